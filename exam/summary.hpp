@@ -1,0 +1,21 @@
+// The summary that closes the report: whether the text holds every required
+// character (or which it holds and which it lacks), its length in slots and
+// how long it takes to send at 5, 13 and 20 words per minute.
+#pragma once
+
+#include <string>
+
+#include "exam/alphabet.hpp"
+#include "exam/report_stream.hpp"
+
+namespace plor {
+
+/// Writes the summary for a text whose listing gave `tallies` and `slots`.
+void writeSummary(const TallyTable& tallies, SlotCount slots, ReportStream& report);
+
+/// Minutes that `slots` take at `slotsPerMinute`, rounded to two decimals,
+/// as "%.2f" would print the exact quotient. Done in integers, so the result
+/// is exact for every slot count.
+std::string formatMinutes(SlotCount slots, int slotsPerMinute);
+
+}  // namespace plor
