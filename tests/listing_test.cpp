@@ -1,0 +1,132 @@
+// The slot listing: row breaks, folding, what is skipped, the tallies, and
+// texts that straddle the read buffer or pass the range of 16-bit counts.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "exam/listing.hpp"
+#include "reference_listing.hpp"
+#include "report_capture.hpp"
+
+namespace plor {
+namespace {
+
+using test::analyse;
+using namespace std::string_literals;
+
+const std::string Head =
+    "- ORSENTIK ver 2.0,  04/15/89 -\n"
+    "\n"
+    "      ....5...10...15...20...25\n";
+
+struct ListingCase {
+    const char* name;
+    std::string text;
+    std::string listing;  // what follows the head
+    SlotCount slots;
+};
+
+void PrintTo(const ListingCase& c, std::ostream* os) { *os << c.name; }
+
+class Listing : public testing::TestWithParam<ListingCase> {};
+
+TEST_P(Listing, WritesTheRowsOfTheText) {
+    const ListingCase& c = GetParam();
+    test::Analysis result = analyse(c.text, false);
+    EXPECT_EQ(result.report, Head + c.listing);
+    EXPECT_EQ(result.slots, c.slots);
+    EXPECT_EQ(result.end, ListingEnd::TextEnded);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, Listing,
+    testing::Values(
+        ListingCase{"Empty", "", "    0 ", 0},
+        ListingCase{"OneFullRowOpensTheNextRow", "abcdefghijklmnopqrstuvwxy",
+                    "    0 ABCDEFGHIJKLMNOPQRSTUVWXY\n   25 ", 25},
+        ListingCase{"FillerOpensARow", "abcdefghijklmnopqrstuvwx1",
+                    "    0 ABCDEFGHIJKLMNOPQRSTUVWX1\n   25 _", 26},
+        ListingCase{"LinesOfTheTextPlayNoPart", "NOW IS THE TIME FOR ALL GOOD MEN, 73.\r\n",
+                    "    0 NOWISTHETIMEFORALLGOODMEN\n   25 ,_7_3_._", 33},
+        ListingCase{"TwoSlotCharactersFillExactlyTwoRows", "0123456789012345678901234",
+                    "    0 0_1_2_3_4_5_6_7_8_9_0_1_2\n   25 _3_4_5_6_7_8_9_0_1_2_3_4_\n   50 ",
+                    50},
+        ListingCase{"HighBytesAreSkippedAndReadingGoesOn", "ab\xff\xe1" "cd\xff", "    0 ABCD", 4},
+        ListingCase{"UncountedBytesVanish",
+                    "a_+=:;%&'()*<>\t\r\n\x1a \x7f\0b"s,
+                    "    0 AB", 2},
+        ListingCase{"MarksTakeOneOrTwoSlots", "$@-/,.?", "    0 $@-/,_._?_", 10}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST(ListingTallies, CountOccurrencesOfFoldedCharacters) {
+    test::Analysis result = analyse("qQq 777 $", false);
+    EXPECT_EQ(result.tallies.count('Q'), 3);
+    EXPECT_EQ(result.tallies.count('q'), 0);
+    EXPECT_EQ(result.tallies.count('7'), 3);
+    EXPECT_EQ(result.tallies.count('$'), 1);
+    EXPECT_EQ(result.tallies.count(' '), 0);
+    EXPECT_EQ(result.slots, 3 + 6 + 1);
+    EXPECT_EQ(result.report, Head + "    0 QQQ7_7_7_$");
+}
+
+TEST(ListingTallies, EveryRequiredCharacterOnceTakes56Slots) {
+    test::Analysis result = analyse(std::string(RequiredSet), false);
+    EXPECT_EQ(result.slots, 30 + 2 * 13);
+    EXPECT_TRUE(result.tallies.holdsRequiredSet());
+    for (char c : RequiredSet) EXPECT_EQ(result.tallies.count(static_cast<unsigned char>(c)), 1);
+}
+
+// A text of every byte value in a scrambled order, long enough to fill the
+// read buffer several times over and end part-way into it.
+std::string mixedText(std::size_t size) {
+    std::string text(size, '\0');
+    std::uint32_t state = 12345;
+    for (char& c : text) {
+        state = state * 1103515245u + 12345u;
+        c = static_cast<char>(state >> 24);
+    }
+    return text;
+}
+
+TEST(ListingBlocks, TextStraddlingTheReadBufferListsAsOneText) {
+    for (std::size_t size : {std::size_t{128 * 1024 - 1}, std::size_t{128 * 1024},
+                             std::size_t{3 * 128 * 1024 + 7}}) {
+        std::string text = mixedText(size);
+        test::ReferenceListing expected = test::referenceListing(text);
+        test::Analysis result = analyse(text, false);
+        EXPECT_EQ(result.report, expected.text)
+            << "size " << size << ": " << test::firstDifference(expected.text, result.report);
+        EXPECT_EQ(result.slots, expected.slots);
+    }
+}
+
+TEST(ListingBlocks, RowsComeOutTheSameHoweverTheTextIsSplit) {
+    std::string text = mixedText(40000);
+    std::string whole = test::referenceListing(text).text;
+    for (std::size_t piece : {1, 2, 3, 24, 25, 26, 8191, 8192, 8193, 40000}) {
+        test::CapturedText out;
+        {
+            ReportStream report(out.file());
+            SlotListing listing(report);
+            listing.writeHead();
+            auto bytes = reinterpret_cast<const unsigned char*>(text.data());
+            for (std::size_t at = 0; at < text.size(); at += piece)
+                listing.list(bytes + at, std::min(piece, text.size() - at));
+            report.flush();
+        }
+        std::string got = out.text();
+        EXPECT_EQ(got, whole) << "pieces of " << piece << ": " << test::firstDifference(whole, got);
+    }
+}
+
+TEST(ListingBlocks, TextsPastThe16BitRangeKeepTheirTrueRowNumbers) {
+    test::Analysis result = analyse(std::string(100000, 'e'), false);
+    EXPECT_EQ(result.slots, 100000);
+    EXPECT_NE(result.report.find("\n32750 EEEEEEEEEEEEEEEEEEEEEEEEE\n32775 E"), std::string::npos);
+    EXPECT_NE(result.report.find("\n99975 EEEEEEEEEEEEEEEEEEEEEEEEE\n100000 "), std::string::npos);
+    EXPECT_EQ(result.report.substr(result.report.size() - 8), "\n100000 ");
+    EXPECT_EQ(result.tallies.count('E'), 100000);
+}
+
+}  // namespace
+}  // namespace plor

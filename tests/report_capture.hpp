@@ -1,0 +1,87 @@
+// Runs the exam analysis on a text held in memory and returns what it wrote,
+// so that a test can compare whole reports.
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "exam/alphabet.hpp"
+#include "exam/listing.hpp"
+#include "exam/report_stream.hpp"
+#include "exam/summary.hpp"
+
+namespace plor::test {
+
+/// A stream that collects everything written to it.
+class CapturedText {
+public:
+    CapturedText() : file_(open_memstream(&data_, &size_)) {}
+    ~CapturedText() {
+        if (file_ != nullptr) std::fclose(file_);
+        std::free(data_);
+    }
+    CapturedText(const CapturedText&) = delete;
+    CapturedText& operator=(const CapturedText&) = delete;
+
+    std::FILE* file() const { return file_; }
+    std::string text() {
+        std::fflush(file_);
+        return std::string(data_, size_);
+    }
+
+private:
+    char* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::FILE* file_;
+};
+
+/// A temporary file holding `text`, opened for reading from its start.
+inline std::FILE* inputHolding(std::string_view text) {
+    std::FILE* file = std::tmpfile();
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::rewind(file);
+    return file;
+}
+
+struct Analysis {
+    std::string report;
+    TallyTable tallies;
+    SlotCount slots = 0;
+    ListingEnd end = ListingEnd::TextEnded;
+};
+
+/// The head and listing of `text` as plor writes them, and, when
+/// `withSummary`, the summary after them.
+inline Analysis analyse(std::string_view text, bool withSummary = true) {
+    Analysis result;
+    CapturedText out;
+    std::FILE* input = inputHolding(text);
+    {
+        ReportStream report(out.file());
+        result.end = writeListing(input, report, result.tallies, result.slots);
+        if (withSummary) writeSummary(result.tallies, result.slots, report);
+        report.flush();
+    }
+    std::fclose(input);
+    result.report = out.text();
+    return result;
+}
+
+/// A description of the first place where two texts differ, for failure
+/// messages on long reports.
+inline std::string firstDifference(const std::string& expected, const std::string& actual) {
+    std::size_t at = 0;
+    while (at < expected.size() && at < actual.size() && expected[at] == actual[at]) ++at;
+    if (at == expected.size() && at == actual.size()) return "identical";
+    auto around = [at](const std::string& s) {
+        std::size_t from = at < 20 ? 0 : at - 20;
+        return "\"" + s.substr(from, 40) + "\"";
+    };
+    return "first difference at byte " + std::to_string(at) + " of " +
+           std::to_string(expected.size()) + " expected / " + std::to_string(actual.size()) +
+           " actual: expected " + around(expected) + ", got " + around(actual);
+}
+
+}  // namespace plor::test
