@@ -1,97 +1,370 @@
-// The slot listing. Each byte is looked up once: the lookup gives the two
-// bytes it may write (the folded character and the filler) and how many of
-// them count. Both are stored unconditionally and the write position moves by
-// the count, so the loop has no branch that depends on the text.
+// The slot listing.
+//
+// A block of text becomes slots without a branch on its bytes. The portable
+// code looks each byte up once: the lookup gives the two bytes it may write
+// (the folded character and the filler) and how many of them count, both are
+// stored and the write position moves by the count. The vector code does the
+// same sixteen bytes at a time: it folds and classifies them, pairs every
+// character with a filler, and packs away what does not count with shuffles.
+// The slots are then cut into rows of 25 with fixed-size copies.
+//
+// Tallying by byte value would cost a counter update for every byte, which
+// is slower than all the rest. Instead every counted character has an index
+// from 0 to 42 (43 for a byte that is not counted), and one counter update
+// serves two consecutive bytes: the pair's counter. The pairs are folded
+// into one count per character from time to time and at the end.
 #include "exam/listing.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <string_view>
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define PLOR_HAVE_SSSE3 1
+#include <immintrin.h>
+#endif
 
 namespace plor {
 namespace {
 
 constexpr std::string_view Banner = "- ORSENTIK ver 2.0,  04/15/89 -\n";
 constexpr std::string_view Ruler = "      ....5...10...15...20...25\n";
-constexpr int PrefixWidth = 5;
+constexpr std::string_view FirstRowPrefix = "    0 ";
 
 // Bytes read from the input in one call.
 constexpr std::size_t ReadBlock = 128 * 1024;
 // Bytes turned into slots at a time: small enough that the slots stay in the
-// first-level cache until they are cut into rows.
+// first-level cache until they are cut into rows. Even, so that pairs of
+// bytes never straddle two pieces.
 constexpr std::size_t SlotChunk = 8 * 1024;
+// Writers may store up to this many bytes past the slots they mean.
+constexpr std::size_t Spill = 32;
 
-struct SlotPair {
-    char text[2];       // the folded character, then the filler
-    unsigned char width;  // how many of the two are slots: 0, 1 or 2
+constexpr int Indexes = SlotListing::Indexes;
+constexpr int NotCountedIndex = Indexes - 1;
+
+// The tally index of every byte value: the one-slot characters first and
+// then the two-slot ones, each in exam order, so that a byte's class can be
+// read off its index.
+struct IndexTables {
+    std::array<unsigned char, 256> ofByte{};
+    std::array<unsigned char, Indexes> character{};
+    int firstTwoSlot = 0;
 };
 
-constexpr std::array<SlotPair, 256> makeSlotPairs() {
-    std::array<SlotPair, 256> pairs{};
+constexpr IndexTables makeIndexTables() {
+    IndexTables t{};
+    int next = 0;
+    for (CharClass wanted : {CharClass::OneSlot, CharClass::TwoSlot}) {
+        if (wanted == CharClass::TwoSlot) t.firstTwoSlot = next;
+        for (char c : RequiredSet) {
+            auto folded = static_cast<unsigned char>(c);
+            if (classify(folded) == wanted) t.character[next++] = folded;
+        }
+    }
+    for (int b = 0; b < 256; ++b) t.ofByte[b] = NotCountedIndex;
+    for (int i = 0; i < next; ++i)
+        for (int b = 0; b < 256; ++b)
+            if (foldByte(static_cast<unsigned char>(b)) == t.character[i])
+                t.ofByte[b] = static_cast<unsigned char>(i);
+    return t;
+}
+
+constexpr IndexTables Index = makeIndexTables();
+static_assert(Index.firstTwoSlot == 30, "30 one-slot characters come first");
+
+// What one byte writes: its folded character, the filler, and in the third
+// byte how many of the two are slots (0, 1 or 2). Four bytes, one load.
+constexpr std::array<std::uint32_t, 256> makeSlotPairs() {
+    std::array<std::uint32_t, 256> pairs{};
     for (int b = 0; b < 256; ++b) {
         auto byte = static_cast<unsigned char>(b);
-        pairs[b] = SlotPair{{static_cast<char>(foldByte(byte)), Filler},
-                            static_cast<unsigned char>(slotWidth(classify(byte)))};
+        auto width = static_cast<std::uint32_t>(slotWidth(classify(byte)));
+        pairs[b] = foldByte(byte) | std::uint32_t{static_cast<unsigned char>(Filler)} << 8 |
+                   width << 16;
     }
     return pairs;
 }
 
-constexpr std::array<SlotPair, 256> SlotPairs = makeSlotPairs();
+constexpr std::array<std::uint32_t, 256> SlotPairs = makeSlotPairs();
 
-void writeRowPrefix(ReportStream& report, SlotCount slots) {
-    report.writeNumber(static_cast<std::uint64_t>(slots), PrefixWidth);
-    report.put(' ');
+// Stores the character and the filler (in memory order, on any byte order)
+// and returns how many of them count.
+inline std::size_t putSlots(std::uint32_t pair, char* at) {
+    char both[2] = {static_cast<char>(pair & 0xFF), Filler};
+    std::memcpy(at, both, 2);
+    return pair >> 16;
 }
 
+inline unsigned pairOf(unsigned char first, unsigned char second) {
+    return Index.ofByte[first] + Indexes * unsigned{Index.ofByte[second]};
+}
+
+using PairTables = std::uint32_t[2][Indexes * Indexes];
+
+std::size_t toSlotsPortable(const unsigned char* text, std::size_t size, char* slotText,
+                            PairTables& pairs) {
+    std::size_t used = 0;
+    std::size_t i = 0;
+    for (; i + 2 <= size; i += 2) {
+        ++pairs[0][pairOf(text[i], text[i + 1])];
+        used += putSlots(SlotPairs[text[i]], slotText + used);
+        used += putSlots(SlotPairs[text[i + 1]], slotText + used);
+    }
+    if (i < size) {
+        ++pairs[0][Index.ofByte[text[i]] + Indexes * NotCountedIndex];
+        used += putSlots(SlotPairs[text[i]], slotText + used);
+    }
+    return used;
+}
+
+#ifdef PLOR_HAVE_SSSE3
+
+// For each group of 16 bytes that share their high four bits, the tally
+// index of each low four bits, stored as index ^ 43 so that a byte outside
+// the group (masked to zero) reads as "not counted".
+struct NibbleIndexes {
+    alignas(16) unsigned char group[4][16];
+};
+
+constexpr NibbleIndexes makeNibbleIndexes() {
+    NibbleIndexes n{};
+    for (int g = 0; g < 4; ++g)
+        for (int lo = 0; lo < 16; ++lo)
+            n.group[g][lo] = static_cast<unsigned char>(Index.ofByte[(g + 2) << 4 | lo] ^ NotCountedIndex);
+    return n;
+}
+
+constexpr NibbleIndexes Nibbles = makeNibbleIndexes();
+
+// Every counted character lies in 0x20 to 0x5F once folded.
+constexpr bool countedOnlyInNibbleGroups() {
+    for (int b = 0; b < 256; ++b)
+        if (Index.ofByte[b] != NotCountedIndex && (foldByte(static_cast<unsigned char>(b)) < 0x20 ||
+                                                   foldByte(static_cast<unsigned char>(b)) > 0x5F))
+            return false;
+    return true;
+}
+static_assert(countedOnlyInNibbleGroups());
+
+// The shuffle that packs the bytes of an 8-byte group whose bits are set in
+// the mask to its front, and how many there are.
+struct Packers {
+    alignas(16) unsigned char shuffle[256][8];
+    unsigned char count[256];
+};
+
+constexpr Packers makePackers() {
+    Packers p{};
+    for (int mask = 0; mask < 256; ++mask) {
+        int n = 0;
+        for (int bit = 0; bit < 8; ++bit)
+            if (mask >> bit & 1) p.shuffle[mask][n++] = static_cast<unsigned char>(bit);
+        for (int rest = n; rest < 8; ++rest) p.shuffle[mask][rest] = 0x80;
+        p.count[mask] = static_cast<unsigned char>(n);
+    }
+    return p;
+}
+
+constexpr Packers Pack = makePackers();
+
+__attribute__((target("ssse3"))) inline std::size_t packEight(__m128i bytes, unsigned mask,
+                                                              char* at) {
+    __m128i order = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(Pack.shuffle[mask]));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(at), _mm_shuffle_epi8(bytes, order));
+    return Pack.count[mask];
+}
+
+__attribute__((target("ssse3"))) std::size_t toSlotsVector(const unsigned char* text,
+                                                           std::size_t size, char* slotText,
+                                                           PairTables& pairs) {
+    const __m128i lowNibble = _mm_set1_epi8(0x0F);
+    const __m128i beforeA = _mm_set1_epi8('a' - 1);
+    const __m128i afterZ = _mm_set1_epi8('z' + 1);
+    const __m128i caseBit = _mm_set1_epi8(0x20);
+    const __m128i filler = _mm_set1_epi8(Filler);
+    const __m128i notCounted = _mm_set1_epi8(NotCountedIndex);
+    const __m128i lastOneSlot = _mm_set1_epi8(static_cast<char>(Index.firstTwoSlot - 1));
+    const __m128i pairWeights = _mm_set1_epi16(1 | Indexes << 8);
+    __m128i groupTable[4];
+    for (int g = 0; g < 4; ++g)
+        groupTable[g] = _mm_load_si128(reinterpret_cast<const __m128i*>(Nibbles.group[g]));
+
+    std::size_t used = 0;
+    std::size_t i = 0;
+    for (; i + 16 <= size; i += 16) {
+        __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+        // Signed compares: bytes from 0x80 up are negative and never small letters.
+        __m128i small = _mm_and_si128(_mm_cmpgt_epi8(raw, beforeA), _mm_cmpgt_epi8(afterZ, raw));
+        __m128i folded = _mm_sub_epi8(raw, _mm_and_si128(small, caseBit));
+
+        __m128i lo = _mm_and_si128(folded, lowNibble);
+        __m128i hi = _mm_and_si128(_mm_srli_epi16(folded, 4), lowNibble);
+        __m128i index = _mm_setzero_si128();
+        for (int g = 0; g < 4; ++g) {
+            __m128i inGroup = _mm_cmpeq_epi8(hi, _mm_set1_epi8(static_cast<char>(g + 2)));
+            index = _mm_or_si128(index, _mm_and_si128(inGroup, _mm_shuffle_epi8(groupTable[g], lo)));
+        }
+        index = _mm_xor_si128(index, notCounted);
+
+        __m128i pairIndex = _mm_maddubs_epi16(index, pairWeights);
+        auto frontPairs = static_cast<std::uint64_t>(_mm_cvtsi128_si64(pairIndex));
+        auto backPairs = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(pairIndex, pairIndex)));
+        for (int k = 0; k < 4; ++k) {
+            ++pairs[k & 1][frontPairs >> 16 * k & 0xFFFF];
+            ++pairs[k & 1][backPairs >> 16 * k & 0xFFFF];
+        }
+
+        __m128i counted = _mm_cmpgt_epi8(notCounted, index);
+        __m128i twoSlot = _mm_and_si128(counted, _mm_cmpgt_epi8(index, lastOneSlot));
+        __m128i front = _mm_unpacklo_epi8(folded, filler);
+        __m128i back = _mm_unpackhi_epi8(folded, filler);
+        auto frontMask = static_cast<unsigned>(_mm_movemask_epi8(_mm_unpacklo_epi8(counted, twoSlot)));
+        auto backMask = static_cast<unsigned>(_mm_movemask_epi8(_mm_unpackhi_epi8(counted, twoSlot)));
+        used += packEight(front, frontMask & 0xFF, slotText + used);
+        used += packEight(_mm_srli_si128(front, 8), frontMask >> 8, slotText + used);
+        used += packEight(back, backMask & 0xFF, slotText + used);
+        used += packEight(_mm_srli_si128(back, 8), backMask >> 8, slotText + used);
+    }
+    return used + toSlotsPortable(text + i, size - i, slotText + used, pairs);
+}
+
+bool processorHasSsse3() { return __builtin_cpu_supports("ssse3"); }
+
+#else
+
+std::size_t toSlotsVector(const unsigned char* text, std::size_t size, char* slotText,
+                          PairTables& pairs) {
+    return toSlotsPortable(text, size, slotText, pairs);
+}
+
+bool processorHasSsse3() { return false; }
+
+#endif
+
 }  // namespace
+
+// Adds one to the digits before the last two; the spaces of the padding
+// count as zeros, and a carry out of the first column widens the number.
+void RowNumber::countHundred() {
+    std::size_t at = size_ - 4;
+    for (;;) {
+        if (at == 0) {
+            std::memmove(text_ + 2, text_ + 1, size_ - 1);
+            ++size_;
+            at = 1;
+            text_[at] = ' ';
+        }
+        char& digit = text_[at];
+        if (digit != '9') {
+            digit = digit == ' ' ? '1' : static_cast<char>(digit + 1);
+            return;
+        }
+        digit = '0';
+        --at;
+    }
+}
+
+SlotListing::SlotListing(ReportStream& report, SlotKernel kernel)
+    : report_(report), vector_(kernel == SlotKernel::Fastest && processorHasSsse3()) {}
 
 void SlotListing::writeHead() {
     report_.write(Banner);
     report_.write("\n");
     report_.write(Ruler);
-    writeRowPrefix(report_, slots_);
+    report_.write(FirstRowPrefix);
 }
 
 void SlotListing::list(const unsigned char* text, std::size_t size) {
-    char slotText[2 * SlotChunk];
+    char slotText[2 * SlotChunk + Spill];
     while (size > 0) {
         std::size_t chunk = std::min(size, SlotChunk);
-        std::size_t used = 0;
-        for (std::size_t i = 0; i < chunk; ++i) {
-            const SlotPair& pair = SlotPairs[text[i]];
-            ++seen_[text[i]];
-            std::memcpy(slotText + used, pair.text, 2);
-            used += pair.width;
-        }
+        std::size_t used = vector_ ? toSlotsVector(text, chunk, slotText, pairs_)
+                                   : toSlotsPortable(text, chunk, slotText, pairs_);
         writeRows(slotText, used);
+        // A pair counter cannot overflow before 2^32 pairs; fold long before.
+        pendingPairs_ += chunk;
+        if (pendingPairs_ >= std::uint64_t{1} << 31) foldPairs();
         text += chunk;
         size -= chunk;
     }
 }
 
-// Cuts the slots into rows: a row break and the next row's number follow the
-// 25th slot of every row, even when no slot comes after it.
+// A row break and the next row's number follow the 25th slot of every row,
+// even when no slot comes after it.
+void SlotListing::breakRow() {
+    nextRow_.advance();
+    report_.commit(nextRow_.writeTo(report_.reserve(RowNumber::Room)));
+    column_ = 0;
+}
+
 void SlotListing::writeRows(const char* slotText, std::size_t size) {
-    while (size > 0) {
-        auto room = static_cast<std::size_t>(RowLength - slots_ % RowLength);
+    slots_ += static_cast<SlotCount>(size);
+    if (column_ != 0) {
+        auto room = static_cast<std::size_t>(RowLength - column_);
         std::size_t take = std::min(room, size);
         report_.write(slotText, take);
-        slots_ += static_cast<SlotCount>(take);
+        column_ += static_cast<int>(take);
         slotText += take;
         size -= take;
-        if (take == room) {
-            report_.put('\n');
-            writeRowPrefix(report_, slots_);
+        if (take == room) breakRow();
+    }
+    // Whole rows go straight into the report's buffer, a batch at a time,
+    // each row as two copies of a fixed size; what a copy writes past its
+    // row is overwritten by the next.
+    constexpr std::size_t MostPerRow = RowLength + RowNumber::Room;
+    constexpr std::size_t BatchRows = ReportStream::Capacity / MostPerRow - 1;
+    while (size >= RowLength) {
+        std::size_t rows = std::min(size / RowLength, BatchRows);
+        char* const start = report_.reserve(rows * MostPerRow + Spill);
+        char* out = start;
+        RowNumber row = nextRow_;
+        for (std::size_t r = 0; r < rows; ++r) {
+            row.advance();
+            std::memcpy(out, slotText, Spill);
+            out += RowLength;
+            out += row.writeTo(out);
+            slotText += RowLength;
+        }
+        nextRow_ = row;
+        report_.commit(static_cast<std::size_t>(out - start));
+        size -= rows * RowLength;
+    }
+    if (size > 0) {
+        report_.write(slotText, size);
+        column_ = static_cast<int>(size);
+    }
+}
+
+namespace {
+
+// Adds each pair's count to both of its characters.
+void addPairs(const PairTables& pairs, std::uint64_t* counts) {
+    for (const auto& table : pairs) {
+        for (int first = 0; first < Indexes; ++first) {
+            for (int second = 0; second < Indexes; ++second) {
+                counts[first] += table[first + Indexes * second];
+                counts[second] += table[first + Indexes * second];
+            }
         }
     }
 }
 
+}  // namespace
+
+void SlotListing::foldPairs() {
+    addPairs(pairs_, counts_);
+    std::memset(pairs_, 0, sizeof pairs_);
+    pendingPairs_ = 0;
+}
+
 void SlotListing::tallyInto(TallyTable& tallies) const {
-    for (int b = 0; b < 256; ++b) {
-        auto byte = static_cast<unsigned char>(b);
-        if (classify(byte) != CharClass::NotCounted)
-            tallies.add(foldByte(byte), static_cast<std::int64_t>(seen_[b]));
-    }
+    std::uint64_t counts[Indexes];
+    std::copy(counts_, counts_ + Indexes, counts);
+    addPairs(pairs_, counts);
+    for (int i = 0; i < NotCountedIndex; ++i)
+        tallies.add(Index.character[i], static_cast<std::int64_t>(counts[i]));
 }
 
 ListingEnd writeListing(std::FILE* input, ReportStream& report, TallyTable& tallies,
@@ -100,6 +373,8 @@ ListingEnd writeListing(std::FILE* input, ReportStream& report, TallyTable& tall
     listing.writeHead();
     tallies.clear();
 
+    // Static, so that the block costs no stack and its pages are touched only
+    // as far as the text fills them.
     static unsigned char block[ReadBlock];
     std::size_t got;
     while (!report.failed() && (got = std::fread(block, 1, sizeof block, input)) > 0)

@@ -40,6 +40,14 @@ public:
         buffer_[used_++] = c;
     }
 
+    /// Room for `size` more bytes straight in the buffer, for a writer that
+    /// fills it itself and then calls commit. `size` is at most Capacity.
+    char* reserve(std::size_t size) {
+        if (size > Capacity - used_) flush();
+        return buffer_ + used_;
+    }
+    void commit(std::size_t size) { used_ += size; }
+
     /// Writes `value` in decimal, right-aligned in at least `width` columns,
     /// as printf's "%*d" would.
     void writeNumber(std::uint64_t value, int width);

@@ -55,17 +55,17 @@ void writeLengthAndDurations(SlotCount slots, ReportStream& report) {
     report.write(" characters\n");
     report.write("\n");
     for (const SendingSpeed& speed : Speeds) {
-        std::string minutes = formatMinutes(slots, speed.slotsPerMinute);
+        MinutesText minutes = formatMinutes(slots, speed.slotsPerMinute);
         report.write("This test lasts ");
-        for (auto pad = minutes.size(); pad < 8; ++pad) report.put(' ');
-        report.write(minutes);
+        for (auto pad = minutes.size; pad < 8; ++pad) report.put(' ');
+        report.write(minutes.view());
         report.write(speed.label);
     }
 }
 
 }  // namespace
 
-std::string formatMinutes(SlotCount slots, int slotsPerMinute) {
+MinutesText formatMinutes(SlotCount slots, int slotsPerMinute) {
     // Whole minutes, then the remainder in hundredths, rounded half up; the
     // remainder is below the divisor, so nothing here can overflow.
     auto count = static_cast<std::uint64_t>(slots);
@@ -76,10 +76,12 @@ std::string formatMinutes(SlotCount slots, int slotsPerMinute) {
         ++whole;
         hundredths = 0;
     }
-    char text[32];
-    std::snprintf(text, sizeof text, "%llu.%02llu", static_cast<unsigned long long>(whole),
-                  static_cast<unsigned long long>(hundredths));
-    return text;
+    MinutesText minutes{};
+    int size = std::snprintf(minutes.text, sizeof minutes.text, "%llu.%02llu",
+                             static_cast<unsigned long long>(whole),
+                             static_cast<unsigned long long>(hundredths));
+    minutes.size = static_cast<std::size_t>(size);
+    return minutes;
 }
 
 void writeSummary(const TallyTable& tallies, SlotCount slots, ReportStream& report) {

@@ -3,7 +3,7 @@
 // how long it takes to send at 5, 13 and 20 words per minute.
 #pragma once
 
-#include <string>
+#include <string_view>
 
 #include "exam/alphabet.hpp"
 #include "exam/report_stream.hpp"
@@ -16,6 +16,11 @@ void writeSummary(const TallyTable& tallies, SlotCount slots, ReportStream& repo
 /// Minutes that `slots` take at `slotsPerMinute`, rounded to two decimals,
 /// as "%.2f" would print the exact quotient. Done in integers, so the result
 /// is exact for every slot count.
-std::string formatMinutes(SlotCount slots, int slotsPerMinute);
+struct MinutesText {
+    char text[24];
+    std::size_t size;
+    std::string_view view() const { return {text, size}; }
+};
+MinutesText formatMinutes(SlotCount slots, int slotsPerMinute);
 
 }  // namespace plor
