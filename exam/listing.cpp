@@ -9,10 +9,12 @@
 // The slots are then cut into rows of 25 with fixed-size copies.
 //
 // Tallying by byte value would cost a counter update for every byte, which
-// is slower than all the rest. Instead every counted character has an index
-// from 0 to 42 (43 for a byte that is not counted), and one counter update
-// serves two consecutive bytes: the pair's counter. The pairs are folded
-// into one count per character from time to time and at the end.
+// is slower than all the rest. Instead every byte gets a code from 0 to 63:
+// its folded value less 0x20, or 63 (the code of the uncounted "_") for
+// anything outside 0x20 to 0x5E, where no counted character lies. One counter
+// update then serves two consecutive bytes: the counter of their pair of
+// codes. The pairs are folded into one count per code from time to time and
+// at the end.
 #include "exam/listing.hpp"
 
 #include <algorithm>
@@ -33,7 +35,7 @@ constexpr std::string_view Ruler = "      ....5...10...15...20...25\n";
 constexpr std::string_view FirstRowPrefix = "    0 ";
 
 // Bytes read from the input in one call.
-constexpr std::size_t ReadBlock = 128 * 1024;
+constexpr std::size_t ReadBlock = 64 * 1024;
 // Bytes turned into slots at a time: small enough that the slots stay in the
 // first-level cache until they are cut into rows. Even, so that pairs of
 // bytes never straddle two pieces.
@@ -41,38 +43,29 @@ constexpr std::size_t SlotChunk = 8 * 1024;
 // Writers may store up to this many bytes past the slots they mean.
 constexpr std::size_t Spill = 32;
 
-constexpr int Indexes = SlotListing::Indexes;
-constexpr int NotCountedIndex = Indexes - 1;
+constexpr int Codes = SlotListing::Codes;
+constexpr unsigned char FirstCoded = 0x20;
+constexpr int OutsideCode = Codes - 1;
 
-// The tally index of every byte value: the one-slot characters first and
-// then the two-slot ones, each in exam order, so that a byte's class can be
-// read off its index.
-struct IndexTables {
-    std::array<unsigned char, 256> ofByte{};
-    std::array<unsigned char, Indexes> character{};
-    int firstTwoSlot = 0;
-};
-
-constexpr IndexTables makeIndexTables() {
-    IndexTables t{};
-    int next = 0;
-    for (CharClass wanted : {CharClass::OneSlot, CharClass::TwoSlot}) {
-        if (wanted == CharClass::TwoSlot) t.firstTwoSlot = next;
-        for (char c : RequiredSet) {
-            auto folded = static_cast<unsigned char>(c);
-            if (classify(folded) == wanted) t.character[next++] = folded;
-        }
+constexpr std::array<unsigned char, 256> makeCodes() {
+    std::array<unsigned char, 256> codes{};
+    for (int b = 0; b < 256; ++b) {
+        auto offset = static_cast<unsigned char>(foldByte(static_cast<unsigned char>(b)) - FirstCoded);
+        codes[b] = std::min(offset, static_cast<unsigned char>(OutsideCode));
     }
-    for (int b = 0; b < 256; ++b) t.ofByte[b] = NotCountedIndex;
-    for (int i = 0; i < next; ++i)
-        for (int b = 0; b < 256; ++b)
-            if (foldByte(static_cast<unsigned char>(b)) == t.character[i])
-                t.ofByte[b] = static_cast<unsigned char>(i);
-    return t;
+    return codes;
 }
 
-constexpr IndexTables Index = makeIndexTables();
-static_assert(Index.firstTwoSlot == 30, "30 one-slot characters come first");
+constexpr std::array<unsigned char, 256> CodeOf = makeCodes();
+
+constexpr bool everyCountedCharacterHasItsOwnCode() {
+    for (char c : RequiredSet) {
+        auto folded = static_cast<unsigned char>(c);
+        if (folded < FirstCoded || folded - FirstCoded >= OutsideCode) return false;
+    }
+    return true;
+}
+static_assert(everyCountedCharacterHasItsOwnCode());
 
 // What one byte writes: its folded character, the filler, and in the third
 // byte how many of the two are slots (0, 1 or 2). Four bytes, one load.
@@ -98,22 +91,22 @@ inline std::size_t putSlots(std::uint32_t pair, char* at) {
 }
 
 inline unsigned pairOf(unsigned char first, unsigned char second) {
-    return Index.ofByte[first] + Indexes * unsigned{Index.ofByte[second]};
+    return CodeOf[first] + Codes * unsigned{CodeOf[second]};
 }
 
-using PairTables = std::uint32_t[2][Indexes * Indexes];
+using PairTable = std::uint32_t[Codes * Codes];
 
 std::size_t toSlotsPortable(const unsigned char* text, std::size_t size, char* slotText,
-                            PairTables& pairs) {
+                            PairTable& pairs) {
     std::size_t used = 0;
     std::size_t i = 0;
     for (; i + 2 <= size; i += 2) {
-        ++pairs[0][pairOf(text[i], text[i + 1])];
+        ++pairs[pairOf(text[i], text[i + 1])];
         used += putSlots(SlotPairs[text[i]], slotText + used);
         used += putSlots(SlotPairs[text[i + 1]], slotText + used);
     }
     if (i < size) {
-        ++pairs[0][Index.ofByte[text[i]] + Indexes * NotCountedIndex];
+        ++pairs[CodeOf[text[i]] + Codes * OutsideCode];
         used += putSlots(SlotPairs[text[i]], slotText + used);
     }
     return used;
@@ -121,32 +114,32 @@ std::size_t toSlotsPortable(const unsigned char* text, std::size_t size, char* s
 
 #ifdef PLOR_HAVE_SSSE3
 
-// For each group of 16 bytes that share their high four bits, the tally
-// index of each low four bits, stored as index ^ 43 so that a byte outside
-// the group (masked to zero) reads as "not counted".
-struct NibbleIndexes {
-    alignas(16) unsigned char group[4][16];
+// The class of a folded byte from its two halves: the table of the low four
+// bits gives a bit for each high half that makes a counted character with
+// it, and the table of the high four bits selects that half's bits. Bits
+// 0, 2, 4, 6 mark one-slot characters with the high halves 2 to 5, bits 1, 3,
+// 5, 7 two-slot ones; no counted character has another high half.
+struct NibbleClasses {
+    alignas(16) unsigned char low[16];
+    alignas(16) unsigned char high[16];
 };
 
-constexpr NibbleIndexes makeNibbleIndexes() {
-    NibbleIndexes n{};
-    for (int g = 0; g < 4; ++g)
-        for (int lo = 0; lo < 16; ++lo)
-            n.group[g][lo] = static_cast<unsigned char>(Index.ofByte[(g + 2) << 4 | lo] ^ NotCountedIndex);
+constexpr NibbleClasses makeNibbleClasses() {
+    NibbleClasses n{};
+    for (int high = 2; high <= 5; ++high) {
+        n.high[high] = static_cast<unsigned char>(3 << 2 * (high - 2));
+        for (int low = 0; low < 16; ++low) {
+            CharClass c = classify(static_cast<unsigned char>(high << 4 | low));
+            if (c != CharClass::NotCounted)
+                n.low[low] |= static_cast<unsigned char>(
+                    1 << (2 * (high - 2) + (c == CharClass::TwoSlot ? 1 : 0)));
+        }
+    }
     return n;
 }
 
-constexpr NibbleIndexes Nibbles = makeNibbleIndexes();
-
-// Every counted character lies in 0x20 to 0x5F once folded.
-constexpr bool countedOnlyInNibbleGroups() {
-    for (int b = 0; b < 256; ++b)
-        if (Index.ofByte[b] != NotCountedIndex && (foldByte(static_cast<unsigned char>(b)) < 0x20 ||
-                                                   foldByte(static_cast<unsigned char>(b)) > 0x5F))
-            return false;
-    return true;
-}
-static_assert(countedOnlyInNibbleGroups());
+constexpr NibbleClasses Nibbles = makeNibbleClasses();
+constexpr unsigned char TwoSlotBits = 0xAA;
 
 // The shuffle that packs the bytes of an 8-byte group whose bits are set in
 // the mask to its front, and how many there are.
@@ -178,18 +171,19 @@ __attribute__((target("ssse3"))) inline std::size_t packEight(__m128i bytes, uns
 
 __attribute__((target("ssse3"))) std::size_t toSlotsVector(const unsigned char* text,
                                                            std::size_t size, char* slotText,
-                                                           PairTables& pairs) {
+                                                           PairTable& pairs) {
     const __m128i lowNibble = _mm_set1_epi8(0x0F);
     const __m128i beforeA = _mm_set1_epi8('a' - 1);
     const __m128i afterZ = _mm_set1_epi8('z' + 1);
     const __m128i caseBit = _mm_set1_epi8(0x20);
     const __m128i filler = _mm_set1_epi8(Filler);
-    const __m128i notCounted = _mm_set1_epi8(NotCountedIndex);
-    const __m128i lastOneSlot = _mm_set1_epi8(static_cast<char>(Index.firstTwoSlot - 1));
-    const __m128i pairWeights = _mm_set1_epi16(1 | Indexes << 8);
-    __m128i groupTable[4];
-    for (int g = 0; g < 4; ++g)
-        groupTable[g] = _mm_load_si128(reinterpret_cast<const __m128i*>(Nibbles.group[g]));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i twoSlotBits = _mm_set1_epi8(static_cast<char>(TwoSlotBits));
+    const __m128i firstCoded = _mm_set1_epi8(FirstCoded);
+    const __m128i outsideCode = _mm_set1_epi8(static_cast<char>(OutsideCode));
+    const __m128i pairWeights = _mm_set1_epi16(static_cast<short>(1 | Codes << 8));
+    const __m128i lowTable = _mm_load_si128(reinterpret_cast<const __m128i*>(Nibbles.low));
+    const __m128i highTable = _mm_load_si128(reinterpret_cast<const __m128i*>(Nibbles.high));
 
     std::size_t used = 0;
     std::size_t i = 0;
@@ -199,33 +193,35 @@ __attribute__((target("ssse3"))) std::size_t toSlotsVector(const unsigned char* 
         __m128i small = _mm_and_si128(_mm_cmpgt_epi8(raw, beforeA), _mm_cmpgt_epi8(afterZ, raw));
         __m128i folded = _mm_sub_epi8(raw, _mm_and_si128(small, caseBit));
 
-        __m128i lo = _mm_and_si128(folded, lowNibble);
-        __m128i hi = _mm_and_si128(_mm_srli_epi16(folded, 4), lowNibble);
-        __m128i index = _mm_setzero_si128();
-        for (int g = 0; g < 4; ++g) {
-            __m128i inGroup = _mm_cmpeq_epi8(hi, _mm_set1_epi8(static_cast<char>(g + 2)));
-            index = _mm_or_si128(index, _mm_and_si128(inGroup, _mm_shuffle_epi8(groupTable[g], lo)));
-        }
-        index = _mm_xor_si128(index, notCounted);
-
-        __m128i pairIndex = _mm_maddubs_epi16(index, pairWeights);
-        auto frontPairs = static_cast<std::uint64_t>(_mm_cvtsi128_si64(pairIndex));
-        auto backPairs = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(pairIndex, pairIndex)));
+        __m128i code = _mm_min_epu8(_mm_sub_epi8(folded, firstCoded), outsideCode);
+        // Two moves out of the vector register and shifts: a round trip of
+        // the codes through memory would stall on store forwarding.
+        __m128i pairCodes = _mm_maddubs_epi16(code, pairWeights);
+        auto front4 = static_cast<std::uint64_t>(_mm_cvtsi128_si64(pairCodes));
+        auto back4 = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(pairCodes, pairCodes)));
         for (int k = 0; k < 4; ++k) {
-            ++pairs[k & 1][frontPairs >> 16 * k & 0xFFFF];
-            ++pairs[k & 1][backPairs >> 16 * k & 0xFFFF];
+            ++pairs[front4 >> 16 * k & 0xFFFF];
+            ++pairs[back4 >> 16 * k & 0xFFFF];
         }
 
-        __m128i counted = _mm_cmpgt_epi8(notCounted, index);
-        __m128i twoSlot = _mm_and_si128(counted, _mm_cmpgt_epi8(index, lastOneSlot));
+        __m128i lowHalf = _mm_and_si128(folded, lowNibble);
+        __m128i highHalf = _mm_and_si128(_mm_srli_epi16(folded, 4), lowNibble);
+        __m128i classBits =
+            _mm_and_si128(_mm_shuffle_epi8(lowTable, lowHalf), _mm_shuffle_epi8(highTable, highHalf));
+        // Every character followed by a filler; of each pair, the character
+        // is kept when it counts, the filler when the character takes two slots.
+        __m128i dropCharacter = _mm_cmpeq_epi8(classBits, zero);
+        __m128i dropFiller = _mm_cmpeq_epi8(_mm_and_si128(classBits, twoSlotBits), zero);
         __m128i front = _mm_unpacklo_epi8(folded, filler);
         __m128i back = _mm_unpackhi_epi8(folded, filler);
-        auto frontMask = static_cast<unsigned>(_mm_movemask_epi8(_mm_unpacklo_epi8(counted, twoSlot)));
-        auto backMask = static_cast<unsigned>(_mm_movemask_epi8(_mm_unpackhi_epi8(counted, twoSlot)));
-        used += packEight(front, frontMask & 0xFF, slotText + used);
-        used += packEight(_mm_srli_si128(front, 8), frontMask >> 8, slotText + used);
-        used += packEight(back, backMask & 0xFF, slotText + used);
-        used += packEight(_mm_srli_si128(back, 8), backMask >> 8, slotText + used);
+        auto frontKept = ~static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_unpacklo_epi8(dropCharacter, dropFiller)));
+        auto backKept = ~static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_unpackhi_epi8(dropCharacter, dropFiller)));
+        used += packEight(front, frontKept & 0xFF, slotText + used);
+        used += packEight(_mm_srli_si128(front, 8), frontKept >> 8 & 0xFF, slotText + used);
+        used += packEight(back, backKept & 0xFF, slotText + used);
+        used += packEight(_mm_srli_si128(back, 8), backKept >> 8 & 0xFF, slotText + used);
     }
     return used + toSlotsPortable(text + i, size - i, slotText + used, pairs);
 }
@@ -235,7 +231,7 @@ bool processorHasSsse3() { return __builtin_cpu_supports("ssse3"); }
 #else
 
 std::size_t toSlotsVector(const unsigned char* text, std::size_t size, char* slotText,
-                          PairTables& pairs) {
+                          PairTable& pairs) {
     return toSlotsPortable(text, size, slotText, pairs);
 }
 
@@ -245,18 +241,21 @@ bool processorHasSsse3() { return false; }
 
 }  // namespace
 
-// Adds one to the digits before the last two; the spaces of the padding
-// count as zeros, and a carry out of the first column widens the number.
-void RowNumber::countHundred() {
-    std::size_t at = size_ - 4;
+// Copies the hundreds in use and adds one to the copy's digits before the
+// last two; the spaces of the padding count as zeros, and a carry out of the
+// first column widens the number.
+void RowNumber::prepareNextHundred() {
+    Hundreds& next = hundreds_[current_ ^ 1];
+    next = hundreds_[current_];
+    std::size_t at = next.size - 4;
     for (;;) {
         if (at == 0) {
-            std::memmove(text_ + 2, text_ + 1, size_ - 1);
-            ++size_;
+            std::memmove(next.text + 2, next.text + 1, next.size - 1);
+            ++next.size;
             at = 1;
-            text_[at] = ' ';
+            next.text[at] = ' ';
         }
-        char& digit = text_[at];
+        char& digit = next.text[at];
         if (digit != '9') {
             digit = digit == ' ' ? '1' : static_cast<char>(digit + 1);
             return;
@@ -340,13 +339,11 @@ void SlotListing::writeRows(const char* slotText, std::size_t size) {
 namespace {
 
 // Adds each pair's count to both of its characters.
-void addPairs(const PairTables& pairs, std::uint64_t* counts) {
-    for (const auto& table : pairs) {
-        for (int first = 0; first < Indexes; ++first) {
-            for (int second = 0; second < Indexes; ++second) {
-                counts[first] += table[first + Indexes * second];
-                counts[second] += table[first + Indexes * second];
-            }
+void addPairs(const PairTable& pairs, std::uint64_t* counts) {
+    for (int first = 0; first < Codes; ++first) {
+        for (int second = 0; second < Codes; ++second) {
+            counts[first] += pairs[first + Codes * second];
+            counts[second] += pairs[first + Codes * second];
         }
     }
 }
@@ -360,11 +357,13 @@ void SlotListing::foldPairs() {
 }
 
 void SlotListing::tallyInto(TallyTable& tallies) const {
-    std::uint64_t counts[Indexes];
-    std::copy(counts_, counts_ + Indexes, counts);
+    std::uint64_t counts[Codes];
+    std::copy(counts_, counts_ + Codes, counts);
     addPairs(pairs_, counts);
-    for (int i = 0; i < NotCountedIndex; ++i)
-        tallies.add(Index.character[i], static_cast<std::int64_t>(counts[i]));
+    for (char c : RequiredSet) {
+        auto folded = static_cast<unsigned char>(c);
+        tallies.add(folded, static_cast<std::int64_t>(counts[CodeOf[folded]]));
+    }
 }
 
 ListingEnd writeListing(std::FILE* input, ReportStream& report, TallyTable& tallies,

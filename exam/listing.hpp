@@ -24,28 +24,37 @@ class RowNumber {
 public:
     void advance() {
         quarter_ = (quarter_ + 1) & 3;
-        if (quarter_ == 0) countHundred();
+        if (quarter_ == 0) current_ ^= 1;
+        if (quarter_ == 1) prepareNextHundred();
     }
 
-    /// Writes the prefix at `out`, where Room bytes must be free, and
-    /// returns its size. The copy is of a fixed size, and the last two digits
-    /// are stored after it rather than edited into the text, so that no read
-    /// waits on a store that has just changed the text.
+    /// Writes the prefix at `out`, where Room bytes must be free, and returns
+    /// its size. The copy is of a fixed size and the last two digits are
+    /// stored after it, so the text it reads was last changed rows ago: a
+    /// read right after a change would wait for the change to land.
     std::size_t writeTo(char* out) const {
         static constexpr char Endings[4][2] = {{'0', '0'}, {'2', '5'}, {'5', '0'}, {'7', '5'}};
-        std::memcpy(out, text_, Room);
-        std::memcpy(out + size_ - 3, Endings[quarter_], 2);
-        return size_;
+        const Hundreds& now = hundreds_[current_];
+        std::memcpy(out, now.text, Room);
+        std::memcpy(out + now.size - 3, Endings[quarter_], 2);
+        return now.size;
     }
 
     /// More than the longest prefix: a line end, 19 digits and a space.
     static constexpr std::size_t Room = 32;
 
 private:
-    void countHundred();
+    struct Hundreds {
+        char text[Room];  // the prefix, but for its last two digits
+        std::size_t size;
+    };
 
-    char text_[Room] = "\n   00 ";  // the hundreds; the last two digits are stale
-    std::size_t size_ = 7;
+    void prepareNextHundred();
+
+    // The hundreds in use, and those of the next row that ends in 00,
+    // prepared three rows before they are needed.
+    Hundreds hundreds_[2] = {{"\n   00 ", 7}, {"\n   00 ", 7}};
+    int current_ = 0;
     int quarter_ = 0;  // which of 00, 25, 50, 75 ends the number
 };
 
@@ -71,9 +80,9 @@ public:
     /// Adds the occurrences of every counted character seen so far.
     void tallyInto(TallyTable& tallies) const;
 
-    /// Counted characters are tallied by an index of their own (see
-    /// listing.cpp), and two at a time: one counter for each pair of indexes.
-    static constexpr int Indexes = 44;
+    /// Bytes are tallied by a code of 64 values (see listing.cpp), two at a
+    /// time: one counter for each pair of codes.
+    static constexpr int Codes = 64;
 
 private:
     void writeRows(const char* slotText, std::size_t size);
@@ -85,11 +94,9 @@ private:
     SlotCount slots_ = 0;
     int column_ = 0;  // slots in the current row, 0 to 24
     RowNumber nextRow_;
-    // Two tables, for the even and the odd pairs of each group of sixteen
-    // bytes, so that a pair repeated nearby does not wait on one counter.
-    std::uint32_t pairs_[2][Indexes * Indexes] = {};
+    std::uint32_t pairs_[Codes * Codes] = {};
     std::uint64_t pendingPairs_ = 0;  // counted into pairs_ since the last fold
-    std::uint64_t counts_[Indexes] = {};
+    std::uint64_t counts_[Codes] = {};
 };
 
 enum class ListingEnd { TextEnded, ReadFailed };
