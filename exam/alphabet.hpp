@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -47,7 +48,7 @@ constexpr CharClass classOfFolded(unsigned char c) {
 
 constexpr std::array<ByteInfo, 256> makeByteTable() {
     std::array<ByteInfo, 256> table{};
-    for (int b = 0; b < 256; ++b) {
+    for (std::size_t b = 0; b < 256; ++b) {
         // Folding is plain ASCII: only a to z move, by 0x20; bytes from 0x80
         // up stay as they are whatever the user's code page.
         auto folded = static_cast<unsigned char>(b >= 'a' && b <= 'z' ? b - 0x20 : b);

@@ -49,7 +49,7 @@ constexpr int OutsideCode = Codes - 1;
 
 constexpr std::array<unsigned char, 256> makeCodes() {
     std::array<unsigned char, 256> codes{};
-    for (int b = 0; b < 256; ++b) {
+    for (std::size_t b = 0; b < 256; ++b) {
         auto offset = static_cast<unsigned char>(foldByte(static_cast<unsigned char>(b)) - FirstCoded);
         codes[b] = std::min(offset, static_cast<unsigned char>(OutsideCode));
     }
@@ -71,7 +71,7 @@ static_assert(everyCountedCharacterHasItsOwnCode());
 // byte how many of the two are slots (0, 1 or 2). Four bytes, one load.
 constexpr std::array<std::uint32_t, 256> makeSlotPairs() {
     std::array<std::uint32_t, 256> pairs{};
-    for (int b = 0; b < 256; ++b) {
+    for (std::size_t b = 0; b < 256; ++b) {
         auto byte = static_cast<unsigned char>(b);
         auto width = static_cast<std::uint32_t>(slotWidth(classify(byte)));
         pairs[b] = foldByte(byte) | std::uint32_t{static_cast<unsigned char>(Filler)} << 8 |

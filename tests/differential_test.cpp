@@ -1,0 +1,143 @@
+// The fast listing against the plain reference, on thousands of seeded
+// random texts: every byte value, sizes around the read and slot buffers,
+// fillers that open rows, and texts past 32,767 slots. Whole reports are
+// compared byte for byte, and every counted character's tally.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "exam/listing.hpp"
+#include "exam/summary.hpp"
+#include "reference_listing.hpp"
+#include "report_capture.hpp"
+
+namespace plor {
+namespace {
+
+using Random = std::mt19937_64;
+
+// Bytes drawn from a mix that favours what the listing treats specially:
+// small and capital letters, two-slot characters, separators, high bytes.
+std::string randomText(Random& random, std::size_t size) {
+    static const std::string counted = "abcxyzABCXYZ0123456789.,?/-@$";
+    static const std::string skipped = " \t\r\n\x1a_+=:;\x7f\x80\xe1\xff";
+    std::uniform_int_distribution<int> kind(0, 9), byte(0, 255);
+    std::string text(size, '\0');
+    for (char& c : text) {
+        int k = kind(random);
+        if (k < 3)
+            c = static_cast<char>(byte(random));
+        else if (k < 8)
+            c = counted[static_cast<std::size_t>(byte(random)) % counted.size()];
+        else
+            c = skipped[static_cast<std::size_t>(byte(random)) % skipped.size()];
+    }
+    return text;
+}
+
+std::string referenceReport(const std::string& text, TallyTable& tallies) {
+    test::ReferenceListing reference = test::referenceListing(text);
+    test::CapturedText out;
+    {
+        ReportStream report(out.file());
+        writeSummary(reference.tallies, reference.slots, report);
+        report.flush();
+    }
+    tallies = reference.tallies;
+    return reference.text + out.text();
+}
+
+// The report as SlotListing writes it with `kernel`, the text fed in pieces
+// of random sizes.
+std::string pieceByPieceReport(const std::string& text, SlotKernel kernel, Random& random,
+                               TallyTable& tallies) {
+    test::CapturedText out;
+    {
+        ReportStream report(out.file());
+        SlotListing listing(report, kernel);
+        listing.writeHead();
+        std::uniform_int_distribution<std::size_t> piece(1, 40000);
+        auto bytes = reinterpret_cast<const unsigned char*>(text.data());
+        for (std::size_t at = 0; at < text.size();) {
+            std::size_t size = std::min(piece(random), text.size() - at);
+            listing.list(bytes + at, size);
+            at += size;
+        }
+        tallies.clear();
+        listing.tallyInto(tallies);
+        writeSummary(tallies, listing.slots(), report);
+        report.flush();
+    }
+    return out.text();
+}
+
+void expectSameTallies(const TallyTable& expected, const TallyTable& actual, std::size_t caseNo) {
+    for (char c : RequiredSet)
+        ASSERT_EQ(actual.count(static_cast<unsigned char>(c)),
+                  expected.count(static_cast<unsigned char>(c)))
+            << "case " << caseNo << ", character " << c;
+}
+
+std::vector<std::size_t> caseSizes(Random& random) {
+    std::vector<std::size_t> sizes;
+    std::uniform_int_distribution<std::size_t> small(0, 300);
+    for (int i = 0; i < 3000; ++i) sizes.push_back(small(random));
+    // Around the 16-byte groups, the slot chunk and the read block.
+    for (std::size_t edge : {16, 32, 8192, 16384, 65536, 131072})
+        for (std::size_t delta = 0; delta < 3; ++delta) {
+            sizes.push_back(edge - 1 - delta);
+            sizes.push_back(edge + delta);
+        }
+    // Long enough to pass 32,767 slots.
+    sizes.push_back(60000);
+    sizes.push_back(250000);
+    return sizes;
+}
+
+TEST(Differential, FastListingWritesTheReferenceReport) {
+    Random random(20261222);
+    std::size_t caseNo = 0;
+    for (std::size_t size : caseSizes(random)) {
+        ++caseNo;
+        std::string text = randomText(random, size);
+        TallyTable expectedTallies;
+        std::string expected = referenceReport(text, expectedTallies);
+
+        test::Analysis whole = test::analyse(text);
+        ASSERT_EQ(whole.report, expected)
+            << "case " << caseNo << ", " << size
+            << " bytes: " << test::firstDifference(expected, whole.report);
+        expectSameTallies(expectedTallies, whole.tallies, caseNo);
+
+        for (SlotKernel kernel : {SlotKernel::Portable, SlotKernel::Fastest}) {
+            TallyTable tallies;
+            std::string pieces = pieceByPieceReport(text, kernel, random, tallies);
+            ASSERT_EQ(pieces, expected)
+                << "case " << caseNo << ", " << size << " bytes in pieces, "
+                << (kernel == SlotKernel::Portable ? "portable" : "fastest")
+                << " kernel: " << test::firstDifference(expected, pieces);
+            expectSameTallies(expectedTallies, tallies, caseNo);
+        }
+    }
+}
+
+// Two-slot characters only, in runs whose length shifts the filler across
+// every column, so that fillers open rows again and again.
+TEST(Differential, FillersOpeningRowsMatchTheReference) {
+    Random random(73);
+    std::uniform_int_distribution<int> letters(0, 24);
+    for (int run = 0; run < 200; ++run) {
+        std::string text(static_cast<std::size_t>(letters(random)), 'k');
+        text += std::string(static_cast<std::size_t>(run) * 7 % 500 + 1, '9');
+        text += ".?,";
+        TallyTable expectedTallies;
+        std::string expected = referenceReport(text, expectedTallies);
+        test::Analysis whole = test::analyse(text);
+        ASSERT_EQ(whole.report, expected) << test::firstDifference(expected, whole.report);
+    }
+}
+
+}  // namespace
+}  // namespace plor
