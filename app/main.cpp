@@ -3,8 +3,6 @@
 // required character occurs, and gives the test's length and sending times.
 //
 // This file is the run sequence; what the report says is built in exam/.
-#include <sys/stat.h>
-
 #include <cstdio>
 
 #include "app/platform.hpp"
@@ -54,19 +52,6 @@ int tellFailure(const char* message, const char* name = nullptr) {
 int tellNormalEnd() {
     std::fputs(status::NormalEnd, stdout);
     return finish(status::Success);
-}
-
-// A directory opens like a file on some systems but has no text to read, so
-// it is refused here, before any report file is created or emptied.
-std::FILE* openInput(const char* name) {
-    std::FILE* input = std::fopen(name, "rb");
-    if (input == nullptr) return nullptr;
-    struct stat info;
-    if (fstat(fileno(input), &info) != 0 || S_ISDIR(info.st_mode)) {
-        std::fclose(input);
-        return nullptr;
-    }
-    return input;
 }
 
 std::FILE* openReport(const CommandLine& command, std::FILE* input) {

@@ -1,11 +1,17 @@
-// The two places where plor needs more from the system than standard C
-// gives: the user's console, apart from standard output, and a report file
-// that is known not to be the input file.
+// What plor needs from the system beyond standard C: an input that is known
+// to be a file, the user's console apart from standard output, and a report
+// file that is known not to be the input file. This header and its source
+// are the only system-specific code.
 #pragma once
 
 #include <cstdio>
 
 namespace plor {
+
+/// Opens the exam text `name` for reading in binary mode. Null when it cannot
+/// be opened or is a directory, which opens like a file on some systems but
+/// has no text to read.
+std::FILE* openInput(const char* name);
 
 /// Opens the user's console for writing in text mode. Null when the process
 /// has no console (no controlling terminal), which the caller reports.
