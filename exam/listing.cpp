@@ -241,30 +241,6 @@ bool processorHasSsse3() { return false; }
 
 }  // namespace
 
-// Copies the hundreds in use and adds one to the copy's digits before the
-// last two; the spaces of the padding count as zeros, and a carry out of the
-// first column widens the number.
-void RowNumber::prepareNextHundred() {
-    Hundreds& next = hundreds_[current_ ^ 1];
-    next = hundreds_[current_];
-    std::size_t at = next.size - 4;
-    for (;;) {
-        if (at == 0) {
-            std::memmove(next.text + 2, next.text + 1, next.size - 1);
-            ++next.size;
-            at = 1;
-            next.text[at] = ' ';
-        }
-        char& digit = next.text[at];
-        if (digit != '9') {
-            digit = digit == ' ' ? '1' : static_cast<char>(digit + 1);
-            return;
-        }
-        digit = '0';
-        --at;
-    }
-}
-
 SlotListing::SlotListing(ReportStream& report, SlotKernel kernel)
     : report_(report), vector_(kernel == SlotKernel::Fastest && processorHasSsse3()) {}
 

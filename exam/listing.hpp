@@ -49,7 +49,31 @@ private:
         std::size_t size;
     };
 
-    void prepareNextHundred();
+    // Inline, and with no call that takes the object's address, so that the
+    // compiler can keep the counters of a local copy in registers.
+    void prepareNextHundred() {
+        Hundreds& next = hundreds_[current_ ^ 1];
+        next = hundreds_[current_];
+        // Add one to the digits before the last two; the spaces of the
+        // padding count as zeros, and a carry out of the first column
+        // widens the number.
+        std::size_t at = next.size - 4;
+        for (;;) {
+            if (at == 0) {
+                for (std::size_t from = next.size; from > 1; --from) next.text[from] = next.text[from - 1];
+                ++next.size;
+                at = 1;
+                next.text[at] = ' ';
+            }
+            char& digit = next.text[at];
+            if (digit != '9') {
+                digit = digit == ' ' ? '1' : static_cast<char>(digit + 1);
+                return;
+            }
+            digit = '0';
+            --at;
+        }
+    }
 
     // The hundreds in use, and those of the next row that ends in 00,
     // prepared three rows before they are needed.

@@ -234,6 +234,14 @@ TEST_F(Cli, ReportGoesToTheConsoleWithOneArgument) {
     EXPECT_EQ(outcome.exitStatus, 0);
 }
 
+TEST_F(Cli, ConsoleThatHangsUpIsAWriteFailure) {
+    // Far more report than a terminal buffers, so plor is still writing.
+    writeFile(at("long.txt"), std::string(2000000, 'e'));
+    Outcome outcome = run({"long.txt"}, Console::HungUp);
+    EXPECT_EQ(outcome.standardOutput, "\nUnable to write to console!\n\n" + AbnormalEnd);
+    EXPECT_EQ(outcome.exitStatus, 1);
+}
+
 TEST_F(Cli, ReportGoesToTheConsoleWithThreeArguments) {
     Outcome outcome = run({"now.txt", "a.txt", "b.txt"}, Console::Terminal);
     EXPECT_EQ(outcome.console, sourceFile("tests/golden/now.report"));

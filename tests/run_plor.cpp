@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 
 #ifndef PLOR_EXECUTABLE
@@ -67,7 +68,7 @@ Outcome runPlor(const std::vector<std::string>& arguments, const std::string& di
     Outcome outcome;
     pid_t child;
     int master = -1;
-    if (console == Console::Terminal) {
+    if (console != Console::Absent) {
         // Output post-processing off, so that the terminal passes line ends
         // through as plor wrote them.
         termios settings{};
@@ -81,11 +82,20 @@ Outcome runPlor(const std::vector<std::string>& arguments, const std::string& di
     if (child < 0) std::abort();
     if (child == 0) {
         close(out[0]);
+        // A hang-up must show as failed writes, not end plor at once.
+        if (console == Console::HungUp) std::signal(SIGHUP, SIG_IGN);
         execPlor(arguments, directory, out[1]);
     }
 
     close(out[1]);
-    if (master >= 0) {
+    if (console == Console::HungUp) {
+        // Once the first bytes arrive plor has the console open; closing
+        // the master side hangs it up, and every later write fails.
+        char first[64];
+        while (read(master, first, sizeof first) < 0 && errno == EINTR) {
+        }
+        close(master);
+    } else if (master >= 0) {
         outcome.console = readAll(master);
         close(master);
     }

@@ -14,6 +14,7 @@ namespace plor::test {
 enum class Console {
     Absent,    // no controlling terminal: opening the console fails
     Terminal,  // a pseudo-terminal whose output is collected
+    HungUp,    // a pseudo-terminal that hangs up once plor has begun writing to it
 };
 
 enum class StandardOutput {
