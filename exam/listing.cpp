@@ -69,7 +69,7 @@ static_assert(everyCountedCharacterHasItsOwnCode());
 
 // What one byte writes: its folded character, the filler, and in the third
 // byte how many of the two are slots (0, 1 or 2). Four bytes, one load.
-constexpr std::array<std::uint32_t, 256> makeSlotPairs() {
+constexpr std::array<std::uint32_t, 256> makeSlotsOfByte() {
     std::array<std::uint32_t, 256> pairs{};
     for (std::size_t b = 0; b < 256; ++b) {
         auto byte = static_cast<unsigned char>(b);
@@ -80,7 +80,7 @@ constexpr std::array<std::uint32_t, 256> makeSlotPairs() {
     return pairs;
 }
 
-constexpr std::array<std::uint32_t, 256> SlotPairs = makeSlotPairs();
+constexpr std::array<std::uint32_t, 256> SlotsOfByte = makeSlotsOfByte();
 
 // Stores the character and the filler (in memory order, on any byte order)
 // and returns how many of them count.
@@ -102,12 +102,12 @@ std::size_t toSlotsPortable(const unsigned char* text, std::size_t size, char* s
     std::size_t i = 0;
     for (; i + 2 <= size; i += 2) {
         ++pairs[pairOf(text[i], text[i + 1])];
-        used += putSlots(SlotPairs[text[i]], slotText + used);
-        used += putSlots(SlotPairs[text[i + 1]], slotText + used);
+        used += putSlots(SlotsOfByte[text[i]], slotText + used);
+        used += putSlots(SlotsOfByte[text[i + 1]], slotText + used);
     }
     if (i < size) {
         ++pairs[CodeOf[text[i]] + Codes * OutsideCode];
-        used += putSlots(SlotPairs[text[i]], slotText + used);
+        used += putSlots(SlotsOfByte[text[i]], slotText + used);
     }
     return used;
 }
@@ -258,9 +258,10 @@ void SlotListing::list(const unsigned char* text, std::size_t size) {
         std::size_t used = vector_ ? toSlotsVector(text, chunk, slotText, pairs_)
                                    : toSlotsPortable(text, chunk, slotText, pairs_);
         writeRows(slotText, used);
-        // A pair counter cannot overflow before 2^32 pairs; fold long before.
-        pendingPairs_ += chunk;
-        if (pendingPairs_ >= std::uint64_t{1} << 31) foldPairs();
+        // A pair's counter goes up at most once every two bytes, so it
+        // cannot overflow before 2^33 bytes; fold long before.
+        bytesSinceFold_ += chunk;
+        if (bytesSinceFold_ >= std::uint64_t{1} << 31) foldPairs();
         text += chunk;
         size -= chunk;
     }
@@ -329,7 +330,7 @@ void addPairs(const PairTable& pairs, std::uint64_t* counts) {
 void SlotListing::foldPairs() {
     addPairs(pairs_, counts_);
     std::memset(pairs_, 0, sizeof pairs_);
-    pendingPairs_ = 0;
+    bytesSinceFold_ = 0;
 }
 
 void SlotListing::tallyInto(TallyTable& tallies) const {

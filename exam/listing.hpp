@@ -119,7 +119,7 @@ private:
     int column_ = 0;  // slots in the current row, 0 to 24
     RowNumber nextRow_;
     std::uint32_t pairs_[Codes * Codes] = {};
-    std::uint64_t pendingPairs_ = 0;  // counted into pairs_ since the last fold
+    std::uint64_t bytesSinceFold_ = 0;  // counted into pairs_ since the last fold
     std::uint64_t counts_[Codes] = {};
 };
 
