@@ -272,16 +272,15 @@ void SlotListing::list(const unsigned char* text, std::size_t size) {
 void SlotListing::breakRow() {
     nextRow_.advance();
     report_.commit(nextRow_.writeTo(report_.reserve(RowNumber::Room)));
-    column_ = 0;
 }
 
 void SlotListing::writeRows(const char* slotText, std::size_t size) {
+    auto column = static_cast<std::size_t>(slots_ % RowLength);
     slots_ += static_cast<SlotCount>(size);
-    if (column_ != 0) {
-        auto room = static_cast<std::size_t>(RowLength - column_);
+    if (column != 0) {
+        std::size_t room = RowLength - column;
         std::size_t take = std::min(room, size);
         report_.write(slotText, take);
-        column_ += static_cast<int>(take);
         slotText += take;
         size -= take;
         if (take == room) breakRow();
@@ -307,10 +306,7 @@ void SlotListing::writeRows(const char* slotText, std::size_t size) {
         report_.commit(static_cast<std::size_t>(out - start));
         size -= rows * RowLength;
     }
-    if (size > 0) {
-        report_.write(slotText, size);
-        column_ = static_cast<int>(size);
-    }
+    report_.write(slotText, size);
 }
 
 namespace {

@@ -116,7 +116,6 @@ private:
     ReportStream& report_;
     bool vector_;
     SlotCount slots_ = 0;
-    int column_ = 0;  // slots in the current row, 0 to 24
     RowNumber nextRow_;
     std::uint32_t pairs_[Codes * Codes] = {};
     std::uint64_t bytesSinceFold_ = 0;  // counted into pairs_ since the last fold
