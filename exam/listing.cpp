@@ -22,7 +22,7 @@
 #include <cstring>
 #include <string_view>
 
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#if defined(__GNUC__) && defined(__x86_64__)
 #define PLOR_HAVE_SSSE3 1
 #include <immintrin.h>
 #endif
@@ -70,24 +70,24 @@ static_assert(everyCountedCharacterHasItsOwnCode());
 // What one byte writes: its folded character, the filler, and in the third
 // byte how many of the two are slots (0, 1 or 2). Four bytes, one load.
 constexpr std::array<std::uint32_t, 256> makeSlotsOfByte() {
-    std::array<std::uint32_t, 256> pairs{};
+    std::array<std::uint32_t, 256> slots{};
     for (std::size_t b = 0; b < 256; ++b) {
         auto byte = static_cast<unsigned char>(b);
         auto width = static_cast<std::uint32_t>(slotWidth(classify(byte)));
-        pairs[b] = foldByte(byte) | std::uint32_t{static_cast<unsigned char>(Filler)} << 8 |
+        slots[b] = foldByte(byte) | std::uint32_t{static_cast<unsigned char>(Filler)} << 8 |
                    width << 16;
     }
-    return pairs;
+    return slots;
 }
 
 constexpr std::array<std::uint32_t, 256> SlotsOfByte = makeSlotsOfByte();
 
 // Stores the character and the filler (in memory order, on any byte order)
 // and returns how many of them count.
-inline std::size_t putSlots(std::uint32_t pair, char* at) {
-    char both[2] = {static_cast<char>(pair & 0xFF), Filler};
+inline std::size_t putSlots(std::uint32_t slots, char* at) {
+    char both[2] = {static_cast<char>(slots & 0xFF), Filler};
     std::memcpy(at, both, 2);
-    return pair >> 16;
+    return slots >> 16;
 }
 
 inline unsigned pairOf(unsigned char first, unsigned char second) {

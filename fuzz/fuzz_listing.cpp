@@ -10,36 +10,17 @@
 #include "reference_listing.hpp"
 #include "report_capture.hpp"
 
-namespace {
-
 using namespace plor;
 
-// The first two bytes choose the piece size; the rest is the text.
-std::string listInPieces(const std::string& text, std::size_t piece, SlotKernel kernel,
-                         TallyTable& tallies) {
-    test::CapturedText out;
-    {
-        ReportStream report(out.file());
-        SlotListing listing(report, kernel);
-        listing.writeHead();
-        auto bytes = reinterpret_cast<const unsigned char*>(text.data());
-        for (std::size_t at = 0; at < text.size(); at += piece)
-            listing.list(bytes + at, std::min(piece, text.size() - at));
-        listing.tallyInto(tallies);
-        report.flush();
-    }
-    return out.text();
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // The first two bytes choose the piece size; all of them are the text.
     std::size_t piece = 1 + (size >= 2 ? std::size_t{data[0]} | std::size_t{data[1]} << 8 : 0);
     std::string text(reinterpret_cast<const char*>(data), size);
     test::ReferenceListing expected = test::referenceListing(text);
     for (SlotKernel kernel : {SlotKernel::Portable, SlotKernel::Fastest}) {
-        TallyTable tallies;
-        if (listInPieces(text, piece, kernel, tallies) != expected.text) {
+        test::PieceListing listed = test::listInPieces(text, kernel, [piece] { return piece; });
+        const TallyTable& tallies = listed.tallies;
+        if (listed.text != expected.text) {
             std::fprintf(stderr, "listing differs from the reference\n");
             std::abort();
         }

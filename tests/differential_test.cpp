@@ -39,38 +39,18 @@ std::string randomText(Random& random, std::size_t size) {
 
 std::string referenceReport(const std::string& text, TallyTable& tallies) {
     test::ReferenceListing reference = test::referenceListing(text);
-    test::CapturedText out;
-    {
-        ReportStream report(out.file());
-        writeSummary(reference.tallies, reference.slots, report);
-        report.flush();
-    }
     tallies = reference.tallies;
-    return reference.text + out.text();
+    return reference.text + test::summaryText(reference.tallies, reference.slots);
 }
 
 // The report as SlotListing writes it with `kernel`, the text fed in pieces
 // of random sizes.
 std::string pieceByPieceReport(const std::string& text, SlotKernel kernel, Random& random,
                                TallyTable& tallies) {
-    test::CapturedText out;
-    {
-        ReportStream report(out.file());
-        SlotListing listing(report, kernel);
-        listing.writeHead();
-        std::uniform_int_distribution<std::size_t> piece(1, 40000);
-        auto bytes = reinterpret_cast<const unsigned char*>(text.data());
-        for (std::size_t at = 0; at < text.size();) {
-            std::size_t size = std::min(piece(random), text.size() - at);
-            listing.list(bytes + at, size);
-            at += size;
-        }
-        tallies.clear();
-        listing.tallyInto(tallies);
-        writeSummary(tallies, listing.slots(), report);
-        report.flush();
-    }
-    return out.text();
+    std::uniform_int_distribution<std::size_t> piece(1, 40000);
+    test::PieceListing listed = test::listInPieces(text, kernel, [&] { return piece(random); });
+    tallies = listed.tallies;
+    return listed.text + test::summaryText(listed.tallies, listed.slots);
 }
 
 void expectSameTallies(const TallyTable& expected, const TallyTable& actual, std::size_t caseNo) {

@@ -104,17 +104,8 @@ TEST(ListingBlocks, RowsComeOutTheSameHoweverTheTextIsSplit) {
     std::string text = mixedText(40000);
     std::string whole = test::referenceListing(text).text;
     for (std::size_t piece : {1, 2, 3, 24, 25, 26, 8191, 8192, 8193, 40000}) {
-        test::CapturedText out;
-        {
-            ReportStream report(out.file());
-            SlotListing listing(report);
-            listing.writeHead();
-            auto bytes = reinterpret_cast<const unsigned char*>(text.data());
-            for (std::size_t at = 0; at < text.size(); at += piece)
-                listing.list(bytes + at, std::min(piece, text.size() - at));
-            report.flush();
-        }
-        std::string got = out.text();
+        std::string got =
+            test::listInPieces(text, SlotKernel::Fastest, [piece] { return piece; }).text;
         EXPECT_EQ(got, whole) << "pieces of " << piece << ": " << test::firstDifference(whole, got);
     }
 }

@@ -2,6 +2,7 @@
 // so that a test can compare whole reports.
 #pragma once
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -66,6 +67,47 @@ inline Analysis analyse(std::string_view text, bool withSummary = true) {
     }
     std::fclose(input);
     result.report = out.text();
+    return result;
+}
+
+/// The summary alone, as writeSummary writes it for these tallies.
+inline std::string summaryText(const TallyTable& tallies, SlotCount slots) {
+    CapturedText out;
+    {
+        ReportStream report(out.file());
+        writeSummary(tallies, slots, report);
+        report.flush();
+    }
+    return out.text();
+}
+
+struct PieceListing {
+    std::string text;  // head and listing
+    TallyTable tallies;
+    SlotCount slots = 0;
+};
+
+/// The head and listing of `text` as SlotListing writes it with `kernel`,
+/// the text fed in pieces whose sizes `nextPiece()` chooses.
+template <class NextPiece>
+PieceListing listInPieces(std::string_view text, SlotKernel kernel, NextPiece nextPiece) {
+    PieceListing result;
+    CapturedText out;
+    {
+        ReportStream report(out.file());
+        SlotListing listing(report, kernel);
+        listing.writeHead();
+        auto bytes = reinterpret_cast<const unsigned char*>(text.data());
+        for (std::size_t at = 0; at < text.size();) {
+            std::size_t size = std::min<std::size_t>(nextPiece(), text.size() - at);
+            listing.list(bytes + at, size);
+            at += size;
+        }
+        listing.tallyInto(result.tallies);
+        result.slots = listing.slots();
+        report.flush();
+    }
+    result.text = out.text();
     return result;
 }
 

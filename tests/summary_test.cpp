@@ -10,15 +10,7 @@
 namespace plor {
 namespace {
 
-std::string summaryOf(const TallyTable& tallies, SlotCount slots) {
-    test::CapturedText out;
-    {
-        ReportStream report(out.file());
-        writeSummary(tallies, slots, report);
-        report.flush();
-    }
-    return out.text();
-}
+using test::summaryText;
 
 std::string durations(const char* at5, const char* at13, const char* at20) {
     return std::string("This test lasts ") + at5 + " minutes at  5 wpm.\n" +
@@ -28,7 +20,7 @@ std::string durations(const char* at5, const char* at13, const char* at20) {
 
 TEST(Summary, EmptyTextListsNothingPresentAndEverythingAbsent) {
     TallyTable none;
-    EXPECT_EQ(summaryOf(none, 0),
+    EXPECT_EQ(summaryText(none, 0),
               "\n\nThe following characters are in this test:\n"
               "\n"
               "The following characters are not in this test:\n"
@@ -43,7 +35,7 @@ TEST(Summary, EmptyTextListsNothingPresentAndEverythingAbsent) {
 TEST(Summary, CompleteTextGetsTheVerdictAndNoLists) {
     TallyTable all;
     for (char c : RequiredSet) all.add(static_cast<unsigned char>(c));
-    EXPECT_EQ(summaryOf(all, 65),
+    EXPECT_EQ(summaryText(all, 65),
               "\n\nAll required characters are contained in this test.\n"
               "\n"
               "This test contains    65 characters\n"
@@ -55,7 +47,7 @@ TEST(Summary, OneMissingCharacterGetsBothLists) {
     TallyTable tallies;
     for (char c : RequiredSet)
         if (c != '$') tallies.add(static_cast<unsigned char>(c));
-    std::string text = summaryOf(tallies, 55);
+    std::string text = summaryText(tallies, 55);
     EXPECT_NE(text.find("The following characters are in this test:\n"
                         "A B C D E F G H I J K L M N O P Q R S T U V W X Y Z "
                         "0 1 2 3 4 5 6 7 8 9 . , / ? - @ \n"
@@ -67,7 +59,7 @@ TEST(Summary, OneMissingCharacterGetsBothLists) {
 TEST(Summary, ListsFollowTheExamOrder) {
     TallyTable tallies;
     for (unsigned char c : {'$', '?', '.', '9', '0', 'Z', 'A', ','}) tallies.add(c);
-    std::string text = summaryOf(tallies, 10);
+    std::string text = summaryText(tallies, 10);
     EXPECT_NE(text.find("in this test:\nA Z 0 9 . , ? $ \n"), std::string::npos) << text;
     EXPECT_NE(text.find("not in this test:\nB C D E F G H I J K L M N O P Q R S T U V W X Y "
                         "1 2 3 4 5 6 7 8 / - @ \n"),
@@ -77,7 +69,7 @@ TEST(Summary, ListsFollowTheExamOrder) {
 
 TEST(Summary, LengthAndDurationsWidenForLongTexts) {
     TallyTable none;
-    std::string text = summaryOf(none, 100000);
+    std::string text = summaryText(none, 100000);
     EXPECT_NE(text.find("This test contains 100000 characters\n\n" +
                         durations(" 4000.00", " 1538.46", " 1000.00")),
               std::string::npos)
