@@ -31,11 +31,16 @@ public:
     /// Writes the prefix at `out`, where Room bytes must be free, and returns
     /// its size. The copy is of a fixed size and the last two digits are
     /// stored after it, so the text it reads was last changed rows ago: a
-    /// read right after a change would wait for the change to land.
+    /// read right after a change would wait for the change to land. Every
+    /// row number below 10^14 fits one 16-byte copy; only longer ones take
+    /// the copy of Room bytes.
     std::size_t writeTo(char* out) const {
         static constexpr char Endings[4][2] = {{'0', '0'}, {'2', '5'}, {'5', '0'}, {'7', '5'}};
         const Hundreds& now = hundreds_[current_];
-        std::memcpy(out, now.text, Room);
+        if (now.size <= ShortRoom)
+            std::memcpy(out, now.text, ShortRoom);
+        else
+            std::memcpy(out, now.text, Room);
         std::memcpy(out + now.size - 3, Endings[quarter_], 2);
         return now.size;
     }
@@ -44,6 +49,8 @@ public:
     static constexpr std::size_t Room = 32;
 
 private:
+    static constexpr std::size_t ShortRoom = 16;
+
     struct Hundreds {
         char text[Room];  // the prefix, but for its last two digits
         std::size_t size;
