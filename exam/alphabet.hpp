@@ -67,6 +67,12 @@ constexpr unsigned char foldByte(unsigned char b) { return detail::ByteTable[b].
 /// The class of a byte, folded or not: a small letter has its capital's class.
 constexpr CharClass classify(unsigned char b) { return detail::ByteTable[b].charClass; }
 
+/// True for the bytes that separate words when the text is sent: space, tab,
+/// carriage return, line feed, vertical tab and form feed. None is counted.
+constexpr bool isWhitespace(unsigned char b) {
+    return b == ' ' || (b >= '\t' && b <= '\r');
+}
+
 /// Slots a byte takes in the listing: 0, 1 or 2.
 constexpr int slotWidth(CharClass c) { return static_cast<int>(c); }
 

@@ -17,6 +17,8 @@
 // at the end.
 #include "exam/listing.hpp"
 
+#include "exam/report_head.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -30,9 +32,6 @@
 namespace plor {
 namespace {
 
-constexpr std::string_view Banner = "- ORSENTIK ver 2.0,  04/15/89 -\n";
-constexpr std::string_view Ruler = "      ....5...10...15...20...25\n";
-constexpr std::string_view FirstRowPrefix = "    0 ";
 
 // Bytes read from the input in one call.
 constexpr std::size_t ReadBlock = 64 * 1024;
@@ -245,10 +244,8 @@ SlotListing::SlotListing(ReportStream& report, SlotKernel kernel)
     : report_(report), vector_(kernel == SlotKernel::Fastest && processorHasSsse3()) {}
 
 void SlotListing::writeHead() {
-    report_.write(Banner);
-    report_.write("\n");
-    report_.write(Ruler);
-    report_.write(FirstRowPrefix);
+    writeReportHead(report_);
+    writeRowPrefix(report_, 0);
 }
 
 void SlotListing::list(const unsigned char* text, std::size_t size) {

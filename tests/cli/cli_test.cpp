@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "report_capture.hpp"
-#include "run_plor.hpp"
+#include "support/report_capture.hpp"
+#include "support/run_plor.hpp"
 
 namespace plor {
 namespace {

@@ -10,8 +10,8 @@
 
 #include "exam/listing.hpp"
 #include "exam/summary.hpp"
-#include "reference_listing.hpp"
-#include "report_capture.hpp"
+#include "support/reference_listing.hpp"
+#include "support/report_capture.hpp"
 
 namespace plor {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "exam/summary.hpp"
-#include "report_capture.hpp"
+#include "support/report_capture.hpp"
 
 namespace plor {
 namespace {

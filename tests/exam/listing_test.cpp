@@ -5,8 +5,8 @@
 #include <string>
 
 #include "exam/listing.hpp"
-#include "reference_listing.hpp"
-#include "report_capture.hpp"
+#include "support/reference_listing.hpp"
+#include "support/report_capture.hpp"
 
 namespace plor {
 namespace {

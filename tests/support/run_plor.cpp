@@ -1,5 +1,5 @@
 // Starting plor as a child process, with or without a pseudo-terminal.
-#include "run_plor.hpp"
+#include "support/run_plor.hpp"
 
 #include <fcntl.h>
 #include <pty.h>

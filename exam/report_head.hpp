@@ -1,0 +1,17 @@
+// The head that opens every report plor writes, and the numbers that head
+// its rows, so that the listing and the grading report look alike.
+#pragma once
+
+#include "exam/alphabet.hpp"
+#include "exam/report_stream.hpp"
+
+namespace plor {
+
+/// The banner, an empty line and the column ruler.
+void writeReportHead(ReportStream& report);
+
+/// A row's number, the slots before it, right-aligned in at least five
+/// columns, then a space: printf's "%5d ".
+void writeRowPrefix(ReportStream& report, SlotCount firstSlot);
+
+}  // namespace plor
