@@ -1,7 +1,9 @@
-// Starting plor as a child process, with or without a pseudo-terminal.
+// Starting plor as a child process, with or without a pseudo-terminal, and
+// collecting its streams with poll so that no pipe can fill and block it.
 #include "support/run_plor.hpp"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -18,57 +20,115 @@
 namespace plor::test {
 namespace {
 
-std::string readAll(int fd) {
-    std::string text;
-    char buffer[4096];
-    for (;;) {
-        ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got > 0) {
-            text.append(buffer, static_cast<std::size_t>(got));
-            continue;
-        }
-        if (got < 0 && errno == EINTR) continue;
-        // A pseudo-terminal's master ends with EIO once the child has gone.
-        return text;
+struct Pipe {
+    int read = -1, write = -1;
+    Pipe() {
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0) std::abort();
+        read = fds[0];
+        write = fds[1];
     }
-}
+};
 
-[[noreturn]] void execPlor(const std::vector<std::string>& arguments, const std::string& directory,
-                           int standardOutput) {
+[[noreturn]] void execPlor(const Run& run, const std::string& directory, int in, int out,
+                           int err) {
     if (chdir(directory.c_str()) != 0) _exit(126);
-    dup2(standardOutput, STDOUT_FILENO);
-    int nothing = open("/dev/null", O_RDONLY);
-    dup2(nothing, STDIN_FILENO);
+    // The console stays open in plor beside the redirected streams: a
+    // pseudo-terminal with no slave open reads as hung up.
+    if (run.console != Console::Absent && dup(STDERR_FILENO) < 0) _exit(126);
+    dup2(in, STDIN_FILENO);
+    dup2(out, STDOUT_FILENO);
+    dup2(err, STDERR_FILENO);
+    for (const std::string& setting : run.environment) putenv(const_cast<char*>(setting.c_str()));
     std::vector<char*> argv;
-    argv.push_back(const_cast<char*>("plor"));
-    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    for (const std::string& w : run.wrapper) argv.push_back(const_cast<char*>(w.c_str()));
+    std::string plor = PLOR_EXECUTABLE;
+    argv.push_back(run.wrapper.empty() ? const_cast<char*>("plor") : plor.data());
+    for (const std::string& a : run.arguments) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    execv(PLOR_EXECUTABLE, argv.data());
+    if (run.wrapper.empty())
+        execv(PLOR_EXECUTABLE, argv.data());
+    else
+        execvp(argv[0], argv.data());
     _exit(127);
 }
 
-int waitFor(pid_t child) {
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+// Reads every stream until each has ended, writing the standard input as
+// plor takes it. A pseudo-terminal's master ends with EIO once the child
+// has gone; a hung-up console is closed after its first bytes.
+void collect(const Run& run, int master, int out, int err, int in, Outcome& outcome) {
+    struct Stream {
+        int fd;
+        std::string* text;
+    } streams[] = {{master, &outcome.console}, {out, &outcome.standardOutput},
+                   {err, &outcome.standardError}};
+    std::size_t written = 0;
+    const std::string input = run.standardInput.value_or("");
+    for (;;) {
+        pollfd fds[4];
+        nfds_t n = 0;
+        for (const Stream& s : streams)
+            if (s.fd >= 0) fds[n++] = {s.fd, POLLIN, 0};
+        if (in >= 0) fds[n++] = {in, POLLOUT, 0};
+        if (n == 0) return;
+        if (poll(fds, n, -1) < 0) {
+            if (errno == EINTR) continue;
+            std::abort();
+        }
+        for (nfds_t k = 0; k < n; ++k) {
+            if (fds[k].revents == 0) continue;
+            if (fds[k].fd == in) {
+                ssize_t put = write(in, input.data() + written, input.size() - written);
+                if (put > 0) written += static_cast<std::size_t>(put);
+                if (put < 0 || written == input.size()) {
+                    close(in);
+                    in = -1;
+                }
+                continue;
+            }
+            for (Stream& s : streams) {
+                if (s.fd != fds[k].fd) continue;
+                char buffer[65536];
+                ssize_t got = read(s.fd, buffer, sizeof buffer);
+                if (got > 0) {
+                    s.text->append(buffer, static_cast<std::size_t>(got));
+                    if (s.fd == master && run.console == Console::HungUp) {
+                        close(s.fd);
+                        s.fd = -1;
+                    }
+                } else if (got == 0 || errno != EINTR) {
+                    close(s.fd);
+                    s.fd = -1;
+                }
+            }
+        }
     }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace
 
-Outcome runPlor(const std::vector<std::string>& arguments, const std::string& directory,
-                Console console, StandardOutput standardOutput) {
-    int out[2];
-    if (pipe(out) != 0) std::abort();
-    if (standardOutput == StandardOutput::Full) {
-        close(out[1]);
-        out[1] = open("/dev/full", O_WRONLY);
+Outcome runPlor(const Run& run, const std::string& directory) {
+    std::signal(SIGPIPE, SIG_IGN);  // the tests' own writes to a pipe plor left
+    Pipe out, err, in;
+    if (run.standardOutput != StandardOutput::Collected) {
+        close(out.write);
+        if (run.standardOutput == StandardOutput::Full) {
+            out.write = open("/dev/full", O_WRONLY | O_CLOEXEC);
+        } else {
+            Pipe gone;
+            close(gone.read);
+            out.write = gone.write;
+        }
+    }
+    if (!run.standardInput) {
+        close(in.read);
+        in.read = open("/dev/null", O_RDONLY | O_CLOEXEC);
     }
 
     Outcome outcome;
     pid_t child;
     int master = -1;
-    if (console != Console::Absent) {
+    if (run.console != Console::Absent) {
         // Output post-processing off, so that the terminal passes line ends
         // through as plor wrote them.
         termios settings{};
@@ -81,27 +141,38 @@ Outcome runPlor(const std::vector<std::string>& arguments, const std::string& di
     }
     if (child < 0) std::abort();
     if (child == 0) {
-        close(out[0]);
         // A hang-up must show as failed writes, not end plor at once.
-        if (console == Console::HungUp) std::signal(SIGHUP, SIG_IGN);
-        execPlor(arguments, directory, out[1]);
+        if (run.console == Console::HungUp) std::signal(SIGHUP, SIG_IGN);
+        std::signal(SIGPIPE, SIG_DFL);
+        execPlor(run, directory, in.read, out.write, err.write);
     }
 
-    close(out[1]);
-    if (console == Console::HungUp) {
-        // Once the first bytes arrive plor has the console open; closing
-        // the master side hangs it up, and every later write fails.
-        char first[64];
-        while (read(master, first, sizeof first) < 0 && errno == EINTR) {
-        }
-        close(master);
-    } else if (master >= 0) {
-        outcome.console = readAll(master);
-        close(master);
+    close(out.write);
+    close(err.write);
+    close(in.read);
+    if (!run.standardInput) {
+        close(in.write);
+        in.write = -1;
     }
-    outcome.standardOutput = readAll(out[0]);
-    close(out[0]);
-    outcome.exitStatus = waitFor(child);
+    int outRead = run.standardOutput == StandardOutput::Collected ? out.read : -1;
+    if (outRead < 0) close(out.read);
+    collect(run, master, outRead, err.read, in.write, outcome);
+
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status)) outcome.exitStatus = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
+    return outcome;
+}
+
+Outcome runPlor(const std::vector<std::string>& arguments, const std::string& directory,
+                Console console, StandardOutput standardOutput) {
+    Run run;
+    run.arguments = arguments;
+    run.console = console;
+    run.standardOutput = standardOutput;
+    Outcome outcome = runPlor(run, directory);
     return outcome;
 }
 

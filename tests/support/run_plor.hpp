@@ -1,11 +1,12 @@
 // Runs the built plor in a directory of its own and collects what it wrote
-// to standard output, to its console, and its exit status.
+// to standard output, standard error and its console, and how it ended.
 //
 // Every run starts a new session, so plor never reaches the terminal of
 // whoever runs the tests: either it has no console at all, or its console is
 // a pseudo-terminal that the test reads.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,15 +20,33 @@ enum class Console {
 
 enum class StandardOutput {
     Collected,
-    Full,  // /dev/full: every write to standard output fails
+    Full,    // /dev/full: every write to standard output fails
+    Closed,  // a pipe whose reader has gone: writes fail with EPIPE
+};
+
+struct Run {
+    std::vector<std::string> arguments;
+    Console console = Console::Absent;
+    StandardOutput standardOutput = StandardOutput::Collected;
+    /// Fed to plor's standard input through a pipe; without it, /dev/null.
+    std::optional<std::string> standardInput;
+    /// NAME=VALUE settings added to plor's environment.
+    std::vector<std::string> environment;
+    /// A command that runs plor, as `stdbuf -oL` does, before plor's path.
+    std::vector<std::string> wrapper;
 };
 
 struct Outcome {
     int exitStatus = -1;  // -1 when plor did not exit normally
+    int signal = 0;       // the signal that ended plor, if one did
     std::string standardOutput;
+    std::string standardError;
     std::string console;  // what reached the pseudo-terminal, if there was one
 };
 
+Outcome runPlor(const Run& run, const std::string& directory);
+
+/// The plain form: arguments only, standard error not kept apart.
 Outcome runPlor(const std::vector<std::string>& arguments, const std::string& directory,
                 Console console = Console::Absent,
                 StandardOutput standardOutput = StandardOutput::Collected);
