@@ -11,6 +11,7 @@
 #include "exam/listing.hpp"
 #include "exam/report_stream.hpp"
 #include "exam/summary.hpp"
+#include "exam/text_reader.hpp"
 
 namespace {
 
@@ -89,16 +90,15 @@ int main(int argc, char* argv[]) {
     if (reportFile == nullptr) return tellReportOpenFailure(command);
 
     ReportStream report(reportFile);
-    TallyTable tallies;
-    SlotCount slots = 0;
-    const ListingEnd end = writeListing(input, report, tallies, slots);
+    TextReader text(input);
+    const ListingResult listing = writeListing(text, report);
     std::fclose(input);
-    if (end == ListingEnd::ReadFailed) {
+    if (listing.end == ListingEnd::ReadFailed) {
         closeReport(report, reportFile);
         return tellFailure(status::ReadFailure, command.input);
     }
 
-    writeSummary(tallies, slots, report);
+    writeSummary(listing.tallies, listing.slots, report);
     if (!closeReport(report, reportFile)) return tellWriteFailure(command);
     return tellNormalEnd();
 }

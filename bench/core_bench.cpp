@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "exam/listing.hpp"
+#include "exam/slot_listing.hpp"
 #include "exam/report_stream.hpp"
 
 namespace {
@@ -57,7 +57,7 @@ void listText(benchmark::State& state, plor::SlotKernel kernel) {
 }
 
 void BM_ListPortable(benchmark::State& state) { listText(state, plor::SlotKernel::Portable); }
-void BM_ListFastest(benchmark::State& state) { listText(state, plor::SlotKernel::Fastest); }
+void BM_ListVector(benchmark::State& state) { listText(state, plor::SlotKernel::Vector); }
 
 // On a shared machine other work only ever adds time, so the fastest of many
 // short repetitions is the steadiest figure.
@@ -70,7 +70,7 @@ BENCHMARK(BM_ListPortable)
     ->MinTime(0.02)
     ->ComputeStatistics("min", fastest)
     ->ReportAggregatesOnly(true);
-BENCHMARK(BM_ListFastest)
+BENCHMARK(BM_ListVector)
     ->Repetitions(30)
     ->MinTime(0.02)
     ->ComputeStatistics("min", fastest)

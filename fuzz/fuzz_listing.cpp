@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "exam/listing.hpp"
+#include "exam/slot_listing.hpp"
 #include "support/reference_listing.hpp"
 #include "support/report_capture.hpp"
 
@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t piece = 1 + (size >= 2 ? std::size_t{data[0]} | std::size_t{data[1]} << 8 : 0);
     std::string text(reinterpret_cast<const char*>(data), size);
     test::ReferenceListing expected = test::referenceListing(text);
-    for (SlotKernel kernel : {SlotKernel::Portable, SlotKernel::Fastest}) {
+    for (SlotKernel kernel : {SlotKernel::Portable, SlotKernel::Vector}) {
         test::PieceListing listed = test::listInPieces(text, kernel, [piece] { return piece; });
         const TallyTable& tallies = listed.tallies;
         if (listed.text != expected.text) {

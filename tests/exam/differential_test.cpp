@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "exam/listing.hpp"
+#include "exam/slot_listing.hpp"
 #include "exam/summary.hpp"
 #include "support/reference_listing.hpp"
 #include "support/report_capture.hpp"
@@ -91,12 +91,12 @@ TEST(Differential, FastListingWritesTheReferenceReport) {
             << " bytes: " << test::firstDifference(expected, whole.report);
         expectSameTallies(expectedTallies, whole.tallies, caseNo);
 
-        for (SlotKernel kernel : {SlotKernel::Portable, SlotKernel::Fastest}) {
+        for (SlotKernel kernel : {SlotKernel::Portable, SlotKernel::Vector}) {
             TallyTable tallies;
             std::string pieces = pieceByPieceReport(text, kernel, random, tallies);
             ASSERT_EQ(pieces, expected)
                 << "case " << caseNo << ", " << size << " bytes in pieces, "
-                << (kernel == SlotKernel::Portable ? "portable" : "fastest")
+                << (kernel == SlotKernel::Portable ? "portable" : "vector")
                 << " kernel: " << test::firstDifference(expected, pieces);
             expectSameTallies(expectedTallies, tallies, caseNo);
         }

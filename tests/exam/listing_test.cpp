@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "exam/listing.hpp"
+#include "exam/slot_listing.hpp"
 #include "support/reference_listing.hpp"
 #include "support/report_capture.hpp"
 
@@ -105,7 +105,7 @@ TEST(ListingBlocks, RowsComeOutTheSameHoweverTheTextIsSplit) {
     std::string whole = test::referenceListing(text).text;
     for (std::size_t piece : {1, 2, 3, 24, 25, 26, 8191, 8192, 8193, 40000}) {
         std::string got =
-            test::listInPieces(text, SlotKernel::Fastest, [piece] { return piece; }).text;
+            test::listInPieces(text, SlotKernel::Vector, [piece] { return piece; }).text;
         EXPECT_EQ(got, whole) << "pieces of " << piece << ": " << test::firstDifference(whole, got);
     }
 }

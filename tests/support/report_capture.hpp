@@ -10,6 +10,7 @@
 
 #include "exam/alphabet.hpp"
 #include "exam/listing.hpp"
+#include "exam/slot_listing.hpp"
 #include "exam/report_stream.hpp"
 #include "exam/summary.hpp"
 
@@ -61,7 +62,11 @@ inline Analysis analyse(std::string_view text, bool withSummary = true) {
     std::FILE* input = inputHolding(text);
     {
         ReportStream report(out.file());
-        result.end = writeListing(input, report, result.tallies, result.slots);
+        TextReader reader(input);
+        ListingResult listing = writeListing(reader, report);
+        result.tallies = listing.tallies;
+        result.slots = listing.slots;
+        result.end = listing.end;
         if (withSummary) writeSummary(result.tallies, result.slots, report);
         report.flush();
     }
@@ -90,12 +95,13 @@ struct PieceListing {
 /// The head and listing of `text` as SlotListing writes it with `kernel`,
 /// the text fed in pieces whose sizes `nextPiece()` chooses.
 template <class NextPiece>
-PieceListing listInPieces(std::string_view text, SlotKernel kernel, NextPiece nextPiece) {
+PieceListing listInPieces(std::string_view text, SlotKernel kernel, NextPiece nextPiece,
+                          std::uint64_t foldInterval = PairTally::SafeFoldInterval) {
     PieceListing result;
     CapturedText out;
     {
         ReportStream report(out.file());
-        SlotListing listing(report, kernel);
+        SlotListing listing(report, kernel, foldInterval);
         listing.writeHead();
         auto bytes = reinterpret_cast<const unsigned char*>(text.data());
         for (std::size_t at = 0; at < text.size();) {
@@ -103,7 +109,7 @@ PieceListing listInPieces(std::string_view text, SlotKernel kernel, NextPiece ne
             listing.list(bytes + at, size);
             at += size;
         }
-        listing.tallyInto(result.tallies);
+        result.tallies = listing.tallies();
         result.slots = listing.slots();
         report.flush();
     }

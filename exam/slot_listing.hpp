@@ -1,0 +1,54 @@
+// The listing of one text, fed in blocks of any size: the slots of each
+// block, cut into rows of 25 under their numbers. Rows come out the same
+// however the text is split.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "exam/alphabet.hpp"
+#include "exam/report_stream.hpp"
+#include "exam/row_number.hpp"
+#include "exam/slot_kernel.hpp"
+
+namespace plor {
+
+/// The vector kernel where the processor runs it, else the portable one.
+SlotKernel fastestSlotKernel();
+
+class SlotListing {
+public:
+    /// `kernel` falls back to the portable one where the vector kernel
+    /// cannot run. `foldInterval` is the tally's (tests set it small).
+    explicit SlotListing(ReportStream& report, SlotKernel kernel = fastestSlotKernel(),
+                         std::uint64_t foldInterval = PairTally::SafeFoldInterval);
+
+    /// The banner, an empty line, the column ruler and the first row prefix.
+    void writeHead();
+
+    /// Echoes the counted characters of the next piece of the text.
+    void list(const unsigned char* text, std::size_t size);
+
+    /// Slots used so far: the length of the test.
+    SlotCount slots() const { return slots_; }
+
+    /// The occurrences of every counted character seen so far.
+    TallyTable tallies() const;
+
+    /// Bytes turned into slots at a time: small enough that the slots stay
+    /// in the first-level cache until they are cut into rows.
+    static constexpr std::size_t SlotChunk = 8 * 1024;
+
+private:
+    void writeRows(const char* slotText, std::size_t size);
+    void breakRow();
+
+    ReportStream& report_;
+    SlotKernel kernel_;
+    SlotCount slots_ = 0;
+    RowNumber nextRow_;
+    PairTally tally_;
+    char slotText_[2 * SlotChunk + SlotSpill];
+};
+
+}  // namespace plor

@@ -1,0 +1,50 @@
+// Notes on the characters of a text that the test does not send, in the
+// form compilers use, so that an editor can jump to each:
+//
+//   practice.txt:3:14: "(" is not sent
+//
+// Lines count from 1 at each line feed; columns count characters from 1, a
+// valid UTF-8 sequence being one character, shown as itself, and any other
+// byte one character, shown as \xNN. Whitespace and the counted characters,
+// small letters included, give no note.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+namespace plor {
+
+class UnsentNotes {
+public:
+    /// At most this many notes; then one line tells how many more there were.
+    static constexpr std::uint64_t MostNotes = 100;
+
+    /// Notes on the text named `name` go to `out`; both stay the caller's.
+    UnsentNotes(std::FILE* out, const char* name) : out_(out), name_(name) {}
+
+    /// Looks at the next piece of the text.
+    void see(const unsigned char* bytes, std::size_t size);
+
+    /// Ends the text: a sequence cut short by its end is noted byte by byte,
+    /// and the count of notes not shown is written. False when a note could
+    /// not be written.
+    bool finish();
+
+private:
+    void seeByte(unsigned char b);
+    void note(std::uint64_t column, const unsigned char* character, std::size_t size);
+    void noteCutShortSequence();
+
+    std::FILE* out_;
+    const char* name_;
+    std::uint64_t line_ = 1;
+    std::uint64_t column_ = 0;  // of the last character seen
+    std::uint64_t notes_ = 0;   // every unsent character, shown or not
+    unsigned char sequence_[4] = {};
+    std::size_t sequenceSize_ = 0;  // bytes of a UTF-8 sequence seen so far
+    std::size_t sequenceLength_ = 0;  // bytes the sequence will have
+    bool failed_ = false;
+};
+
+}  // namespace plor
