@@ -1,104 +1,202 @@
-// plor: checks the text of a Morse code examination. It echoes the text as
-// the test sends it, in numbered rows of 25 slots, tells whether every
-// required character occurs, and gives the test's length and sending times.
+// plor: checks, records and grades the texts of Morse code examinations.
+// It echoes a text as the test sends it, in numbered rows of 25 slots, tells
+// whether every required character occurs and gives the test's length and
+// sending times; it records the text as Morse code audio; and it grades a
+// candidate's copy against it.
 //
-// This file is the run sequence; what the report says is built in exam/.
+// This file is the run sequence of each job; what they write is built in
+// exam/, record/ and grade/.
 #include <cstdio>
+#include <optional>
 
+#include "app/command_line.hpp"
 #include "app/platform.hpp"
 #include "app/status.hpp"
-#include "exam/alphabet.hpp"
 #include "exam/listing.hpp"
 #include "exam/report_stream.hpp"
 #include "exam/summary.hpp"
 #include "exam/text_reader.hpp"
+#include "exam/unsent_notes.hpp"
+#include "grade/grading.hpp"
+#include "grade/grading_report.hpp"
+#include "grade/sent_text.hpp"
+#include "record/morse_text.hpp"
+#include "record/recording.hpp"
 
 namespace {
 
 using namespace plor;
+using status::StatusStream;
 
-struct CommandLine {
-    const char* input = nullptr;
-    const char* output = nullptr;  // the report goes to the console when null
+// Where the output of a job goes: a named file, standard output, or the
+// console. With the output on standard output, the status messages move to
+// standard error before anything is written, so that the two never mix.
+struct Destination {
+    const char* name = nullptr;  // as typed; null for the console
+    bool standardOutput = false;
 };
 
-// A report file is used only with exactly two arguments; with more, the
-// report goes to the console and the rest are ignored.
-CommandLine readCommandLine(int argc, char* argv[]) {
-    CommandLine command;
-    if (argc >= 2) command.input = argv[1];
-    if (argc == 3) command.output = argv[2];
-    return command;
+Destination chooseDestination(const Command& command, StatusStream& status) {
+    Destination to;
+    // An output file only with exactly two files named; with more, the
+    // report goes to the console and the rest are ignored.
+    if (command.files.size() != 2) return to;
+    to.name = command.files[1];
+    to.standardOutput = namesStandardOutput(to.name);
+    if (to.standardOutput) status.moveTo(stderr);
+    return to;
 }
 
-// Standard output is closed here so that a message that never arrived, on a
-// full disk say, turns the exit status into a failure.
-int finish(int exitStatus) {
-    bool delivered = std::fflush(stdout) == 0 && !std::ferror(stdout);
-    if (std::fclose(stdout) != 0) delivered = false;
-    return delivered ? exitStatus : status::Failure;
+std::FILE* openDestination(const Destination& to, OutputKind kind,
+                           std::initializer_list<std::FILE*> inputs) {
+    if (to.name == nullptr) return openConsole();
+    if (to.standardOutput) return useStandardOutput(kind, inputs);
+    treatBrokenPipeAsWriteFailure();
+    return openOutputFile(to.name, kind, inputs);
 }
 
-int tellUsage() {
-    for (const char* line : status::Usage) std::fputs(line, stdout);
-    return finish(status::UsageShown);
+int tellOpenFailure(const Destination& to, StatusStream& status) {
+    return to.name != nullptr ? status.tellFailure(status::OpenOutput, to.name)
+                              : status.tellFailure(status::OpenConsole);
 }
 
-int tellFailure(const char* message, const char* name = nullptr) {
-    std::printf(message, name);
-    std::fputs(status::AbnormalEnd, stdout);
-    return finish(status::Failure);
-}
-
-int tellNormalEnd() {
-    std::fputs(status::NormalEnd, stdout);
-    return finish(status::Success);
-}
-
-std::FILE* openReport(const CommandLine& command, std::FILE* input) {
-    return command.output ? openReportFile(command.output, input) : openConsole();
-}
-
-int tellReportOpenFailure(const CommandLine& command) {
-    return command.output ? tellFailure(status::OutputFailure, command.output)
-                          : tellFailure(status::ConsoleFailure);
+int tellWriteFailure(const Destination& to, StatusStream& status) {
+    return to.name != nullptr ? status.tellFailure(status::WriteOutput, to.name)
+                              : status.tellFailure(status::WriteConsole);
 }
 
 // Everything written must have reached the file: the buffer, the stream's
 // own buffer and the close. glibc's fclose can succeed after a failed flush,
 // so the stream's error state is read first.
-bool closeReport(ReportStream& report, std::FILE* reportFile) {
-    bool written = report.flush() && std::fflush(reportFile) == 0 && !std::ferror(reportFile);
-    return std::fclose(reportFile) == 0 && written;
+bool closeOutput(ReportStream& out, std::FILE* file) {
+    bool written = out.flush() && std::fflush(file) == 0 && !std::ferror(file);
+    return std::fclose(file) == 0 && written;
 }
 
-int tellWriteFailure(const CommandLine& command) {
-    return command.output ? tellFailure(status::WriteFailure, command.output)
-                          : tellFailure(status::ConsoleWriteFailure);
+// The notes on unsent characters of one text, when the user asked for them.
+std::optional<UnsentNotes> notesOn(const Command& command, const char* name) {
+    if (!command.unsent) return std::nullopt;
+    return std::optional<UnsentNotes>(std::in_place, stderr, name);
+}
+
+UnsentNotes* orNull(std::optional<UnsentNotes>& notes) { return notes ? &*notes : nullptr; }
+
+bool finishNotes(std::optional<UnsentNotes>& notes) { return !notes || notes->finish(); }
+
+// Reads a whole text into `keep`, which takes it block by block. False when
+// the text was cut short by a read error.
+template <class Keeper>
+bool readWhole(std::FILE* input, Keeper& keep, UnsentNotes* notes) {
+    TextReader text(input);
+    while (std::size_t got = text.readBlock()) {
+        keep.add(text.block(), got);
+        if (notes != nullptr) notes->see(text.block(), got);
+    }
+    return !text.failed();
+}
+
+int runReport(const Command& command, StatusStream& status) {
+    const char* inputName = command.files[0];
+    Destination to = chooseDestination(command, status);
+    std::FILE* input = openInput(inputName);
+    if (input == nullptr) return status.tellFailure(status::OpenInput, inputName);
+    std::FILE* out = openDestination(to, OutputKind::Text, {input});
+    if (out == nullptr) return tellOpenFailure(to, status);
+
+    ReportStream report(out);
+    TextReader text(input);
+    auto notes = notesOn(command, inputName);
+    const ListingResult listing = writeListing(text, report, orNull(notes));
+    std::fclose(input);
+    bool noted = finishNotes(notes);
+    if (listing.end == ListingEnd::ReadFailed) {
+        closeOutput(report, out);
+        return status.tellFailure(status::ReadInput, inputName);
+    }
+
+    writeSummary(listing.tallies, listing.slots, report);
+    if (!closeOutput(report, out)) return tellWriteFailure(to, status);
+    int exitStatus = status.tellNormalEnd();
+    return noted ? exitStatus : status::Failure;
+}
+
+int runRecord(const Command& command, StatusStream& status) {
+    const char* inputName = command.files[0];
+    Destination to = chooseDestination(command, status);
+    std::FILE* input = openInput(inputName);
+    if (input == nullptr) return status.tellFailure(status::OpenInput, inputName);
+
+    // The header holds the length of the audio, so the whole text is read
+    // (and kept as its sent characters) before anything is written.
+    MorseText morse;
+    auto notes = notesOn(command, inputName);
+    bool read = readWhole(input, morse, orNull(notes));
+    bool noted = finishNotes(notes);
+    if (!read) return status.tellFailure(status::ReadInput, inputName);
+    if (!fitsWaveFile(morse, command.record))
+        return status.tellFailure(status::RecordInput, inputName, status::PastWaveLimit);
+    std::FILE* out = openDestination(to, OutputKind::Binary, {input});
+    std::fclose(input);
+    if (out == nullptr) return tellOpenFailure(to, status);
+
+    ReportStream wave(out);
+    writeRecording(morse, command.record, wave);
+    if (!closeOutput(wave, out)) return tellWriteFailure(to, status);
+    const Speed speed = command.record.speed;
+    int exitStatus =
+        status.tellRecordingLength(sendingMinutes(morse, speed), speed.overall, speed.character);
+    return noted ? exitStatus : status::Failure;
+}
+
+int runGrade(const Command& command, StatusStream& status) {
+    const char* inputName = command.files[0];
+    Destination to = chooseDestination(command, status);
+    std::FILE* input = openInput(inputName);
+    if (input == nullptr) return status.tellFailure(status::OpenInput, inputName);
+    std::FILE* copy = openInput(command.copy);
+    if (copy == nullptr) return status.tellFailure(status::OpenCopy, command.copy);
+
+    SentText test, copied;
+    auto testNotes = notesOn(command, inputName);
+    bool testRead = readWhole(input, test, orNull(testNotes));
+    bool noted = finishNotes(testNotes);
+    if (!testRead) return status.tellFailure(status::ReadInput, inputName);
+    auto copyNotes = notesOn(command, command.copy);
+    bool copyRead = readWhole(copy, copied, orNull(copyNotes));
+    noted = finishNotes(copyNotes) && noted;
+    if (!copyRead) return status.tellFailure(status::ReadCopy, command.copy);
+    if (test.tooLong())
+        return status.tellFailure(status::GradeInput, inputName, status::TooManyToGrade);
+    if (copied.tooLong())
+        return status.tellFailure(status::GradeCopy, command.copy, status::TooManyToGrade);
+    std::FILE* out = openDestination(to, OutputKind::Text, {input, copy});
+    std::fclose(input);
+    std::fclose(copy);
+    if (out == nullptr) return tellOpenFailure(to, status);
+
+    ReportStream report(out);
+    writeGradingReport(test, copied, gradeCopy(test, copied), report);
+    if (!closeOutput(report, out)) return tellWriteFailure(to, status);
+    int exitStatus = status.tellNormalEnd();
+    return noted ? exitStatus : status::Failure;
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    const CommandLine command = readCommandLine(argc, argv);
-    if (command.input == nullptr) return tellUsage();
-
-    std::FILE* input = openInput(command.input);
-    if (input == nullptr) return tellFailure(status::InputFailure, command.input);
-
-    std::FILE* reportFile = openReport(command, input);
-    if (reportFile == nullptr) return tellReportOpenFailure(command);
-
-    ReportStream report(reportFile);
-    TextReader text(input);
-    const ListingResult listing = writeListing(text, report);
-    std::fclose(input);
-    if (listing.end == ListingEnd::ReadFailed) {
-        closeReport(report, reportFile);
-        return tellFailure(status::ReadFailure, command.input);
+    const CommandLine line = readCommandLine(argc, argv);
+    StatusStream status;
+    switch (line.reading) {
+    case Reading::NoArgument: return status.tellUsage();
+    case Reading::Help: return status.tellHelp();
+    case Reading::Version: return status.tellVersion();
+    case Reading::Error: return status.tellUsage(line.error.c_str());
+    case Reading::Run: break;
     }
-
-    writeSummary(listing.tallies, listing.slots, report);
-    if (!closeReport(report, reportFile)) return tellWriteFailure(command);
-    return tellNormalEnd();
+    switch (line.command.job) {
+    case Job::Report: return runReport(line.command, status);
+    case Job::Record: return runRecord(line.command, status);
+    case Job::Grade: return runGrade(line.command, status);
+    }
+    return status::Failure;
 }

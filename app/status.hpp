@@ -1,7 +1,10 @@
-// Every message plor writes to standard output, and the exit status that
-// goes with each outcome. Messages that name a file take it as a "%s"
-// argument, exactly as the user typed it.
+// Every message plor writes on its status stream, and the exit status that
+// goes with each outcome. The status stream is standard output, or standard
+// error when the report itself goes to standard output, so that the two
+// never mix.
 #pragma once
+
+#include <cstdio>
 
 namespace plor::status {
 
@@ -10,13 +13,26 @@ inline constexpr const char* Usage[] = {
     "\n   if output-filename is omitted display appears \n",
     "   on the screen.\n\n",
 };
+inline constexpr const char* SeeHelp = "Try 'plor --help' for the options.\n";
 
-inline constexpr const char* InputFailure = "\nUnable to open input file, \"%s\"!\n\n";
-inline constexpr const char* OutputFailure = "\nUnable to open output file, \"%s\"!\n\n";
-inline constexpr const char* ConsoleFailure = "\nUnable to open console for output!\n\n";
-inline constexpr const char* ReadFailure = "\nUnable to read input file, \"%s\"!\n\n";
-inline constexpr const char* WriteFailure = "\nUnable to write output file, \"%s\"!\n\n";
-inline constexpr const char* ConsoleWriteFailure = "\nUnable to write to console!\n\n";
+// What could not be done, for the message "Unable to WHAT, "NAME"!".
+inline constexpr const char* OpenInput = "open input file";
+inline constexpr const char* ReadInput = "read input file";
+inline constexpr const char* OpenCopy = "open copy file";
+inline constexpr const char* ReadCopy = "read copy file";
+inline constexpr const char* OpenOutput = "open output file";
+inline constexpr const char* WriteOutput = "write output file";
+inline constexpr const char* RecordInput = "record input file";
+inline constexpr const char* GradeInput = "grade input file";
+inline constexpr const char* GradeCopy = "grade copy file";
+// Likewise, for the console, which has no name: "Unable to WHAT!".
+inline constexpr const char* OpenConsole = "open console for output";
+inline constexpr const char* WriteConsole = "write to console";
+
+// Why, where the failure needs saying more.
+inline constexpr const char* PastWaveLimit =
+    "Its recording would pass the 4 GiB that a WAV file can hold.";
+inline constexpr const char* TooManyToGrade = "It holds more than 1048576 sent characters.";
 
 inline constexpr const char* AbnormalEnd = "zelk:  abnormal termination.\n";
 inline constexpr const char* NormalEnd = "\n\nzelk:  normal termination.\n";
@@ -25,6 +41,30 @@ enum ExitStatus : int {
     Success = 0,
     Failure = 1,  // also when a status message itself could not be written
     UsageShown = 2,
+};
+
+/// Where the messages go, and the outcome of writing them.
+class StatusStream {
+public:
+    explicit StatusStream(std::FILE* out = stdout) : out_(out) {}
+
+    void moveTo(std::FILE* out) { out_ = out; }
+    std::FILE* file() const { return out_; }
+
+    /// The usage text, after `error` ("plor: " and what is wrong) if there is one.
+    int tellUsage(const char* error = nullptr);
+    int tellHelp();
+    int tellVersion();
+    /// "Unable to WHAT, "NAME"!" (or "Unable to WHAT!" without a name), an
+    /// optional line of why, and the abnormal termination.
+    int tellFailure(const char* what, const char* name = nullptr, const char* why = nullptr);
+    int tellRecordingLength(double minutes, int overallWpm, int characterWpm);
+    int tellNormalEnd();
+
+private:
+    int finish(int exitStatus);
+
+    std::FILE* out_;
 };
 
 }  // namespace plor::status

@@ -1,0 +1,55 @@
+// The status messages. Each is written with one literal format, and the
+// stream is closed at the end so that a message that never arrived, on a
+// full disk say, turns the exit status into a failure.
+#include "app/status.hpp"
+
+#include "app/help.hpp"
+
+namespace plor::status {
+
+int StatusStream::tellUsage(const char* error) {
+    if (error != nullptr) std::fprintf(out_, "plor: %s\n", error);
+    for (const char* line : Usage) std::fputs(line, out_);
+    if (error != nullptr) std::fputs(SeeHelp, out_);
+    return finish(UsageShown);
+}
+
+int StatusStream::tellHelp() {
+    std::fputs(HelpText, out_);
+    return finish(Success);
+}
+
+int StatusStream::tellVersion() {
+    std::fputs(VersionText, out_);
+    return finish(Success);
+}
+
+int StatusStream::tellFailure(const char* what, const char* name, const char* why) {
+    if (name != nullptr)
+        std::fprintf(out_, "\nUnable to %s, \"%s\"!\n", what, name);
+    else
+        std::fprintf(out_, "\nUnable to %s!\n", what);
+    if (why != nullptr) std::fprintf(out_, "%s\n", why);
+    std::fputs("\n", out_);
+    std::fputs(AbnormalEnd, out_);
+    return finish(Failure);
+}
+
+int StatusStream::tellRecordingLength(double minutes, int overallWpm, int characterWpm) {
+    std::fprintf(out_, "This recording lasts %8.2f minutes at %2d wpm, characters at %2d wpm.\n",
+                 minutes, overallWpm, characterWpm);
+    return tellNormalEnd();
+}
+
+int StatusStream::tellNormalEnd() {
+    std::fputs(NormalEnd, out_);
+    return finish(Success);
+}
+
+int StatusStream::finish(int exitStatus) {
+    bool delivered = std::fflush(out_) == 0 && !std::ferror(out_);
+    if (std::fclose(out_) != 0) delivered = false;
+    return delivered ? exitStatus : Failure;
+}
+
+}  // namespace plor::status
