@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 
@@ -36,7 +37,7 @@ struct Pipe {
     // The console stays open in plor beside the redirected streams: a
     // pseudo-terminal with no slave open reads as hung up.
     if (run.console != Console::Absent && dup(STDERR_FILENO) < 0) _exit(126);
-    dup2(in, STDIN_FILENO);
+    if (!run.typed) dup2(in, STDIN_FILENO);
     dup2(out, STDOUT_FILENO);
     dup2(err, STDERR_FILENO);
     for (const std::string& setting : run.environment) putenv(const_cast<char*>(setting.c_str()));
@@ -56,7 +57,10 @@ struct Pipe {
 // Reads every stream until each has ended, writing the standard input as
 // plor takes it. A pseudo-terminal's master ends with EIO once the child
 // has gone; a hung-up console is closed after its first bytes.
-void collect(const Run& run, int master, int out, int err, int in, Outcome& outcome) {
+void collect(const Run& run, pid_t child, int master, int out, int err, int in,
+             Outcome& outcome) {
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::seconds(run.timeoutSeconds);
     struct Stream {
         int fd;
         std::string* text;
@@ -71,7 +75,14 @@ void collect(const Run& run, int master, int out, int err, int in, Outcome& outc
             if (s.fd >= 0) fds[n++] = {s.fd, POLLIN, 0};
         if (in >= 0) fds[n++] = {in, POLLOUT, 0};
         if (n == 0) return;
-        if (poll(fds, n, -1) < 0) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 && !outcome.timedOut) {
+            outcome.timedOut = true;
+            kill(child, SIGKILL);
+        }
+        int ready = poll(fds, n, outcome.timedOut ? 1000 : static_cast<int>(left.count()));
+        if (ready < 0) {
             if (errno == EINTR) continue;
             std::abort();
         }
@@ -80,6 +91,7 @@ void collect(const Run& run, int master, int out, int err, int in, Outcome& outc
             if (fds[k].fd == in) {
                 ssize_t put = write(in, input.data() + written, input.size() - written);
                 if (put > 0) written += static_cast<std::size_t>(put);
+                if (put < 0 && errno == EAGAIN) continue;
                 if (put < 0 || written == input.size()) {
                     close(in);
                     in = -1;
@@ -130,10 +142,22 @@ Outcome runPlor(const Run& run, const std::string& directory) {
     int master = -1;
     if (run.console != Console::Absent) {
         // Output post-processing off, so that the terminal passes line ends
-        // through as plor wrote them.
+        // through as plor wrote them. Typed text needs the terminal's line
+        // editing, where Ctrl-D ends the input; echo is off so that only
+        // plor's output comes back.
         termios settings{};
-        cfmakeraw(&settings);
-        settings.c_oflag &= static_cast<tcflag_t>(~OPOST);
+        if (run.typed) {
+            settings.c_iflag = ICRNL;
+            settings.c_lflag = ICANON | ISIG;
+            settings.c_cflag = CS8 | CREAD;
+            cfsetspeed(&settings, B38400);
+            settings.c_cc[VEOF] = 4;
+            settings.c_cc[VINTR] = 3;
+            settings.c_cc[VMIN] = 1;
+        } else {
+            cfmakeraw(&settings);
+            settings.c_oflag &= static_cast<tcflag_t>(~OPOST);
+        }
         child = forkpty(&master, nullptr, &settings, nullptr);
     } else {
         child = fork();
@@ -156,7 +180,13 @@ Outcome runPlor(const Run& run, const std::string& directory) {
     }
     int outRead = run.standardOutput == StandardOutput::Collected ? out.read : -1;
     if (outRead < 0) close(out.read);
-    collect(run, master, outRead, err.read, in.write, outcome);
+    // Written as plor reads, never blocking: plor may be waiting for its
+    // own output to be read.
+    if (in.write >= 0) fcntl(in.write, F_SETFL, O_NONBLOCK);
+    if (run.typed && master >= 0 &&
+        write(master, run.typed->data(), run.typed->size()) != static_cast<ssize_t>(run.typed->size()))
+        std::abort();
+    collect(run, child, master, outRead, err.read, in.write, outcome);
 
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {

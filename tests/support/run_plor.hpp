@@ -34,6 +34,11 @@ struct Run {
     std::vector<std::string> environment;
     /// A command that runs plor, as `stdbuf -oL` does, before plor's path.
     std::vector<std::string> wrapper;
+    /// Typed at the console, which is then also plor's standard input, as a
+    /// terminal in its usual line-by-line mode (Ctrl-D is "\x04").
+    std::optional<std::string> typed;
+    /// plor is killed when it has not ended by then.
+    int timeoutSeconds = 60;
 };
 
 struct Outcome {
@@ -42,6 +47,7 @@ struct Outcome {
     std::string standardOutput;
     std::string standardError;
     std::string console;  // what reached the pseudo-terminal, if there was one
+    bool timedOut = false;
 };
 
 Outcome runPlor(const Run& run, const std::string& directory);

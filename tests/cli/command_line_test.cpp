@@ -1,0 +1,117 @@
+// The command line as a user types it: help, version, every option error,
+// and the end of the options.
+#include "support/cli_fixture.hpp"
+
+namespace plor {
+namespace {
+
+using namespace test;
+
+TEST_F(Cli, HelpNamesEveryOptionAndWritesNothingElse) {
+    Outcome help = run({"--help", "now.txt", "out.txt"});
+    EXPECT_EQ(help.exitStatus, 0);
+    EXPECT_EQ(help.standardError, "");
+    EXPECT_EQ(help.standardOutput.rfind("Usage: plor [OPTION]... INPUT [OUTPUT]\n", 0), 0u)
+        << help.standardOutput;
+    for (const char* option : {"-u, --unsent", "--record=SPEED", "--tone=HZ", "--rate=HZ",
+                               "--rise=MS", "--grade=COPY", "-h, --help", "-V, --version",
+                               "Exit status"})
+        EXPECT_NE(help.standardOutput.find(option), std::string::npos) << option;
+    EXPECT_FALSE(fs::exists(at("out.txt")));
+    EXPECT_EQ(run({"-h"}).standardOutput, help.standardOutput);
+    EXPECT_EQ(run({"-uh"}).standardOutput, help.standardOutput);
+    EXPECT_EQ(run({"--he"}).standardOutput, help.standardOutput);
+}
+
+TEST_F(Cli, VersionComesFromTheBuild) {
+    const std::string version = "plor " PLOR_VERSION "\n";
+    for (const char* option : {"--version", "-V"}) {
+        Outcome outcome = run({option});
+        EXPECT_EQ(outcome.standardOutput.substr(0, version.size()), version) << option;
+        EXPECT_NE(outcome.standardOutput.find("MIT License"), std::string::npos);
+        EXPECT_EQ(outcome.exitStatus, 0);
+    }
+}
+
+struct OptionErrorCase {
+    std::vector<std::string> arguments;
+    std::string error;  // after "plor: "
+};
+
+void PrintTo(const OptionErrorCase& c, std::ostream* os) {
+    for (const std::string& a : c.arguments) *os << a << ' ';
+}
+
+class CliOptionErrors : public Cli, public testing::WithParamInterface<OptionErrorCase> {};
+
+// Each error is one line naming the option as typed, then the usage text;
+// nothing is opened, so no file appears.
+TEST_P(CliOptionErrors, TellWhatIsWrongAndTouchNothing) {
+    const OptionErrorCase& c = GetParam();
+    Outcome outcome = run(c.arguments);
+    EXPECT_EQ(outcome.standardOutput, optionError(c.error));
+    EXPECT_EQ(outcome.standardError, "");
+    EXPECT_EQ(outcome.exitStatus, 2);
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(dir_)) files.push_back(entry.path().filename());
+    EXPECT_EQ(files, std::vector<std::string>{"now.txt"});
+}
+
+OptionErrorCase badValue(const std::string& option, const std::string& value) {
+    return {{"--" + option + "=" + value, "now.txt", "out.wav"},
+            "invalid value '" + value + "' for option '--" + option + "'"};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CliOptionErrors,
+    testing::Values(
+        OptionErrorCase{{"--bogus", "now.txt"}, "unrecognized option '--bogus'"},
+        OptionErrorCase{{"--bogus=1", "now.txt"}, "unrecognized option '--bogus=1'"},
+        OptionErrorCase{{"-x", "now.txt"}, "invalid option -- 'x'"},
+        OptionErrorCase{{"-ux", "now.txt"}, "invalid option -- 'x'"},
+        OptionErrorCase{{"--help=yes"}, "option '--help' doesn't allow an argument"},
+        OptionErrorCase{{"--unsent=1", "now.txt"}, "option '--unsent' doesn't allow an argument"},
+        OptionErrorCase{{"--record"}, "option '--record' requires an argument"},
+        OptionErrorCase{{"--r=5", "now.txt", "out.wav"}, "option '--r' is ambiguous"},
+        OptionErrorCase{{"-u"}, "no INPUT file given"},
+        OptionErrorCase{{"-u", "--"}, "no INPUT file given"},
+        badValue("record", "0"), badValue("record", "61"), badValue("record", "13/12"),
+        badValue("record", "5/"), badValue("record", "/15"), badValue("record", "+5"),
+        badValue("record", " 5"), badValue("record", "5/15x"), badValue("record", "5/61"),
+        badValue("record", ""), badValue("tone", "199"), badValue("tone", "3001"),
+        badValue("tone", "7e2"), badValue("rate", "7999"), badValue("rate", "96001"),
+        badValue("rise", "21"), badValue("rise", "-1"), badValue("grade", ""),
+        OptionErrorCase{{"--tone=800", "now.txt", "out.txt"}, "'--tone' needs '--record'"},
+        OptionErrorCase{{"--rise", "0", "now.txt", "out.txt"}, "'--rise' needs '--record'"},
+        OptionErrorCase{{"--record=13", "--grade=now.txt", "now.txt", "out.txt"},
+                        "options '--record' and '--grade' cannot go together"},
+        OptionErrorCase{{"--record=13", "now.txt"},
+                        "'--record' needs INPUT and OUTPUT files (OUTPUT - is standard output)"},
+        OptionErrorCase{{"--record=13", "now.txt", "a.wav", "b.wav"},
+                        "'--record' needs INPUT and OUTPUT files (OUTPUT - is standard output)"},
+        OptionErrorCase{{"--grade=-", "-", "out.txt"},
+                        "INPUT and COPY cannot both be standard input"}));
+
+// A file whose name begins with "-" comes after "--", or with a path.
+TEST_F(Cli, FileNamedLikeAnOptionAfterTheEndOfOptions) {
+    writeFile(at("-x"), NowText);
+    const std::string report = sourceFile("tests/golden/now.report");
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--", "-x", "out.txt"}, {"./-x", "out.txt"}}) {
+        Outcome outcome = run(arguments);
+        EXPECT_EQ(outcome.standardOutput, NormalEnd) << arguments[0];
+        EXPECT_EQ(readFile(at("out.txt")), report);
+    }
+}
+
+// Options come before the files: what follows the first file is a file,
+// whatever it looks like, as it always was.
+TEST_F(Cli, ArgumentsAfterTheFirstFileAreFiles) {
+    Outcome outcome = run({"now.txt", "-u"});
+    EXPECT_EQ(outcome.standardOutput, NormalEnd);
+    EXPECT_EQ(outcome.standardError, "");
+    EXPECT_EQ(readFile(at("-u")), sourceFile("tests/golden/now.report"));
+}
+
+}  // namespace
+}  // namespace plor

@@ -1,0 +1,159 @@
+// The guards of the output: never an input under any name, never a
+// character device refused, the report never over standard output's
+// messages, a broken pipe told as a write failure.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <thread>
+
+#include "support/cli_fixture.hpp"
+#include "support/report_capture.hpp"
+
+namespace plor {
+namespace {
+
+using namespace test;
+
+// The output must never be the input, under whatever name it reaches plor.
+class CliSameFile : public Cli, public testing::WithParamInterface<const char*> {};
+
+TEST_P(CliSameFile, IsRefusedAndTheInputIsUntouched) {
+    fs::create_directory(at("sub"));
+    fs::create_hard_link(at("now.txt"), at("hard.txt"));
+    fs::create_symlink("now.txt", at("soft.txt"));
+    Outcome outcome = run({"now.txt", GetParam()});
+    EXPECT_EQ(outcome.standardOutput, failure("open output file", GetParam()));
+    EXPECT_EQ(outcome.exitStatus, 1);
+    EXPECT_EQ(readFile(at("now.txt")), NowText);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, CliSameFile,
+                         testing::Values("now.txt", "./now.txt", "sub/../now.txt", "hard.txt",
+                                         "soft.txt"));
+
+// Through an overlay mount the input shows under another device number with
+// the same inode number. The mount is made in a mount namespace of plor's
+// own, which needs root; elsewhere the test is skipped.
+TEST_F(Cli, InputSeenThroughAnOverlayMountIsRefused) {
+    for (const char* folder : {"lower", "lower2", "merged"}) fs::create_directory(at(folder));
+    writeFile(at("lower/test.txt"), NowText);
+    test::Run how;
+    how.wrapper = {"unshare", "--mount", "sh", "-c",
+                   "mount -t overlay overlay -o lowerdir=lower:lower2 merged 2>/dev/null || exit 77; "
+                   "exec \"$@\"",
+                   "sh"};
+    how.arguments = {"merged/test.txt", "lower/test.txt"};
+    Outcome outcome = run(how);
+    bool noNamespace = outcome.standardOutput.empty() &&
+                       outcome.standardError.find("unshare") != std::string::npos;
+    if (outcome.exitStatus == 77 || noNamespace)
+        GTEST_SKIP() << "no overlay mount here (it needs root and mount namespaces): "
+                     << outcome.standardError;
+    EXPECT_EQ(outcome.standardOutput, failure("open output file", "lower/test.txt"));
+    EXPECT_EQ(outcome.exitStatus, 1);
+    EXPECT_EQ(readFile(at("lower/test.txt")), NowText);
+}
+
+TEST_F(Cli, CharacterDevicesAreNeverTakenForTheInput) {
+    Outcome outcome = run({"/dev/null", "/dev/null"});
+    EXPECT_EQ(outcome.standardOutput, NormalEnd);
+    EXPECT_EQ(outcome.exitStatus, 0);
+}
+
+// The report file is the very file standard output writes to: the report
+// goes through standard output and the messages to standard error, instead
+// of two openings of one file writing over each other.
+struct StandardOutputCase {
+    const char* name;
+    const char* shell;  // runs plor ("$@") with its standard output set up
+    std::vector<std::string> arguments;
+    const char* reportFile;  // where the report must be, whole
+};
+
+void PrintTo(const StandardOutputCase& c, std::ostream* os) { *os << c.name; }
+
+class CliStandardOutputFile : public Cli, public testing::WithParamInterface<StandardOutputCase> {};
+
+TEST_P(CliStandardOutputFile, TakesTheReportAndTheMessagesMoveToStandardError) {
+    const StandardOutputCase& c = GetParam();
+    test::Run how;
+    how.wrapper = {"sh", "-c", c.shell, "sh"};
+    how.arguments = c.arguments;
+    Outcome outcome = run(how);
+    EXPECT_EQ(readFile(at(c.reportFile)), sourceFile("tests/golden/now.report"));
+    EXPECT_EQ(outcome.standardError, NormalEnd);
+    EXPECT_EQ(outcome.exitStatus, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, CliStandardOutputFile,
+    testing::Values(
+        StandardOutputCase{"DevStdout", "exec \"$@\" > so.txt", {"now.txt", "/dev/stdout"}, "so.txt"},
+        StandardOutputCase{"ItsOwnName", "exec \"$@\" > so.txt", {"now.txt", "so.txt"}, "so.txt"},
+        StandardOutputCase{"Dash", "exec \"$@\" > so.txt", {"now.txt", "-"}, "so.txt"},
+        StandardOutputCase{"AppendedTo", "exec \"$@\" >> so.txt", {"now.txt", "/dev/stdout"},
+                           "so.txt"}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(Cli, StandardOutputThatIsTheInputIsRefused) {
+    test::Run how;
+    how.wrapper = {"sh", "-c", "exec \"$@\" >> now.txt", "sh"};
+    for (const char* output : {"-", "/dev/stdout"}) {
+        how.arguments = {"now.txt", output};
+        Outcome outcome = run(how);
+        EXPECT_EQ(outcome.standardError, failure("open output file", output));
+        EXPECT_EQ(outcome.exitStatus, 1);
+        EXPECT_EQ(readFile(at("now.txt")), NowText);
+    }
+}
+
+// A named pipe whose reader stops early is a write failure of the report
+// file, like a full disk, not a silent death by SIGPIPE.
+TEST_F(Cli, ReportPipeWhoseReaderLeavesIsAWriteFailure) {
+    ASSERT_EQ(mkfifo(at("out.fifo").c_str(), 0600), 0);
+    writeFile(at("long.txt"), std::string(2000000, 'e'));
+    std::thread reader([this] {
+        int fd = open(at("out.fifo").c_str(), O_RDONLY);
+        char first[100];
+        EXPECT_GT(read(fd, first, sizeof first), 0);
+        close(fd);
+    });
+    Outcome outcome = run({"long.txt", "out.fifo"});
+    reader.join();
+    EXPECT_EQ(outcome.standardOutput, failure("write output file", "out.fifo"));
+    EXPECT_EQ(outcome.exitStatus, 1);
+}
+
+// On standard output, a reader that leaves ends plor quietly, as it ends cat
+// and tr: no message, the signal in the exit status.
+TEST_F(Cli, ReportOnAStandardOutputWhoseReaderLeftEndsQuietly) {
+    test::Run how;
+    how.arguments = {"now.txt", "-"};
+    how.standardOutput = StandardOutput::Closed;
+    Outcome outcome = run(how);
+    EXPECT_EQ(outcome.signal, SIGPIPE);
+    EXPECT_EQ(outcome.standardError, "");
+}
+
+// Typed at a terminal, the text ends at the first Ctrl-D at the start of a
+// line, as it does for cat.
+TEST_F(Cli, OneEndOfInputEndsTypedText) {
+    test::Run how;
+    how.console = Console::Terminal;
+    how.typed = "now is the time\n\x04";
+    how.timeoutSeconds = 20;
+    for (const char* input : {"-", "/dev/stdin"}) {
+        how.arguments = {input, "out.txt"};
+        Outcome outcome = run(how);
+        EXPECT_FALSE(outcome.timedOut) << input << ": plor waited for a second end of input";
+        EXPECT_EQ(outcome.exitStatus, 0) << input;
+        EXPECT_EQ(readFile(at("out.txt")).substr(0, ReportHead.size() + 11),
+                  ReportHead + "NOWISTHETIM")
+            << input;
+    }
+}
+
+}  // namespace
+}  // namespace plor

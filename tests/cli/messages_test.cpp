@@ -1,0 +1,107 @@
+// The status messages and exit statuses of the plain form, plor INPUT
+// [OUTPUT]: every failure path, and the files a failed run must not touch.
+#include <functional>
+
+#include "support/cli_fixture.hpp"
+#include "support/report_capture.hpp"
+
+namespace plor {
+namespace {
+
+using namespace test;
+
+struct MessageCase {
+    const char* name;
+    std::function<void(const fs::path&)> setUp;
+    std::vector<std::string> arguments;
+    std::string standardOutput;
+    int exitStatus;
+    std::vector<std::string> neverCreated;  // files the run must not create
+};
+
+void PrintTo(const MessageCase& c, std::ostream* os) { *os << c.name; }
+
+class CliMessages : public Cli, public testing::WithParamInterface<MessageCase> {};
+
+TEST_P(CliMessages, TellTheOutcomeAndTouchNoOtherFile) {
+    const MessageCase& c = GetParam();
+    if (c.setUp) c.setUp(dir_);
+    Outcome outcome = run(c.arguments);
+    EXPECT_EQ(outcome.standardOutput, c.standardOutput);
+    EXPECT_EQ(outcome.exitStatus, c.exitStatus);
+    for (const std::string& name : c.neverCreated) EXPECT_FALSE(fs::exists(at(name))) << name;
+    EXPECT_EQ(readFile(at("now.txt")), NowText);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, CliMessages,
+    testing::Values(
+        MessageCase{"NoArgumentShowsUsage", nullptr, {}, Usage, 2, {}},
+        MessageCase{"MissingInputIsNamedAsTyped",
+                    nullptr,
+                    {"absent.txt", "out.txt"},
+                    failure("open input file", "absent.txt"),
+                    1,
+                    {"out.txt"}},
+        MessageCase{"NamesArePrintedNotInterpreted",
+                    nullptr,
+                    {"%s%n%x.txt", "out.txt"},
+                    failure("open input file", "%s%n%x.txt"),
+                    1,
+                    {"out.txt"}},
+        MessageCase{"DirectoryIsNoInput",
+                    [](const fs::path& dir) { fs::create_directory(dir / "texts"); },
+                    {"texts", "out.txt"},
+                    failure("open input file", "texts"),
+                    1,
+                    {"out.txt"}},
+        MessageCase{"OutputInMissingDirectory",
+                    nullptr,
+                    {"now.txt", "nodir/out.txt"},
+                    failure("open output file", "nodir/out.txt"),
+                    1,
+                    {"nodir"}},
+        MessageCase{"OneArgumentWithoutAConsole", nullptr, {"now.txt"}, ConsoleFailure, 1, {}},
+        MessageCase{"ThreeArgumentsUseTheConsole",
+                    nullptr,
+                    {"now.txt", "a.txt", "b.txt"},
+                    ConsoleFailure,
+                    1,
+                    {"a.txt", "b.txt"}},
+        MessageCase{"UnreadableInputStopsTheRun",
+                    nullptr,
+                    {"/proc/self/mem", "out.txt"},
+                    failure("read input file", "/proc/self/mem"),
+                    1,
+                    {}},
+        MessageCase{"FullDiskIsAFailure",
+                    nullptr,
+                    {"now.txt", "/dev/full"},
+                    failure("write output file", "/dev/full"),
+                    1,
+                    {}}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(Cli, DirectoryAsInputLeavesAnExistingReportAlone) {
+    fs::create_directory(at("texts"));
+    writeFile(at("out.txt"), "keep me");
+    EXPECT_EQ(run({"texts", "out.txt"}).exitStatus, 1);
+    EXPECT_EQ(readFile(at("out.txt")), "keep me");
+}
+
+TEST_F(Cli, UnreadableInputKeepsTheReportWrittenSoFar) {
+    Outcome outcome = run({"/proc/self/mem", "out.txt"});
+    EXPECT_EQ(outcome.exitStatus, 1);
+    EXPECT_EQ(readFile(at("out.txt")), ReportHead);
+}
+
+TEST_F(Cli, UndeliveredStatusMessageIsAFailure) {
+    Outcome normal = run({"now.txt", "out.txt"}, Console::Absent, StandardOutput::Full);
+    EXPECT_EQ(normal.exitStatus, 1);
+    EXPECT_EQ(readFile(at("out.txt")), sourceFile("tests/golden/now.report"));
+    EXPECT_EQ(run({}, Console::Absent, StandardOutput::Full).exitStatus, 1);
+}
+
+
+}  // namespace
+}  // namespace plor

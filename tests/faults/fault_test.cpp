@@ -1,0 +1,301 @@
+// plor when the system lets it down part-way through a run: a read error in
+// the middle of the text, a disk that fills late in the report, a close that
+// reports a lost write, a console that stops taking output, and a standard
+// output that takes no message, however it is buffered. Each run must say
+// what failed, end with status 1, and keep what was written before the fault.
+//
+// The faults come from the fault_injection library, preloaded into plor.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "support/reference_listing.hpp"
+#include "support/run_plor.hpp"
+
+#ifndef PLOR_FAULT_LIBRARY
+#error "PLOR_FAULT_LIBRARY must name the fault injection library"
+#endif
+
+namespace plor {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Console;
+using test::Outcome;
+using test::StandardOutput;
+
+const std::string NormalEnd = "\n\nzelk:  normal termination.\n";
+const std::string AbnormalEnd = "zelk:  abnormal termination.\n";
+const std::string ConsoleWriteFailure = "\nUnable to write to console!\n\n" + AbnormalEnd;
+
+std::string failure(const std::string& what, const std::string& name) {
+    return "\nUnable to " + what + ", \"" + name + "\"!\n\n" + AbnormalEnd;
+}
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void writeFile(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// The sanitizer's runtime insists on being the first library loaded, and
+// both the fault library and stdbuf's are preloaded ahead of it.
+void allowPreloading(test::Run& run) {
+    if (PLOR_SANITIZED) run.environment.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
+}
+
+// The settings that load the fault library into plor and make the calls
+// `on` the file `name` fail with `error` after `after` bytes.
+std::vector<std::string> faultSettings(const std::string& name, const std::string& on,
+                                       std::uint64_t after, int error = EIO) {
+    return {std::string("LD_PRELOAD=") + PLOR_FAULT_LIBRARY, "PLOR_FAULT_FILE=" + name,
+            "PLOR_FAULT_ON=" + on, "PLOR_FAULT_AFTER=" + std::to_string(after),
+            "PLOR_FAULT_ERRNO=" + std::to_string(error)};
+}
+
+// Some 400 KB of text, most of it counted: its report runs to about 500 KB,
+// several blocks of reading and of writing.
+const std::string& examText() {
+    static const std::string text = [] {
+        const std::string line =
+            "CQ CQ DE W1AW, the quick brown fox jumps over 13 lazy dogs? 73 $5 @ 4/9 - ok.\n";
+        std::string t;
+        while (t.size() < 400000) t += line;
+        return t;
+    }();
+    return text;
+}
+
+// A fresh directory for each test, holding the long text as exam.txt.
+class Faults : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "plor-fault-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        writeFile(at("exam.txt"), examText());
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    fs::path at(const std::string& name) const { return dir_ / name; }
+    Outcome run(const test::Run& r) { return test::runPlor(r, dir_.string()); }
+
+    /// The report plor writes for the text when nothing fails.
+    std::string faultlessReport() {
+        test::Run clean;
+        clean.arguments = {"exam.txt", "clean.txt"};
+        Outcome outcome = run(clean);
+        EXPECT_EQ(outcome.exitStatus, 0);
+        return readFile(at("clean.txt"));
+    }
+
+    fs::path dir_;
+};
+
+// With the library loaded and a fault set beyond the end of the text or the
+// report, plor runs as ever: what the cases below see comes from the fault.
+TEST_F(Faults, LibraryAloneChangesNothing) {
+    const std::string full = faultlessReport();
+    const struct {
+        const char* name;
+        const char* on;
+    } faults[] = {{"exam.txt", "read"}, {"out.txt", "write"}};
+    for (const auto& fault : faults) {
+        test::Run r;
+        r.arguments = {"exam.txt", "out.txt"};
+        r.environment = faultSettings(fault.name, fault.on, 1000000000);
+        allowPreloading(r);
+        Outcome outcome = run(r);
+        EXPECT_EQ(outcome.standardOutput, NormalEnd) << fault.on;
+        EXPECT_EQ(outcome.exitStatus, 0) << fault.on;
+        EXPECT_TRUE(readFile(at("out.txt")) == full) << fault.on;
+    }
+}
+
+// Where the fault comes, in bytes: counted from the start of the file, or
+// back from its end (of the text for reads, of the report for writes).
+struct Mark {
+    bool fromEnd;
+    std::uint64_t bytes;
+    std::uint64_t offsetIn(std::uint64_t size) const { return fromEnd ? size - bytes : bytes; }
+};
+constexpr Mark fromStart(std::uint64_t bytes) { return {false, bytes}; }
+constexpr Mark beforeEnd(std::uint64_t bytes) { return {true, bytes}; }
+
+enum class Target { Text, ReportFile, Console };
+
+enum class Kept {
+    ListingOfWhatWasRead,  // the head and the rows of the text up to the mark
+    ReportUpToTheMark,     // the report cut at the mark
+    WholeReport,
+};
+
+struct FaultCase {
+    const char* name;
+    Target target;
+    const char* on;  // read, write or close
+    Mark mark;
+    int error;
+    std::string standardOutput;
+    int exitStatus;
+    Kept kept;
+};
+
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+
+class FaultsPartWay : public Faults, public testing::WithParamInterface<FaultCase> {};
+
+TEST_P(FaultsPartWay, AreToldAndKeepWhatWasWritten) {
+    const FaultCase& c = GetParam();
+    const std::string& text = examText();
+    const std::string full = faultlessReport();
+    const std::string listing = test::referenceListing(text).text;
+    ASSERT_TRUE(full.compare(0, listing.size(), listing) == 0) << "the report opens otherwise";
+    ASSERT_GT(full.size(), 400000u);
+
+    test::Run r;
+    r.arguments = {"exam.txt"};
+    if (c.target == Target::Console)
+        r.console = Console::Terminal;
+    else
+        r.arguments.push_back("out.txt");
+    const char* file = c.target == Target::Text ? "exam.txt"
+                       : c.target == Target::ReportFile ? "out.txt"
+                                                       : "/dev/tty";
+    const std::uint64_t mark =
+        c.mark.offsetIn(c.target == Target::Text ? text.size() : full.size());
+    r.environment = faultSettings(file, c.on, mark, c.error);
+    allowPreloading(r);
+    Outcome outcome = run(r);
+
+    EXPECT_EQ(outcome.standardOutput, c.standardOutput);
+    EXPECT_EQ(outcome.exitStatus, c.exitStatus);
+    EXPECT_EQ(outcome.signal, 0);
+    std::string expected = c.kept == Kept::ListingOfWhatWasRead
+                               ? test::referenceListing(text.substr(0, mark)).text
+                           : c.kept == Kept::ReportUpToTheMark ? full.substr(0, mark)
+                                                               : full;
+    std::string kept = c.target == Target::Console ? outcome.console : readFile(at("out.txt"));
+    EXPECT_EQ(kept.size(), expected.size());
+    EXPECT_TRUE(kept == expected) << "what was kept first differs at byte "
+                                  << std::mismatch(kept.begin(), kept.end(), expected.begin(),
+                                                   expected.end()).first - kept.begin();
+}
+
+const std::string ReadFailure = failure("read input file", "exam.txt");
+const std::string WriteFailure = failure("write output file", "out.txt");
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, FaultsPartWay,
+    testing::Values(
+        FaultCase{"ReadFailsAtOnce", Target::Text, "read", fromStart(0), EIO, ReadFailure, 1,
+                  Kept::ListingOfWhatWasRead},
+        FaultCase{"ReadFailsInTheSecondBlock", Target::Text, "read", fromStart(70000), EIO,
+                  ReadFailure, 1, Kept::ListingOfWhatWasRead},
+        FaultCase{"ReadFailsRightAfterTwoFullBlocks", Target::Text, "read", fromStart(131072), EIO,
+                  ReadFailure, 1, Kept::ListingOfWhatWasRead},
+        FaultCase{"ReadFailsWhereTheTextEnds", Target::Text, "read", beforeEnd(0), EIO,
+                  ReadFailure, 1, Kept::ListingOfWhatWasRead},
+        FaultCase{"DiskIsFullAtOnce", Target::ReportFile, "write", fromStart(0), ENOSPC,
+                  WriteFailure, 1, Kept::ReportUpToTheMark},
+        FaultCase{"DiskFillsLateInTheReport", Target::ReportFile, "write", fromStart(300000),
+                  ENOSPC, WriteFailure, 1, Kept::ReportUpToTheMark},
+        FaultCase{"LastByteOfTheReportIsLost", Target::ReportFile, "write", beforeEnd(1), EIO,
+                  WriteFailure, 1, Kept::ReportUpToTheMark},
+        FaultCase{"ReportThatJustFitsIsComplete", Target::ReportFile, "write", beforeEnd(0), EIO,
+                  NormalEnd, 0, Kept::WholeReport},
+        FaultCase{"CloseOfTheReportFails", Target::ReportFile, "close", fromStart(0), EIO,
+                  WriteFailure, 1, Kept::WholeReport},
+        FaultCase{"ConsoleFailsPartWay", Target::Console, "write", fromStart(100000), EIO,
+                  ConsoleWriteFailure, 1, Kept::ReportUpToTheMark},
+        FaultCase{"CloseOfTheConsoleFails", Target::Console, "close", fromStart(0), EIO,
+                  ConsoleWriteFailure, 1, Kept::WholeReport}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// Standard output that takes no message: the status must say so whatever the
+// outcome, and whether the messages go out at once, by the line or at the end.
+struct Buffering {
+    const char* name;
+    std::vector<std::string> wrapper;
+};
+
+struct Situation {
+    const char* name;
+    std::vector<std::string> arguments;
+    bool writesReport;  // to out.txt, which must then hold the whole report
+};
+
+enum class Undelivered {
+    FullDevice,          // /dev/full: every write fails with ENOSPC
+    ClosedPipeIgnoring,  // a pipe with no reader, SIGPIPE ignored: EPIPE
+};
+
+void PrintTo(const Buffering& b, std::ostream* os) { *os << b.name; }
+void PrintTo(const Situation& s, std::ostream* os) { *os << s.name; }
+void PrintTo(Undelivered u, std::ostream* os) {
+    *os << (u == Undelivered::FullDevice ? "full device" : "closed pipe");
+}
+
+using StandardOutputCase = std::tuple<Buffering, Situation, Undelivered>;
+
+class FaultsOfStandardOutput : public Faults,
+                               public testing::WithParamInterface<StandardOutputCase> {};
+
+TEST_P(FaultsOfStandardOutput, EndWithStatusOne) {
+    const auto& [buffering, situation, undelivered] = GetParam();
+    writeFile(at("now.txt"), "NOW IS THE TIME FOR ALL GOOD MEN, 73.\r\n");
+    test::Run r;
+    r.arguments = situation.arguments;
+    // A signal ignored when a program starts stays ignored in it.
+    if (undelivered == Undelivered::ClosedPipeIgnoring)
+        r.wrapper = {"sh", "-c", "trap '' PIPE; exec \"$@\"", "sh"};
+    r.wrapper.insert(r.wrapper.end(), buffering.wrapper.begin(), buffering.wrapper.end());
+    r.standardOutput = undelivered == Undelivered::FullDevice ? StandardOutput::Full
+                                                              : StandardOutput::Closed;
+    allowPreloading(r);
+    Outcome outcome = run(r);
+    EXPECT_EQ(outcome.exitStatus, 1);
+    EXPECT_EQ(outcome.signal, 0);
+    EXPECT_EQ(outcome.standardError, "");
+    // A lost status message must not cost the report.
+    if (situation.writesReport) {
+        EXPECT_EQ(readFile(at("out.txt")),
+                  readFile(fs::path(PLOR_SOURCE_DIR) / "tests/golden/now.report"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, FaultsOfStandardOutput,
+    testing::Combine(
+        testing::Values(Buffering{"FullyBuffered", {}}, Buffering{"Unbuffered", {"stdbuf", "-o0"}},
+                        Buffering{"LineBuffered", {"stdbuf", "-oL"}}),
+        testing::Values(Situation{"Usage", {}, false},
+                        Situation{"NormalEnd", {"now.txt", "out.txt"}, true},
+                        Situation{"InputMissing", {"absent.txt", "out.txt"}, false},
+                        Situation{"InputUnreadable", {"/proc/self/mem", "out.txt"}, false},
+                        Situation{"ReportNotOpened", {"now.txt", "nodir/out.txt"}, false},
+                        Situation{"ReportNotWritten", {"now.txt", "/dev/full"}, false},
+                        Situation{"NoConsole", {"now.txt"}, false}),
+        testing::Values(Undelivered::FullDevice, Undelivered::ClosedPipeIgnoring)),
+    [](const auto& param) {
+        return std::string(std::get<0>(param.param).name) + std::get<1>(param.param).name +
+               (std::get<2>(param.param) == Undelivered::FullDevice ? "ToAFullDevice"
+                                                                    : "ToAClosedPipe");
+    });
+
+}  // namespace
+}  // namespace plor

@@ -1,0 +1,79 @@
+// What the end-to-end tests share: a fresh directory for each test holding
+// the NOW IS THE TIME text as now.txt, file helpers, and the exact texts of
+// plor's status messages.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/run_plor.hpp"
+
+namespace plor::test {
+
+namespace fs = std::filesystem;
+
+inline std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+inline void writeFile(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+/// A file of the source tree.
+inline std::string sourceFile(const std::string& relative) {
+    return readFile(fs::path(PLOR_SOURCE_DIR) / relative);
+}
+
+inline const std::string Usage =
+    "\nusage:\n    plor input-filename [output-filename]\n"
+    "\n   if output-filename is omitted display appears \n"
+    "   on the screen.\n\n";
+inline const std::string NormalEnd = "\n\nzelk:  normal termination.\n";
+inline const std::string AbnormalEnd = "zelk:  abnormal termination.\n";
+inline const std::string ReportHead =
+    "- ORSENTIK ver 2.0,  04/15/89 -\n\n      ....5...10...15...20...25\n    0 ";
+inline const std::string NowText = "NOW IS THE TIME FOR ALL GOOD MEN, 73.\r\n";
+inline const std::string ConsoleFailure =
+    "\nUnable to open console for output!\n\n" + AbnormalEnd;
+
+/// The failure message "Unable to WHAT, "NAME"!" and the abnormal end.
+inline std::string failure(const std::string& what, const std::string& name) {
+    return "\nUnable to " + what + ", \"" + name + "\"!\n\n" + AbnormalEnd;
+}
+
+/// An option error: its line, the usage text and the pointer to --help.
+inline std::string optionError(const std::string& what) {
+    return "plor: " + what + "\n" + Usage + "Try 'plor --help' for the options.\n";
+}
+
+class Cli : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "plor-test-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        writeFile(dir_ / "now.txt", NowText);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    Outcome run(const std::vector<std::string>& arguments, Console console = Console::Absent,
+                StandardOutput out = StandardOutput::Collected) {
+        return runPlor(arguments, dir_.string(), console, out);
+    }
+    Outcome run(const test::Run& how) { return runPlor(how, dir_.string()); }
+    fs::path at(const std::string& name) const { return dir_ / name; }
+
+    fs::path dir_;
+};
+
+}  // namespace plor::test
