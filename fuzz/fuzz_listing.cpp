@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         for (char c : RequiredSet) {
             auto folded = static_cast<unsigned char>(c);
-            if (tallies.count(folded) != expected.tallies.count(folded)) {
+            if (tallies.count(folded) != expected.counts[folded]) {
                 std::fprintf(stderr, "tally of %c differs from the reference\n", c);
                 std::abort();
             }

@@ -26,7 +26,6 @@ bool inRanges(int b, const ByteRange (&ranges)[N]) {
 }
 
 TEST(Alphabet, EveryByteValueFoldsAndClassifiesAsTheTableSays) {
-    int perClass[3] = {};
     for (int b = 0; b < 256; ++b) {
         auto byte = static_cast<unsigned char>(b);
         int folded = (b >= 0x61 && b <= 0x7A) ? b - 0x20 : b;
@@ -35,21 +34,15 @@ TEST(Alphabet, EveryByteValueFoldsAndClassifiesAsTheTableSays) {
                                                               : CharClass::NotCounted;
         EXPECT_EQ(foldByte(byte), folded) << "byte " << b;
         EXPECT_EQ(classify(byte), expected) << "byte " << b;
-        if (b == folded) ++perClass[static_cast<int>(classify(byte))];  // small letters aside
     }
-    EXPECT_EQ(perClass[static_cast<int>(CharClass::OneSlot)], 30);
-    EXPECT_EQ(perClass[static_cast<int>(CharClass::TwoSlot)], 13);
-    EXPECT_EQ(perClass[static_cast<int>(CharClass::NotCounted)], 213 - 26);
 }
 
-TEST(Alphabet, SlotWidthsFollowTheClass) {
-    EXPECT_EQ(slotWidth(classify('$')), 1);
-    EXPECT_EQ(slotWidth(classify('@')), 1);
-    EXPECT_EQ(slotWidth(classify('q')), 1);
-    EXPECT_EQ(slotWidth(classify('7')), 2);
-    EXPECT_EQ(slotWidth(classify('?')), 2);
-    for (unsigned char c : {'+', '=', ':', ';', '_', ' ', '\t', '\r', '\n', '\x1a', '\xe1', '\xff'})
-        EXPECT_EQ(slotWidth(classify(c)), 0) << "byte " << int(c);
+// Whitespace separates the words of a recording; it is never counted.
+TEST(Alphabet, WhitespaceIsSpaceTabAndTheLineControls) {
+    for (int b = 0; b < 256; ++b) {
+        bool expected = b == ' ' || b == '\t' || b == '\n' || b == '\v' || b == '\f' || b == '\r';
+        EXPECT_EQ(isWhitespace(static_cast<unsigned char>(b)), expected) << "byte " << b;
+    }
 }
 
 TEST(Alphabet, RequiredSetIsExactlyTheCountedCharactersOnceEach) {

@@ -1,7 +1,7 @@
-// The fast listing against the plain reference, on thousands of seeded
-// random texts: every byte value, sizes around the read and slot buffers,
-// fillers that open rows, and texts past 32,767 slots. Whole reports are
-// compared byte for byte, and every counted character's tally.
+// The fast listing and the summary against the plain reference, on
+// thousands of seeded random texts: every byte value, sizes around the read
+// and slot buffers, fillers that open rows, and texts past 32,767 slots.
+// Whole reports are compared byte for byte, and the tally of every byte value.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -37,14 +37,8 @@ std::string randomText(Random& random, std::size_t size) {
     return text;
 }
 
-std::string referenceReport(const std::string& text, TallyTable& tallies) {
-    test::ReferenceListing reference = test::referenceListing(text);
-    tallies = reference.tallies;
-    return reference.text + test::summaryText(reference.tallies, reference.slots);
-}
-
 // The report as SlotListing writes it with `kernel`, the text fed in pieces
-// of random sizes.
+// of random sizes, and the summary that follows.
 std::string pieceByPieceReport(const std::string& text, SlotKernel kernel, Random& random,
                                TallyTable& tallies) {
     std::uniform_int_distribution<std::size_t> piece(1, 40000);
@@ -53,11 +47,11 @@ std::string pieceByPieceReport(const std::string& text, SlotKernel kernel, Rando
     return listed.text + test::summaryText(listed.tallies, listed.slots);
 }
 
-void expectSameTallies(const TallyTable& expected, const TallyTable& actual, std::size_t caseNo) {
-    for (char c : RequiredSet)
-        ASSERT_EQ(actual.count(static_cast<unsigned char>(c)),
-                  expected.count(static_cast<unsigned char>(c)))
-            << "case " << caseNo << ", character " << c;
+void expectSameTallies(const test::ReferenceListing& expected, const TallyTable& actual,
+                       std::size_t caseNo) {
+    for (int b = 0; b < 256; ++b)
+        ASSERT_EQ(actual.count(static_cast<unsigned char>(b)), expected.counts[static_cast<std::size_t>(b)])
+            << "case " << caseNo << ", byte " << b;
 }
 
 std::vector<std::size_t> caseSizes(Random& random) {
@@ -65,7 +59,8 @@ std::vector<std::size_t> caseSizes(Random& random) {
     std::uniform_int_distribution<std::size_t> small(0, 300);
     for (int i = 0; i < 3000; ++i) sizes.push_back(small(random));
     // Around the 16-byte groups, the slot chunk and the read block.
-    for (std::size_t edge : {16, 32, 8192, 16384, 65536, 131072})
+    for (std::size_t edge : {std::size_t{16}, std::size_t{32}, std::size_t{8192}, std::size_t{16384},
+                             std::size_t{65536}, std::size_t{131072}})
         for (std::size_t delta = 0; delta < 3; ++delta) {
             sizes.push_back(edge - 1 - delta);
             sizes.push_back(edge + delta);
@@ -82,14 +77,14 @@ TEST(Differential, FastListingWritesTheReferenceReport) {
     for (std::size_t size : caseSizes(random)) {
         ++caseNo;
         std::string text = randomText(random, size);
-        TallyTable expectedTallies;
-        std::string expected = referenceReport(text, expectedTallies);
+        const test::ReferenceListing reference = test::referenceListing(text);
+        const std::string expected = reference.text + test::referenceSummary(reference);
 
         test::Analysis whole = test::analyse(text);
         ASSERT_EQ(whole.report, expected)
             << "case " << caseNo << ", " << size
             << " bytes: " << test::firstDifference(expected, whole.report);
-        expectSameTallies(expectedTallies, whole.tallies, caseNo);
+        expectSameTallies(reference, whole.tallies, caseNo);
 
         for (SlotKernel kernel : {SlotKernel::Portable, SlotKernel::Vector}) {
             TallyTable tallies;
@@ -98,7 +93,7 @@ TEST(Differential, FastListingWritesTheReferenceReport) {
                 << "case " << caseNo << ", " << size << " bytes in pieces, "
                 << (kernel == SlotKernel::Portable ? "portable" : "vector")
                 << " kernel: " << test::firstDifference(expected, pieces);
-            expectSameTallies(expectedTallies, tallies, caseNo);
+            expectSameTallies(reference, tallies, caseNo);
         }
     }
 }
@@ -112,8 +107,7 @@ TEST(Differential, FillersOpeningRowsMatchTheReference) {
         std::string text(static_cast<std::size_t>(letters(random)), 'k');
         text += std::string(static_cast<std::size_t>(run) * 7 % 500 + 1, '9');
         text += ".?,";
-        TallyTable expectedTallies;
-        std::string expected = referenceReport(text, expectedTallies);
+        const std::string expected = test::referenceReport(text);
         test::Analysis whole = test::analyse(text);
         ASSERT_EQ(whole.report, expected) << test::firstDifference(expected, whole.report);
     }

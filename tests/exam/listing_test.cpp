@@ -2,8 +2,11 @@
 // texts that straddle the read buffer or pass the range of 16-bit counts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 
+#include "exam/row_number.hpp"
 #include "exam/slot_listing.hpp"
 #include "support/reference_listing.hpp"
 #include "support/report_capture.hpp"
@@ -61,10 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ListingTallies, CountOccurrencesOfFoldedCharacters) {
     test::Analysis result = analyse("qQq 777 $", false);
     EXPECT_EQ(result.tallies.count('Q'), 3);
-    EXPECT_EQ(result.tallies.count('q'), 0);
     EXPECT_EQ(result.tallies.count('7'), 3);
     EXPECT_EQ(result.tallies.count('$'), 1);
-    EXPECT_EQ(result.tallies.count(' '), 0);
     EXPECT_EQ(result.slots, 3 + 6 + 1);
     EXPECT_EQ(result.report, Head + "    0 QQQ7_7_7_$");
 }
@@ -103,7 +104,7 @@ TEST(ListingBlocks, TextStraddlingTheReadBufferListsAsOneText) {
 TEST(ListingBlocks, RowsComeOutTheSameHoweverTheTextIsSplit) {
     std::string text = mixedText(40000);
     std::string whole = test::referenceListing(text).text;
-    for (std::size_t piece : {1, 2, 3, 24, 25, 26, 8191, 8192, 8193, 40000}) {
+    for (std::size_t piece : {1u, 2u, 3u, 24u, 25u, 26u, 8191u, 8192u, 8193u, 40000u}) {
         std::string got =
             test::listInPieces(text, SlotKernel::Vector, [piece] { return piece; }).text;
         EXPECT_EQ(got, whole) << "pieces of " << piece << ": " << test::firstDifference(whole, got);
@@ -117,6 +118,88 @@ TEST(ListingBlocks, TextsPastThe16BitRangeKeepTheirTrueRowNumbers) {
     EXPECT_NE(result.report.find("\n99975 EEEEEEEEEEEEEEEEEEEEEEEEE\n100000 "), std::string::npos);
     EXPECT_EQ(result.report.substr(result.report.size() - 8), "\n100000 ");
     EXPECT_EQ(result.tallies.count('E'), 100000);
+}
+
+// One pair counter takes every pair of a text of one letter: 131,072 e are
+// 65,536 increments of it, one more than 16 bits hold.
+TEST(ListingTallies, PassSixteenBitsOnOnePairCounter) {
+    for (SlotKernel kernel : {SlotKernel::Portable, SlotKernel::Vector}) {
+        std::string text(131072, 'e');
+        test::PieceListing listed = test::listInPieces(text, kernel, [] { return 65536; });
+        EXPECT_EQ(listed.tallies.count('E'), 131072);
+        EXPECT_EQ(listed.slots, 131072);
+    }
+}
+
+// The pair table is folded into the totals every so many bytes; a small
+// interval folds it hundreds of times, at every place in the slot chunks.
+TEST(ListingTallies, StayExactAcrossFoldsOfThePairTable) {
+    std::string text = mixedText(50000);
+    test::ReferenceListing expected = test::referenceListing(text);
+    for (std::uint64_t interval : {2u, 64u, 66u, 8190u})
+        for (SlotKernel kernel : {SlotKernel::Portable, SlotKernel::Vector}) {
+            test::PieceListing listed =
+                test::listInPieces(text, kernel, [] { return 3000; }, interval);
+            EXPECT_EQ(listed.text, expected.text) << "fold every " << interval;
+            for (char c : RequiredSet) {
+                auto folded = static_cast<unsigned char>(c);
+                ASSERT_EQ(listed.tallies.count(folded), expected.counts[folded])
+                    << c << ", fold every " << interval;
+            }
+        }
+}
+
+// What keeps the counters from overflowing: between folds, no pair counter
+// takes more than half the interval's bytes.
+TEST(PairTallyTest, FoldsBeforeAnyCounterCanTakeMoreThanTheIntervalAllows) {
+    constexpr std::size_t Interval = 64;
+    PairTally tally(Interval);
+    const std::string text(Interval, 'e');
+    char slots[2 * Interval + SlotSpill];
+    for (int round = 1; round <= 100; ++round) {
+        PairTally::Counter* pairs = tally.pairsFor(Interval);
+        toSlotsPortable(reinterpret_cast<const unsigned char*>(text.data()), Interval, slots, pairs);
+        PairTally::Counter most =
+            *std::max_element(pairs, pairs + TallyIndexes * TallyIndexes);
+        ASSERT_LE(most, Interval / 2) << "round " << round;
+        ASSERT_EQ(tally.total('E'), Interval * static_cast<std::uint64_t>(round));
+    }
+}
+
+// A text past 2^31 slots, listed in memory into a report that is thrown away.
+TEST(ListingTallies, SlotCountPassesThirtyOneBits) {
+    std::FILE* sink = std::fopen("/dev/null", "w");
+    ASSERT_NE(sink, nullptr);
+    {
+        ReportStream report(sink);
+        SlotListing listing(report);
+        const std::string block(1 << 20, '7');
+        const std::int64_t blocks = (std::int64_t{1} << 30) / static_cast<std::int64_t>(block.size());
+        for (std::int64_t b = 0; b < blocks; ++b)
+            listing.list(reinterpret_cast<const unsigned char*>(block.data()), block.size());
+        listing.list(reinterpret_cast<const unsigned char*>("12"), 2);
+        EXPECT_EQ(listing.slots(), (std::int64_t{1} << 31) + 4);
+        EXPECT_EQ(listing.tallies().count('7'), std::int64_t{1} << 30);
+        EXPECT_TRUE(report.flush());
+    }
+    std::fclose(sink);
+}
+
+// Row numbers from any row, against printf's "\n%5d ".
+TEST(RowNumberTest, CountsOnFromAnyRowAndWidens) {
+    for (std::int64_t start : {std::int64_t{0}, std::int64_t{75}, std::int64_t{9950},
+                               std::int64_t{99950}, std::int64_t{2147483625},
+                               std::int64_t{99999999999950}, std::int64_t{999999999999999950}}) {
+        RowNumber row(start);
+        for (std::int64_t next = start + 25; next <= start + 300; next += 25) {
+            row.advance();
+            char out[RowNumber::Room];
+            std::string got(out, row.writeTo(out));
+            char expected[40];
+            std::snprintf(expected, sizeof expected, "\n%5lld ", static_cast<long long>(next));
+            ASSERT_EQ(got, expected) << "from " << start;
+        }
+    }
 }
 
 }  // namespace

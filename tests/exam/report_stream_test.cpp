@@ -304,7 +304,7 @@ TEST_P(ReportStreamLongTexts, GiveTheReferenceListing) {
     EXPECT_EQ(result.slots, expected.slots);
     for (char required : RequiredSet) {
         auto folded = static_cast<unsigned char>(required);
-        EXPECT_EQ(result.tallies.count(folded), expected.tallies.count(folded)) << required;
+        EXPECT_EQ(result.tallies.count(folded), expected.counts[folded]) << required;
     }
     EXPECT_EQ(result.tallies.count(foldByte(static_cast<unsigned char>(c.counted))),
               static_cast<std::int64_t>(text.size() / c.every));

@@ -18,63 +18,70 @@ std::string durations(const char* at5, const char* at13, const char* at20) {
            " minutes at 20 wpm.\n";
 }
 
-TEST(Summary, EmptyTextListsNothingPresentAndEverythingAbsent) {
-    TallyTable none;
-    EXPECT_EQ(summaryText(none, 0),
-              "\n\nThe following characters are in this test:\n"
-              "\n"
-              "The following characters are not in this test:\n"
-              "A B C D E F G H I J K L M N O P Q R S T U V W X Y Z "
-              "0 1 2 3 4 5 6 7 8 9 . , / ? - @ $ \n"
-              "\n"
-              "This test contains     0 characters\n"
-              "\n" +
-                  durations("    0.00", "    0.00", "    0.00"));
-}
+struct SummaryCase {
+    const char* name;
+    std::string present;  // the characters the tallies hold, once each
+    SlotCount slots;
+    std::string summary;
+};
 
-TEST(Summary, CompleteTextGetsTheVerdictAndNoLists) {
-    TallyTable all;
-    for (char c : RequiredSet) all.add(static_cast<unsigned char>(c));
-    EXPECT_EQ(summaryText(all, 65),
-              "\n\nAll required characters are contained in this test.\n"
-              "\n"
-              "This test contains    65 characters\n"
-              "\n" +
-                  durations("    2.60", "    1.00", "    0.65"));
-}
+void PrintTo(const SummaryCase& c, std::ostream* os) { *os << c.name; }
 
-TEST(Summary, OneMissingCharacterGetsBothLists) {
+class Summary : public testing::TestWithParam<SummaryCase> {};
+
+TEST_P(Summary, IsWrittenWhole) {
+    const SummaryCase& c = GetParam();
     TallyTable tallies;
-    for (char c : RequiredSet)
-        if (c != '$') tallies.add(static_cast<unsigned char>(c));
-    std::string text = summaryText(tallies, 55);
-    EXPECT_NE(text.find("The following characters are in this test:\n"
-                        "A B C D E F G H I J K L M N O P Q R S T U V W X Y Z "
-                        "0 1 2 3 4 5 6 7 8 9 . , / ? - @ \n"
-                        "The following characters are not in this test:\n$ \n\n"),
-              std::string::npos)
-        << text;
+    for (char ch : c.present) tallies.add(static_cast<unsigned char>(ch));
+    EXPECT_EQ(summaryText(tallies, c.slots), c.summary);
 }
 
-TEST(Summary, ListsFollowTheExamOrder) {
-    TallyTable tallies;
-    for (unsigned char c : {'$', '?', '.', '9', '0', 'Z', 'A', ','}) tallies.add(c);
-    std::string text = summaryText(tallies, 10);
-    EXPECT_NE(text.find("in this test:\nA Z 0 9 . , ? $ \n"), std::string::npos) << text;
-    EXPECT_NE(text.find("not in this test:\nB C D E F G H I J K L M N O P Q R S T U V W X Y "
-                        "1 2 3 4 5 6 7 8 / - @ \n"),
-              std::string::npos)
-        << text;
-}
+const std::string AllRequired(RequiredSet);
 
-TEST(Summary, LengthAndDurationsWidenForLongTexts) {
-    TallyTable none;
-    std::string text = summaryText(none, 100000);
-    EXPECT_NE(text.find("This test contains 100000 characters\n\n" +
-                        durations(" 4000.00", " 1538.46", " 1000.00")),
-              std::string::npos)
-        << text;
-}
+INSTANTIATE_TEST_SUITE_P(
+    Texts, Summary,
+    testing::Values(
+        SummaryCase{"EmptyTextListsNothingPresentAndEverythingAbsent", "", 0,
+                    "\n\nThe following characters are in this test:\n"
+                    "\n"
+                    "The following characters are not in this test:\n"
+                    "A B C D E F G H I J K L M N O P Q R S T U V W X Y Z "
+                    "0 1 2 3 4 5 6 7 8 9 . , / ? - @ $ \n"
+                    "\n"
+                    "This test contains     0 characters\n"
+                    "\n" +
+                        durations("    0.00", "    0.00", "    0.00")},
+        SummaryCase{"CompleteTextGetsTheVerdictAndNoLists", AllRequired, 65,
+                    "\n\nAll required characters are contained in this test.\n"
+                    "\n"
+                    "This test contains    65 characters\n"
+                    "\n" +
+                        durations("    2.60", "    1.00", "    0.65")},
+        SummaryCase{"OneMissingCharacterGetsBothLists", AllRequired.substr(0, 42), 55,
+                    "\n\nThe following characters are in this test:\n"
+                    "A B C D E F G H I J K L M N O P Q R S T U V W X Y Z "
+                    "0 1 2 3 4 5 6 7 8 9 . , / ? - @ \n"
+                    "The following characters are not in this test:\n$ \n"
+                    "\n"
+                    "This test contains    55 characters\n"
+                    "\n" +
+                        durations("    2.20", "    0.85", "    0.55")},
+        SummaryCase{"ListsFollowTheExamOrder", "$?.90ZA,", 33,
+                    "\n\nThe following characters are in this test:\n"
+                    "A Z 0 9 . , ? $ \n"
+                    "The following characters are not in this test:\n"
+                    "B C D E F G H I J K L M N O P Q R S T U V W X Y 1 2 3 4 5 6 7 8 / - @ \n"
+                    "\n"
+                    "This test contains    33 characters\n"
+                    "\n" +
+                        durations("    1.32", "    0.51", "    0.33")},
+        SummaryCase{"LengthAndDurationsWidenForLongTexts", AllRequired, 100000,
+                    "\n\nAll required characters are contained in this test.\n"
+                    "\n"
+                    "This test contains 100000 characters\n"
+                    "\n" +
+                        durations(" 4000.00", " 1538.46", " 1000.00")}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST(Minutes, MatchTwoDecimalRoundingOfTheQuotient) {
     for (int perMinute : {25, 65, 100}) {

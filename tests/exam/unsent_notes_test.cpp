@@ -1,0 +1,93 @@
+// The notes on unsent characters: where each is, how it is shown, what
+// gives no note, UTF-8 valid and not, and the cap on the number of notes.
+// Every text is fed whole and byte by byte, which must give the same notes.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "exam/unsent_notes.hpp"
+#include "support/report_capture.hpp"
+
+namespace plor {
+namespace {
+
+std::string notesOn(const std::string& text, std::size_t piece) {
+    test::CapturedText out;
+    UnsentNotes notes(out.file(), "t.txt");
+    auto bytes = reinterpret_cast<const unsigned char*>(text.data());
+    for (std::size_t at = 0; at < text.size(); at += piece)
+        notes.see(bytes + at, std::min(piece, text.size() - at));
+    EXPECT_TRUE(notes.finish());
+    return out.text();
+}
+
+struct NotesCase {
+    const char* name;
+    std::string text;
+    std::string notes;
+};
+
+void PrintTo(const NotesCase& c, std::ostream* os) { *os << c.name; }
+
+class Notes : public testing::TestWithParam<NotesCase> {};
+
+TEST_P(Notes, AreWrittenWhereTheCharactersAre) {
+    const NotesCase& c = GetParam();
+    EXPECT_EQ(notesOn(c.text, c.text.size() + 1), c.notes);
+    EXPECT_EQ(notesOn(c.text, 1), c.notes) << "fed byte by byte";
+}
+
+std::string note(int line, int column, const std::string& shown) {
+    return "t.txt:" + std::to_string(line) + ":" + std::to_string(column) + ": \"" + shown +
+           "\" is not sent\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, Notes,
+    testing::Values(
+        NotesCase{"SentTextAndWhitespaceGiveNone", "Now is\tthe time, 73. $@-/?\r\n\v\f", ""},
+        NotesCase{"MarksOfTheKeyboard", "a(b)=+", note(1, 2, "(") + note(1, 4, ")") +
+                                                      note(1, 5, "=") + note(1, 6, "+")},
+        NotesCase{"LinesCountAtLineFeedsAndCarriageReturnsTakeAColumn", "ab\r\n\r(\n\n;",
+                  note(2, 2, "(") + note(4, 1, ";")},
+        NotesCase{"UnderscoreIsNotSent", "_", note(1, 1, "_")},
+        NotesCase{"ValidUtf8IsOneCharacterShownAsItself",
+                  "M\xc3\xbcnchen \xe2\x82\xac \xf0\x9f\x98\x80!",
+                  note(1, 2, "\xc3\xbc") + note(1, 9, "\xe2\x82\xac") +
+                      note(1, 11, "\xf0\x9f\x98\x80") + note(1, 12, "!")},
+        NotesCase{"ControlsAndHighBytesAreShownInHex", std::string("\x01\x1a\x7f\x80\xff", 5) +
+                                                           std::string(1, '\0'),
+                  note(1, 1, "\\x01") + note(1, 2, "\\x1A") + note(1, 3, "\\x7F") +
+                      note(1, 4, "\\x80") + note(1, 5, "\\xFF") + note(1, 6, "\\x00")},
+        NotesCase{"QuoteAndBackslashAreEscaped", "\"\\", note(1, 1, "\\\"") + note(1, 2, "\\\\")},
+        NotesCase{"OverlongFormsAreBytesOfTheirOwn", "\xc0\xaf\xe0\x80\x80",
+                  note(1, 1, "\\xC0") + note(1, 2, "\\xAF") + note(1, 3, "\\xE0") +
+                      note(1, 4, "\\x80") + note(1, 5, "\\x80")},
+        NotesCase{"SurrogatesAndValuesPastTheLastAreInvalid", "\xed\xa0\x80\xf4\x90\x80\x80",
+                  note(1, 1, "\\xED") + note(1, 2, "\\xA0") + note(1, 3, "\\x80") +
+                      note(1, 4, "\\xF4") + note(1, 5, "\\x90") + note(1, 6, "\\x80") +
+                      note(1, 7, "\\x80")},
+        NotesCase{"ASequenceBrokenOffLeavesItsBytes", "\xe2\x82" "a(\xe2\n",
+                  note(1, 1, "\\xE2") + note(1, 2, "\\x82") + note(1, 4, "(") +
+                      note(1, 5, "\\xE2")},
+        NotesCase{"ASequenceCutByTheEndOfTheText", "a\xf0\x9f\x98",
+                  note(1, 2, "\\xF0") + note(1, 3, "\\x9F") + note(1, 4, "\\x98")},
+        NotesCase{"AHundredNotesThenTheCountOfTheRest", std::string(150, '('), [] {
+                      std::string notes;
+                      for (int column = 1; column <= 100; ++column) notes += note(1, column, "(");
+                      return notes + "t.txt: 50 more characters are not sent\n";
+                  }()}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST(NotesOutput, AFailedWriteIsTold) {
+    std::FILE* full = std::fopen("/dev/full", "w");
+    ASSERT_NE(full, nullptr);
+    UnsentNotes notes(full, "t.txt");
+    std::string text(5000, '(');
+    notes.see(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+    EXPECT_FALSE(notes.finish());
+    std::fclose(full);
+}
+
+}  // namespace
+}  // namespace plor
