@@ -1,0 +1,69 @@
+// The settings of a recording (the speeds, the tone, the sample rate, the
+// rise of the keying) with their ranges, and the checks of the values the
+// user gives for them.
+//
+// The command line owns the options and their messages; it calls these
+// checks so that what counts as a valid value is decided in one place.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace plor {
+
+/// Speeds in words per minute: `overall` is the speed of the whole text, by
+/// the gaps between characters and words; `character` the speed at which each
+/// character is made. They are equal for standard timing; a character speed
+/// above the overall one gives Farnsworth timing.
+struct Speed {
+    int overall = 0;
+    int character = 0;
+};
+
+inline constexpr int MinWpm = 1;
+inline constexpr int MaxWpm = 60;
+/// The character speed for the slower tests when none is given: the overall
+/// speed is used instead when it is higher.
+inline constexpr int DefaultCharacterWpm = 15;
+
+inline constexpr int MinToneHz = 200;
+inline constexpr int MaxToneHz = 3000;
+inline constexpr int DefaultToneHz = 750;
+
+inline constexpr int MinSampleRate = 8000;
+inline constexpr int MaxSampleRate = 96000;
+inline constexpr int DefaultSampleRate = 22050;
+
+/// The rise and the fall of each element, in milliseconds; 0 is hard keying.
+inline constexpr int MinRiseMs = 0;
+inline constexpr int MaxRiseMs = 20;
+inline constexpr int DefaultRiseMs = 5;
+
+struct RecordSettings {
+    Speed speed{DefaultCharacterWpm, DefaultCharacterWpm};
+    int toneHz = DefaultToneHz;
+    int sampleRate = DefaultSampleRate;
+    int riseMs = DefaultRiseMs;
+};
+
+/// Reads a SPEED value, `S` or `S/C`, whole numbers with
+/// MinWpm <= S <= C <= MaxWpm. Without `/C` the character speed is
+/// DefaultCharacterWpm or S, whichever is higher. Empty for anything else:
+/// signs, spaces, a missing number, C below S, a value out of range.
+std::optional<Speed> parseSpeed(std::string_view text);
+
+/// Reads a whole number of decimal digits from `low` to `high`; empty for
+/// anything else (signs, spaces, other characters, out of range).
+std::optional<int> parseWholeNumber(std::string_view text, int low, int high);
+
+inline std::optional<int> parseToneHz(std::string_view text) {
+    return parseWholeNumber(text, MinToneHz, MaxToneHz);
+}
+inline std::optional<int> parseSampleRate(std::string_view text) {
+    return parseWholeNumber(text, MinSampleRate, MaxSampleRate);
+}
+inline std::optional<int> parseRiseMs(std::string_view text) {
+    return parseWholeNumber(text, MinRiseMs, MaxRiseMs);
+}
+
+}  // namespace plor

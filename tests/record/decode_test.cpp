@@ -1,0 +1,109 @@
+// Recordings read back by the test decoder: the examples shipped with plor
+// and seeded random texts, at the slow Farnsworth, the common exam and the
+// standard speeds, must give back exactly the characters and word gaps their
+// texts send.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "record/recording.hpp"
+#include "support/record_decoder.hpp"
+#include "support/record_wave.hpp"
+
+namespace plor {
+namespace {
+
+// What a text should send, worked out from the rules rather than from
+// exam/'s tables: the 43 characters, small letters as capitals, and one gap
+// for whitespace between two of them.
+std::string meantText(const std::string& text) {
+    std::string sent;
+    bool gap = false;
+    for (char c : text) {
+        char capital = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        bool counted = false;
+        for (const auto& entry : test::characterOfCode()) counted = counted || entry.second == capital;
+        if (counted) {
+            if (gap && !sent.empty()) sent += ' ';
+            sent += capital;
+            gap = false;
+        } else if (c == ' ' || (c >= '\t' && c <= '\r')) {
+            gap = true;
+        }
+    }
+    return sent;
+}
+
+std::string decodedRecording(const std::string& text, const RecordSettings& settings) {
+    return test::decodeMorse(test::samplesOf(test::recordToMemory(text, settings)), settings.sampleRate,
+                             settings.speed);
+}
+
+const Speed TestSpeeds[] = {{5, 15}, {13, 15}, {20, 20}};
+
+std::string nameOf(Speed speed) {
+    return std::to_string(speed.overall) + "/" + std::to_string(speed.character);
+}
+
+TEST(Decoding, TheExamplesComeBackAsTheyAreSent) {
+    std::vector<std::filesystem::path> examples;
+    for (const auto& entry : std::filesystem::directory_iterator(PLOR_SOURCE_DIR "/examples"))
+        if (entry.path().extension() == ".txt") examples.push_back(entry.path());
+    ASSERT_FALSE(examples.empty());
+    for (const std::filesystem::path& example : examples) {
+        std::ifstream in(example, std::ios::binary);
+        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        ASSERT_FALSE(meantText(text).empty()) << example;
+        for (Speed speed : TestSpeeds) {
+            SCOPED_TRACE(example.filename().string() + " at " + nameOf(speed));
+            RecordSettings settings;
+            settings.speed = speed;
+            EXPECT_EQ(decodedRecording(text, settings), meantText(text));
+        }
+    }
+}
+
+// Every sent character in both cases, runs of all six whitespace bytes,
+// and bytes that are not sent (marks, control bytes, bytes above 0x7f)
+// between and inside words; the tone and rate vary too.
+std::string randomText(std::mt19937& random) {
+    const std::string sent = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789.,/?-@$";
+    const std::string whitespace = " \t\n\v\f\r";
+    const std::string skipped = std::string("()!\"#%&'*+:;<=>[\\]^_`{|}~\x01\x7f\x80\xc3\xa9\xff") + '\0';
+    std::string text;
+    for (int i = 0; i < 70; ++i) {
+        auto kind = random() % 10;
+        const std::string& from = kind < 6 ? sent : kind < 8 ? whitespace : skipped;
+        int count = kind < 6 ? 1 : static_cast<int>(random() % 3) + 1;
+        for (int k = 0; k < count; ++k) text += from[random() % from.size()];
+    }
+    return text;
+}
+
+TEST(Decoding, RandomTextsComeBackAsTheyAreSent) {
+    std::mt19937 random(20011);
+    for (Speed speed : TestSpeeds) {
+        for (int round = 0; round < 4; ++round) {
+            const std::string text = randomText(random);
+            RecordSettings settings;
+            settings.speed = speed;
+            settings.toneHz = MinToneHz + static_cast<int>(random() % (MaxToneHz - MinToneHz + 1));
+            const int rates[] = {8000, 11025, 22050, 44100};
+            settings.sampleRate = rates[random() % 4];
+            settings.riseMs = static_cast<int>(random() % (MaxRiseMs + 1));
+            SCOPED_TRACE(nameOf(speed) + ", " + std::to_string(settings.toneHz) + " Hz at " +
+                         std::to_string(settings.sampleRate) + ", rise " + std::to_string(settings.riseMs) +
+                         " ms");
+            EXPECT_EQ(decodedRecording(text, settings), meantText(text));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace plor
