@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # End-to-end cases of the Windows build, run under wine: the report file
 # with CR LF line ends, every status message with its exit status, the
-# refusal to write over the input, the console when there is none, and the
-# report on the console of a pseudo-terminal.
+# options, standard input and output, devices, the refusal to write over the
+# input, the console when there is none, the report on the console of a
+# pseudo-terminal, and recordings and gradings the same as the Linux build's.
 #
-#   tests/windows/wine_cases.sh PLOR.EXE BUILD-DIR
+#   tests/windows/wine_cases.sh PLOR.EXE BUILD-DIR LINUX-PLOR
 #
 # The wine prefix is made in BUILD-DIR/wineprefix on first use.
 set -u
 exe=$(realpath "$1")
 build=$(realpath "$2")
+linux_plor=$(realpath "$3")
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 export WINEDEBUG=-all WINEPREFIX="$build/wineprefix"
 work=$(mktemp -d)
@@ -52,6 +54,8 @@ failure() { printf -v message '\nUnable to %s, "%s"!\n\nzelk:  abnormal terminat
 
 reset_texts() {
   cp "$source_dir/tests/data/now.txt" "$work/now.txt"
+  cp "$source_dir/examples/practice.txt" "$work/practice.txt"
+  cp "$source_dir/tests/data/practice-copy.txt" "$work/copy.txt"
   cp "$source_dir/examples/pangram.txt" "$work/pangram.txt"
   cp "$source_dir/tests/data/empty.txt" "$work/empty.txt"
 }
@@ -133,8 +137,80 @@ case_console_report() {
   if cmp -s "$work/wanted" "$work/status.txt"; then pass; else fail "console run's standard output"; fi
 }
 
+# Runs plor.exe as run does, with standard input from $work/stdin.
+run_with_input() {
+  (cd "$work" && setsid wine "$exe" "$@" < "$work/stdin" > "$work/stdout" 2> "$work/stderr")
+  status=$?
+}
+
+same_as_file() { # name, expected file (LF line ends), actual file
+  if cmp -s <(sed 's/$/\r/' "$2") "$3"; then pass; else fail "$1: $3 differs from $2 with CR LF"; fi
+}
+
+case_options() {
+  run --help
+  if [ "$status" = 0 ] && grep -q -- '--record=SPEED' "$work/stdout"; then pass; else fail "--help (status $status)"; fi
+  run -V
+  if [ "$status" = 0 ] && grep -q '^plor [0-9]' "$work/stdout"; then pass; else fail "-V (status $status)"; fi
+  run --bogus now.txt
+  expect "unknown option" "plor: unrecognized option '--bogus'"$'\n'"$usage""Try 'plor --help' for the options."$'\n' 2
+  run --tone=800 now.txt out.txt
+  expect "--tone without --record" "plor: '--tone' needs '--record'"$'\n'"$usage""Try 'plor --help' for the options."$'\n' 2
+}
+
+case_standard_streams() {
+  cp "$work/pangram.txt" "$work/stdin"
+  run_with_input - -
+  same_as_file "report from standard input to standard output" "$source_dir/tests/golden/pangram.report" "$work/stdout"
+  crlf "$normal_end" > "$work/wanted"
+  if cmp -s "$work/wanted" "$work/stderr"; then pass; else fail "status of - - is not on standard error"; cat -A "$work/stderr"; fi
+}
+
+case_devices_are_not_the_input() {
+  run NUL out.txt
+  expect "NUL as input" "$normal_end" 0
+  same_as_file "report of NUL" "$source_dir/tests/golden/empty.report" "$work/out.txt"
+  run now.txt NUL
+  expect "NUL as output" "$normal_end" 0
+}
+
+case_unsent_notes() {
+  printf 'a(b\n=' > "$work/marks.txt"
+  run -u marks.txt out.txt
+  crlf $'marks.txt:1:2: "(" is not sent\nmarks.txt:2:1: "=" is not sent\n' > "$work/wanted"
+  if [ "$status" = 0 ] && cmp -s "$work/wanted" "$work/stderr"; then pass; else fail "--unsent notes (status $status):"; cat -A "$work/stderr"; fi
+}
+
+# The same command makes the same bytes on both systems.
+case_recording_is_the_linux_recording() {
+  local speed
+  for speed in 13 5/18 20/20; do
+    (cd "$work" && "$linux_plor" --record=$speed --rise=4 --rate=11025 practice.txt linux.wav > /dev/null)
+    run --record=$speed --rise=4 --rate=11025 practice.txt windows.wav
+    if [ "$status" = 0 ] && cmp -s "$work/linux.wav" "$work/windows.wav"; then pass; else fail "recording at $speed differs from the Linux build's (status $status)"; fi
+  done
+  cp "$work/now.txt" "$work/stdin"
+  run_with_input --record=13 - -
+  (cd "$work" && "$linux_plor" --record=13 now.txt linux.wav > /dev/null)
+  if [ "$status" = 0 ] && cmp -s "$work/linux.wav" "$work/stdout"; then pass; else fail "recording to standard output (status $status)"; fi
+  run --record=13 now.txt now.txt
+  failure 'open output file' now.txt
+  expect "recording over its input" "$message" 1
+}
+
+case_grading() {
+  run --grade=copy.txt practice.txt grade.txt
+  expect "grading" "$normal_end" 0
+  same_as_file "grading report" "$source_dir/tests/golden/practice.grade" "$work/grade.txt"
+  run --grade=copy.txt practice.txt copy.txt
+  failure 'open output file' copy.txt
+  expect "grading over the copy" "$message" 1
+}
+
 for test_case in case_reports_to_files case_usage case_missing_input case_output_in_missing_folder \
-  case_same_file_is_refused case_full_disk case_no_console case_console_report; do
+  case_same_file_is_refused case_full_disk case_no_console case_console_report case_options \
+  case_standard_streams case_devices_are_not_the_input case_unsent_notes \
+  case_recording_is_the_linux_recording case_grading; do
   reset_texts
   "$test_case"
 done
