@@ -47,12 +47,21 @@ Destination chooseDestination(const Command& command, StatusStream& status) {
     return to;
 }
 
-std::FILE* openDestination(const Destination& to, OutputKind kind,
-                           std::initializer_list<std::FILE*> inputs) {
+std::FILE* openDestinationStream(const Destination& to, OutputKind kind,
+                                 std::initializer_list<std::FILE*> inputs) {
     if (to.name == nullptr) return openConsole();
     if (to.standardOutput) return useStandardOutput(kind, inputs);
     treatBrokenPipeAsWriteFailure();
     return openOutputFile(to.name, kind, inputs);
+}
+
+// The output gets whole blocks from its ReportStream; a second buffer in
+// the C library would only cut them into smaller writes.
+std::FILE* openDestination(const Destination& to, OutputKind kind,
+                           std::initializer_list<std::FILE*> inputs) {
+    std::FILE* out = openDestinationStream(to, kind, inputs);
+    if (out != nullptr) std::setvbuf(out, nullptr, _IONBF, 0);
+    return out;
 }
 
 int tellOpenFailure(const Destination& to, StatusStream& status) {
