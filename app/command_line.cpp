@@ -1,39 +1,84 @@
-// Reading the command line. The table below is the whole of plor's options;
-// a new option is a new row and, if it takes a value, the check of it.
+// Reading the command line. The table below is the whole of plor's options:
+// a new option is a new row, with what it does to the command line.
 #include "app/command_line.hpp"
 
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 namespace plor {
 namespace {
 
-enum class OptionId { Help, Version, Unsent, Record, Tone, Rate, Rise, Grade };
+// The options the user gave that matter beyond their own value: a setting
+// of the recording without --record is an error, and so is --record with
+// --grade.
+struct Seen {
+    const char* recordSetting = nullptr;  // the first of --tone, --rate, --rise given
+    bool record = false;
+    bool grade = false;
+};
+
+// What an option does to the command line being read. False when its value
+// is not valid.
+using Apply = bool (*)(CommandLine& line, Seen& seen, const char* value);
 
 struct Option {
-    OptionId id;
     const char* name;  // the long name, without "--"
     char letter;       // the short name, or 0
     bool takesValue;
+    Apply apply;
 };
+
+bool setRecordNumber(int& setting, std::optional<int> number, Seen& seen, const char* name) {
+    if (!number) return false;
+    setting = *number;
+    if (seen.recordSetting == nullptr) seen.recordSetting = name;
+    return true;
+}
 
 constexpr Option Options[] = {
-    {OptionId::Help, "help", 'h', false},
-    {OptionId::Version, "version", 'V', false},
-    {OptionId::Unsent, "unsent", 'u', false},
-    {OptionId::Record, "record", 0, true},
-    {OptionId::Tone, "tone", 0, true},
-    {OptionId::Rate, "rate", 0, true},
-    {OptionId::Rise, "rise", 0, true},
-    {OptionId::Grade, "grade", 0, true},
-};
-
-// The parts of a recording's settings the user gave, so that a setting
-// without --record is told as an error.
-struct Seen {
-    const char* recordSetting = nullptr;  // the first of --tone, --rate, --rise as typed
-    bool record = false;
-    bool grade = false;
+    {"help", 'h', false,
+     [](CommandLine& line, Seen&, const char*) {
+         line.reading = Reading::Help;
+         return true;
+     }},
+    {"version", 'V', false,
+     [](CommandLine& line, Seen&, const char*) {
+         line.reading = Reading::Version;
+         return true;
+     }},
+    {"unsent", 'u', false,
+     [](CommandLine& line, Seen&, const char*) {
+         line.command.unsent = true;
+         return true;
+     }},
+    {"record", 0, true,
+     [](CommandLine& line, Seen& seen, const char* value) {
+         auto speed = parseSpeed(value);
+         if (!speed) return false;
+         line.command.record.speed = *speed;
+         seen.record = true;
+         return true;
+     }},
+    {"tone", 0, true,
+     [](CommandLine& line, Seen& seen, const char* value) {
+         return setRecordNumber(line.command.record.toneHz, parseToneHz(value), seen, "tone");
+     }},
+    {"rate", 0, true,
+     [](CommandLine& line, Seen& seen, const char* value) {
+         return setRecordNumber(line.command.record.sampleRate, parseSampleRate(value), seen, "rate");
+     }},
+    {"rise", 0, true,
+     [](CommandLine& line, Seen& seen, const char* value) {
+         return setRecordNumber(line.command.record.riseMs, parseRiseMs(value), seen, "rise");
+     }},
+    {"grade", 0, true,
+     [](CommandLine& line, Seen& seen, const char* value) {
+         if (*value == '\0') return false;
+         line.command.copy = value;
+         seen.grade = true;
+         return true;
+     }},
 };
 
 class Reader {
@@ -55,8 +100,10 @@ private:
 
     int argc_;
     char** argv_;
+    // Reading stops at --help or --version, which need nothing else.
+    bool done() const { return result_.reading != Reading::Run; }
+
     int next_ = 1;
-    bool done_ = false;  // --help or --version: nothing more is read
     Seen seen_;
     CommandLine result_;
 };
@@ -68,7 +115,7 @@ CommandLine Reader::read() {
         result_.reading = Reading::NoArgument;
         return result_;
     }
-    while (next_ < argc_ && !done_) {
+    while (next_ < argc_ && !done()) {
         const char* argument = argv_[next_];
         if (argument[0] != '-' || argument[1] == '\0') break;  // the first file
         ++next_;
@@ -76,7 +123,7 @@ CommandLine Reader::read() {
         bool ok = argument[1] == '-' ? readLong(argument) : readShort(argument);
         if (!ok) return result_;
     }
-    if (done_) return result_;
+    if (done()) return result_;
     for (; next_ < argc_; ++next_) result_.command.files.push_back(argv_[next_]);
     checkTogether();
     return result_;
@@ -121,7 +168,7 @@ bool Reader::readLong(const char* argument) {
 // -x, several of them together (-uh), or one that takes a value, as -xVALUE
 // or -x VALUE.
 bool Reader::readShort(const char* argument) {
-    for (const char* at = argument + 1; *at != '\0' && !done_; ++at) {
+    for (const char* at = argument + 1; *at != '\0' && !done(); ++at) {
         const Option* found = nullptr;
         for (const Option& option : Options)
             if (option.letter != 0 && option.letter == *at) found = &option;
@@ -142,50 +189,8 @@ bool Reader::readShort(const char* argument) {
 }
 
 bool Reader::apply(const Option& option, const char* typed, const char* value) {
-    Command& command = result_.command;
-    auto invalid = [&] {
-        return fail("invalid value " + quoted(value) + " for option " + quoted(typed));
-    };
-    switch (option.id) {
-    case OptionId::Help:
-        result_.reading = Reading::Help;
-        done_ = true;
-        return true;
-    case OptionId::Version:
-        result_.reading = Reading::Version;
-        done_ = true;
-        return true;
-    case OptionId::Unsent:
-        command.unsent = true;
-        return true;
-    case OptionId::Record: {
-        auto speed = parseSpeed(value);
-        if (!speed) return invalid();
-        command.record.speed = *speed;
-        seen_.record = true;
-        return true;
-    }
-    case OptionId::Tone:
-    case OptionId::Rate:
-    case OptionId::Rise: {
-        auto number = option.id == OptionId::Tone   ? parseToneHz(value)
-                      : option.id == OptionId::Rate ? parseSampleRate(value)
-                                                    : parseRiseMs(value);
-        if (!number) return invalid();
-        int& setting = option.id == OptionId::Tone   ? command.record.toneHz
-                       : option.id == OptionId::Rate ? command.record.sampleRate
-                                                     : command.record.riseMs;
-        setting = *number;
-        if (seen_.recordSetting == nullptr) seen_.recordSetting = option.name;
-        return true;
-    }
-    case OptionId::Grade:
-        if (*value == '\0') return invalid();
-        command.copy = value;
-        seen_.grade = true;
-        return true;
-    }
-    return true;
+    if (option.apply(result_, seen_, value)) return true;
+    return fail("invalid value " + quoted(value) + " for option " + quoted(typed));
 }
 
 // What no single option can tell: options that exclude each other, and the
