@@ -1,0 +1,55 @@
+// The alignment of a copy against the test: the fewest single-character
+// edits that turn the test's sent characters into the copy's, and which edit
+// each character took.
+//
+// Of the alignments of least cost, the one with the fewest missed and extra
+// characters is chosen, so that a character copied as another counts as one
+// wrong character rather than a missed one and an extra one (test AB against
+// copy BA is two wrong). Extra characters are placed after any wrong ones
+// next to them, so that they always stand before a character copied right
+// or at the end of the test.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace plor {
+
+/// What became of one character: a test character copied right, copied as
+/// another, or missed; or a character of the copy that the test does not
+/// have at that place.
+enum class Edit : std::uint8_t { Copied, Wrong, Missed, Extra };
+
+struct ErrorCounts {
+    std::int64_t wrong = 0;
+    std::int64_t missed = 0;
+    std::int64_t extra = 0;
+    std::int64_t total() const { return wrong + missed + extra; }
+};
+
+/// How the search is split up. The defaults suit every text; the tests
+/// change them to reach every path on short texts.
+struct AlignmentLimits {
+    /// A part of the alignment is searched for the preferred alignment, cell
+    /// by cell in the band of diagonals its least cost leaves open, when the
+    /// band has at most this many cells ...
+    std::int64_t exactCells = std::int64_t{1} << 24;
+    /// ... or at most this many cells per 64-bit word that the search by
+    /// least cost alone takes over the same part. A part beyond both is split
+    /// by the least cost alone, found 64 cells at a time (see alignment.cpp).
+    std::int64_t exactCellsPerWord = 8;
+    /// Parts whose band has at most this many cells are solved in one table
+    /// and traced back; larger ones are halved first.
+    std::int64_t tableCells = std::int64_t{1} << 18;
+};
+
+/// The edits, in order, that turn `test` into `copy` (both of sent
+/// characters): walking them takes a test character for each Copied, Wrong
+/// and Missed, a copy character for each Copied, Wrong and Extra.
+std::vector<Edit> alignCopy(std::string_view test, std::string_view copy,
+                            const AlignmentLimits& limits = {});
+
+ErrorCounts countErrors(const std::vector<Edit>& edits);
+
+}  // namespace plor

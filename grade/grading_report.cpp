@@ -1,0 +1,162 @@
+// The grading report, written row by row as the alignment is walked.
+//
+// The test's rows are those of the listing, the last one included: a test
+// of 25 x k slots ends with an empty row, which is where extra characters
+// copied after the last one are marked. Every test row is followed by its
+// copy row (an empty line when nothing was copied under it), so the rows
+// pair up the same way everywhere.
+//
+// A two-slot character in the last slot of a row puts its filler in the
+// first slot of the next row, in the copy row as in the test row; so a row
+// is built with one column more than it shows, and that column opens the
+// next row.
+#include "grade/grading_report.hpp"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "exam/report_head.hpp"
+
+namespace plor {
+namespace {
+
+constexpr std::size_t Columns = RowLength + 1;
+
+struct Row {
+    SlotCount start = 0;  // the slot of its first column
+    std::array<char, Columns> test{};
+    std::array<char, Columns> copy{};
+    std::array<char, Columns> marks{};
+    std::string extras;  // the extra characters marked in this row
+
+    Row() { clearFrom(0); }
+
+    void clearFrom(std::size_t column) {
+        for (std::size_t at = column; at < Columns; ++at) test[at] = copy[at] = marks[at] = ' ';
+    }
+
+    // Moves on to the next row, taking the filler that spilt into it.
+    void next() {
+        start += RowLength;
+        test[0] = test[RowLength];
+        copy[0] = copy[RowLength];
+        marks[0] = ' ';
+        clearFrom(1);
+        extras.clear();
+    }
+};
+
+std::size_t trimmedSize(const std::array<char, Columns>& line) {
+    std::size_t size = RowLength;
+    while (size > 0 && line[size - 1] == ' ') --size;
+    return size;
+}
+
+// The width of the row prefix "%5d ", so that the copy and the marks stand
+// under the test's slots however large the row number.
+std::size_t prefixWidth(SlotCount start) {
+    std::size_t digits = 1;
+    for (SlotCount rest = start; rest >= 10; rest /= 10) ++digits;
+    return (digits < 5 ? 5 : digits) + 1;
+}
+
+void writeIndent(ReportStream& report, std::size_t width) {
+    for (std::size_t at = 0; at < width; ++at) report.put(' ');
+}
+
+void writeRow(const Row& row, std::size_t testSlots, ReportStream& report) {
+    writeRowPrefix(report, row.start);
+    report.write(row.test.data(), testSlots);
+    report.put('\n');
+
+    const std::size_t indent = prefixWidth(row.start);
+    const std::size_t copySize = trimmedSize(row.copy);
+    if (copySize > 0) {
+        writeIndent(report, indent);
+        report.write(row.copy.data(), copySize);
+    }
+    report.put('\n');
+
+    const std::size_t marksSize = trimmedSize(row.marks);
+    if (marksSize == 0) return;
+    writeIndent(report, indent);
+    report.write(row.marks.data(), marksSize);
+    if (!row.extras.empty()) {
+        report.write("  [");
+        report.write(row.extras);
+        report.put(']');
+    }
+    report.put('\n');
+}
+
+void writeGradingSummary(const Grading& grading, ReportStream& report) {
+    auto number = [&report](std::int64_t value, int width) {
+        report.writeNumber(static_cast<std::uint64_t>(value), width);
+    };
+    report.write("\nLongest solid copy: ");
+    number(grading.solidCopy.slots, 5);
+    report.write(" slots, from slot ");
+    number(grading.solidCopy.firstSlot, 5);
+    report.write(" of the test.\nErrors: ");
+    number(grading.errors.total(), 5);
+    report.write(" (");
+    number(grading.errors.wrong, 5);
+    report.write(" wrong, ");
+    number(grading.errors.missed, 5);
+    report.write(" missed, ");
+    number(grading.errors.extra, 5);
+    report.write(" extra) in ");
+    number(grading.testSlots, 5);
+    report.write(" slots of the test.\n\n");
+    for (int wpm : GradedSpeeds) {
+        report.write("Solid copy at ");
+        number(wpm, 2);
+        report.write(" wpm needs ");
+        number(slotsNeededAt(wpm), 3);
+        report.write(grading.passedAt(wpm) ? " slots: passed.\n" : " slots: not passed.\n");
+    }
+}
+
+}  // namespace
+
+void writeGradingReport(std::string_view test, std::string_view copy, const Grading& grading,
+                        ReportStream& report) {
+    writeReportHead(report);
+    Row row;
+    SlotCount slot = 0;  // the first slot of the next test character
+    std::size_t nextTest = 0;
+    std::size_t nextCopy = 0;
+    auto writeRowsBefore = [&](SlotCount end) {
+        for (; end >= row.start + RowLength; row.next()) writeRow(row, RowLength, report);
+    };
+
+    for (Edit edit : grading.edits) {
+        writeRowsBefore(slot);
+        const auto column = static_cast<std::size_t>(slot - row.start);
+        if (edit == Edit::Extra) {
+            row.marks[column] = '+';
+            row.extras.push_back(copy[nextCopy++]);
+            continue;
+        }
+        const auto testCharacter = static_cast<unsigned char>(test[nextTest++]);
+        const bool twoSlots = sentWidth(testCharacter) == 2;
+        row.test[column] = static_cast<char>(testCharacter);
+        if (twoSlots) row.test[column + 1] = Filler;
+        if (edit == Edit::Missed) {
+            row.marks[column] = '^';
+        } else {
+            const auto copied = static_cast<unsigned char>(copy[nextCopy++]);
+            row.copy[column] = static_cast<char>(copied);
+            if (twoSlots) row.copy[column + 1] = sentWidth(copied) == 2 ? Filler : ' ';
+            if (edit == Edit::Wrong) row.marks[column] = '^';
+        }
+        slot += twoSlots ? 2 : 1;
+    }
+    writeRowsBefore(slot);
+    writeRow(row, static_cast<std::size_t>(slot - row.start), report);
+    writeGradingSummary(grading, report);
+}
+
+}  // namespace plor

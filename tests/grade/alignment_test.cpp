@@ -1,0 +1,165 @@
+// The alignment: least edits, then fewest missed and extra characters,
+// checked against the plain table of every cell on seeded random pairs and
+// on the cases where the preference decides, under every way of splitting
+// the search up.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "exam/alphabet.hpp"
+#include "grade/alignment.hpp"
+#include "random_pairs.hpp"
+#include "reference_grading.hpp"
+
+namespace plor {
+namespace {
+
+using test::alignmentFault;
+using test::ErrorRates;
+using test::PairMaker;
+using test::referenceErrors;
+
+std::vector<Edit> edits(std::string_view kinds) {
+    std::vector<Edit> out;
+    for (char k : kinds)
+        out.push_back(k == '=' ? Edit::Copied : k == 'w' ? Edit::Wrong : k == 'm' ? Edit::Missed : Edit::Extra);
+    return out;
+}
+
+struct FixedCase {
+    const char* name;
+    const char* test;
+    const char* copy;
+    const char* edits;  // = copied, w wrong, m missed, x extra
+};
+
+void PrintTo(const FixedCase& c, std::ostream* os) { *os << c.name; }
+
+class FixedAlignment : public testing::TestWithParam<FixedCase> {};
+
+TEST_P(FixedAlignment, TakesTheseEdits) {
+    const FixedCase& c = GetParam();
+    EXPECT_EQ(alignCopy(c.test, c.copy), edits(c.edits));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FixedAlignment,
+    testing::Values(
+        FixedCase{"BothEmpty", "", "", ""},
+        FixedCase{"EmptyCopyMissesAll", "AB5", "", "mmm"},
+        FixedCase{"EmptyTestMakesAllExtra", "", "AB5", "xxx"},
+        FixedCase{"EqualCopy", "CQ5", "CQ5", "==="},
+        FixedCase{"SwapIsTwoWrongNotMissedAndExtra", "AB", "BA", "ww"},
+        FixedCase{"NothingInCommonIsAllWrong", "ABC", "XYZ", "www"},
+        // Least edits come first: two indels beat seven wrong.
+        FixedCase{"ShiftedCopyIsMissedAndExtra", "ABCDEFG", "BCDEFGH", "m======x"},
+        FixedCase{"ExtraAtStartAndEnd", "ABC", "XABCY", "x===x"},
+        FixedCase{"ExtraInTheMiddle", "HOWCOPY", "HOWECOPY", "===x===="},
+        FixedCase{"MissedInTheMiddle", "HOMEBREW", "HOMEBRW", "======m="},
+        // Extra characters go after the wrong ones next to them.
+        FixedCase{"ExtraAfterWrong", "AB", "XYB", "wx="},
+        FixedCase{"ExtraAfterTheLastWrong", "AB", "XYZ", "wwx"},
+        FixedCase{"LongerCopyOfOtherCharacters", "A", "XYZ", "wxx"}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// The ways of splitting the search up. The exact ones must give the
+// preferred split of the errors; the one by least cost alone only the least
+// cost.
+struct Splitting {
+    const char* name;
+    AlignmentLimits limits;
+    bool exact;
+};
+
+void PrintTo(const Splitting& s, std::ostream* os) { *os << s.name; }
+
+class RandomPairs : public testing::TestWithParam<Splitting> {
+protected:
+    void check(const std::string& test, const std::string& copy) {
+        const std::vector<Edit> found = alignCopy(test, copy, GetParam().limits);
+        ASSERT_EQ(alignmentFault(test, copy, found), "") << test << " / " << copy;
+        const ErrorCounts counts = countErrors(found);
+        const test::ReferenceErrors expected = referenceErrors(test, copy);
+        ASSERT_EQ(counts.total(), expected.total()) << test << " / " << copy;
+        if (!GetParam().exact) return;
+        ASSERT_EQ(counts.wrong, expected.wrong) << test << " / " << copy;
+        ASSERT_EQ(counts.missed, expected.missed) << test << " / " << copy;
+        ASSERT_EQ(counts.extra, expected.extra) << test << " / " << copy;
+    }
+};
+
+TEST_P(RandomPairs, MatchTheReference) {
+    PairMaker maker(1989);
+    const ErrorRates mixes[] = {
+        {0.05, 0.05, 0.05, 0.02}, {0.2, 0.1, 0.1, 0.05}, {0.0, 0.3, 0.0, 0.0},
+        {0.0, 0.0, 0.3, 0.0},     {0.5, 0.0, 0.0, 0.3},  {0.3, 0.3, 0.3, 0.1}};
+    const std::string_view alphabets[] = {test::FewCharacters, test::SomeCharacters, RequiredSet};
+    for (int round = 0; round < 400; ++round) {
+        const std::string_view alphabet = alphabets[round % 3];
+        const std::string test = maker.text(maker.size(300), alphabet);
+        check(test, maker.copyOf(test, mixes[round % 6], alphabet));
+    }
+}
+
+TEST_P(RandomPairs, UnrelatedTextsMatchTheReference) {
+    PairMaker maker(73);
+    for (int round = 0; round < 60; ++round) {
+        const std::string_view alphabet = round % 2 ? test::FewCharacters : test::SomeCharacters;
+        check(maker.text(maker.size(200), alphabet), maker.text(maker.size(200), alphabet));
+    }
+}
+
+// Tests whose length is about a multiple of the 64 rows of a word, where
+// the carries between words of the bit-parallel rows matter.
+TEST_P(RandomPairs, TestsAtTheEdgesOfAWord) {
+    PairMaker maker(5);
+    for (int size : {1, 2, 63, 64, 65, 127, 128, 129, 191, 192, 193}) {
+        const auto rows = static_cast<std::size_t>(size);
+        const std::string test = maker.text(rows, test::SomeCharacters);
+        check(test, maker.copyOf(test, {0.1, 0.1, 0.1, 0.02}, test::SomeCharacters));
+        check(test, maker.text(rows, test::SomeCharacters));
+        check(test, maker.text(rows / 2 + 1, test::SomeCharacters));
+    }
+}
+
+// A few pairs long enough for the halving to go many levels deep.
+TEST_P(RandomPairs, LongerPairsMatchTheReference) {
+    PairMaker maker(20);
+    for (int round = 0; round < 3; ++round) {
+        const std::string test = maker.text(1500 + maker.size(500), test::SomeCharacters);
+        check(test, maker.copyOf(test, {0.02, 0.02, 0.02, 0.01}, test::SomeCharacters));
+    }
+}
+
+// A long test against a copy of a few characters, and the other way round:
+// bands as long as the test, with few cells in each row.
+TEST_P(RandomPairs, LopsidedPairsMatchTheReference) {
+    PairMaker maker(7);
+    for (std::size_t shortSize : {std::size_t{1}, std::size_t{3}, std::size_t{10}}) {
+        const std::string longText = maker.text(2000, test::SomeCharacters);
+        const std::string shortText = maker.text(shortSize, test::SomeCharacters);
+        check(longText, shortText);
+        check(shortText, longText);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Splittings, RandomPairs,
+    testing::Values(Splitting{"AsShipped", AlignmentLimits{}, true},
+                    Splitting{"HalvedToSingleRows", AlignmentLimits{1 << 24, 8, 1}, true},
+                    Splitting{"HalvedToSmallTables", AlignmentLimits{1 << 24, 8, 40}, true},
+                    Splitting{"ByLeastCostAlone", AlignmentLimits{0, 0, 1}, false},
+                    Splitting{"ByLeastCostThenExactly", AlignmentLimits{300, 0, 8}, false}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST(AlignmentCounts, CountEachKindOfError) {
+    const ErrorCounts counts = countErrors(edits("=wwmx=xxm"));
+    EXPECT_EQ(counts.wrong, 2);
+    EXPECT_EQ(counts.missed, 2);
+    EXPECT_EQ(counts.extra, 3);
+    EXPECT_EQ(counts.total(), 7);
+}
+
+}  // namespace
+}  // namespace plor

@@ -1,0 +1,94 @@
+// The reduction of a text to its sent characters: the listing's idea of a
+// counted character, whatever the blocks, and the cap on a text's length.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "grade/sent_text.hpp"
+#include "support/reference_listing.hpp"
+
+namespace plor {
+namespace {
+
+const unsigned char* bytesOf(const std::string& text) {
+    return reinterpret_cast<const unsigned char*>(text.data());
+}
+
+// The listing's characters without their fillers.
+std::string listedCharacters(const std::string& text) {
+    std::string listed = test::referenceListing(text).text;
+    listed = listed.substr(listed.find('\n', listed.find("....5")) + 1);
+    std::string characters;
+    for (std::size_t at = 0; at < listed.size(); ++at) {
+        if (listed[at] == '\n') at += 6;  // the next row's prefix
+        else if (listed[at] != '_' && at >= 6) characters += listed[at];
+    }
+    return characters;
+}
+
+TEST(SentText, KeepsWhatTheListingCountsWhateverTheBlocks) {
+    std::mt19937 random(1);
+    std::string text;
+    for (int i = 0; i < 5000; ++i) text += static_cast<char>(random() & 0xFF);
+    text += "Now is the time, 73. K1XYZ $@-/?";
+    const test::ReferenceListing listing = test::referenceListing(text);
+    for (std::size_t block : {std::size_t{1}, std::size_t{7}, std::size_t{4096}, text.size()}) {
+        SentText sent;
+        for (std::size_t at = 0; at < text.size(); at += block)
+            EXPECT_TRUE(sent.add(bytesOf(text) + at, std::min(block, text.size() - at)));
+        EXPECT_EQ(sent.characters(), listedCharacters(text)) << "blocks of " << block;
+        EXPECT_EQ(sent.slots(), listing.slots) << "blocks of " << block;
+        EXPECT_FALSE(sent.tooLong());
+    }
+}
+
+TEST(SentText, FoldsAndDropsAsTheListingDoes) {
+    SentText sent;
+    const std::string text = "cq de k1xyz,\r\n73?\t_#";
+    sent.add(bytesOf(text), text.size());
+    EXPECT_EQ(sent.characters(), "CQDEK1XYZ,73?");
+    EXPECT_EQ(sent.slots(), 8 + 2 * 5);
+}
+
+class SentTextCap : public testing::Test {
+protected:
+    // Adds `count` counted characters, each after an uncounted one, in blocks
+    // of 997 of them, and returns the last add's answer.
+    bool addCharacters(SentText& sent, std::size_t count) {
+        std::string pairs;
+        for (int i = 0; i < 997; ++i) pairs += " e";
+        bool within = true;
+        std::size_t left = count;
+        while (left > 0) {
+            const std::size_t now = std::min<std::size_t>(left, 997);
+            within = sent.add(bytesOf(pairs), 2 * now);
+            left -= now;
+        }
+        return within;
+    }
+};
+
+TEST_F(SentTextCap, TakesExactlyTheMostCharacters) {
+    SentText sent;
+    EXPECT_TRUE(addCharacters(sent, SentText::MaxCharacters));
+    EXPECT_FALSE(sent.tooLong());
+    EXPECT_EQ(sent.characters().size(), SentText::MaxCharacters);
+    // Bytes that are not sent never make it too long.
+    const std::string spaces = "  \r\n_#";
+    EXPECT_TRUE(sent.add(bytesOf(spaces), spaces.size()));
+    EXPECT_FALSE(sent.tooLong());
+}
+
+TEST_F(SentTextCap, RefusesOneMoreAndStopsStoring) {
+    SentText sent;
+    EXPECT_FALSE(addCharacters(sent, SentText::MaxCharacters + 1));
+    EXPECT_TRUE(sent.tooLong());
+    EXPECT_EQ(sent.characters().size(), SentText::MaxCharacters);
+    EXPECT_FALSE(addCharacters(sent, 5000));
+    EXPECT_EQ(sent.characters().size(), SentText::MaxCharacters);
+    EXPECT_EQ(sent.slots(), SlotCount{SentText::MaxCharacters});
+}
+
+}  // namespace
+}  // namespace plor
