@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "support/reference_listing.hpp"
-#include "support/run_plor.hpp"
+#include "support/cli_fixture.hpp"
 
 #ifndef PLOR_FAULT_LIBRARY
 #error "PLOR_FAULT_LIBRARY must name the fault injection library"
@@ -28,29 +28,9 @@
 namespace plor {
 namespace {
 
-namespace fs = std::filesystem;
-using test::Console;
-using test::Outcome;
-using test::StandardOutput;
+using namespace test;
 
-const std::string NormalEnd = "\n\nzelk:  normal termination.\n";
-const std::string AbnormalEnd = "zelk:  abnormal termination.\n";
 const std::string ConsoleWriteFailure = "\nUnable to write to console!\n\n" + AbnormalEnd;
-
-std::string failure(const std::string& what, const std::string& name) {
-    return "\nUnable to " + what + ", \"" + name + "\"!\n\n" + AbnormalEnd;
-}
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void writeFile(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 // The sanitizer's runtime insists on being the first library loaded, and
 // both the fault library and stdbuf's are preloaded ahead of it.
@@ -81,18 +61,12 @@ const std::string& examText() {
 }
 
 // A fresh directory for each test, holding the long text as exam.txt.
-class Faults : public testing::Test {
+class Faults : public Cli {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "plor-fault-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
+        Cli::SetUp();
         writeFile(at("exam.txt"), examText());
     }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    fs::path at(const std::string& name) const { return dir_ / name; }
-    Outcome run(const test::Run& r) { return test::runPlor(r, dir_.string()); }
 
     /// The report plor writes for the text when nothing fails.
     std::string faultlessReport() {
@@ -102,8 +76,6 @@ protected:
         EXPECT_EQ(outcome.exitStatus, 0);
         return readFile(at("clean.txt"));
     }
-
-    fs::path dir_;
 };
 
 // With the library loaded and a fault set beyond the end of the text or the
