@@ -56,6 +56,31 @@ TEST_F(Cli, InputSeenThroughAnOverlayMountIsRefused) {
     EXPECT_EQ(readFile(at("lower/test.txt")), NowText);
 }
 
+// Two fresh file systems number their first files alike: a file on another
+// device with the input's inode number, but not its size, is another file.
+TEST_F(Cli, AnotherFileWithTheInodeNumberOfTheInputIsWritten) {
+    fs::create_directory(at("a"));
+    fs::create_directory(at("b"));
+    test::Run how;
+    how.wrapper = {"unshare", "--mount", "sh", "-c",
+                   "mount -t tmpfs none a 2>/dev/null && mount -t tmpfs none b || exit 77; "
+                   "printf 'NOW IS THE TIME FOR ALL GOOD MEN, 73.\r\n' > a/now.txt; "
+                   "echo older report > b/out.txt; "
+                   "[ \"$(stat -c %i a/now.txt)\" = \"$(stat -c %i b/out.txt)\" ] || exit 78; "
+                   "\"$@\"; status=$?; cp b/out.txt out.copy; exit $status",
+                   "sh"};
+    how.arguments = {"a/now.txt", "b/out.txt"};
+    Outcome outcome = run(how);
+    bool noNamespace = outcome.standardOutput.empty() &&
+                       outcome.standardError.find("unshare") != std::string::npos;
+    if (outcome.exitStatus == 77 || noNamespace)
+        GTEST_SKIP() << "no tmpfs mounts here (they need root and mount namespaces)";
+    if (outcome.exitStatus == 78) GTEST_SKIP() << "the two files got different inode numbers";
+    EXPECT_EQ(outcome.standardOutput, NormalEnd);
+    EXPECT_EQ(outcome.exitStatus, 0);
+    EXPECT_EQ(readFile(at("out.copy")), sourceFile("tests/golden/now.report"));
+}
+
 TEST_F(Cli, CharacterDevicesAreNeverTakenForTheInput) {
     Outcome outcome = run({"/dev/null", "/dev/null"});
     EXPECT_EQ(outcome.standardOutput, NormalEnd);

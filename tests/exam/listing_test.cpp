@@ -166,20 +166,21 @@ TEST(PairTallyTest, FoldsBeforeAnyCounterCanTakeMoreThanTheIntervalAllows) {
     }
 }
 
-// A text past 2^31 slots, listed in memory into a report that is thrown away.
-TEST(ListingTallies, SlotCountPassesThirtyOneBits) {
+// A text of more than 2^31 letters, listed in memory into a report that is
+// thrown away: its length and its tally pass 31 bits.
+TEST(ListingTallies, SlotCountAndTalliesPassThirtyOneBits) {
     std::FILE* sink = std::fopen("/dev/null", "w");
     ASSERT_NE(sink, nullptr);
     {
         ReportStream report(sink);
         SlotListing listing(report);
-        const std::string block(1 << 20, '7');
-        const std::int64_t blocks = (std::int64_t{1} << 30) / static_cast<std::int64_t>(block.size());
+        const std::string block(1 << 20, 'e');
+        const std::int64_t blocks = (std::int64_t{1} << 31) / static_cast<std::int64_t>(block.size());
         for (std::int64_t b = 0; b < blocks; ++b)
             listing.list(reinterpret_cast<const unsigned char*>(block.data()), block.size());
-        listing.list(reinterpret_cast<const unsigned char*>("12"), 2);
-        EXPECT_EQ(listing.slots(), (std::int64_t{1} << 31) + 4);
-        EXPECT_EQ(listing.tallies().count('7'), std::int64_t{1} << 30);
+        listing.list(reinterpret_cast<const unsigned char*>("e7"), 2);
+        EXPECT_EQ(listing.slots(), (std::int64_t{1} << 31) + 3);
+        EXPECT_EQ(listing.tallies().count('E'), (std::int64_t{1} << 31) + 1);
         EXPECT_TRUE(report.flush());
     }
     std::fclose(sink);
