@@ -3,7 +3,7 @@
 set(CPACK_PACKAGE_NAME plor)
 set(CPACK_PACKAGE_VENDOR "The plor developers")
 set(CPACK_PACKAGE_CONTACT "plor developers <plor@example.org>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "check the text of a Morse code examination")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "check, record and grade the texts of Morse code examinations")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 
@@ -19,7 +19,11 @@ code test sends, folded to capitals, in numbered rows of 25 slots under a
 column ruler; says whether the text holds all 43 characters the exam
 requires (A-Z, 0-9 and . , / ? - @ $) and, if not, which are there and
 which are missing; and gives the test's length in slots and its sending
-time at 5, 13 and 20 words per minute.")
+time at 5, 13 and 20 words per minute.
+.
+It also records the text as Morse code audio in a WAV file, with standard
+or Farnsworth timing, and grades a candidate's copy against the test by
+its longest solid copy.")
 
 # Debian wants the manual page and the changelog compressed, and no
 # timestamps in them; this runs on the staged files before they are packed.
