@@ -33,24 +33,36 @@ INSTANTIATE_TEST_SUITE_P(Names, CliSameFile,
                          testing::Values("now.txt", "./now.txt", "sub/../now.txt", "hard.txt",
                                          "soft.txt"));
 
+// Runs plor through `script`, a shell script that first mounts what the
+// test needs in a mount namespace of plor's own, and exits 77 when it
+// cannot. Mounting needs root; where it is refused the exit status is
+// NoMounts, and the test is skipped.
+constexpr int NoMounts = 77;
+
+Outcome runWithMounts(Cli& cli, const char* script, std::vector<std::string> arguments) {
+    test::Run how;
+    how.wrapper = {"unshare", "--mount", "sh", "-c", script, "sh"};
+    how.arguments = std::move(arguments);
+    Outcome outcome = cli.run(how);
+    bool noNamespace = outcome.standardOutput.empty() &&
+                       outcome.standardError.find("unshare") != std::string::npos;
+    if (noNamespace) outcome.exitStatus = NoMounts;
+    return outcome;
+}
+
 // Through an overlay mount the input shows under another device number with
 // the same inode number. The mount is made in a mount namespace of plor's
 // own, which needs root; elsewhere the test is skipped.
 TEST_F(Cli, InputSeenThroughAnOverlayMountIsRefused) {
     for (const char* folder : {"lower", "lower2", "merged"}) fs::create_directory(at(folder));
     writeFile(at("lower/test.txt"), NowText);
-    test::Run how;
-    how.wrapper = {"unshare", "--mount", "sh", "-c",
-                   "mount -t overlay overlay -o lowerdir=lower:lower2 merged 2>/dev/null || exit 77; "
-                   "exec \"$@\"",
-                   "sh"};
-    how.arguments = {"merged/test.txt", "lower/test.txt"};
-    Outcome outcome = run(how);
-    bool noNamespace = outcome.standardOutput.empty() &&
-                       outcome.standardError.find("unshare") != std::string::npos;
-    if (outcome.exitStatus == 77 || noNamespace)
-        GTEST_SKIP() << "no overlay mount here (it needs root and mount namespaces): "
-                     << outcome.standardError;
+    Outcome outcome = runWithMounts(
+        *this,
+        "mount -t overlay overlay -o lowerdir=lower:lower2 merged 2>/dev/null || exit 77; "
+        "exec \"$@\"",
+        {"merged/test.txt", "lower/test.txt"});
+    if (outcome.exitStatus == NoMounts)
+        GTEST_SKIP() << "no overlay mount here (it needs root and mount namespaces)";
     EXPECT_EQ(outcome.standardOutput, failure("open output file", "lower/test.txt"));
     EXPECT_EQ(outcome.exitStatus, 1);
     EXPECT_EQ(readFile(at("lower/test.txt")), NowText);
@@ -61,19 +73,15 @@ TEST_F(Cli, InputSeenThroughAnOverlayMountIsRefused) {
 TEST_F(Cli, AnotherFileWithTheInodeNumberOfTheInputIsWritten) {
     fs::create_directory(at("a"));
     fs::create_directory(at("b"));
-    test::Run how;
-    how.wrapper = {"unshare", "--mount", "sh", "-c",
-                   "mount -t tmpfs none a 2>/dev/null && mount -t tmpfs none b || exit 77; "
-                   "printf 'NOW IS THE TIME FOR ALL GOOD MEN, 73.\r\n' > a/now.txt; "
-                   "echo older report > b/out.txt; "
-                   "[ \"$(stat -c %i a/now.txt)\" = \"$(stat -c %i b/out.txt)\" ] || exit 78; "
-                   "\"$@\"; status=$?; cp b/out.txt out.copy; exit $status",
-                   "sh"};
-    how.arguments = {"a/now.txt", "b/out.txt"};
-    Outcome outcome = run(how);
-    bool noNamespace = outcome.standardOutput.empty() &&
-                       outcome.standardError.find("unshare") != std::string::npos;
-    if (outcome.exitStatus == 77 || noNamespace)
+    Outcome outcome = runWithMounts(
+        *this,
+        "mount -t tmpfs none a 2>/dev/null && mount -t tmpfs none b || exit 77; "
+        "printf 'NOW IS THE TIME FOR ALL GOOD MEN, 73.\r\n' > a/now.txt; "
+        "echo older report > b/out.txt; "
+        "[ \"$(stat -c %i a/now.txt)\" = \"$(stat -c %i b/out.txt)\" ] || exit 78; "
+        "\"$@\"; status=$?; cp b/out.txt out.copy; exit $status",
+        {"a/now.txt", "b/out.txt"});
+    if (outcome.exitStatus == NoMounts)
         GTEST_SKIP() << "no tmpfs mounts here (they need root and mount namespaces)";
     if (outcome.exitStatus == 78) GTEST_SKIP() << "the two files got different inode numbers";
     EXPECT_EQ(outcome.standardOutput, NormalEnd);

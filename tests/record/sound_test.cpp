@@ -13,7 +13,7 @@
 #include "record/keyed_tone.hpp"
 #include "record/recording.hpp"
 #include "support/record_decoder.hpp"
-#include "support/record_spectrum.hpp"
+#include "support/record_frequency.hpp"
 #include "support/record_wave.hpp"
 
 namespace plor {

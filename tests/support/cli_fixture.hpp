@@ -66,6 +66,7 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir_); }
 
+public:
     Outcome run(const std::vector<std::string>& arguments, Console console = Console::Absent,
                 StandardOutput out = StandardOutput::Collected) {
         return runPlor(arguments, dir_.string(), console, out);
@@ -73,6 +74,7 @@ protected:
     Outcome run(const test::Run& how) { return runPlor(how, dir_.string()); }
     fs::path at(const std::string& name) const { return dir_ / name; }
 
+protected:
     fs::path dir_;
 };
 
