@@ -166,6 +166,15 @@ TEST(PairTallyTest, FoldsBeforeAnyCounterCanTakeMoreThanTheIntervalAllows) {
     }
 }
 
+// The totals take what the pairs held at each fold, however much: here as if
+// 2^32 e had been counted between folds, three times over.
+TEST(PairTallyTest, TotalsPassThirtyTwoBits) {
+    PairTally tally(64);
+    const std::size_t ee = PairTally::pairIndex(TallyIndexOf['E'], TallyIndexOf['E']);
+    for (int round = 0; round < 3; ++round) tally.pairsFor(64)[ee] += PairTally::Counter{1} << 31;
+    EXPECT_EQ(tally.total('E'), 3 * (std::uint64_t{1} << 32));
+}
+
 // A text of more than 2^31 letters, listed in memory into a report that is
 // thrown away: its length and its tally pass 31 bits.
 TEST(ListingTallies, SlotCountAndTalliesPassThirtyOneBits) {
