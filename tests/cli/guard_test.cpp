@@ -145,16 +145,10 @@ TEST_F(Cli, StandardOutputThatIsTheInputIsRefused) {
 // A named pipe whose reader stops early is a write failure of the report
 // file, like a full disk, not a silent death by SIGPIPE.
 TEST_F(Cli, ReportPipeWhoseReaderLeavesIsAWriteFailure) {
-    ASSERT_EQ(mkfifo(at("out.fifo").c_str(), 0600), 0);
     writeFile(at("long.txt"), std::string(2000000, 'e'));
-    std::thread reader([this] {
-        int fd = open(at("out.fifo").c_str(), O_RDONLY);
-        char first[100];
-        EXPECT_GT(read(fd, first, sizeof first), 0);
-        close(fd);
-    });
+    LeavingReader reader(at("out.fifo"));
     Outcome outcome = run({"long.txt", "out.fifo"});
-    reader.join();
+    EXPECT_GT(reader.finish(), 0) << "plor never wrote to the pipe: " << outcome.standardOutput;
     EXPECT_EQ(outcome.standardOutput, failure("write output file", "out.fifo"));
     EXPECT_EQ(outcome.exitStatus, 1);
 }

@@ -104,15 +104,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(Cli, RecordingIntoAPipeWhoseReaderLeaves) {
-    ASSERT_EQ(mkfifo(at("out.fifo").c_str(), 0600), 0);
-    std::thread reader([this] {
-        int fd = open(at("out.fifo").c_str(), O_RDONLY);
-        char first[100];
-        EXPECT_GT(read(fd, first, sizeof first), 0);
-        close(fd);
-    });
+    LeavingReader reader(at("out.fifo"));
     Outcome outcome = run({"--record=5", "now.txt", "out.fifo"});
-    reader.join();
+    EXPECT_GT(reader.finish(), 0) << "plor never wrote to the pipe: " << outcome.standardOutput;
     EXPECT_EQ(outcome.standardOutput, failure("write output file", "out.fifo"));
     EXPECT_EQ(outcome.exitStatus, 1);
 

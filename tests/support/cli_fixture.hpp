@@ -3,13 +3,17 @@
 // plor's status messages.
 #pragma once
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/run_plor.hpp"
@@ -55,6 +59,40 @@ inline std::string failure(const std::string& what, const std::string& name) {
 inline std::string optionError(const std::string& what) {
     return "plor: " + what + "\n" + Usage + "Try 'plor --help' for the options.\n";
 }
+
+/// A named pipe at `path` whose reader takes the first bytes written to it
+/// and then leaves, as `head -c` would.
+class LeavingReader {
+public:
+    explicit LeavingReader(fs::path path) : path_(std::move(path)) {
+        EXPECT_EQ(mkfifo(path_.c_str(), 0600), 0);
+        thread_ = std::thread([this] {
+            int fd = open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+            char first[100];
+            got_ = read(fd, first, sizeof first);
+            close(fd);
+        });
+    }
+    LeavingReader(const LeavingReader&) = delete;
+    LeavingReader& operator=(const LeavingReader&) = delete;
+    ~LeavingReader() { finish(); }
+
+    /// Waits for the reader, which a writer that never came would keep
+    /// waiting: it is let go with a writer of its own. The bytes it read.
+    ssize_t finish() {
+        if (thread_.joinable()) {
+            int fd = open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) close(fd);
+            thread_.join();
+        }
+        return got_;
+    }
+
+private:
+    fs::path path_;
+    std::thread thread_;
+    ssize_t got_ = -1;
+};
 
 class Cli : public testing::Test {
 protected:

@@ -31,8 +31,36 @@ struct Pipe {
     }
 };
 
-[[noreturn]] void execPlor(const Run& run, const std::string& directory, int in, int out,
-                           int err) {
+// The command line and the environment of a run, made before the fork:
+// between fork and exec the child may only make system calls, since another
+// thread of the tests may have held the allocator's lock when it forked.
+struct Command {
+    std::string plor = PLOR_EXECUTABLE;
+    std::vector<char*> argv;
+    std::vector<std::string> settings;
+    std::vector<char*> envp;
+
+    explicit Command(const Run& run) {
+        for (const std::string& w : run.wrapper) argv.push_back(const_cast<char*>(w.c_str()));
+        argv.push_back(run.wrapper.empty() ? const_cast<char*>("plor") : plor.data());
+        for (const std::string& a : run.arguments) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        // The run's settings replace those of the same name.
+        settings = run.environment;
+        for (char** variable = environ; *variable != nullptr; ++variable) {
+            std::string setting = *variable;
+            std::string name = setting.substr(0, setting.find('=') + 1);
+            bool replaced = false;
+            for (const std::string& own : run.environment) replaced |= own.rfind(name, 0) == 0;
+            if (!replaced) settings.push_back(setting);
+        }
+        for (std::string& setting : settings) envp.push_back(setting.data());
+        envp.push_back(nullptr);
+    }
+};
+
+[[noreturn]] void execPlor(const Run& run, Command& command, const std::string& directory, int in,
+                           int out, int err) {
     if (chdir(directory.c_str()) != 0) _exit(126);
     // The console stays open in plor beside the redirected streams: a
     // pseudo-terminal with no slave open reads as hung up.
@@ -40,17 +68,10 @@ struct Pipe {
     if (!run.typed) dup2(in, STDIN_FILENO);
     dup2(out, STDOUT_FILENO);
     dup2(err, STDERR_FILENO);
-    for (const std::string& setting : run.environment) putenv(const_cast<char*>(setting.c_str()));
-    std::vector<char*> argv;
-    for (const std::string& w : run.wrapper) argv.push_back(const_cast<char*>(w.c_str()));
-    std::string plor = PLOR_EXECUTABLE;
-    argv.push_back(run.wrapper.empty() ? const_cast<char*>("plor") : plor.data());
-    for (const std::string& a : run.arguments) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
     if (run.wrapper.empty())
-        execv(PLOR_EXECUTABLE, argv.data());
+        execve(command.plor.c_str(), command.argv.data(), command.envp.data());
     else
-        execvp(argv[0], argv.data());
+        execvpe(command.argv[0], command.argv.data(), command.envp.data());
     _exit(127);
 }
 
@@ -137,6 +158,7 @@ Outcome runPlor(const Run& run, const std::string& directory) {
         in.read = open("/dev/null", O_RDONLY | O_CLOEXEC);
     }
 
+    Command command(run);
     Outcome outcome;
     pid_t child;
     int master = -1;
@@ -168,7 +190,7 @@ Outcome runPlor(const Run& run, const std::string& directory) {
         // A hang-up must show as failed writes, not end plor at once.
         if (run.console == Console::HungUp) std::signal(SIGHUP, SIG_IGN);
         std::signal(SIGPIPE, SIG_DFL);
-        execPlor(run, directory, in.read, out.write, err.write);
+        execPlor(run, command, directory, in.read, out.write, err.write);
     }
 
     close(out.write);
