@@ -92,16 +92,25 @@ UnsentNotes* orNull(std::optional<UnsentNotes>& notes) { return notes ? &*notes 
 
 bool finishNotes(std::optional<UnsentNotes>& notes) { return !notes || notes->finish(); }
 
-// Reads a whole text into `keep`, which takes it block by block. False when
-// the text was cut short by a read error.
+// How reading a whole text went: whether it was read to its end, and
+// whether the notes on it, if the user asked for them, were all written.
+struct WholeText {
+    bool read;
+    bool noted;
+};
+
+// Reads the text `name` from `input` into `keep`, which takes it block by
+// block, with the notes on its unsent characters when the user asked.
 template <class Keeper>
-bool readWhole(std::FILE* input, Keeper& keep, UnsentNotes* notes) {
+WholeText readWhole(std::FILE* input, const char* name, const Command& command, Keeper& keep) {
+    auto notes = notesOn(command, name);
     TextReader text(input);
     while (std::size_t got = text.readBlock()) {
         keep.add(text.block(), got);
-        if (notes != nullptr) notes->see(text.block(), got);
+        if (notes) notes->see(text.block(), got);
     }
-    return !text.failed();
+    bool read = !text.failed();
+    return {read, finishNotes(notes)};
 }
 
 int runReport(const Command& command, StatusStream& status) {
@@ -138,10 +147,8 @@ int runRecord(const Command& command, StatusStream& status) {
     // The header holds the length of the audio, so the whole text is read
     // (and kept as its sent characters) before anything is written.
     MorseText morse;
-    auto notes = notesOn(command, inputName);
-    bool read = readWhole(input, morse, orNull(notes));
-    bool noted = finishNotes(notes);
-    if (!read) return status.tellFailure(status::ReadInput, inputName);
+    const WholeText text = readWhole(input, inputName, command, morse);
+    if (!text.read) return status.tellFailure(status::ReadInput, inputName);
     if (!fitsWaveFile(morse, command.record))
         return status.tellFailure(status::RecordInput, inputName, status::PastWaveLimit);
     std::FILE* out = openDestination(to, OutputKind::Binary, {input});
@@ -154,7 +161,7 @@ int runRecord(const Command& command, StatusStream& status) {
     const Speed speed = command.record.speed;
     int exitStatus =
         status.tellRecordingLength(sendingMinutes(morse, speed), speed.overall, speed.character);
-    return noted ? exitStatus : status::Failure;
+    return text.noted ? exitStatus : status::Failure;
 }
 
 int runGrade(const Command& command, StatusStream& status) {
@@ -166,14 +173,10 @@ int runGrade(const Command& command, StatusStream& status) {
     if (copy == nullptr) return status.tellFailure(status::OpenCopy, command.copy);
 
     SentText test, copied;
-    auto testNotes = notesOn(command, inputName);
-    bool testRead = readWhole(input, test, orNull(testNotes));
-    bool noted = finishNotes(testNotes);
-    if (!testRead) return status.tellFailure(status::ReadInput, inputName);
-    auto copyNotes = notesOn(command, command.copy);
-    bool copyRead = readWhole(copy, copied, orNull(copyNotes));
-    noted = finishNotes(copyNotes) && noted;
-    if (!copyRead) return status.tellFailure(status::ReadCopy, command.copy);
+    const WholeText testText = readWhole(input, inputName, command, test);
+    if (!testText.read) return status.tellFailure(status::ReadInput, inputName);
+    const WholeText copyText = readWhole(copy, command.copy, command, copied);
+    if (!copyText.read) return status.tellFailure(status::ReadCopy, command.copy);
     if (test.tooLong())
         return status.tellFailure(status::GradeInput, inputName, status::TooManyToGrade);
     if (copied.tooLong())
@@ -187,7 +190,7 @@ int runGrade(const Command& command, StatusStream& status) {
     writeGradingReport(test, copied, gradeCopy(test, copied), report);
     if (!closeOutput(report, out)) return tellWriteFailure(to, status);
     int exitStatus = status.tellNormalEnd();
-    return noted ? exitStatus : status::Failure;
+    return testText.noted && copyText.noted ? exitStatus : status::Failure;
 }
 
 }  // namespace
