@@ -13,13 +13,13 @@
 #include "app/platform.hpp"
 #include "app/status.hpp"
 #include "exam/listing.hpp"
-#include "exam/report_stream.hpp"
+#include "text/output_stream.hpp"
 #include "exam/summary.hpp"
-#include "exam/text_reader.hpp"
-#include "exam/unsent_notes.hpp"
+#include "text/text_reader.hpp"
+#include "text/unsent_notes.hpp"
 #include "grade/grading.hpp"
 #include "grade/grading_report.hpp"
-#include "grade/sent_text.hpp"
+#include "text/sent_text.hpp"
 #include "record/morse_text.hpp"
 #include "record/recording.hpp"
 
@@ -55,7 +55,7 @@ std::FILE* openDestinationStream(const Destination& to, OutputKind kind,
     return openOutputFile(to.name, kind, inputs);
 }
 
-// The output gets whole blocks from its ReportStream; a second buffer in
+// The output gets whole blocks from its OutputStream; a second buffer in
 // the C library would only cut them into smaller writes.
 std::FILE* openDestination(const Destination& to, OutputKind kind,
                            std::initializer_list<std::FILE*> inputs) {
@@ -77,7 +77,7 @@ int tellWriteFailure(const Destination& to, StatusStream& status) {
 // Everything written must have reached the file: the buffer, the stream's
 // own buffer and the close. glibc's fclose can succeed after a failed flush,
 // so the stream's error state is read first.
-bool closeOutput(ReportStream& out, std::FILE* file) {
+bool closeOutput(OutputStream& out, std::FILE* file) {
     bool written = out.flush() && std::fflush(file) == 0 && !std::ferror(file);
     return std::fclose(file) == 0 && written;
 }
@@ -121,7 +121,7 @@ int runReport(const Command& command, StatusStream& status) {
     std::FILE* out = openDestination(to, OutputKind::Text, {input});
     if (out == nullptr) return tellOpenFailure(to, status);
 
-    ReportStream report(out);
+    OutputStream report(out);
     TextReader text(input);
     auto notes = notesOn(command, inputName);
     const ListingResult listing = writeListing(text, report, orNull(notes));
@@ -155,7 +155,7 @@ int runRecord(const Command& command, StatusStream& status) {
     std::fclose(input);
     if (out == nullptr) return tellOpenFailure(to, status);
 
-    ReportStream wave(out);
+    OutputStream wave(out);
     writeRecording(morse, command.record, wave);
     if (!closeOutput(wave, out)) return tellWriteFailure(to, status);
     const Speed speed = command.record.speed;
@@ -186,7 +186,7 @@ int runGrade(const Command& command, StatusStream& status) {
     std::fclose(copy);
     if (out == nullptr) return tellOpenFailure(to, status);
 
-    ReportStream report(out);
+    OutputStream report(out);
     writeGradingReport(test, copied, gradeCopy(test, copied), report);
     if (!closeOutput(report, out)) return tellWriteFailure(to, status);
     int exitStatus = status.tellNormalEnd();

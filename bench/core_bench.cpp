@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "exam/slot_listing.hpp"
-#include "exam/report_stream.hpp"
+#include "text/output_stream.hpp"
 
 namespace {
 
@@ -45,7 +45,7 @@ void listText(benchmark::State& state, plor::SlotKernel kernel) {
     const std::string text = englishLikeText(1 << 20);
     std::FILE* sink = std::fopen("/dev/null", "w");
     for (auto _ : state) {
-        plor::ReportStream report(sink);
+        plor::OutputStream report(sink);
         plor::SlotListing listing(report, kernel);
         for (std::size_t at = 0; at < text.size(); at += 128 * 1024)
             listing.list(reinterpret_cast<const unsigned char*>(text.data()) + at, 128 * 1024);

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "exam/report_stream.hpp"
+#include "text/output_stream.hpp"
 #include "grade/alignment.hpp"
 #include "grade/grading.hpp"
 #include "grade/grading_report.hpp"
-#include "grade/sent_text.hpp"
+#include "text/sent_text.hpp"
 #include "grade/solid_copy.hpp"
 
 namespace {
@@ -95,7 +95,7 @@ void BM_GradeWhole(benchmark::State& state) {
         const plor::SentText test = reduce(texts().test);
         const plor::SentText copy = reduce(texts().copy);
         const plor::Grading grading = plor::gradeCopy(test, copy);
-        plor::ReportStream report(sink);
+        plor::OutputStream report(sink);
         plor::writeGradingReport(test, copy, grading, report);
         report.flush();
         benchmark::DoNotOptimize(grading.errors.total());

@@ -1,13 +1,13 @@
 // A small driver of the recording for the benchmark, for use where the
 // plor program cannot record yet: it does what a recording run does (reads
 // the text in 64 KiB blocks, checks the size, writes the WAV file through a
-// ReportStream, closes it) with no option parsing and no guards.
+// OutputStream, closes it) with no option parsing and no guards.
 //
 //   plor_record_bench SPEED TEXT OUTPUT.wav
 #include <cstdio>
 #include <optional>
 
-#include "exam/report_stream.hpp"
+#include "text/output_stream.hpp"
 #include "record/morse_text.hpp"
 #include "record/record_settings.hpp"
 #include "record/recording.hpp"
@@ -44,12 +44,12 @@ int main(int argc, char* argv[]) {
         std::perror(argv[3]);
         return 1;
     }
-    // The ReportStream already hands the file whole 64 KiB blocks; a C
+    // The OutputStream already hands the file whole 64 KiB blocks; a C
     // library buffer on top would only split each into two writes.
     std::setvbuf(output, nullptr, _IONBF, 0);
     bool written = false;
     {
-        plor::ReportStream out(output);
+        plor::OutputStream out(output);
         written = plor::writeRecording(text, settings, out);
     }
     if (std::fclose(output) != 0) written = false;

@@ -4,9 +4,9 @@
 // slot_listing.hpp and the files it names.
 #pragma once
 
-#include "exam/alphabet.hpp"
+#include "text/alphabet.hpp"
 #include "exam/report_stream.hpp"
-#include "exam/text_reader.hpp"
+#include "text/text_reader.hpp"
 
 namespace plor {
 

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "exam/alphabet.hpp"
+#include "text/alphabet.hpp"
 
 namespace plor {
 

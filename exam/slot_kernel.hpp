@@ -20,7 +20,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "exam/alphabet.hpp"
+#include "text/alphabet.hpp"
 
 namespace plor {
 

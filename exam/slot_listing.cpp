@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "exam/listing.hpp"
-#include "exam/report_head.hpp"
-#include "exam/unsent_notes.hpp"
+#include "text/report_head.hpp"
+#include "text/unsent_notes.hpp"
 
 namespace plor {
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "exam/alphabet.hpp"
+#include "text/alphabet.hpp"
 #include "exam/report_stream.hpp"
 #include "exam/row_number.hpp"
 #include "exam/slot_kernel.hpp"

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "exam/alphabet.hpp"
+#include "text/alphabet.hpp"
 #include "exam/report_stream.hpp"
 
 namespace plor {

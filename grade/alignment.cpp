@@ -29,7 +29,7 @@
 #include <cstddef>
 #include <string>
 
-#include "grade/sent_text.hpp"
+#include "text/sent_text.hpp"
 
 namespace plor {
 namespace {

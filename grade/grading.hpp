@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "exam/alphabet.hpp"
+#include "text/alphabet.hpp"
 #include "grade/alignment.hpp"
-#include "grade/sent_text.hpp"
+#include "text/sent_text.hpp"
 #include "grade/solid_copy.hpp"
 
 namespace plor {

@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <string>
 
-#include "exam/report_head.hpp"
+#include "text/report_head.hpp"
 
 namespace plor {
 namespace {
@@ -62,11 +62,11 @@ std::size_t prefixWidth(SlotCount start) {
     return (digits < 5 ? 5 : digits) + 1;
 }
 
-void writeIndent(ReportStream& report, std::size_t width) {
+void writeIndent(OutputStream& report, std::size_t width) {
     for (std::size_t at = 0; at < width; ++at) report.put(' ');
 }
 
-void writeRow(const Row& row, std::size_t testSlots, ReportStream& report) {
+void writeRow(const Row& row, std::size_t testSlots, OutputStream& report) {
     writeRowPrefix(report, row.start);
     report.write(row.test.data(), testSlots);
     report.put('\n');
@@ -91,7 +91,7 @@ void writeRow(const Row& row, std::size_t testSlots, ReportStream& report) {
     report.put('\n');
 }
 
-void writeGradingSummary(const Grading& grading, ReportStream& report) {
+void writeGradingSummary(const Grading& grading, OutputStream& report) {
     auto number = [&report](std::int64_t value, int width) {
         report.writeNumber(static_cast<std::uint64_t>(value), width);
     };
@@ -122,7 +122,7 @@ void writeGradingSummary(const Grading& grading, ReportStream& report) {
 }  // namespace
 
 void writeGradingReport(std::string_view test, std::string_view copy, const Grading& grading,
-                        ReportStream& report) {
+                        OutputStream& report) {
     writeReportHead(report);
     Row row;
     SlotCount slot = 0;  // the first slot of the next test character

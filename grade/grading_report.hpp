@@ -5,9 +5,9 @@
 
 #include <string_view>
 
-#include "exam/report_stream.hpp"
+#include "text/output_stream.hpp"
 #include "grade/grading.hpp"
-#include "grade/sent_text.hpp"
+#include "text/sent_text.hpp"
 
 namespace plor {
 
@@ -15,10 +15,10 @@ namespace plor {
 /// (sent characters), from the head to the last line with its line end. A
 /// failed write shows in report.failed().
 void writeGradingReport(std::string_view test, std::string_view copy, const Grading& grading,
-                        ReportStream& report);
+                        OutputStream& report);
 
 inline void writeGradingReport(const SentText& test, const SentText& copy, const Grading& grading,
-                               ReportStream& report) {
+                               OutputStream& report) {
     writeGradingReport(test.characters(), copy.characters(), grading, report);
 }
 

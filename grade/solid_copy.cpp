@@ -24,7 +24,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "grade/sent_text.hpp"
+#include "text/sent_text.hpp"
 
 namespace plor {
 namespace {

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "exam/alphabet.hpp"
+#include "text/alphabet.hpp"
 
 namespace plor {
 

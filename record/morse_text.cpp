@@ -1,8 +1,8 @@
 // The reduction of the input to the characters and word gaps it sends.
 #include "record/morse_text.hpp"
 
-#include "exam/alphabet.hpp"
-#include "record/morse_code.hpp"
+#include "text/alphabet.hpp"
+#include "text/morse_code.hpp"
 
 namespace plor {
 

@@ -1,7 +1,7 @@
 // The text of a recording, as it is read: the characters that are sent and
 // the word gaps between them, a byte each.
 //
-// It keeps exactly what the listing shows: the bytes exam/ counts, folded
+// It keeps exactly what the listing shows: the bytes the listing counts, folded
 // to capitals. One or more whitespace bytes between two sent characters make
 // one word gap; any other byte is skipped and makes no gap, so `JO(ANN)`
 // sends `JOANN`. Nothing is kept for whitespace before the first character

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "record/keyed_tone.hpp"
-#include "record/morse_code.hpp"
+#include "text/morse_code.hpp"
 #include "record/morse_timing.hpp"
 
 namespace plor {
@@ -77,7 +77,7 @@ std::array<unsigned char, WaveHeaderBytes> waveHeader(int sampleRate, std::uint6
 // every write to the file is a full block.
 class BlockWriter {
 public:
-    explicit BlockWriter(ReportStream& out) : out_(out) {}
+    explicit BlockWriter(OutputStream& out) : out_(out) {}
 
     void copy(const void* bytes, std::size_t size) {
         const auto* from = static_cast<const char*>(bytes);
@@ -110,8 +110,8 @@ private:
     std::size_t room(std::uint64_t wanted) {
         if (left_ == 0) {
             finish();
-            at_ = out_.reserve(ReportStream::Capacity);
-            left_ = ReportStream::Capacity;
+            at_ = out_.reserve(OutputStream::Capacity);
+            left_ = OutputStream::Capacity;
         }
         return static_cast<std::size_t>(std::min<std::uint64_t>(wanted, left_));
     }
@@ -121,7 +121,7 @@ private:
         left_ -= n;
     }
 
-    ReportStream& out_;
+    OutputStream& out_;
     char* at_ = nullptr;
     std::size_t filled_ = 0;
     std::size_t left_ = 0;
@@ -181,7 +181,7 @@ double sendingMinutes(const MorseText& text, Speed speed) {
     return MorseTiming(speed, DefaultSampleRate).secondsAt(text.end()) / 60;
 }
 
-bool writeRecording(const MorseText& text, const RecordSettings& settings, ReportStream& out) {
+bool writeRecording(const MorseText& text, const RecordSettings& settings, OutputStream& out) {
     if (!fitsWaveFile(text, settings)) return false;
     const MorseTiming timing(settings.speed, settings.sampleRate);
     const std::uint64_t silence = timing.silenceSamples();

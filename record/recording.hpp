@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "exam/report_stream.hpp"
+#include "text/output_stream.hpp"
 #include "record/morse_text.hpp"
 #include "record/record_settings.hpp"
 
@@ -39,6 +39,6 @@ double sendingMinutes(const MorseText& text, Speed speed);
 /// Writes the whole WAV file to `out` and flushes `out` to its file. Returns
 /// false when a write failed (the stream then tells failed()), or when the
 /// recording does not fit, in which case nothing is written.
-bool writeRecording(const MorseText& text, const RecordSettings& settings, ReportStream& out);
+bool writeRecording(const MorseText& text, const RecordSettings& settings, OutputStream& out);
 
 }  // namespace plor

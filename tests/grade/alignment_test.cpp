@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "exam/alphabet.hpp"
+#include "text/alphabet.hpp"
 #include "grade/alignment.hpp"
 #include "random_pairs.hpp"
 #include "reference_grading.hpp"

@@ -10,10 +10,10 @@
 #include <sstream>
 #include <string>
 
-#include "exam/report_stream.hpp"
+#include "text/output_stream.hpp"
 #include "grade/grading.hpp"
 #include "grade/grading_report.hpp"
-#include "grade/sent_text.hpp"
+#include "text/sent_text.hpp"
 #include "support/report_capture.hpp"
 
 namespace plor {
@@ -33,7 +33,7 @@ SentText sentTextOf(std::string_view text) {
 std::string reportOf(const SentText& test, const SentText& copy, const Grading& grading) {
     test::CapturedText out;
     {
-        ReportStream report(out.file());
+        OutputStream report(out.file());
         writeGradingReport(test, copy, grading, report);
         EXPECT_TRUE(report.flush());
     }
@@ -227,7 +227,7 @@ TEST(GradingReportFailure, IsToldByTheStream) {
     // Unbuffered, so that the stream's own write is the one that fails.
     std::setvbuf(full, nullptr, _IONBF, 0);
     {
-        ReportStream report(full);
+        OutputStream report(full);
         const SentText test = sentTextOf(sourceFile("examples/practice.txt"));
         const SentText copy = sentTextOf(sourceFile("tests/data/practice-copy.txt"));
         writeGradingReport(test, copy, gradeCopy(test, copy), report);

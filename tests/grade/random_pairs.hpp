@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "exam/alphabet.hpp"
+#include "text/alphabet.hpp"
 
 namespace plor::test {
 

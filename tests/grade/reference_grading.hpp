@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "exam/alphabet.hpp"
+#include "text/alphabet.hpp"
 #include "grade/alignment.hpp"
 
 namespace plor::test {

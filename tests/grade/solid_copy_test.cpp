@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "exam/alphabet.hpp"
+#include "text/alphabet.hpp"
 #include "grade/solid_copy.hpp"
 #include "random_pairs.hpp"
 #include "reference_grading.hpp"

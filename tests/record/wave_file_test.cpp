@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "exam/report_stream.hpp"
+#include "text/output_stream.hpp"
 #include "record/recording.hpp"
 #include "support/record_wave.hpp"
 
@@ -83,7 +83,7 @@ TEST(WaveLimit, RefusesExactlyTheRecordingsPastFourGibibytes) {
 
     // A refused recording writes nothing at all.
     test::CapturedText file;
-    ReportStream out(file.file());
+    OutputStream out(file.file());
     EXPECT_FALSE(writeRecording(morse, settings, out));
     out.flush();
     EXPECT_TRUE(file.text().empty());
@@ -95,7 +95,7 @@ TEST(WaveWrite, AFullDiskIsAFailedWrite) {
     std::FILE* full = std::fopen("/dev/full", "wb");
     ASSERT_NE(full, nullptr);
     {
-        ReportStream out(full);
+        OutputStream out(full);
         const MorseText morse = morseTextOf("VVV VVV CQ CQ DE K1XYZ K1XYZ");
         EXPECT_FALSE(writeRecording(morse, settingsOf({20, 20}, 22050), out));
         EXPECT_TRUE(out.failed());

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "exam/report_stream.hpp"
+#include "text/output_stream.hpp"
 #include "record/morse_text.hpp"
 #include "record/recording.hpp"
 #include "support/report_capture.hpp"
@@ -24,7 +24,7 @@ inline MorseText morseTextOf(std::string_view text) {
 /// The bytes writeRecording writes for `text`; empty if it refused.
 inline std::string recordToMemory(std::string_view text, const RecordSettings& settings) {
     CapturedText file;
-    ReportStream out(file.file());
+    OutputStream out(file.file());
     MorseText morse = morseTextOf(text);
     bool written = writeRecording(morse, settings, out);
     std::string bytes = file.text();

@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "exam/alphabet.hpp"
+#include "text/alphabet.hpp"
 #include "exam/listing.hpp"
 #include "exam/slot_listing.hpp"
-#include "exam/report_stream.hpp"
+#include "text/output_stream.hpp"
 #include "exam/summary.hpp"
 
 namespace plor::test {
@@ -61,7 +61,7 @@ inline Analysis analyse(std::string_view text, bool withSummary = true) {
     CapturedText out;
     std::FILE* input = inputHolding(text);
     {
-        ReportStream report(out.file());
+        OutputStream report(out.file());
         TextReader reader(input);
         ListingResult listing = writeListing(reader, report);
         result.tallies = listing.tallies;
@@ -79,7 +79,7 @@ inline Analysis analyse(std::string_view text, bool withSummary = true) {
 inline std::string summaryText(const TallyTable& tallies, SlotCount slots) {
     CapturedText out;
     {
-        ReportStream report(out.file());
+        OutputStream report(out.file());
         writeSummary(tallies, slots, report);
         report.flush();
     }
@@ -100,7 +100,7 @@ PieceListing listInPieces(std::string_view text, SlotKernel kernel, NextPiece ne
     PieceListing result;
     CapturedText out;
     {
-        ReportStream report(out.file());
+        OutputStream report(out.file());
         SlotListing listing(report, kernel, foldInterval);
         listing.writeHead();
         auto bytes = reinterpret_cast<const unsigned char*>(text.data());

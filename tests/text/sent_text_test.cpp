@@ -5,7 +5,7 @@
 #include <random>
 #include <string>
 
-#include "grade/sent_text.hpp"
+#include "text/sent_text.hpp"
 #include "support/reference_listing.hpp"
 
 namespace plor {

@@ -1,5 +1,5 @@
 // The reduction of a text to its sent characters, block by block.
-#include "grade/sent_text.hpp"
+#include "text/sent_text.hpp"
 
 namespace plor {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "exam/alphabet.hpp"
+#include "text/alphabet.hpp"
 
 namespace plor {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "exam/unsent_notes.hpp"
+#include "text/unsent_notes.hpp"
 #include "support/report_capture.hpp"
 
 namespace plor {

@@ -1,6 +1,6 @@
 // The report head: a fixed banner, kept as it always was so that scripts
 // that look for it keep working, and a ruler over the 25 slots of a row.
-#include "exam/report_head.hpp"
+#include "text/report_head.hpp"
 
 #include <cstdint>
 #include <string_view>
@@ -13,13 +13,13 @@ constexpr std::string_view Ruler = "      ....5...10...15...20...25\n";
 
 }  // namespace
 
-void writeReportHead(ReportStream& report) {
+void writeReportHead(OutputStream& report) {
     report.write(Banner);
     report.write("\n");
     report.write(Ruler);
 }
 
-void writeRowPrefix(ReportStream& report, SlotCount firstSlot) {
+void writeRowPrefix(OutputStream& report, SlotCount firstSlot) {
     report.writeNumber(static_cast<std::uint64_t>(firstSlot), 5);
     report.put(' ');
 }

@@ -2,16 +2,16 @@
 // its rows, so that the listing and the grading report look alike.
 #pragma once
 
-#include "exam/alphabet.hpp"
-#include "exam/report_stream.hpp"
+#include "text/alphabet.hpp"
+#include "text/output_stream.hpp"
 
 namespace plor {
 
 /// The banner, an empty line and the column ruler.
-void writeReportHead(ReportStream& report);
+void writeReportHead(OutputStream& report);
 
 /// A row's number, the slots before it, right-aligned in at least five
 /// columns, then a space: printf's "%5d ".
-void writeRowPrefix(ReportStream& report, SlotCount firstSlot);
+void writeRowPrefix(OutputStream& report, SlotCount firstSlot);
 
 }  // namespace plor

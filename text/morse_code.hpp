@@ -5,7 +5,7 @@
 // dash), first element in the lowest bit, so the writer walks a code with
 // shifts and never parses a string at run time. The table is built at
 // compile time from the codes written out once below, and checked there to
-// hold a code for exactly the bytes exam/ counts: a character the listing
+// hold a code for exactly the bytes the listing counts: a character the listing
 // shows and the recording does not send would be a bug of the whole program.
 #pragma once
 
@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "exam/alphabet.hpp"
+#include "text/alphabet.hpp"
 
 namespace plor {
 
@@ -72,7 +72,7 @@ constexpr std::array<MorseCode, 256> makeCodeTable() {
 
 inline constexpr std::array<MorseCode, 256> CodeTable = makeCodeTable();
 
-// Every byte exam/ counts, small letters through their capitals, has a code,
+// Every byte the listing counts, small letters through their capitals, has a code,
 // and no other byte has one.
 constexpr bool codesMatchAlphabet() {
     for (std::size_t b = 0; b < 256; ++b) {
@@ -84,7 +84,7 @@ constexpr bool codesMatchAlphabet() {
     }
     return true;
 }
-static_assert(codesMatchAlphabet(), "the codes must cover exactly the characters exam/ counts");
+static_assert(codesMatchAlphabet(), "the codes must cover exactly the characters the listing counts");
 
 }  // namespace detail
 

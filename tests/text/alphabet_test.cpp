@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "exam/alphabet.hpp"
+#include "text/alphabet.hpp"
 
 namespace plor {
 namespace {

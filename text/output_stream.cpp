@@ -1,9 +1,9 @@
 // Block writes to the report file, with the first failure remembered.
-#include "exam/report_stream.hpp"
+#include "text/output_stream.hpp"
 
 namespace plor {
 
-void ReportStream::writeNumber(std::uint64_t value, int width) {
+void OutputStream::writeNumber(std::uint64_t value, int width) {
     char digits[24];
     char* end = digits + sizeof digits;
     char* p = end;
@@ -15,13 +15,13 @@ void ReportStream::writeNumber(std::uint64_t value, int width) {
     write(p, static_cast<std::size_t>(end - p));
 }
 
-bool ReportStream::flush() {
+bool OutputStream::flush() {
     writeThrough(buffer_, used_);
     used_ = 0;
     return !failed_;
 }
 
-void ReportStream::writeThrough(const char* text, std::size_t size) {
+void OutputStream::writeThrough(const char* text, std::size_t size) {
     // After a failure nothing more is written: the report is already lost,
     // and a device such as a full disk would only fail again.
     if (failed_ || size == 0) return;

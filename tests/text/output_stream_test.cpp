@@ -15,15 +15,15 @@
 #include <string>
 #include <vector>
 
-#include "exam/alphabet.hpp"
-#include "exam/report_stream.hpp"
+#include "text/alphabet.hpp"
+#include "text/output_stream.hpp"
 #include "support/reference_listing.hpp"
 #include "support/report_capture.hpp"
 
 namespace plor {
 namespace {
 
-constexpr std::size_t Capacity = ReportStream::Capacity;
+constexpr std::size_t Capacity = OutputStream::Capacity;
 
 // A file that keeps what each write hands it, a write call at a time, and
 // that can refuse one call (the first is call 0) and take the rest again.
@@ -82,12 +82,12 @@ struct EdgeCase {
 
 void PrintTo(const EdgeCase& c, std::ostream* os) { *os << c.name; }
 
-class ReportStreamEdges : public testing::TestWithParam<EdgeCase> {};
+class OutputStreamEdges : public testing::TestWithParam<EdgeCase> {};
 
-TEST_P(ReportStreamEdges, DeliverEveryByteInOrder) {
+TEST_P(OutputStreamEdges, DeliverEveryByteInOrder) {
     RecordingFile out;
     ASSERT_NE(out.file(), nullptr);
-    ReportStream report(out.file());
+    OutputStream report(out.file());
     std::string written;
     for (std::size_t k = 0; k < GetParam().pieces.size(); ++k) {
         std::string piece = pieceText(GetParam().pieces[k], k);
@@ -109,7 +109,7 @@ TEST_P(ReportStreamEdges, DeliverEveryByteInOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Writes, ReportStreamEdges,
+    Writes, OutputStreamEdges,
     testing::Values(EdgeCase{"Nothing", {}}, EdgeCase{"EmptyWrites", {0, 5, 0, 0}},
                     EdgeCase{"FillExactly", {Capacity}},
                     EdgeCase{"FillExactlyInTwo", {Capacity - 1, 1}},
@@ -123,10 +123,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param) { return std::string(param.param.name); });
 
 // The point of the buffer: the file sees whole blocks, not a call per piece.
-TEST(ReportStreamBlocks, SmallWritesReachTheFileInWholeBlocks) {
+TEST(OutputStreamBlocks, SmallWritesReachTheFileInWholeBlocks) {
     for (std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{25}}) {
         RecordingFile out;
-        ReportStream report(out.file());
+        OutputStream report(out.file());
         std::string written;
         for (std::size_t k = 0; written.size() < 5 * Capacity + 3; ++k) {
             std::string text = pieceText(piece, k);
@@ -160,12 +160,12 @@ struct ReserveCase {
 
 void PrintTo(const ReserveCase& c, std::ostream* os) { *os << c.name; }
 
-class ReportStreamReserve : public testing::TestWithParam<ReserveCase> {};
+class OutputStreamReserve : public testing::TestWithParam<ReserveCase> {};
 
-TEST_P(ReportStreamReserve, GivesRoomInsideTheBuffer) {
+TEST_P(OutputStreamReserve, GivesRoomInsideTheBuffer) {
     const ReserveCase& c = GetParam();
     RecordingFile out;
-    ReportStream report(out.file());
+    OutputStream report(out.file());
     // On an empty stream the room starts where the buffer does.
     const char* bufferStart = report.reserve(0);
     std::string before = pieceText(c.before, 0);
@@ -184,7 +184,7 @@ TEST_P(ReportStreamReserve, GivesRoomInsideTheBuffer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Edges, ReportStreamReserve,
+    Edges, OutputStreamReserve,
     testing::Values(ReserveCase{"WholeBufferWhenEmpty", 0, Capacity, Capacity},
                     ReserveCase{"WholeBufferAfterOneByte", 1, Capacity, Capacity},
                     ReserveCase{"ExactlyTheRoomLeft", Capacity - 32, 32, 32},
@@ -197,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // printf's "%*d" for unsigned values, written anywhere in the buffer,
 // including across its end.
-TEST(ReportStreamNumbers, MatchPrintfInEveryWidthAndAcrossTheBufferEnd) {
+TEST(OutputStreamNumbers, MatchPrintfInEveryWidthAndAcrossTheBufferEnd) {
     const std::uint64_t values[] = {0,     7,      9,          10,         99,
                                     100,   12345,  99999,      100000,     4294967296,
                                     std::numeric_limits<std::uint64_t>::max()};
@@ -207,7 +207,7 @@ TEST(ReportStreamNumbers, MatchPrintfInEveryWidthAndAcrossTheBufferEnd) {
         for (std::uint64_t value : values) {
             for (int width : widths) {
                 RecordingFile out;
-                ReportStream report(out.file());
+                OutputStream report(out.file());
                 std::string prefix = pieceText(before, 0);
                 report.write(prefix);
                 report.writeNumber(value, width);
@@ -230,14 +230,14 @@ struct RefusalCase {
 
 void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 
-class ReportStreamRefusal : public testing::TestWithParam<RefusalCase> {};
+class OutputStreamRefusal : public testing::TestWithParam<RefusalCase> {};
 
 // The file refuses one call and would take the next: the stream must stop at
 // the refusal all the same, since the report already has a hole in it.
-TEST_P(ReportStreamRefusal, IsRememberedAndNothingFollowsIt) {
+TEST_P(OutputStreamRefusal, IsRememberedAndNothingFollowsIt) {
     const RefusalCase& c = GetParam();
     RecordingFile out(c.refusedCall);
-    ReportStream report(out.file());
+    OutputStream report(out.file());
     std::string written;
     for (std::size_t k = 0; k < c.pieces.size(); ++k) {
         EXPECT_EQ(report.failed(), out.calls().size() > c.refusedCall) << "before piece " << k;
@@ -268,7 +268,7 @@ TEST_P(ReportStreamRefusal, IsRememberedAndNothingFollowsIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Files, ReportStreamRefusal,
+    Files, OutputStreamRefusal,
     testing::Values(RefusalCase{"FirstBlock", {Capacity, 1, 100, Capacity}, 0},
                     RefusalCase{"SecondBlock", {Capacity, Capacity, Capacity, 5}, 1},
                     RefusalCase{"WriteOverCapacity", {10, 3 * Capacity, 10}, 1},
@@ -286,9 +286,9 @@ struct LongTextCase {
 
 void PrintTo(const LongTextCase& c, std::ostream* os) { *os << c.name; }
 
-class ReportStreamLongTexts : public testing::TestWithParam<LongTextCase> {};
+class OutputStreamLongTexts : public testing::TestWithParam<LongTextCase> {};
 
-TEST_P(ReportStreamLongTexts, GiveTheReferenceListing) {
+TEST_P(OutputStreamLongTexts, GiveTheReferenceListing) {
     const LongTextCase& c = GetParam();
     static const char Uncounted[] = " \n\t_;\x80\xff\r";
     std::string text(10 * 1000 * 1000, '\0');
@@ -311,7 +311,7 @@ TEST_P(ReportStreamLongTexts, GiveTheReferenceListing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Listings, ReportStreamLongTexts,
+    Listings, OutputStreamLongTexts,
     testing::Values(LongTextCase{"OneLetterIn200Bytes", 'e', 200},
                     LongTextCase{"OneDigitIn200Bytes", '7', 200},
                     LongTextCase{"EveryByteALetter", 'e', 1}),

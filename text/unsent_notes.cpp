@@ -1,11 +1,11 @@
 // The notes on unsent characters. Most bytes of a text are counted
 // characters or whitespace and pass one table lookup; everything else goes
 // through a small UTF-8 decoder that carries a sequence across blocks.
-#include "exam/unsent_notes.hpp"
+#include "text/unsent_notes.hpp"
 
 #include <array>
 
-#include "exam/alphabet.hpp"
+#include "text/alphabet.hpp"
 
 namespace plor {
 namespace {
