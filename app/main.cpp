@@ -172,7 +172,7 @@ int runGrade(const Command& command, StatusStream& status) {
     std::FILE* copy = openInput(command.copy);
     if (copy == nullptr) return status.tellFailure(status::OpenCopy, command.copy);
 
-    SentText test, copied;
+    SentText test(MostGradedCharacters), copied(MostGradedCharacters);
     const WholeText testText = readWhole(input, inputName, command, test);
     if (!testText.read) return status.tellFailure(status::ReadInput, inputName);
     const WholeText copyText = readWhole(copy, command.copy, command, copied);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
@@ -12,6 +13,9 @@
 #include "grade/solid_copy.hpp"
 
 namespace plor {
+
+/// The most sent characters a test or a copy may have and still be graded.
+inline constexpr std::size_t MostGradedCharacters = std::size_t{1} << 20;
 
 /// The speeds the report grades at, in words per minute. At five slots to
 /// the word, a minute of solid copy at W wpm is 5 W slots.

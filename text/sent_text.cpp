@@ -2,20 +2,58 @@
 #include "text/sent_text.hpp"
 
 namespace plor {
+namespace {
+
+constexpr bool isLetter(unsigned char folded) { return folded >= 'A' && folded <= 'Z'; }
+
+}  // namespace
 
 bool SentText::add(const unsigned char* bytes, std::size_t size) {
     if (tooLong_) return false;
     for (std::size_t at = 0; at < size; ++at) {
-        const CharClass charClass = classify(bytes[at]);
-        if (charClass == CharClass::NotCounted) continue;
-        if (characters_.size() == MaxCharacters) {
+        const unsigned char byte = bytes[at];
+        seeProsignByte(byte);
+        if (classify(byte) == CharClass::NotCounted) {
+            // Whitespace before the first character makes no gap.
+            if (isWhitespace(byte) && !characters_.empty()) wordGapPending_ = true;
+            continue;
+        }
+        if (characters_.size() == most_) {
             tooLong_ = true;
             return false;
         }
-        characters_.push_back(static_cast<char>(foldByte(bytes[at])));
-        slots_ += slotWidth(charClass);
+        addCharacter(foldByte(byte));
     }
     return true;
+}
+
+void SentText::addCharacter(unsigned char folded) {
+    Gap gap = characters_.empty() ? Gap::None : wordGapPending_ ? Gap::Word : Gap::Character;
+    characters_.push_back(static_cast<char>(folded));
+    gaps_.push_back(gap);
+    slots_ += sentWidth(folded);
+    wordGapPending_ = false;
+}
+
+// The letters of a prosign are added as they come, as plain characters; when
+// its `>` closes it, the gaps between them become the gaps inside one
+// character. Anything but a letter inside the brackets makes them plain text.
+void SentText::seeProsignByte(unsigned char byte) {
+    if (byte == '<') {
+        inProsign_ = true;
+        prosignStart_ = characters_.size();
+        prosignLetters_ = 0;
+        return;
+    }
+    if (!inProsign_) return;
+    if (isLetter(foldByte(byte)) && prosignLetters_ < MaxProsignLetters) {
+        ++prosignLetters_;
+        return;
+    }
+    inProsign_ = false;
+    if (byte != '>' || prosignLetters_ < MinProsignLetters) return;
+    for (std::size_t letter = 1; letter < prosignLetters_; ++letter)
+        gaps_[prosignStart_ + letter] = Gap::Joined;
 }
 
 }  // namespace plor

@@ -74,6 +74,7 @@ TEST_F(SentTextCap, TakesExactlyTheMostCharacters) {
     EXPECT_TRUE(addCharacters(sent, SentText::MaxCharacters));
     EXPECT_FALSE(sent.tooLong());
     EXPECT_EQ(sent.characters().size(), SentText::MaxCharacters);
+    EXPECT_EQ(sent.most(), SentText::MaxCharacters);
     // Bytes that are not sent never make it too long.
     const std::string spaces = "  \r\n_#";
     EXPECT_TRUE(sent.add(bytesOf(spaces), spaces.size()));
@@ -89,6 +90,59 @@ TEST_F(SentTextCap, RefusesOneMoreAndStopsStoring) {
     EXPECT_EQ(sent.characters().size(), SentText::MaxCharacters);
     EXPECT_EQ(sent.slots(), SlotCount{SentText::MaxCharacters});
 }
+
+TEST_F(SentTextCap, AJobMaySetACapOfItsOwn) {
+    SentText sent(3000);
+    EXPECT_TRUE(addCharacters(sent, 3000));
+    EXPECT_FALSE(sent.tooLong());
+    EXPECT_FALSE(addCharacters(sent, 1));
+    EXPECT_TRUE(sent.tooLong());
+    EXPECT_EQ(sent.size(), 3000U);
+}
+
+// The gaps written out: ' ' a word gap, '+' the gap inside a prosign, no mark
+// for the gap between characters.
+std::string gapsOf(const SentText& sent) {
+    std::string shown;
+    for (std::size_t at = 0; at < sent.size(); ++at) {
+        if (sent.gapBefore(at) == Gap::Word) shown += ' ';
+        if (sent.gapBefore(at) == Gap::Joined) shown += '+';
+        shown += sent.characters()[at];
+    }
+    return shown;
+}
+
+struct GapCase {
+    const char* text;
+    const char* keyed;  // as gapsOf shows it
+};
+
+class SentTextGaps : public testing::TestWithParam<GapCase> {};
+
+TEST_P(SentTextGaps, AreWhatTheTextKeys) {
+    const std::string text = GetParam().text;
+    // One block, and a byte a block: a prosign or a run of whitespace may be
+    // cut anywhere.
+    for (std::size_t block : {text.size(), std::size_t{1}}) {
+        SentText sent;
+        for (std::size_t at = 0; at < text.size(); at += block)
+            sent.add(bytesOf(text) + at, std::min(block, text.size() - at));
+        EXPECT_EQ(gapsOf(sent), GetParam().keyed) << "blocks of " << block;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, SentTextGaps,
+    testing::Values(GapCase{"  cq  de\r\n\tk1xyz  ", "CQ DE K1XYZ"},
+                    GapCase{"JO(ANN) 5=NN", "JOANN 5NN"},
+                    GapCase{"CQ DE K7XYZ = NAME JOE <SK>", "CQ DE K7XYZ NAME JOE S+K"},
+                    GapCase{"<ar><sk>", "A+RS+K"},
+                    GapCase{"QRZ<KN>?", "QRZK+N?"},
+                    GapCase{"<BK> <CL>", "B+K C+L"},
+                    GapCase{"<ABCDEFG> <ABCDEFGH>", "A+B+C+D+E+F+G ABCDEFGH"},
+                    GapCase{"<A> <S K> <K1> <SK", "A S K K1 SK"},
+                    GapCase{"<<SK>> <>", "S+K"},
+                    GapCase{"73 <SK", "73 SK"}));
 
 }  // namespace
 }  // namespace plor
