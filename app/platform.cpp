@@ -72,7 +72,7 @@ bool sameFile(const Identity& a, const Identity& b) {
 }
 
 // Whether writing to `target` could destroy the text of an input.
-bool mayWrite(const Identity& target, std::initializer_list<std::FILE*> inputs) {
+bool mayWrite(const Identity& target, const std::vector<std::FILE*>& inputs) {
     if (target.kind == Kind::Other) return true;
     if (target.kind == Kind::Unknown) return false;
     for (std::FILE* input : inputs) {
@@ -105,13 +105,13 @@ bool namesStandardOutput(const char* name) {
     return same;
 }
 
-std::FILE* useStandardOutput(OutputKind kind, std::initializer_list<std::FILE*> inputs) {
+std::FILE* useStandardOutput(OutputKind kind, const std::vector<std::FILE*>& inputs) {
     if (!mayWrite(identify(stdout), inputs)) return nullptr;
     if (kind == OutputKind::Binary) _setmode(_fileno(stdout), _O_BINARY);
     return stdout;
 }
 
-std::FILE* openOutputFile(const char* name, OutputKind kind, std::initializer_list<std::FILE*> inputs) {
+std::FILE* openOutputFile(const char* name, OutputKind kind, const std::vector<std::FILE*>& inputs) {
     int mode = kind == OutputKind::Text ? _O_TEXT : _O_BINARY;
     int fd = _open(name, _O_WRONLY | _O_CREAT | mode, _S_IREAD | _S_IWRITE);
     if (fd < 0) return nullptr;
@@ -142,7 +142,7 @@ bool sameFile(const struct stat& a, const struct stat& b) {
 // Whether writing to `target` could destroy the text of an input. A
 // character device holds no text; anything that cannot be compared is
 // refused.
-bool mayWrite(const struct stat& target, std::initializer_list<std::FILE*> inputs) {
+bool mayWrite(const struct stat& target, const std::vector<std::FILE*>& inputs) {
     if (S_ISCHR(target.st_mode)) return true;
     for (std::FILE* input : inputs) {
         struct stat source;
@@ -173,13 +173,13 @@ bool namesStandardOutput(const char* name) {
            !S_ISCHR(target.st_mode) && target.st_dev == out.st_dev && target.st_ino == out.st_ino;
 }
 
-std::FILE* useStandardOutput(OutputKind, std::initializer_list<std::FILE*> inputs) {
+std::FILE* useStandardOutput(OutputKind, const std::vector<std::FILE*>& inputs) {
     struct stat out;
     if (fstat(STDOUT_FILENO, &out) != 0 || !mayWrite(out, inputs)) return nullptr;
     return stdout;
 }
 
-std::FILE* openOutputFile(const char* name, OutputKind, std::initializer_list<std::FILE*> inputs) {
+std::FILE* openOutputFile(const char* name, OutputKind, const std::vector<std::FILE*>& inputs) {
     int fd = open(name, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) return nullptr;
     struct stat target;

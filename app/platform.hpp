@@ -5,7 +5,7 @@
 #pragma once
 
 #include <cstdio>
-#include <initializer_list>
+#include <vector>
 
 namespace plor {
 
@@ -29,14 +29,14 @@ bool namesStandardOutput(const char* name);
 
 /// Standard output, made ready for `kind`, unless it is the file one of
 /// `inputs` reads: then null, and nothing is written.
-std::FILE* useStandardOutput(OutputKind kind, std::initializer_list<std::FILE*> inputs);
+std::FILE* useStandardOutput(OutputKind kind, const std::vector<std::FILE*>& inputs);
 
 /// Opens the output file `name`, creating it or emptying it, unless it is
 /// the very file one of `inputs` reads (under this name or any other, through
 /// a link, a mount or not): then it is left untouched and null is returned,
 /// as on any other failure to open it. A device such as /dev/null is never
 /// taken for an input.
-std::FILE* openOutputFile(const char* name, OutputKind kind, std::initializer_list<std::FILE*> inputs);
+std::FILE* openOutputFile(const char* name, OutputKind kind, const std::vector<std::FILE*>& inputs);
 
 /// From now on a pipe whose reader has gone makes writes fail, to be told
 /// like a full disk, instead of ending the process at once.

@@ -13,6 +13,8 @@ inline constexpr const char* Usage[] = {
     "\n   if output-filename is omitted display appears \n",
     "   on the screen.\n\n",
 };
+// After a mistake on the command line: the form of today's command line.
+inline constexpr const char* ShortUsage = "Usage: plor [OPTION]... INPUT [OUTPUT]\n";
 inline constexpr const char* SeeHelp = "Try 'plor --help' for the options.\n";
 
 // What could not be done, for the message "Unable to WHAT, "NAME"!".
@@ -51,8 +53,11 @@ public:
     void moveTo(std::FILE* out) { out_ = out; }
     std::FILE* file() const { return out_; }
 
-    /// The usage text, after `error` ("plor: " and what is wrong) if there is one.
-    int tellUsage(const char* error = nullptr);
+    /// The usage text, for a command line with no argument at all.
+    int tellUsage();
+    /// "plor: " and what is wrong with the command line, the usage and where
+    /// to find the options.
+    int tellOptionError(const char* error);
     int tellHelp();
     int tellVersion();
     /// "Unable to WHAT, "NAME"!" (or "Unable to WHAT!" without a name), an
