@@ -31,17 +31,20 @@ struct ErrorCounts {
 /// How the search is split up. The defaults suit every text; the tests
 /// change them to reach every path on short texts.
 struct AlignmentLimits {
-    /// A part of the alignment is searched for the preferred alignment, cell
-    /// by cell in the band of diagonals its least cost leaves open, when the
-    /// band has at most this many cells ...
-    std::int64_t exactCells = std::int64_t{1} << 24;
-    /// ... or at most this many cells per 64-bit word that the search by
-    /// least cost alone takes over the same part. A part beyond both is split
-    /// by the least cost alone, found 64 cells at a time (see alignment.cpp).
-    std::int64_t exactCellsPerWord = 8;
     /// Parts whose band has at most this many cells are solved in one table
-    /// and traced back; larger ones are halved first.
-    std::int64_t tableCells = std::int64_t{1} << 18;
+    /// and traced back.
+    std::int64_t tableCells = std::int64_t{1} << 15;
+    /// Parts with at most this many cells in their band are split by the
+    /// search cell by cell, larger ones by the bit-parallel search of a
+    /// column that every alignment of least cost crosses at one cell.
+    std::int64_t cellSearchCells = std::int64_t{1} << 16;
+    /// How many columns on each side of a part's middle may be tried for
+    /// such a crossing before the part is split cell by cell.
+    std::int64_t crossingWindow = 48;
+    /// The band of diagonals, each side of the straight path, that the
+    /// first bound on the least cost is found in; doubled while the bound
+    /// improves.
+    std::int64_t firstSlack = 64;
 };
 
 /// The edits, in order, that turn `test` into `copy` (both of sent

@@ -63,13 +63,11 @@ INSTANTIATE_TEST_SUITE_P(
         FixedCase{"LongerCopyOfOtherCharacters", "A", "XYZ", "wxx"}),
     [](const auto& param) { return std::string(param.param.name); });
 
-// The ways of splitting the search up. The exact ones must give the
-// preferred split of the errors; the one by least cost alone only the least
-// cost.
+// The ways of splitting the search up. Each must give the preferred split
+// of the errors.
 struct Splitting {
     const char* name;
     AlignmentLimits limits;
-    bool exact;
 };
 
 void PrintTo(const Splitting& s, std::ostream* os) { *os << s.name; }
@@ -82,7 +80,6 @@ protected:
         const ErrorCounts counts = countErrors(found);
         const test::ReferenceErrors expected = referenceErrors(test, copy);
         ASSERT_EQ(counts.total(), expected.total()) << test << " / " << copy;
-        if (!GetParam().exact) return;
         ASSERT_EQ(counts.wrong, expected.wrong) << test << " / " << copy;
         ASSERT_EQ(counts.missed, expected.missed) << test << " / " << copy;
         ASSERT_EQ(counts.extra, expected.extra) << test << " / " << copy;
@@ -146,11 +143,17 @@ TEST_P(RandomPairs, LopsidedPairsMatchTheReference) {
 
 INSTANTIATE_TEST_SUITE_P(
     Splittings, RandomPairs,
-    testing::Values(Splitting{"AsShipped", AlignmentLimits{}, true},
-                    Splitting{"HalvedToSingleRows", AlignmentLimits{1 << 24, 8, 1}, true},
-                    Splitting{"HalvedToSmallTables", AlignmentLimits{1 << 24, 8, 40}, true},
-                    Splitting{"ByLeastCostAlone", AlignmentLimits{0, 0, 1}, false},
-                    Splitting{"ByLeastCostThenExactly", AlignmentLimits{300, 0, 8}, false}),
+    testing::Values(
+        Splitting{"AsShipped", AlignmentLimits{}},
+        // Bit-parallel crossings down to single rows, cell by cell only
+        // where a part has one column.
+        Splitting{"CrossingsDownToSingleRows", AlignmentLimits{1, 0, 48, 64}},
+        // No crossings: cell by cell, halved down to small tables.
+        Splitting{"CellByCellToSmallTables", AlignmentLimits{40, std::int64_t{1} << 40, 48, 64}},
+        // Only the middle column is tried, so many parts have no crossing
+        // and go cell by cell; the first band is one diagonal each side.
+        Splitting{"MiddleColumnOnly", AlignmentLimits{1, 0, 0, 1}},
+        Splitting{"NarrowWindowSmallTables", AlignmentLimits{30, 0, 2, 2}}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(AlignmentCounts, CountEachKindOfError) {
