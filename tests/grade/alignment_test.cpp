@@ -120,12 +120,45 @@ TEST_P(RandomPairs, TestsAtTheEdgesOfAWord) {
     }
 }
 
-// A few pairs long enough for the halving to go many levels deep.
+// Every error rate a copy may have, up to one character in two: from the
+// copies whose paths of least cost are few to those where nearly every
+// column has several, and the tie rule decides.
+TEST_P(RandomPairs, EveryErrorRateUpToHalf) {
+    PairMaker maker(1234);
+    const std::string_view alphabets[] = {test::FewCharacters, test::SomeCharacters, RequiredSet};
+    for (double rate : {0.0, 0.01, 0.05, 0.1, 0.2, 0.3, 0.4, 0.5}) {
+        for (int round = 0; round < 30; ++round) {
+            const std::string_view alphabet = alphabets[round % 3];
+            const std::string test = maker.text(50 + maker.size(250), alphabet);
+            const double each = rate / 3;
+            check(test, maker.copyOf(test, {each, each, each, rate / 10}, alphabet));
+        }
+    }
+}
+
+// A few pairs long enough for the halving to go many levels deep, at a low
+// error rate and a high one.
 TEST_P(RandomPairs, LongerPairsMatchTheReference) {
     PairMaker maker(20);
-    for (int round = 0; round < 3; ++round) {
+    for (double rate : {0.02, 0.1, 0.3}) {
         const std::string test = maker.text(1500 + maker.size(500), test::SomeCharacters);
-        check(test, maker.copyOf(test, {0.02, 0.02, 0.02, 0.01}, test::SomeCharacters));
+        check(test, maker.copyOf(test, {rate, rate, rate, rate / 2}, test::SomeCharacters));
+    }
+}
+
+// A copy that matches the test but for its head or its tail, or only there:
+// what the common head and tail leave to search.
+TEST_P(RandomPairs, CommonHeadsAndTails) {
+    PairMaker maker(42);
+    for (int round = 0; round < 40; ++round) {
+        const std::string_view alphabet = round % 2 ? test::FewCharacters : test::SomeCharacters;
+        const std::string head = maker.text(maker.size(80), alphabet);
+        const std::string tail = maker.text(maker.size(80), alphabet);
+        const std::string middle = maker.text(maker.size(40), alphabet);
+        const std::string other = maker.text(maker.size(40), alphabet);
+        check(head + middle + tail, head + other + tail);
+        check(head + middle, head);
+        check(tail, middle + tail);
     }
 }
 
