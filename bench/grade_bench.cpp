@@ -96,7 +96,7 @@ void BM_GradeWhole(benchmark::State& state) {
         const plor::SentText copy = reduce(texts().copy);
         const plor::Grading grading = plor::gradeCopy(test, copy);
         plor::OutputStream report(sink);
-        plor::writeGradingReport(test, copy, grading, report);
+        plor::writeGradingReport(test, copy, grading, plor::GradingRules{}, report);
         report.flush();
         benchmark::DoNotOptimize(grading.errors.total());
     }

@@ -290,14 +290,16 @@ private:
 
 class Aligner {
 public:
-    Aligner(std::string_view test, std::string_view copy, const AlignmentLimits& limits)
+    Aligner(std::string_view test, std::string_view copy, const AlignmentLimits& limits,
+            AlignmentProgress* progress)
         : test_(bytesOf(test)),
           copy_(bytesOf(copy)),
           reversedTest_(test.rbegin(), test.rend()),
           reversedCopy_(copy.rbegin(), copy.rend()),
           rows_(static_cast<Index>(test.size())),
           cols_(static_cast<Index>(copy.size())),
-          limits_(limits) {
+          limits_(limits),
+          progress_(progress) {
         steps_.reserve(test.size() + copy.size());
     }
 
@@ -318,6 +320,11 @@ private:
     }
 
     void append(Step step, Index count) { steps_.insert(steps_.end(), at(count), step); }
+
+    // The parts are solved in order, so the path is placed up to (r, c).
+    void tellProgress(Index r, Index c) {
+        if (progress_ != nullptr) progress_->tell(r + c, rows_ + cols_);
+    }
 
     // The edit distance in a band of `slack` diagonals each side of the
     // straight path: at least the least cost, and equal to it when a path of
@@ -353,12 +360,17 @@ private:
     void solve(Index r0, Index r1, Index c0, Index c1, Index bound) {
         const Index rows = r1 - r0;
         const Index cols = c1 - c0;
-        if (rows == 0) return append(Step::Extra, cols);
-        if (cols == 0) return append(Step::Missed, rows);
-        if (bound == 0) return append(Step::Diagonal, rows);
+        if (rows == 0 || cols == 0 || bound == 0) {
+            // Only extra, only missed, or only copied right.
+            append(rows == 0 ? Step::Extra : cols == 0 ? Step::Missed : Step::Diagonal,
+                   rows == 0 ? cols : rows);
+            return tellProgress(r1, c1);
+        }
         const Band band = bandFor(rows, cols, bound);
-        if (rows == 1 || (rows + 1) * band.width() <= limits_.tableCells)
-            return solveInTable(r0, r1, c0, c1, band);
+        if (rows == 1 || (rows + 1) * band.width() <= limits_.tableCells) {
+            solveInTable(r0, r1, c0, c1, band);
+            return tellProgress(r1, c1);
+        }
         // No row has more cells in the band than the part has columns.
         const Index cells = (rows + 1) * std::min(band.width(), cols + 1);
         if (cols >= 2 && cells > limits_.cellSearchCells && splitAtCrossing(r0, r1, c0, c1, band))
@@ -484,6 +496,7 @@ private:
     Index rows_;
     Index cols_;
     AlignmentLimits limits_;
+    AlignmentProgress* progress_;
     std::vector<Step> steps_;
     std::vector<Cost> fromTop_;
     std::vector<Cost> fromBottom_;
@@ -532,7 +545,7 @@ std::vector<Edit> nameSteps(const std::vector<Step>& steps, std::string_view tes
 }  // namespace
 
 std::vector<Edit> alignCopy(std::string_view test, std::string_view copy,
-                            const AlignmentLimits& limits) {
+                            const AlignmentLimits& limits, AlignmentProgress* progress) {
     // A character that opens (or ends) both texts is copied by some preferred
     // alignment: moving it onto its twin trades a wrong character or a
     // missed and an extra one for none, or a run of missed or extra
@@ -551,7 +564,7 @@ std::vector<Edit> alignCopy(std::string_view test, std::string_view copy,
         steps.insert(steps.end(), testMiddle.size(), Step::Missed);
         steps.insert(steps.end(), copyMiddle.size(), Step::Extra);
     } else {
-        const std::vector<Step> middle = Aligner(testMiddle, copyMiddle, limits).align();
+        const std::vector<Step> middle = Aligner(testMiddle, copyMiddle, limits, progress).align();
         steps.insert(steps.end(), middle.begin(), middle.end());
     }
     steps.insert(steps.end(), tail, Step::Diagonal);

@@ -47,12 +47,22 @@ struct AlignmentLimits {
     std::int64_t firstSlack = 64;
 };
 
+/// Told from time to time how far an alignment has come, so that a long
+/// grading can show it.
+class AlignmentProgress {
+public:
+    virtual ~AlignmentProgress() = default;
+    /// `done` of `total` (at least 1) is done.
+    virtual void tell(std::int64_t done, std::int64_t total) = 0;
+};
+
 /// The edits, in order, that turn `test` into `copy` (both of sent
 /// characters): walking them takes a test character for each Copied, Wrong
 /// and Missed, a copy character for each Copied, Wrong and Extra.
-std::vector<Edit> alignCopy(std::string_view test, std::string_view copy,
-                            const AlignmentLimits& limits = {});
+[[nodiscard]] std::vector<Edit> alignCopy(std::string_view test, std::string_view copy,
+                                          const AlignmentLimits& limits = {},
+                                          AlignmentProgress* progress = nullptr);
 
-ErrorCounts countErrors(const std::vector<Edit>& edits);
+[[nodiscard]] ErrorCounts countErrors(const std::vector<Edit>& edits);
 
 }  // namespace plor
