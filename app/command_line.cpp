@@ -73,6 +73,24 @@ constexpr Option Options[] = {
          command.copies.push_back(value);
          return true;
      }},
+    {"speed", 0, "S is a whole number with 1 <= S <= 60", ForGrade, false,
+     [](Command& command, const char* value) {
+         return setNumber(command.grading.speed, parseExamSpeed(value));
+     }},
+    {"pass", 0, "RULE is solid, or errors:K with K a whole number, 0 <= K <= 2097152", ForGrade,
+     false,
+     [](Command& command, const char* value) {
+         auto rule = parsePassRule(value);
+         if (!rule) return false;
+         command.grading.pass = *rule;
+         return true;
+     }},
+    {"summary", 0, "CSV is the name of a file (not -)", ForGrade, false,
+     [](Command& command, const char* value) {
+         if (*value == '\0' || isStandardStream(value)) return false;
+         command.summary = value;
+         return true;
+     }},
 };
 
 constexpr const Option& HelpOption = Options[0];
@@ -253,9 +271,16 @@ bool Reader::sortFiles() {
     if (files_.size() == 2) command.output = files_[1];
     if (command.job == Job::Record && files_.size() != 2)
         return fail("'--record' needs INPUT and OUTPUT files (OUTPUT - is standard output)");
-    for (const char* copy : command.copies)
-        if (isStandardStream(copy) && isStandardStream(command.input))
+    int piped = 0;
+    for (const char* copy : command.copies) {
+        if (!isStandardStream(copy)) continue;
+        if (isStandardStream(command.input))
             return fail("INPUT and COPY cannot both be standard input");
+        if (++piped > 1) return fail("two COPY files cannot both be standard input");
+    }
+    if (command.summary != nullptr && command.output != nullptr &&
+        std::strcmp(command.summary, command.output) == 0)
+        return fail("the summary CSV and OUTPUT cannot be the same file");
     return true;
 }
 

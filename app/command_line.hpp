@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "grade/grading_rules.hpp"
 #include "record/record_settings.hpp"
 
 namespace plor {
@@ -33,6 +34,10 @@ struct Command {
     /// Notes on what is not sent.
     bool unsent = false;
     RecordSettings record;
+    /// The verdict's rules of a grading.
+    GradingRules grading;
+    /// Where the session's summary goes as CSV, as typed; null for nowhere.
+    const char* summary = nullptr;
 };
 
 /// What reading the command line came to.

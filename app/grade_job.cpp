@@ -1,15 +1,66 @@
-// The grading's steps.
+// The grading's steps, and the progress of a long grading on a terminal.
 #include "app/grade_job.hpp"
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
 
 #include "grade/grading_report.hpp"
 
 namespace plor {
+namespace {
+
+// Shows on standard error, once a grading has taken a second, how much of
+// its alignment is done, and clears the line at the end. Only on a terminal:
+// elsewhere standard error keeps only the messages.
+class TerminalProgress final : public AlignmentProgress {
+public:
+    explicit TerminalProgress(const char* name)
+        : name_(name), start_(Clock::now()), shown_(standardErrorIsTerminal()) {}
+    TerminalProgress(const TerminalProgress&) = delete;
+    TerminalProgress& operator=(const TerminalProgress&) = delete;
+
+    // The line is cleared with spaces, which every terminal has.
+    ~TerminalProgress() override {
+        if (written_) std::fprintf(stderr, "\r%*s\r", width_, "");
+    }
+
+    void tell(std::int64_t done, std::int64_t total) override {
+        if (!shown_) return;
+        const auto now = Clock::now();
+        if (now - start_ < std::chrono::seconds(1) || now - last_ < std::chrono::milliseconds(200))
+            return;
+        last_ = now;
+        width_ = std::fprintf(stderr, "\rgrading %s: %3d%%", name_, static_cast<int>(done * 100 / total));
+        std::fflush(stderr);
+        written_ = true;
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    const char* name_;
+    Clock::time_point start_;
+    Clock::time_point last_{};
+    bool shown_;
+    bool written_ = false;
+    int width_ = 0;
+};
+
+}  // namespace
 
 Failed GradeJob::open(Inputs& inputs) {
+    inputs_ = &inputs;
     input_ = inputs.open(command_.input);
     if (input_ == nullptr) return status_.tellFailure(status::OpenInput, command_.input);
-    copy_ = inputs.open(copyName());
-    if (copy_ == nullptr) return status_.tellFailure(status::OpenCopy, copyName());
+    for (const char* name : command_.copies) {
+        std::FILE* copy = inputs.open(name);
+        if (copy == nullptr) {
+            if (!isSession()) return status_.tellFailure(status::OpenCopy, name);
+            status_.tellProblem(status::OpenCopy, name);
+            copyFailed_ = true;
+        }
+        copyFiles_.push_back(copy);
+    }
     return std::nullopt;
 }
 
@@ -18,20 +69,84 @@ Failed GradeJob::prepare() {
     if (end == TextEnd::ReadFailed) return status_.tellFailure(status::ReadInput, command_.input);
     if (end == TextEnd::TooLong)
         return status_.tellFailure(status::GradeInput, command_.input, status::TooManyToGrade);
-    end = readWhole(copy_, copyName(), command_.unsent, copied_, noted_);
-    if (end == TextEnd::ReadFailed) return status_.tellFailure(status::ReadCopy, copyName());
+    if (isSession()) return std::nullopt;
+
+    const char* name = command_.copies.front();
+    end = readWhole(copyFiles_.front(), name, command_.unsent, copied_, noted_);
+    if (end == TextEnd::ReadFailed) return status_.tellFailure(status::ReadCopy, name);
     if (end == TextEnd::TooLong)
-        return status_.tellFailure(status::GradeCopy, copyName(), status::TooManyToGrade);
-    grading_ = gradeCopy(test_, copied_);
+        return status_.tellFailure(status::GradeCopy, name, status::TooManyToGrade);
+    TerminalProgress progress(name);
+    grading_ = gradeCopy(test_, copied_, &progress);
+    session_.push_back({name, figuresOf(grading_, command_.grading)});
     return std::nullopt;
 }
 
+bool GradeJob::gradeCopyAt(std::size_t index) {
+    const char* name = command_.copies[index];
+    std::FILE* file = copyFiles_[index];
+    if (file == nullptr) return false;  // told when it would not open
+    copied_ = SentText(MostGradedCharacters);
+    const TextEnd end = readWhole(file, name, command_.unsent, copied_, noted_);
+    if (end != TextEnd::Read) {
+        if (end == TextEnd::ReadFailed)
+            status_.tellProblem(status::ReadCopy, name);
+        else
+            status_.tellProblem(status::GradeCopy, name, status::TooManyToGrade);
+        copyFailed_ = true;
+        return false;
+    }
+    TerminalProgress progress(name);
+    grading_ = gradeCopy(test_, copied_, &progress);
+    return true;
+}
+
 WriteEnd GradeJob::write(OutputStream& out) {
-    writeGradingReport(test_, copied_, grading_, out);
+    if (!isSession()) {
+        writeGradingReport(test_, copied_, grading_, command_.grading, out);
+        return WriteEnd::Written;
+    }
+    const std::size_t count = command_.copies.size();
+    for (std::size_t index = 0; index < count; ++index) {
+        const char* name = command_.copies[index];
+        if (index > 0) out.put('\n');
+        writeCopyHeading(name, index + 1, count, out);
+        if (!gradeCopyAt(index)) {
+            writeNotGraded(out);
+            session_.push_back({name, std::nullopt});
+            continue;
+        }
+        writeGradingReport(test_, copied_, grading_, command_.grading, out);
+        session_.push_back({name, figuresOf(grading_, command_.grading)});
+        grading_ = Grading{};  // the alignment is not kept past its report
+    }
+    writeSessionSummary(session_, out);
     return WriteEnd::Written;
 }
 
+// The CSV is binary: its CR LF line ends are the format's, on every system.
+bool GradeJob::writeSummaryCsvFile() {
+    std::FILE* file = openOutputFile(command_.summary, OutputKind::Binary, inputs_->files());
+    if (file == nullptr) {
+        status_.tellProblem(status::OpenSummary, command_.summary);
+        return false;
+    }
+    bool written;
+    {
+        OutputStream csv(file);
+        writeSummaryCsv(session_, csv);
+        written = csv.flush() && std::fflush(file) == 0 && !std::ferror(file);
+    }
+    if (std::fclose(file) != 0 || !written) {
+        status_.tellProblem(status::WriteSummary, command_.summary);
+        return false;
+    }
+    return true;
+}
+
 int GradeJob::tell() {
+    if (command_.summary != nullptr && !writeSummaryCsvFile()) return status_.tellAbnormalEnd();
+    if (copyFailed_) return status_.tellAbnormalEnd();
     const int exitStatus = status_.tellNormalEnd();
     return noted_ ? exitStatus : status::Failure;
 }

@@ -194,4 +194,12 @@ void treatBrokenPipeAsWriteFailure() { std::signal(SIGPIPE, SIG_IGN); }
 
 #endif
 
+bool standardErrorIsTerminal() {
+#ifdef _WIN32
+    return _isatty(_fileno(stderr)) != 0;
+#else
+    return isatty(STDERR_FILENO) != 0;
+#endif
+}
+
 }  // namespace plor

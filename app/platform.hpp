@@ -38,6 +38,10 @@ std::FILE* useStandardOutput(OutputKind kind, const std::vector<std::FILE*>& inp
 /// taken for an input.
 std::FILE* openOutputFile(const char* name, OutputKind kind, const std::vector<std::FILE*>& inputs);
 
+/// True when standard error is a terminal, where a long job may show how far
+/// it has come.
+bool standardErrorIsTerminal();
+
 /// From now on a pipe whose reader has gone makes writes fail, to be told
 /// like a full disk, instead of ending the process at once.
 void treatBrokenPipeAsWriteFailure();

@@ -31,11 +31,19 @@ int StatusStream::tellVersion() {
 
 int StatusStream::tellFailure(const char* what, const char* name, const char* why) {
     if (name != nullptr)
-        std::fprintf(out_, "\nUnable to %s, \"%s\"!\n", what, name);
+        tellProblem(what, name, why);
     else
-        std::fprintf(out_, "\nUnable to %s!\n", what);
+        std::fprintf(out_, "\nUnable to %s!\n\n", what);
+    return tellAbnormalEnd();
+}
+
+void StatusStream::tellProblem(const char* what, const char* name, const char* why) {
+    std::fprintf(out_, "\nUnable to %s, \"%s\"!\n", what, name);
     if (why != nullptr) std::fprintf(out_, "%s\n", why);
     std::fputs("\n", out_);
+}
+
+int StatusStream::tellAbnormalEnd() {
     std::fputs(AbnormalEnd, out_);
     return finish(Failure);
 }

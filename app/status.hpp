@@ -27,6 +27,8 @@ inline constexpr const char* WriteOutput = "write output file";
 inline constexpr const char* RecordInput = "record input file";
 inline constexpr const char* GradeInput = "grade input file";
 inline constexpr const char* GradeCopy = "grade copy file";
+inline constexpr const char* OpenSummary = "open summary file";
+inline constexpr const char* WriteSummary = "write summary file";
 // Likewise, for the console, which has no name: "Unable to WHAT!".
 inline constexpr const char* OpenConsole = "open console for output";
 inline constexpr const char* WriteConsole = "write to console";
@@ -63,6 +65,11 @@ public:
     /// "Unable to WHAT, "NAME"!" (or "Unable to WHAT!" without a name), an
     /// optional line of why, and the abnormal termination.
     int tellFailure(const char* what, const char* name = nullptr, const char* why = nullptr);
+    /// The same message without the abnormal termination, for a failure
+    /// that the job goes on after (a copy of a session that cannot be read);
+    /// tellAbnormalEnd ends the run.
+    void tellProblem(const char* what, const char* name, const char* why = nullptr);
+    int tellAbnormalEnd();
     int tellRecordingLength(double minutes, int overallWpm, int characterWpm);
     int tellNormalEnd();
 
