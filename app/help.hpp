@@ -31,7 +31,14 @@ inline constexpr const char* HelpText =
     "                      milliseconds (5; 0 to 20, 0 is hard keying)\n"
     "      --grade=COPY    grade the candidate's copy COPY against the test INPUT:\n"
     "                      the copy under the listing, the longest solid copy,\n"
-    "                      the errors, and the speeds it passes at\n"
+    "                      the errors, and the verdict; given more than once, a\n"
+    "                      session: each copy graded in turn, then a summary\n"
+    "      --speed=S       the exam's speed, 1 to 60 wpm: the verdict is a minute\n"
+    "                      of solid copy at S alone (without it: 5, 13 and 20)\n"
+    "      --pass=RULE     solid (a minute of solid copy, the default), or\n"
+    "                      errors:K, passed with at most K errors\n"
+    "      --summary=CSV   also write the summary to the file CSV, for a\n"
+    "                      spreadsheet\n"
     "  -h, --help          show this help and exit\n"
     "  -V, --version       show the version and exit\n"
     "\n"
@@ -42,8 +49,9 @@ inline constexpr const char* HelpText =
     "standard output, or to standard error when the report goes to standard output.\n"
     "\n"
     "Exit status: 0 when the report, recording or grading was written in full;\n"
-    "1 when a file could not be opened, read or written, or a message could not be\n"
-    "written; 2 for a mistake on the command line (usage shown).\n";
+    "1 when a file could not be opened, read or written (a copy of a session among\n"
+    "them), or a message could not be written; 2 for a mistake on the command line\n"
+    "(usage shown).\n";
 
 inline constexpr const char* VersionText =
     "plor " PLOR_VERSION "\n"
