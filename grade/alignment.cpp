@@ -126,13 +126,16 @@ using Word = std::uint64_t;
 // Myers' bit-parallel edit distance of the test rows `pattern` against the
 // copy columns `text`, column after column, in the band of diagonals
 // `band`. A block of 64 rows of a column is held as its vertical differences
-// (+1 in plus, -1 in minus) and the distance at its bottom row; each copy
-// character moves every block of the band one column on, the horizontal
-// difference at a block's bottom carried into the block below.
+// (+1 in plus, -1 in minus); each copy character moves every block of the
+// band one column on, the horizontal difference at a block's bottom carried
+// into the block below. The distances themselves are kept only at the row
+// above the first block: any other is that one plus the differences down to
+// it, counted when needed (once in 64 columns, and in the kept columns), so
+// that moving a block costs only Myers' step.
 //
-// Only the blocks that hold a row of the band are moved. The one above the
+// Only the blocks that hold a row of the band are moved. The row above the
 // first is taken to grow by one a column (an extra character), and a block
-// that enters the band at the bottom starts as the one above it plus a
+// that enters the band at the bottom starts as the row above it plus a
 // missed character a row. Both are costs of real paths, so every distance
 // found is at least the true one, and at most that of the best path inside
 // the band: a cell on a path of least cost that stays in the band gets its
@@ -146,81 +149,139 @@ public:
           matches_(at(SentAlphabetSize * words_), 0),
           plus_(at(words_), ~Word{0}),
           minus_(at(words_), 0),
-          scores_(at(words_), 0),
-          lastBit_(static_cast<int>((rows - 1) % 64)) {
+          lastMask_(~Word{0} >> (63 - (rows - 1) % 64)) {
         for (Index r = 0; r < rows; ++r)
             matches_[std::size_t{sentCode(pattern[r])} * at(words_) + at(r / 64)] |= Word{1} << (r % 64);
         // Column 0: the distance to row r is r, down to the band's last row.
         last_ = (std::min(rows, -band.low) - 1) / 64;
-        for (Index b = 0; b <= last_; ++b) scores_[at(b)] = std::min(64 * (b + 1), rows);
     }
 
     // Moves on to `column`, whose copy character is `character`.
     void advance(Index column, unsigned char character) {
-        const Index top = std::max<Index>(1, column - band_.high);
-        const Index bottom = std::min(rows_, column - band_.low);
-        const Index newLast = (bottom - 1) / 64;
-        for (Index b = last_ + 1; b <= newLast; ++b) {
-            const Index above = b == 0 ? column - 1 : scores_[at(b - 1)];
-            plus_[at(b)] = ~Word{0};
-            minus_[at(b)] = 0;
-            scores_[at(b)] = above + std::min<Index>(64, rows_ - 64 * b);
-        }
-        first_ = (top - 1) / 64;
-        last_ = newLast;
-
-        const Word* equal = matches_.data() + std::size_t{sentCode(character)} * at(words_);
-        Word* plus = plus_.data();
-        Word* minus = minus_.data();
-        Index* scores = scores_.data();
+        const Index first = firstBlockOf(column);
+        const Index last = lastBlockOf(column);
+        moveTop(first);
+        enterBlocks(last);
+        const Word* equal = equalOf(character);
         Word plusIn = 1;  // the row above the band grows by one a column
         Word minusIn = 0;
-        const Index end = std::min(last_, words_ - 2);
-        Index b = first_;
-        for (; b <= end; ++b) {
-            Word horizontalPlus;
-            Word horizontalMinus;
-            step(equal[b], plus[b], minus[b], plusIn, minusIn, horizontalPlus, horizontalMinus);
-            scores[b] += static_cast<Index>(horizontalPlus >> 63) - static_cast<Index>(horizontalMinus >> 63);
-            plusIn = horizontalPlus >> 63;
-            minusIn = horizontalMinus >> 63;
+        for (Index b = first; b <= last; ++b) step(equal[b], plus_[at(b)], minus_[at(b)], plusIn, minusIn);
+    }
+
+    // Moves on by two columns, `column` and the next, whose copy characters
+    // are `character` and `next`. A block of the second column needs only
+    // the same block of the first and the one above it of the second, so
+    // the two columns go down the blocks together, the second one block
+    // behind: two chains of carries, which the processor runs side by side,
+    // where one column's chain would keep it waiting.
+    void advanceTwo(Index column, unsigned char character, unsigned char next) {
+        const Index firstA = firstBlockOf(column);
+        const Index lastA = lastBlockOf(column);
+        const Index firstB = firstBlockOf(column + 1);
+        const Index lastB = lastBlockOf(column + 1);
+        if (firstB > lastA) {  // a band too narrow to overlap
+            advance(column, character);
+            return advance(column + 1, next);
         }
-        if (b == words_ - 1 && b <= last_) {
-            Word horizontalPlus;
-            Word horizontalMinus;
-            step(equal[b], plus[b], minus[b], plusIn, minusIn, horizontalPlus, horizontalMinus);
-            scores[b] += static_cast<Index>(horizontalPlus >> lastBit_ & 1) -
-                         static_cast<Index>(horizontalMinus >> lastBit_ & 1);
+        moveTop(firstA);
+        enterBlocks(lastB);  // the second column's new blocks, which the first does not reach
+        const Word* equalA = equalOf(character);
+        const Word* equalB = equalOf(next);
+        Word* plus = plus_.data();
+        Word* minus = minus_.data();
+        Word plusA = 1;
+        Word minusA = 0;
+        Word plusB = 1;
+        Word minusB = 0;
+        Index b = firstA;
+        for (; b <= firstB; ++b) step(equalA[b], plus[b], minus[b], plusA, minusA);
+        for (; b <= lastA; ++b) {
+            step(equalA[b], plus[b], minus[b], plusA, minusA);
+            step(equalB[b - 1], plus[b - 1], minus[b - 1], plusB, minusB);
         }
+        for (b = lastA; b <= lastB; ++b) step(equalB[b], plus[b], minus[b], plusB, minusB);
+        // The blocks the second column leaves at the top still hold the first's.
+        moveTop(firstB);
+    }
+
+    // Moves from column `from` to column `to`, whose copy characters are
+    // text[from - 1] to text[to - 1].
+    void advanceThrough(Index from, Index to, const unsigned char* text) {
+        Index c = from;
+        for (; c + 1 <= to; c += 2) advanceTwo(c, text[c - 1], text[c]);
+        if (c <= to) advance(c, text[c - 1]);
     }
 
     // The distance to the bottom row, once the band reaches it.
-    Index bottomScore() const { return scores_[at(words_ - 1)]; }
+    Index bottomScore() const {
+        Index score = above_;
+        for (Index b = first_; b <= last_; ++b) score += differenceOf(b);
+        return score;
+    }
 
     Index first() const { return first_; }
     Index last() const { return last_; }
+    Index above() const { return above_; }
     const Word* plus() const { return plus_.data(); }
     const Word* minus() const { return minus_.data(); }
-    const Index* scores() const { return scores_.data(); }
 
 private:
-    // One block one column on: Myers' step, given the horizontal difference
-    // at the row above it (plusIn or minusIn set for +1 or -1); leaves the
-    // horizontal differences of its own rows in horizontalPlus and
-    // horizontalMinus.
-    static void step(Word equalBits, Word& plus, Word& minus, Word plusIn, Word minusIn,
-                     Word& horizontalPlus, Word& horizontalMinus) {
+    Index firstBlockOf(Index column) const {
+        return (std::max<Index>(1, column - band_.high) - 1) / 64;
+    }
+    Index lastBlockOf(Index column) const { return (std::min(rows_, column - band_.low) - 1) / 64; }
+    const Word* equalOf(unsigned char character) const {
+        return matches_.data() + std::size_t{sentCode(character)} * at(words_);
+    }
+
+    // Moves on to a column whose first block is `first`: the blocks that
+    // leave the band at the top pass their differences on to the row above
+    // the first, in the column before; then that row grows by one.
+    void moveTop(Index first) {
+        for (Index b = first_; b < first; ++b) above_ += differenceOf(b);
+        ++above_;
+        first_ = first;
+    }
+
+    // Brings the blocks down to `last` into the band, each row one more than
+    // the row above it.
+    void enterBlocks(Index last) {
+        for (Index b = last_ + 1; b <= last; ++b) {
+            plus_[at(b)] = ~Word{0};
+            minus_[at(b)] = 0;
+        }
+        last_ = std::max(last_, last);
+    }
+
+    // Myers' step of one block one column on, given the horizontal
+    // difference at the row above it in (plusIn, minusIn: set for +1 or
+    // -1), which it leaves holding the one at its own bottom row.
+    static void step(Word equal, Word& plus, Word& minus, Word& plusIn, Word& minusIn) {
         const Word pv = plus;
         const Word mv = minus;
-        const Word eq = equalBits | minusIn;
-        const Word xv = equalBits | mv;
+        const Word eq = equal | minusIn;
+        const Word xv = equal | mv;
         const Word xh = (((eq & pv) + pv) ^ pv) | eq;
-        horizontalPlus = mv | ~(xh | pv);
-        horizontalMinus = pv & xh;
+        const Word horizontalPlus = mv | ~(xh | pv);
+        const Word horizontalMinus = pv & xh;
         const Word ph = horizontalPlus << 1 | plusIn;
         const Word mh = horizontalMinus << 1 | minusIn;
         plus = mh | ~(xv | ph);
         minus = ph & xv;
+        plusIn = horizontalPlus >> 63;
+        minusIn = horizontalMinus >> 63;
+    }
+
+    // How much the distance grows down block b, to the test's last row.
+    Index differenceOf(Index b) const {
+        const Word mask = b == words_ - 1 ? lastMask_ : ~Word{0};
+        return countBits(plus_[at(b)] & mask) - countBits(minus_[at(b)] & mask);
+    }
+
+    static Index countBits(Word word) {
+        Index count = 0;
+        for (; word != 0; word &= word - 1) ++count;
+        return count;
     }
 
     Index rows_;
@@ -229,10 +290,10 @@ private:
     std::vector<Word> matches_;  // a word of rows per character and block
     std::vector<Word> plus_;
     std::vector<Word> minus_;
-    std::vector<Index> scores_;  // the distance at each block's bottom row
-    int lastBit_;
+    Word lastMask_;     // the rows of the last block that the test has
     Index first_ = 0;
     Index last_ = -1;
+    Index above_ = 0;   // the distance at the row above the first block
 };
 
 // The distances of the band's rows in a few columns, kept as BandColumns
@@ -240,12 +301,10 @@ private:
 class KeptColumns {
 public:
     void keep(Index column, const BandColumns& columns) {
-        Kept kept{column, columns.first(), columns.last(), plus_.size()};
-        kept_.push_back(kept);
-        for (Index b = kept.first; b <= kept.last; ++b) {
+        kept_.push_back({column, columns.first(), columns.last(), columns.above(), plus_.size()});
+        for (Index b = columns.first(); b <= columns.last(); ++b) {
             plus_.push_back(columns.plus()[b]);
             minus_.push_back(columns.minus()[b]);
-            scores_.push_back(columns.scores()[b]);
         }
     }
 
@@ -255,16 +314,14 @@ public:
         const Kept& kept = find(column);
         out.assign(at(bottom - top + 1), 0);
         if (top == 0) out[0] = column;
+        Index value = kept.above;
         for (Index b = kept.first; b <= kept.last; ++b) {
             const std::size_t slot = kept.offset + at(b - kept.first);
-            const Index lowest = 64 * b + 1;
             const Index highest = std::min(64 * (b + 1), rows);
-            if (highest < top || lowest > bottom) continue;
-            Index value = scores_[slot];
-            for (Index row = highest; row >= lowest; --row) {
-                if (row <= bottom && row >= top) out[at(row - top)] = value;
+            for (Index row = 64 * b + 1; row <= highest; ++row) {
                 const Word bit = Word{1} << ((row - 1) % 64);
-                value -= (plus_[slot] & bit) ? 1 : (minus_[slot] & bit) ? -1 : 0;
+                value += (plus_[slot] & bit) ? 1 : (minus_[slot] & bit) ? -1 : 0;
+                if (row >= top && row <= bottom) out[at(row - top)] = value;
             }
         }
     }
@@ -274,6 +331,7 @@ private:
         Index column;
         Index first;
         Index last;
+        Index above;
         std::size_t offset;
     };
 
@@ -285,7 +343,6 @@ private:
     std::vector<Kept> kept_;
     std::vector<Word> plus_;
     std::vector<Word> minus_;
-    std::vector<Index> scores_;
 };
 
 class Aligner {
@@ -333,7 +390,7 @@ private:
         const Index delta = cols_ - rows_;
         const Band band{std::min<Index>(0, delta) - slack, std::max<Index>(0, delta) + slack};
         BandColumns columns(test_, rows_, band);
-        for (Index c = 1; c <= cols_; ++c) columns.advance(c, copy_[c - 1]);
+        columns.advanceThrough(1, cols_, copy_);
         return columns.bottomScore();
     }
 
@@ -392,9 +449,10 @@ private:
         KeptColumns fromRight;
         {
             BandColumns columns(test_ + r0, rows, band);
-            for (Index c = 1; c <= high; ++c) {
+            columns.advanceThrough(1, low - 1, copy_ + c0);
+            for (Index c = low; c <= high; ++c) {
                 columns.advance(c, copy_[c0 + c - 1]);
-                if (c >= low) fromLeft.keep(c, columns);
+                fromLeft.keep(c, columns);
             }
         }
         {
@@ -402,9 +460,10 @@ private:
             // diagonal cols - rows - k the other way.
             BandColumns columns(reversedTestFrom(r1), rows, band);
             const unsigned char* reversed = reversedCopyFrom(c1);
-            for (Index c = 1; c <= cols - low; ++c) {
+            columns.advanceThrough(1, cols - high - 1, reversed);
+            for (Index c = cols - high; c <= cols - low; ++c) {
                 columns.advance(c, reversed[c - 1]);
-                if (c >= cols - high) fromRight.keep(c, columns);
+                fromRight.keep(c, columns);
             }
         }
 
