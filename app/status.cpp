@@ -4,6 +4,7 @@
 #include "app/status.hpp"
 
 #include "app/help.hpp"
+#include "text/shown_text.hpp"
 
 namespace plor::status {
 
@@ -25,8 +26,10 @@ int StatusStream::tellVersion() {
 }
 
 int StatusStream::tellFailure(const char* what, const char* name, const char* why) {
+    // A name is shown as the notes show a text: a control or format
+    // character in it must not reach a terminal as itself.
     if (name != nullptr)
-        std::fprintf(out_, "\nUnable to %s, \"%s\"!\n", what, name);
+        std::fprintf(out_, "\nUnable to %s, \"%s\"!\n", what, showName(name).c_str());
     else
         std::fprintf(out_, "\nUnable to %s!\n", what);
     if (why != nullptr) std::fprintf(out_, "%s\n", why);
