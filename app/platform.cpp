@@ -300,7 +300,6 @@ bool OutputFile::shares(std::FILE* other) const {
 bool OutputFile::commit() {
     if (stream_ == nullptr) return false;
     bool written = std::fflush(stream_) == 0 && !std::ferror(stream_);
-    if (written && replaces()) written = _commit(_fileno(stream_)) == 0;
     bool closed = std::fclose(stream_) == 0;
     stream_ = nullptr;
     if (!replaces()) return written && closed;
@@ -558,11 +557,11 @@ bool OutputFile::shares(std::FILE* other) const {
 
 bool OutputFile::commit() {
     if (stream_ == nullptr) return false;
+    // The file is not synced before the rename: as for gzip and sed -i,
+    // surviving a crash of the system is the system's part (ext4 and btrfs
+    // flush a file renamed over another), and a sync would double the time
+    // a recording takes.
     bool written = std::fflush(stream_) == 0 && !std::ferror(stream_);
-    // The new contents reach the disk before the name does, so that a crash
-    // right after the rename cannot leave an empty file under it. A file
-    // system that cannot sync (EINVAL) has nothing to wait for.
-    if (written && replaces()) written = fsync(fileno(stream_)) == 0 || errno == EINVAL;
     bool closed = std::fclose(stream_) == 0;
     stream_ = nullptr;
     if (!replaces()) return written && closed;
