@@ -128,6 +128,17 @@ Identity identify(const char* name) {
     return identity;
 }
 
+// How many names the file `name` has; 1 when that cannot be told.
+DWORD linkCount(const char* name) {
+    HANDLE handle = CreateFileA(name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return 1;
+    BY_HANDLE_FILE_INFORMATION info;
+    DWORD links = GetFileInformationByHandle(handle, &info) ? info.nNumberOfLinks : 1;
+    CloseHandle(handle);
+    return links;
+}
+
 bool unknownId(const Identity& a) {
     static const unsigned char None[sizeof a.id] = {};
     return memcmp(a.id, None, sizeof a.id) == 0;
@@ -249,10 +260,12 @@ bool OutputFile::open(const char* name, OutputKind kind, std::initializer_list<s
         if (attributes & FILE_ATTRIBUTE_DIRECTORY) return false;
         Identity target = identify(name);
         // A device is written in place; so is a read-only file, whose
-        // opening fails there as it always did.
-        if (target.kind != Kind::DiskFile || (attributes & FILE_ATTRIBUTE_READONLY))
-            return openInPlace(name, kind, inputs);
+        // opening fails there as it always did, and a file with other hard
+        // links, which a new file would not have.
+        if (target.kind != Kind::DiskFile) return openInPlace(name, kind, inputs);
         if (!mayWrite(target, inputs)) return false;
+        if ((attributes & FILE_ATTRIBUTE_READONLY) || linkCount(name) > 1)
+            return openInPlace(name, kind, inputs);
     }
     const char* separator;
     std::string folder = folderOf(target_, &separator);
@@ -516,29 +529,43 @@ bool OutputFile::openInPlace(const char* name, OutputKind kind,
     return stream_ != nullptr;
 }
 
+namespace {
+
+// Whether a new file can stand for the old file `old`: one that plor may
+// not write keeps its refusal, and a file with other hard links would lose
+// them, so both are opened in place instead.
+bool replaceable(const std::string& target, const struct stat& old) {
+    return old.st_nlink == 1 && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+// Gives the new file `fd` the old file's owner, group and mode. False when
+// the owner cannot be kept (only root may give a file away): the old file
+// is then written in place, as it is, rather than taken over.
+bool takeOver(int fd, const struct stat& old) {
+    struct stat made;
+    if (fstat(fd, &made) != 0) return false;
+    if ((made.st_uid != old.st_uid || made.st_gid != old.st_gid) &&
+        fchown(fd, old.st_uid, old.st_gid) != 0)
+        return false;
+    return fchmod(fd, old.st_mode & 07777) == 0;
+}
+
+}  // namespace
+
 bool OutputFile::open(const char* name, OutputKind kind, std::initializer_list<std::FILE*> inputs) {
     target_ = followLinks(name);
     struct stat old;
     bool exists = stat(target_.c_str(), &old) == 0;
     if (!exists && errno != ENOENT) return openInPlace(name, kind, inputs);
-    if (exists && S_ISDIR(old.st_mode)) return false;
-    if (exists && !S_ISREG(old.st_mode)) return openInPlace(name, kind, inputs);
-    if (exists && !mayWrite(old, inputs)) return false;
-
+    if (exists) {
+        if (S_ISDIR(old.st_mode)) return false;
+        if (!S_ISREG(old.st_mode)) return openInPlace(name, kind, inputs);
+        if (!mayWrite(old, inputs)) return false;
+        if (!replaceable(target_, old)) return openInPlace(name, kind, inputs);
+    }
     int fd = createUnfinished(target_, unfinished_);
     if (fd < 0) return openInPlace(name, kind, inputs);
-    // The new file takes the old one's owner where plor may give it (as
-    // root), and its mode; a mode that cannot be kept is no replacement.
-    bool ready = true;
-    if (exists) {
-        // Another user's file keeps its owner only when plor is root; for
-        // anyone else the refusal is the system's rule, not a failure.
-        if ((old.st_uid != geteuid() || old.st_gid != getegid()) &&
-            fchown(fd, old.st_uid, old.st_gid) != 0) {
-        }
-        ready = fchmod(fd, old.st_mode & 07777) == 0;
-    }
-    stream_ = ready ? fdopen(fd, "w") : nullptr;
+    if (!exists || takeOver(fd, old)) stream_ = fdopen(fd, "w");
     if (stream_ != nullptr) return true;
     close(fd);
     unlink(unfinished_.c_str());

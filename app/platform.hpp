@@ -70,8 +70,10 @@ std::FILE* openOutputFile(const char* name, OutputKind kind, std::initializer_li
 /// over it with the old file's mode; until then the old file is untouched,
 /// and abandon, a failed commit, the destructor, or SIGINT, SIGTERM or
 /// SIGHUP (on Windows, Ctrl-C or closing the console) removes the new file.
-/// A device, a named pipe, and a file in a folder where no new file can be
-/// made are written in place, as openOutputFile does. One at a time.
+/// A device, a named pipe, a file in a folder where no new file can be
+/// made, and a file that a new one cannot stand for (one plor may not
+/// write, one with other hard links, one whose owner plor cannot give a new
+/// file) are written in place, as openOutputFile does. One at a time.
 class OutputFile {
 public:
     OutputFile() = default;

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -204,30 +205,81 @@ TEST_F(Output, ACharacterDeviceIsWrittenInPlace) {
     EXPECT_TRUE(output.commit());
 }
 
-// Where no new file can be made, the file is written in place. Root may
-// make files in any folder, so the test's child gives root up first.
+// Runs `body` in a child as a user other than root (root may make files
+// in any folder and write any file), and returns its exit status.
+int asAnotherUser(const std::function<int()>& body) {
+    std::fflush(nullptr);
+    pid_t child = fork();
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(100);
+        _exit(body());
+    }
+    int status = -1;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+// Opens `path` as another user and writes NewText: 0 when it was written in
+// place and committed, 1 when it was not opened, 2 when it was replaced.
+int writeInPlaceAsAnotherUser(const fs::path& path) {
+    return asAnotherUser([&] {
+        OutputFile output;
+        if (!output.open(path.c_str(), OutputKind::Text, {})) return 1;
+        if (output.replaces()) return 2;
+        std::fputs(NewText.c_str(), output.stream());
+        return output.commit() ? 0 : 3;
+    });
+}
+
 TEST_F(Output, AFolderWhereNoFileCanBeMadeIsWrittenInPlace) {
     fs::create_directory(at("locked"));
     writeFile(at("locked/old.txt"), OldText);
     fs::permissions(at("locked/old.txt"), static_cast<fs::perms>(0666));
     fs::permissions(dir_, static_cast<fs::perms>(0755));
     fs::permissions(at("locked"), static_cast<fs::perms>(0555));
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
-        OutputFile output;
-        if (!output.open(at("locked/old.txt").c_str(), OutputKind::Text, {})) _exit(11);
-        if (output.replaces()) _exit(12);
-        std::fputs(NewText.c_str(), output.stream());
-        _exit(output.commit() ? 0 : 13);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "10: no other user, 11: not opened, 12: a new file";
+    EXPECT_EQ(writeInPlaceAsAnotherUser(at("locked/old.txt")), 0);
     EXPECT_EQ(readFile(at("locked/old.txt")), NewText);
     EXPECT_TRUE(leftovers().empty());
+}
+
+// A file that plor may not write is not taken over by a new file either.
+TEST_F(Output, AFileThatMayNotBeWrittenStaysRefused) {
+    fs::permissions(dir_, static_cast<fs::perms>(0777));
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(at("old.txt").c_str(), 65534, 65534), 0);
+    }
+    fs::permissions(at("old.txt"), static_cast<fs::perms>(0444));
+    EXPECT_EQ(writeInPlaceAsAnotherUser(at("old.txt")), 1);
+    EXPECT_EQ(readFile(at("old.txt")), OldText);
+    EXPECT_TRUE(leftovers().empty());
+}
+
+// Another user's file that plor may write keeps its owner: a new file
+// could not have it, so the file is written in place.
+TEST_F(Output, AnotherUsersFileKeepsItsOwner) {
+    if (geteuid() != 0) GTEST_SKIP() << "giving the file to another user needs root";
+    fs::permissions(dir_, static_cast<fs::perms>(0777));
+    ASSERT_EQ(chown(at("old.txt").c_str(), 65533, 65533), 0);
+    fs::permissions(at("old.txt"), static_cast<fs::perms>(0666));
+    EXPECT_EQ(writeInPlaceAsAnotherUser(at("old.txt")), 0);
+    EXPECT_EQ(readFile(at("old.txt")), NewText);
+    struct stat info;
+    ASSERT_EQ(stat(at("old.txt").c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 65533u);
+    EXPECT_TRUE(leftovers().empty());
+}
+
+// A file with other hard links keeps them: it is written in place, and
+// every name shows the new text.
+TEST_F(Output, AFileWithOtherHardLinksIsWrittenInPlace) {
+    fs::create_hard_link(at("old.txt"), at("other-name.txt"));
+    OutputFile output;
+    ASSERT_TRUE(output.open(at("old.txt").c_str(), OutputKind::Text, {}));
+    EXPECT_FALSE(output.replaces());
+    write(output, NewText);
+    EXPECT_TRUE(output.commit());
+    EXPECT_EQ(readFile(at("old.txt")), NewText);
+    EXPECT_EQ(readFile(at("other-name.txt")), NewText);
 }
 
 TEST_F(Output, AnInputUnderAnyNameIsRefusedAndNothingIsMade) {
