@@ -33,9 +33,7 @@ Failed RecordJob::prepare() {
 }
 
 WriteEnd RecordJob::write(OutputStream& out) {
-    // A failed write shows in the stream, which the sequence reads.
-    (void)writeRecording(morse_, command_.record, out);
-    return WriteEnd::Written;
+    return writeRecording(morse_, command_.record, out) ? WriteEnd::Written : WriteEnd::OutputFailed;
 }
 
 int RecordJob::tellReadFailure() { return status_.tellFailure(status::ReadInput, command_.input); }

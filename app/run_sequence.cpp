@@ -85,7 +85,7 @@ int runSequence(const Command& command, StatusStream& status) {
     const WriteEnd end = job.write(out);
     const bool written = closeOutput(out, file);
     if (end == WriteEnd::ReadFailed) return job.tellReadFailure();
-    if (!written) return tellWriteFailure(to, status);
+    if (end == WriteEnd::OutputFailed || !written) return tellWriteFailure(to, status);
     return job.tell();
 }
 

@@ -77,8 +77,9 @@ TextEnd readWhole(std::FILE* input, const char* name, bool unsent, Keeper& keep,
 }
 
 /// What became of a job's write step: written (whether the output took it
-/// all is the stream's to tell), or cut short by an input that could not be
-/// read, which the job's tellReadFailure then tells.
-enum class WriteEnd { Written, ReadFailed };
+/// all is for its close to tell), cut short by an output that took no more,
+/// or by an input that could not be read, which the job's tellReadFailure
+/// then tells.
+enum class WriteEnd { Written, OutputFailed, ReadFailed };
 
 }  // namespace plor
