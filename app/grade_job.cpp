@@ -18,10 +18,14 @@ Failed GradeJob::prepare() {
     if (end == TextEnd::ReadFailed) return status_.tellFailure(status::ReadInput, command_.input);
     if (end == TextEnd::TooLong)
         return status_.tellFailure(status::GradeInput, command_.input, status::TooManyToGrade);
+    if (end == TextEnd::TooLarge)
+        return status_.tellFailure(status::GradeInput, command_.input, status::TooLargeToHold);
     end = readWhole(copy_, copyName(), command_.unsent, copied_, noted_);
     if (end == TextEnd::ReadFailed) return status_.tellFailure(status::ReadCopy, copyName());
     if (end == TextEnd::TooLong)
         return status_.tellFailure(status::GradeCopy, copyName(), status::TooManyToGrade);
+    if (end == TextEnd::TooLarge)
+        return status_.tellFailure(status::GradeCopy, copyName(), status::TooLargeToHold);
     grading_ = gradeCopy(test_, copied_);
     return std::nullopt;
 }

@@ -27,6 +27,8 @@ Failed RecordJob::prepare() {
     MorseKeeper keep{morse_};
     const TextEnd end = readWhole(input_, command_.input, command_.unsent, keep, noted_);
     if (end == TextEnd::ReadFailed) return tellReadFailure();
+    if (end == TextEnd::TooLarge)
+        return status_.tellFailure(status::RecordInput, command_.input, status::TooLargeToHold);
     if (end == TextEnd::TooLong || !fitsWaveFile(morse_, command_.record))
         return status_.tellFailure(status::RecordInput, command_.input, status::PastWaveLimit);
     return std::nullopt;

@@ -35,6 +35,7 @@ inline constexpr const char* WriteConsole = "write to console";
 inline constexpr const char* PastWaveLimit =
     "Its recording would pass the 4 GiB that a WAV file can hold.";
 inline constexpr const char* TooManyToGrade = "It holds more than 1048576 sent characters.";
+inline constexpr const char* TooLargeToHold = "It is larger than the 256 MiB that plor holds of a text.";
 
 inline constexpr const char* AbnormalEnd = "zelk:  abnormal termination.\n";
 inline constexpr const char* NormalEnd = "\n\nzelk:  normal termination.\n";

@@ -106,5 +106,48 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(std::get<0>(param.param).name) + "_" + std::get<1>(param.param).name;
     });
 
+// A text that is held whole is refused as soon as it passes what its job can
+// hold, even when it never ends: endless sent characters (yes), or endless
+// bytes that are never sent (/dev/zero).
+struct EndlessCase {
+    const char* name;
+    const char* shell;  // runs plor ("$@")
+    std::vector<std::string> arguments;
+    std::string told;
+};
+
+void PrintTo(const EndlessCase& c, std::ostream* os) { *os << c.name; }
+
+class CliEndlessTexts : public Cli, public testing::WithParamInterface<EndlessCase> {};
+
+TEST_P(CliEndlessTexts, AreRefusedAtTheCap) {
+    const EndlessCase& c = GetParam();
+    test::Run how;
+    how.wrapper = {"sh", "-c", c.shell, "sh"};
+    how.arguments = c.arguments;
+    how.timeoutSeconds = 30;
+    Outcome outcome = run(how);
+    EXPECT_FALSE(outcome.timedOut);
+    EXPECT_EQ(outcome.standardOutput, c.told);
+    EXPECT_EQ(outcome.exitStatus, 1);
+    EXPECT_FALSE(fs::exists(at("out.file")));
+}
+
+const std::string TooLarge = "It is larger than the 256 MiB that plor holds of a text.\n\n";
+const std::string TooMany = "It holds more than 1048576 sent characters.\n\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, CliEndlessTexts,
+    testing::Values(
+        EndlessCase{"RecordingOfZeros", "exec \"$@\"", {"--record=5", "/dev/zero", "out.file"},
+                    "\nUnable to record input file, \"/dev/zero\"!\n" + TooLarge + AbnormalEnd},
+        EndlessCase{"GradingOfZeros", "exec \"$@\"", {"--grade=/dev/zero", "now.txt", "out.file"},
+                    "\nUnable to grade copy file, \"/dev/zero\"!\n" + TooLarge + AbnormalEnd},
+        EndlessCase{"GradingOfYes", "yes | exec \"$@\"", {"--grade=-", "now.txt", "out.file"},
+                    "\nUnable to grade copy file, \"-\"!\n" + TooMany + AbnormalEnd},
+        EndlessCase{"GradingAgainstYes", "yes | exec \"$@\"", {"--grade=now.txt", "-", "out.file"},
+                    "\nUnable to grade input file, \"-\"!\n" + TooMany + AbnormalEnd}),
+    [](const auto& param) { return std::string(param.param.name); });
+
 }  // namespace
 }  // namespace plor
