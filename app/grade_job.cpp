@@ -36,8 +36,8 @@ WriteEnd GradeJob::write(OutputStream& out) {
 }
 
 int GradeJob::tell() {
-    const int exitStatus = status_.tellNormalEnd();
-    return noted_ ? exitStatus : status::Failure;
+    if (!noted_) return status_.tellFailure(status::WriteNotes);
+    return status_.tellNormalEnd();
 }
 
 }  // namespace plor

@@ -41,10 +41,9 @@ WriteEnd RecordJob::write(OutputStream& out) {
 int RecordJob::tellReadFailure() { return status_.tellFailure(status::ReadInput, command_.input); }
 
 int RecordJob::tell() {
+    if (!noted_) return status_.tellFailure(status::WriteNotes);
     const Speed speed = command_.record.speed;
-    const int exitStatus =
-        status_.tellRecordingLength(sendingMinutes(morse_, speed), speed.overall, speed.character);
-    return noted_ ? exitStatus : status::Failure;
+    return status_.tellRecordingLength(sendingMinutes(morse_, speed), speed.overall, speed.character);
 }
 
 }  // namespace plor

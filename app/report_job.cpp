@@ -40,8 +40,8 @@ WriteEnd ReportJob::write(OutputStream& out) {
 int ReportJob::tellReadFailure() { return status_.tellFailure(status::ReadInput, command_.input); }
 
 int ReportJob::tell() {
-    const int exitStatus = status_.tellNormalEnd();
-    return noted_ ? exitStatus : status::Failure;
+    if (!noted_) return status_.tellFailure(status::WriteNotes);
+    return status_.tellNormalEnd();
 }
 
 }  // namespace plor

@@ -29,6 +29,7 @@ inline constexpr const char* GradeInput = "grade input file";
 inline constexpr const char* GradeCopy = "grade copy file";
 // Likewise, for the console, which has no name: "Unable to WHAT!".
 inline constexpr const char* OpenConsole = "open console for output";
+inline constexpr const char* WriteNotes = "write the notes on unsent characters";
 inline constexpr const char* WriteConsole = "write to console";
 
 // Why, where the failure needs saying more.
