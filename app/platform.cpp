@@ -156,7 +156,7 @@ bool sameFile(const Identity& a, const Identity& b) {
 }
 
 // Whether writing to `target` could destroy the text of an input.
-bool mayWrite(const Identity& target, std::initializer_list<std::FILE*> inputs) {
+bool mayWrite(const Identity& target, const std::vector<std::FILE*>& inputs) {
     if (target.kind == Kind::Other) return true;
     if (target.kind == Kind::Unknown) return false;
     for (std::FILE* input : inputs) {
@@ -230,13 +230,13 @@ bool namesStandardOutput(const char* name) {
     return target.kind == Kind::DiskFile && sameFile(target, identify(stdout));
 }
 
-std::FILE* useStandardOutput(OutputKind kind, std::initializer_list<std::FILE*> inputs) {
+std::FILE* useStandardOutput(OutputKind kind, const std::vector<std::FILE*>& inputs) {
     if (closedStandardStream(stdout) || !mayWrite(identify(stdout), inputs)) return nullptr;
     if (kind == OutputKind::Binary) _setmode(_fileno(stdout), _O_BINARY);
     return stdout;
 }
 
-std::FILE* openOutputFile(const char* name, OutputKind kind, std::initializer_list<std::FILE*> inputs) {
+std::FILE* openOutputFile(const char* name, OutputKind kind, const std::vector<std::FILE*>& inputs) {
     int mode = kind == OutputKind::Text ? _O_TEXT : _O_BINARY;
     int fd = _open(name, _O_WRONLY | _O_CREAT | mode, _S_IREAD | _S_IWRITE);
     if (fd < 0) return nullptr;
@@ -248,12 +248,12 @@ std::FILE* openOutputFile(const char* name, OutputKind kind, std::initializer_li
 }
 
 bool OutputFile::openInPlace(const char* name, OutputKind kind,
-                             std::initializer_list<std::FILE*> inputs) {
+                             const std::vector<std::FILE*>& inputs) {
     stream_ = openOutputFile(name, kind, inputs);
     return stream_ != nullptr;
 }
 
-bool OutputFile::open(const char* name, OutputKind kind, std::initializer_list<std::FILE*> inputs) {
+bool OutputFile::open(const char* name, OutputKind kind, const std::vector<std::FILE*>& inputs) {
     target_ = name;
     DWORD attributes = GetFileAttributesA(name);
     if (attributes != INVALID_FILE_ATTRIBUTES) {
@@ -356,7 +356,7 @@ bool sameFile(const struct stat& a, const struct stat& b) {
 // Whether writing to `target` could destroy the text of an input. A
 // character device holds no text; anything that cannot be compared is
 // refused.
-bool mayWrite(const struct stat& target, std::initializer_list<std::FILE*> inputs) {
+bool mayWrite(const struct stat& target, const std::vector<std::FILE*>& inputs) {
     if (S_ISCHR(target.st_mode)) return true;
     for (std::FILE* input : inputs) {
         struct stat source;
@@ -505,14 +505,14 @@ bool namesStandardOutput(const char* name) {
            !S_ISCHR(target.st_mode) && target.st_dev == out.st_dev && target.st_ino == out.st_ino;
 }
 
-std::FILE* useStandardOutput(OutputKind, std::initializer_list<std::FILE*> inputs) {
+std::FILE* useStandardOutput(OutputKind, const std::vector<std::FILE*>& inputs) {
     struct stat out;
     if (closedStandardStream(stdout) || fstat(STDOUT_FILENO, &out) != 0 || !mayWrite(out, inputs))
         return nullptr;
     return stdout;
 }
 
-std::FILE* openOutputFile(const char* name, OutputKind, std::initializer_list<std::FILE*> inputs) {
+std::FILE* openOutputFile(const char* name, OutputKind, const std::vector<std::FILE*>& inputs) {
     int fd = open(name, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) return nullptr;
     struct stat target;
@@ -524,7 +524,7 @@ std::FILE* openOutputFile(const char* name, OutputKind, std::initializer_list<st
 }
 
 bool OutputFile::openInPlace(const char* name, OutputKind kind,
-                             std::initializer_list<std::FILE*> inputs) {
+                             const std::vector<std::FILE*>& inputs) {
     stream_ = openOutputFile(name, kind, inputs);
     return stream_ != nullptr;
 }
@@ -552,7 +552,7 @@ bool takeOver(int fd, const struct stat& old) {
 
 }  // namespace
 
-bool OutputFile::open(const char* name, OutputKind kind, std::initializer_list<std::FILE*> inputs) {
+bool OutputFile::open(const char* name, OutputKind kind, const std::vector<std::FILE*>& inputs) {
     target_ = followLinks(name);
     struct stat old;
     bool exists = stat(target_.c_str(), &old) == 0;

@@ -7,7 +7,7 @@
 #pragma once
 
 #include <cstdio>
-#include <initializer_list>
+#include <vector>
 #include <string>
 
 namespace plor {
@@ -55,14 +55,14 @@ bool namesStandardOutput(const char* name);
 
 /// Standard output, made ready for `kind`, unless it is the file one of
 /// `inputs` reads, or was closed at start: then null, and nothing is written.
-std::FILE* useStandardOutput(OutputKind kind, std::initializer_list<std::FILE*> inputs);
+std::FILE* useStandardOutput(OutputKind kind, const std::vector<std::FILE*>& inputs);
 
 /// Opens the output file `name`, creating it or emptying it, unless it is
 /// the very file one of `inputs` reads (under this name or any other, through
 /// a link, a mount or not): then it is left untouched and null is returned,
 /// as on any other failure to open it. A device such as /dev/null is never
 /// taken for an input.
-std::FILE* openOutputFile(const char* name, OutputKind kind, std::initializer_list<std::FILE*> inputs);
+std::FILE* openOutputFile(const char* name, OutputKind kind, const std::vector<std::FILE*>& inputs);
 
 /// An output file that replaces an existing file only when it is complete.
 /// A regular file (or the target of a symbolic link to one, which stays a
@@ -86,7 +86,7 @@ public:
     /// failure, false, and nothing is created or changed. Standard error
     /// may be among `inputs`, to refuse an output that it writes to.
     [[nodiscard]] bool open(const char* name, OutputKind kind,
-                            std::initializer_list<std::FILE*> inputs);
+                            const std::vector<std::FILE*>& inputs);
 
     /// Where the output is written; null before open and after the end.
     std::FILE* stream() const { return stream_; }
@@ -108,7 +108,7 @@ public:
     void abandon();
 
 private:
-    bool openInPlace(const char* name, OutputKind kind, std::initializer_list<std::FILE*> inputs);
+    bool openInPlace(const char* name, OutputKind kind, const std::vector<std::FILE*>& inputs);
 
     std::FILE* stream_ = nullptr;
     std::string target_;      // the file the output is for, links followed

@@ -8,10 +8,15 @@
 
 namespace plor::status {
 
-int StatusStream::tellUsage(const char* error) {
-    if (error != nullptr) std::fprintf(out_, "plor: %s\n", error);
+int StatusStream::tellUsage() {
     for (const char* line : Usage) std::fputs(line, out_);
-    if (error != nullptr) std::fputs(SeeHelp, out_);
+    return finish(UsageShown);
+}
+
+int StatusStream::tellOptionError(const char* error) {
+    std::fprintf(out_, "plor: %s\n", error);
+    std::fputs(ShortUsage, out_);
+    std::fputs(SeeHelp, out_);
     return finish(UsageShown);
 }
 

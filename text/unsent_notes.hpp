@@ -31,7 +31,7 @@ public:
     /// Ends the text: a sequence cut short by its end is noted byte by byte,
     /// and the count of notes not shown is written. False when a note could
     /// not be written.
-    bool finish();
+    [[nodiscard]] bool finish();
 
 private:
     void seeByte(unsigned char b);

@@ -81,6 +81,16 @@ INSTANTIATE_TEST_SUITE_P(
                       std::string notes;
                       for (int column = 1; column <= 100; ++column) notes += note(1, column, "(");
                       return notes + "t.txt: 50 more characters are not sent\n";
+                  }()},
+        NotesCase{"ExactlyAHundredNotesAndNoCount", std::string(100, '('), [] {
+                      std::string notes;
+                      for (int column = 1; column <= 100; ++column) notes += note(1, column, "(");
+                      return notes;
+                  }()},
+        NotesCase{"OneNoteTooManyIsCounted", std::string(101, '('), [] {
+                      std::string notes;
+                      for (int column = 1; column <= 100; ++column) notes += note(1, column, "(");
+                      return notes + "t.txt: 1 more characters are not sent\n";
                   }()}),
     [](const auto& param) { return std::string(param.param.name); });
 
