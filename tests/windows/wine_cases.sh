@@ -47,6 +47,8 @@ expect() { # name, expected stdout (LF line ends), expected status
 }
 
 usage=$'\nusage:\n    plor input-filename [output-filename]\n\n   if output-filename is omitted display appears \n   on the screen.\n\n'
+# After an option error: the short usage line and the pointer to --help.
+short_usage=$'Usage: plor [OPTION]... INPUT [OUTPUT]\nTry \'plor --help\' for the options.\n'
 normal_end=$'\n\nzelk:  normal termination.\n'
 no_console=$'\nUnable to open console for output!\n\nzelk:  abnormal termination.\n'
 # Sets $message to the failure message about what and whose name.
@@ -153,9 +155,9 @@ case_options() {
   run -V
   if [ "$status" = 0 ] && grep -q '^plor [0-9]' "$work/stdout"; then pass; else fail "-V (status $status)"; fi
   run --bogus now.txt
-  expect "unknown option" "plor: unrecognized option '--bogus'"$'\n'"$usage""Try 'plor --help' for the options."$'\n' 2
+  expect "unknown option" "plor: unrecognized option '--bogus'"$'\n'"$short_usage" 2
   run --tone=800 now.txt out.txt
-  expect "--tone without --record" "plor: '--tone' needs '--record'"$'\n'"$usage""Try 'plor --help' for the options."$'\n' 2
+  expect "--tone without --record" "plor: '--tone' needs '--record'"$'\n'"$short_usage" 2
 }
 
 case_standard_streams() {
