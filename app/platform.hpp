@@ -34,6 +34,13 @@ namespace plor {
 /// get binary output.
 [[nodiscard]] bool isTerminal(std::FILE* stream);
 
+/// Whether a file operand names standard input or output: "-".
+inline bool isStandardStream(const char* name) { return name[0] == '-' && name[1] == '\0'; }
+
+/// Whether `stream` reads or writes a file on a disk, which a second opening
+/// reads again from its start (unlike a pipe, which it would find drained).
+[[nodiscard]] bool isDiskFile(std::FILE* stream);
+
 /// Opens the text `name` for reading in binary mode; "-" is standard input.
 /// Null when it cannot be opened or is a directory, which opens like a file
 /// on some systems but has no text to read, and for "-" when standard input

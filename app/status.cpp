@@ -4,6 +4,7 @@
 #include "app/status.hpp"
 
 #include "app/help.hpp"
+#include "app/platform.hpp"
 #include "text/shown_text.hpp"
 
 namespace plor::status {
@@ -55,7 +56,9 @@ int StatusStream::tellNormalEnd() {
 }
 
 int StatusStream::finish(int exitStatus) {
-    bool delivered = std::fflush(out_) == 0 && !std::ferror(out_);
+    // A status stream closed at start writes to the null device: what was
+    // told never reached anyone.
+    bool delivered = std::fflush(out_) == 0 && !std::ferror(out_) && !wasClosedAtStart(out_);
     if (std::fclose(out_) != 0) delivered = false;
     return delivered ? exitStatus : Failure;
 }
