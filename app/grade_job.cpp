@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "grade/grading_report.hpp"
+#include "text/shown_text.hpp"
 
 namespace plor {
 namespace {
@@ -16,13 +17,13 @@ namespace {
 class TerminalProgress final : public AlignmentProgress {
 public:
     explicit TerminalProgress(const char* name)
-        : name_(name), start_(Clock::now()), shown_(standardErrorIsTerminal()) {}
+        : name_(name), start_(Clock::now()), shown_(isTerminal(stderr)) {}
     TerminalProgress(const TerminalProgress&) = delete;
     TerminalProgress& operator=(const TerminalProgress&) = delete;
 
     // The line is cleared with spaces, which every terminal has.
     ~TerminalProgress() override {
-        if (written_) std::fprintf(stderr, "\r%*s\r", width_, "");
+        if (width_ > 0) std::fprintf(stderr, "\r%*s\r", width_, "");
     }
 
     void tell(std::int64_t done, std::int64_t total) override {
@@ -31,9 +32,9 @@ public:
         if (now - start_ < std::chrono::seconds(1) || now - last_ < std::chrono::milliseconds(200))
             return;
         last_ = now;
-        width_ = std::fprintf(stderr, "\rgrading %s: %3d%%", name_, static_cast<int>(done * 100 / total));
+        width_ = std::fprintf(stderr, "\rgrading %s: %3d%%", showName(name_).c_str(),
+                              static_cast<int>(done * 100 / total));
         std::fflush(stderr);
-        written_ = true;
     }
 
 private:
@@ -42,18 +43,22 @@ private:
     Clock::time_point start_;
     Clock::time_point last_{};
     bool shown_;
-    bool written_ = false;
     int width_ = 0;
 };
+
+// Why a text that was read could not be graded, for its message.
+const char* whyNotGraded(TextEnd end) {
+    return end == TextEnd::TooLong ? status::TooManyToGrade : status::TooLargeToHold;
+}
 
 }  // namespace
 
 Failed GradeJob::open(Inputs& inputs) {
     inputs_ = &inputs;
-    input_ = inputs.open(command_.input);
+    input_ = inputs.open(command_.input, status::OpenInput);
     if (input_ == nullptr) return status_.tellFailure(status::OpenInput, command_.input);
     for (const char* name : command_.copies) {
-        std::FILE* copy = inputs.open(name);
+        std::FILE* copy = inputs.open(name, status::OpenCopy);
         if (copy == nullptr) {
             if (!isSession()) return status_.tellFailure(status::OpenCopy, name);
             status_.tellProblem(status::OpenCopy, name);
@@ -67,15 +72,14 @@ Failed GradeJob::open(Inputs& inputs) {
 Failed GradeJob::prepare() {
     TextEnd end = readWhole(input_, command_.input, command_.unsent, test_, noted_);
     if (end == TextEnd::ReadFailed) return status_.tellFailure(status::ReadInput, command_.input);
-    if (end == TextEnd::TooLong)
-        return status_.tellFailure(status::GradeInput, command_.input, status::TooManyToGrade);
+    if (end != TextEnd::Read)
+        return status_.tellFailure(status::GradeInput, command_.input, whyNotGraded(end));
     if (isSession()) return std::nullopt;
 
     const char* name = command_.copies.front();
     end = readWhole(copyFiles_.front(), name, command_.unsent, copied_, noted_);
     if (end == TextEnd::ReadFailed) return status_.tellFailure(status::ReadCopy, name);
-    if (end == TextEnd::TooLong)
-        return status_.tellFailure(status::GradeCopy, name, status::TooManyToGrade);
+    if (end != TextEnd::Read) return status_.tellFailure(status::GradeCopy, name, whyNotGraded(end));
     TerminalProgress progress(name);
     grading_ = gradeCopy(test_, copied_, &progress);
     session_.push_back({name, figuresOf(grading_, command_.grading)});
@@ -92,7 +96,7 @@ bool GradeJob::gradeCopyAt(std::size_t index) {
         if (end == TextEnd::ReadFailed)
             status_.tellProblem(status::ReadCopy, name);
         else
-            status_.tellProblem(status::GradeCopy, name, status::TooManyToGrade);
+            status_.tellProblem(status::GradeCopy, name, whyNotGraded(end));
         copyFailed_ = true;
         return false;
     }
@@ -119,25 +123,30 @@ WriteEnd GradeJob::write(OutputStream& out) {
         writeGradingReport(test_, copied_, grading_, command_.grading, out);
         session_.push_back({name, figuresOf(grading_, command_.grading)});
         grading_ = Grading{};  // the alignment is not kept past its report
+        // A session of long copies must not grade on into an output that
+        // took no more.
+        if (out.failed()) return WriteEnd::OutputFailed;
     }
     writeSessionSummary(session_, out);
     return WriteEnd::Written;
 }
 
 // The CSV is binary: its CR LF line ends are the format's, on every system.
+// Like the output, it replaces an existing file only when complete.
 bool GradeJob::writeSummaryCsvFile() {
-    std::FILE* file = openOutputFile(command_.summary, OutputKind::Binary, inputs_->files());
-    if (file == nullptr) {
+    OutputFile file;
+    if (!file.open(command_.summary, OutputKind::Binary, inputs_->files())) {
         status_.tellProblem(status::OpenSummary, command_.summary);
         return false;
     }
-    bool written;
-    {
-        OutputStream csv(file);
-        writeSummaryCsv(session_, csv);
-        written = csv.flush() && std::fflush(file) == 0 && !std::ferror(file);
+    OutputStream csv(file.stream());
+    writeSummaryCsv(session_, csv);
+    if (!csv.flush()) {
+        file.abandon();
+        status_.tellProblem(status::WriteSummary, command_.summary);
+        return false;
     }
-    if (std::fclose(file) != 0 || !written) {
+    if (!file.commit()) {
         status_.tellProblem(status::WriteSummary, command_.summary);
         return false;
     }
@@ -145,10 +154,11 @@ bool GradeJob::writeSummaryCsvFile() {
 }
 
 int GradeJob::tell() {
-    if (command_.summary != nullptr && !writeSummaryCsvFile()) return status_.tellAbnormalEnd();
-    if (copyFailed_) return status_.tellAbnormalEnd();
-    const int exitStatus = status_.tellNormalEnd();
-    return noted_ ? exitStatus : status::Failure;
+    bool failed = copyFailed_;
+    if (command_.summary != nullptr && !writeSummaryCsvFile()) failed = true;
+    if (!noted_) return status_.tellFailure(status::WriteNotes);
+    if (failed) return status_.tellAbnormalEnd();
+    return status_.tellNormalEnd();
 }
 
 }  // namespace plor

@@ -18,7 +18,7 @@ struct MorseKeeper {
 }  // namespace
 
 Failed RecordJob::open(Inputs& inputs) {
-    input_ = inputs.open(command_.input);
+    input_ = inputs.open(command_.input, status::OpenInput);
     if (input_ == nullptr) return status_.tellFailure(status::OpenInput, command_.input);
     return std::nullopt;
 }
@@ -27,24 +27,23 @@ Failed RecordJob::prepare() {
     MorseKeeper keep{morse_};
     const TextEnd end = readWhole(input_, command_.input, command_.unsent, keep, noted_);
     if (end == TextEnd::ReadFailed) return tellReadFailure();
+    if (end == TextEnd::TooLarge)
+        return status_.tellFailure(status::RecordInput, command_.input, status::TooLargeToHold);
     if (end == TextEnd::TooLong || !fitsWaveFile(morse_, command_.record))
         return status_.tellFailure(status::RecordInput, command_.input, status::PastWaveLimit);
     return std::nullopt;
 }
 
 WriteEnd RecordJob::write(OutputStream& out) {
-    // A failed write shows in the stream, which the sequence reads.
-    (void)writeRecording(morse_, command_.record, out);
-    return WriteEnd::Written;
+    return writeRecording(morse_, command_.record, out) ? WriteEnd::Written : WriteEnd::OutputFailed;
 }
 
 int RecordJob::tellReadFailure() { return status_.tellFailure(status::ReadInput, command_.input); }
 
 int RecordJob::tell() {
+    if (!noted_) return status_.tellFailure(status::WriteNotes);
     const Speed speed = command_.record.speed;
-    const int exitStatus =
-        status_.tellRecordingLength(sendingMinutes(morse_, speed), speed.overall, speed.character);
-    return noted_ ? exitStatus : status::Failure;
+    return status_.tellRecordingLength(sendingMinutes(morse_, speed), speed.overall, speed.character);
 }
 
 }  // namespace plor

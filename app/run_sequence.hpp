@@ -15,6 +15,7 @@
 // prepare, never over one of the inputs, and tells a failed write.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <vector>
@@ -43,16 +44,30 @@ public:
     Inputs& operator=(const Inputs&) = delete;
     ~Inputs();
 
-    /// Opens `name`; null (and nothing kept) when it cannot be opened.
-    std::FILE* open(const char* name);
+    /// Opens `name`, which a failure names as `what` ("open input file"
+    /// or "open copy file"); null (and nothing kept) when it cannot be
+    /// opened.
+    std::FILE* open(const char* name, const char* what);
     const std::vector<std::FILE*>& files() const { return files_; }
+    /// The name of files()[at], as typed, and what opening it is called.
+    const char* name(std::size_t at) const { return names_[at]; }
+    const char* what(std::size_t at) const { return whats_[at]; }
 
 private:
     std::vector<std::FILE*> files_;
+    std::vector<const char*> names_;
+    std::vector<const char*> whats_;
 };
 
-/// How reading a whole text went.
-enum class TextEnd { Read, ReadFailed, TooLong };
+/// How reading a whole text went: to its end, cut short by a read error,
+/// or stopped because it holds more sent characters than its job can take,
+/// or more bytes than any text plor holds.
+enum class TextEnd { Read, ReadFailed, TooLong, TooLarge };
+
+/// The most bytes of a text that is held whole, sent or not: a stream of
+/// bytes that are never sent, such as /dev/zero, would otherwise be read for
+/// ever.
+inline constexpr std::uint64_t MostBytesOfAHeldText = std::uint64_t{256} << 20;
 
 /// Reads the text `name` from `input` to its end into `keep`, which takes it
 /// block by block and answers false once it will take no more, which ends
@@ -64,10 +79,16 @@ TextEnd readWhole(std::FILE* input, const char* name, bool unsent, Keeper& keep,
     if (unsent) notes.emplace(stderr, name);
     TextReader text(input);
     TextEnd end = TextEnd::Read;
+    std::uint64_t bytes = 0;
     while (std::size_t got = text.readBlock()) {
         if (notes) notes->see(text.block(), got);
         if (!keep.add(text.block(), got)) {
             end = TextEnd::TooLong;
+            break;
+        }
+        bytes += got;
+        if (bytes > MostBytesOfAHeldText) {
+            end = TextEnd::TooLarge;
             break;
         }
     }
@@ -77,8 +98,9 @@ TextEnd readWhole(std::FILE* input, const char* name, bool unsent, Keeper& keep,
 }
 
 /// What became of a job's write step: written (whether the output took it
-/// all is the stream's to tell), or cut short by an input that could not be
-/// read, which the job's tellReadFailure then tells.
-enum class WriteEnd { Written, ReadFailed };
+/// all is for its close to tell), cut short by an output that took no more,
+/// or by an input that could not be read, which the job's tellReadFailure
+/// then tells.
+enum class WriteEnd { Written, OutputFailed, ReadFailed };
 
 }  // namespace plor

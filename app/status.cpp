@@ -4,6 +4,8 @@
 #include "app/status.hpp"
 
 #include "app/help.hpp"
+#include "app/platform.hpp"
+#include "text/shown_text.hpp"
 
 namespace plor::status {
 
@@ -30,15 +32,17 @@ int StatusStream::tellVersion() {
 }
 
 int StatusStream::tellFailure(const char* what, const char* name, const char* why) {
-    if (name != nullptr)
-        tellProblem(what, name, why);
-    else
-        std::fprintf(out_, "\nUnable to %s!\n\n", what);
+    // A name is shown as the notes show a text: a control or format
+    // character in it must not reach a terminal as itself.
+    tellProblem(what, name, why);
     return tellAbnormalEnd();
 }
 
 void StatusStream::tellProblem(const char* what, const char* name, const char* why) {
-    std::fprintf(out_, "\nUnable to %s, \"%s\"!\n", what, name);
+    if (name != nullptr)
+        std::fprintf(out_, "\nUnable to %s, \"%s\"!\n", what, showName(name).c_str());
+    else
+        std::fprintf(out_, "\nUnable to %s!\n", what);
     if (why != nullptr) std::fprintf(out_, "%s\n", why);
     std::fputs("\n", out_);
 }
@@ -60,7 +64,9 @@ int StatusStream::tellNormalEnd() {
 }
 
 int StatusStream::finish(int exitStatus) {
-    bool delivered = std::fflush(out_) == 0 && !std::ferror(out_);
+    // A status stream closed at start writes to the null device: what was
+    // told never reached anyone.
+    bool delivered = std::fflush(out_) == 0 && !std::ferror(out_) && !wasClosedAtStart(out_);
     if (std::fclose(out_) != 0) delivered = false;
     return delivered ? exitStatus : Failure;
 }
