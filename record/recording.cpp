@@ -26,24 +26,38 @@ static_assert(MinSampleRate % 50 == 0 && MaxWpm == 60, "leastDataBytes assumes a
 static_assert(leastDataBytes(MostRecordedCharacters + 1) > MaxWaveDataBytes,
               "a text that is not kept whole must be too long to record");
 
+// The renderer of a recording's samples, and the timeline it reads.
+struct Rendering {
+    Rendering(const SentText& text, const RecordSettings& settings)
+        : timeline(text, settings.speed),
+          samples(timeline, KeyedTone(settings.toneHz, settings.sampleRate, settings.riseMs), settings.sampleRate) {}
+    KeyTimeline timeline;
+    ToneRenderer samples;
+};
+
 }  // namespace
 
-RecordCheck checkRecording(const SentText& text, const RecordSettings& settings) {
+AudioFormat chosenFormat(const RecordSettings& settings, const char* outputName) {
+    return settings.format ? *settings.format : formatOfOutput(outputName);
+}
+
+RecordCheck checkRecording(const SentText& text, const RecordSettings& settings, AudioFormat format) {
+    // Only WAV holds its length in a 32-bit field; the others take any
+    // length the record job keeps.
+    if (format != AudioFormat::Wav)
+        return text.tooLong() ? RecordCheck::TooManyCharacters : RecordCheck::Fits;
     if (text.tooLong()) return RecordCheck::PastWaveLimit;
-    KeyTimeline timeline(text, settings.speed);
-    ToneRenderer samples(timeline, KeyedTone(settings.toneHz, settings.sampleRate, settings.riseMs),
-                         settings.sampleRate);
-    return fitsWaveFile(samples.totalSamples()) ? RecordCheck::Fits : RecordCheck::PastWaveLimit;
+    const Rendering rendering(text, settings);
+    return fitsWaveFile(rendering.samples.totalSamples()) ? RecordCheck::Fits : RecordCheck::PastWaveLimit;
 }
 
 double sendingMinutes(const SentText& text, Speed speed) { return KeyTimeline(text, speed).sendingMinutes(); }
 
-bool writeRecording(const SentText& text, const RecordSettings& settings, OutputStream& out) {
-    if (checkRecording(text, settings) != RecordCheck::Fits) return false;
-    KeyTimeline timeline(text, settings.speed);
-    ToneRenderer samples(timeline, KeyedTone(settings.toneHz, settings.sampleRate, settings.riseMs),
-                         settings.sampleRate);
-    return writeWaveFile(samples, out);
+bool writeRecording(const SentText& text, const RecordSettings& settings, AudioFormat format,
+                    const AudioTags& tags, OutputStream& out) {
+    if (checkRecording(text, settings, format) != RecordCheck::Fits) return false;
+    Rendering rendering(text, settings);
+    return writeAudioFile(format, rendering.samples, tags, out);
 }
 
 }  // namespace plor
