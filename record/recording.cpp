@@ -28,9 +28,9 @@ static_assert(leastDataBytes(MostRecordedCharacters + 1) > MaxWaveDataBytes,
 
 // The renderer of a recording's samples, and the timeline it reads.
 struct Rendering {
-    Rendering(const SentText& text, const RecordSettings& settings)
+    Rendering(const SentText& text, const RecordSettings& settings, int rate)
         : timeline(text, settings.speed),
-          samples(timeline, KeyedTone(settings.toneHz, settings.sampleRate, settings.riseMs), settings.sampleRate) {}
+          samples(timeline, KeyedTone(settings.toneHz, rate, settings.riseMs), rate) {}
     KeyTimeline timeline;
     ToneRenderer samples;
 };
@@ -41,13 +41,17 @@ AudioFormat chosenFormat(const RecordSettings& settings, const char* outputName)
     return settings.format ? *settings.format : formatOfOutput(outputName);
 }
 
+int recordingRate(const RecordSettings& settings, AudioFormat format) {
+    return format == AudioFormat::Mp3 && !settings.sampleRateGiven ? DefaultMp3SampleRate : settings.sampleRate;
+}
+
 RecordCheck checkRecording(const SentText& text, const RecordSettings& settings, AudioFormat format) {
     // Only WAV holds its length in a 32-bit field; the others take any
     // length the record job keeps.
     if (format != AudioFormat::Wav)
         return text.tooLong() ? RecordCheck::TooManyCharacters : RecordCheck::Fits;
     if (text.tooLong()) return RecordCheck::PastWaveLimit;
-    const Rendering rendering(text, settings);
+    const Rendering rendering(text, settings, settings.sampleRate);
     return fitsWaveFile(rendering.samples.totalSamples()) ? RecordCheck::Fits : RecordCheck::PastWaveLimit;
 }
 
@@ -56,7 +60,7 @@ double sendingMinutes(const SentText& text, Speed speed) { return KeyTimeline(te
 bool writeRecording(const SentText& text, const RecordSettings& settings, AudioFormat format,
                     const AudioTags& tags, OutputStream& out) {
     if (checkRecording(text, settings, format) != RecordCheck::Fits) return false;
-    Rendering rendering(text, settings);
+    Rendering rendering(text, settings, recordingRate(settings, format));
     return writeAudioFile(format, rendering.samples, tags, out);
 }
 
