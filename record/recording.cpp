@@ -26,7 +26,10 @@ static_assert(MinSampleRate % 50 == 0 && MaxWpm == 60, "leastDataBytes assumes a
 static_assert(leastDataBytes(MostRecordedCharacters + 1) > MaxWaveDataBytes,
               "a text that is not kept whole must be too long to record");
 
-// The renderer of a recording's samples, and the timeline it reads.
+// The renderer of a recording's samples, and the timeline it reads: the
+// whole chain from the text to the container. A stage that changes the
+// keying is a KeySource between the two; one that changes the sound, a
+// SampleSource after the renderer that the container reads instead.
 struct Rendering {
     Rendering(const SentText& text, const RecordSettings& settings, int rate)
         : timeline(text, settings.speed),
