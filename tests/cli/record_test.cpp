@@ -61,6 +61,13 @@ TEST_F(Cli, RecordingToStandardOutputIsTheSameFile) {
     EXPECT_EQ(run(how).standardOutput, readFile(at("file.wav")));
 }
 
+// The formats this plor records, from the line --version gives.
+std::string builtFormats(Cli& cli) {
+    const std::string version = cli.run({"--version"}).standardOutput;
+    std::string::size_type from = version.find("Records ");
+    return version.substr(from, version.find_first_of(";.", from) - from);
+}
+
 struct RecordFailureCase {
     const char* name;
     std::vector<std::string> arguments;
@@ -94,18 +101,31 @@ INSTANTIATE_TEST_SUITE_P(
                               AbnormalEnd}),
     [](const auto& param) { return std::string(param.param.name); });
 
+// Past the most sent characters a recording keeps, a WAV would pass 4 GiB
+// at any settings, and so it says; an encoded format, which has no such
+// limit, is refused for the characters.
+TEST_F(Cli, ATextPastTheMostCharactersIsRefused) {
+    writeFile(at("huge.txt"), std::string((std::size_t{1} << 23) + 1, 'E'));
+    Outcome wave = run({"--record=60", "--rate=8000", "huge.txt", "out.wav"});
+    EXPECT_EQ(wave.exitStatus, 1);
+    EXPECT_EQ(wave.standardOutput, "\nUnable to record input file, \"huge.txt\"!\n"
+                                   "Its recording would pass the 4 GiB that a WAV file can hold.\n\n" +
+                                       AbnormalEnd);
+    if (builtFormats(*this).find("FLAC") == std::string::npos) GTEST_SKIP() << "built without FLAC";
+    Outcome flac = run({"--record=60", "huge.txt", "out.flac"});
+    EXPECT_EQ(flac.exitStatus, 1);
+    EXPECT_EQ(flac.standardOutput, "\nUnable to record input file, \"huge.txt\"!\n"
+                                   "It holds more than 8388608 sent characters.\n\n" +
+                                       AbnormalEnd);
+    EXPECT_FALSE(fs::exists(at("out.wav")));
+    EXPECT_FALSE(fs::exists(at("out.flac")));
+}
+
 TEST_F(Cli, RecordingGivesUnsentNotes) {
     writeFile(at("jo.txt"), "JO(ANN)");
     Outcome outcome = run({"--record=13", "-u", "jo.txt", "jo.wav"});
     EXPECT_EQ(outcome.standardError, "jo.txt:1:3: \"(\" is not sent\njo.txt:1:7: \")\" is not sent\n");
     EXPECT_EQ(outcome.exitStatus, 0);
-}
-
-// The formats this plor records, from the line --version gives.
-std::string builtFormats(Cli& cli) {
-    const std::string version = cli.run({"--version"}).standardOutput;
-    std::string::size_type from = version.find("Records ");
-    return version.substr(from, version.find_first_of(";.", from) - from);
 }
 
 struct FormatCase {
