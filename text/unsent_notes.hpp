@@ -39,6 +39,7 @@ public:
     std::uint64_t count() const { return notes_; }
 
 private:
+    void countOnly(const unsigned char* bytes, std::size_t size);
     void seeByte(unsigned char b);
     void note(std::uint64_t column, const unsigned char* character, std::size_t size);
     void noteCutShortSequence();

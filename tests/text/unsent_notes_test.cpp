@@ -109,10 +109,15 @@ TEST(NotesCount, CountsWhatTheNotesWouldSay) {
         {std::string("a\0b", 3), 1},
     };
     for (const auto& row : cases) {
-        UnsentNotes counting(nullptr, "t.txt");
-        counting.see(reinterpret_cast<const unsigned char*>(row.text.data()), row.text.size());
-        EXPECT_TRUE(counting.finish());
-        EXPECT_EQ(counting.count(), row.count) << row.text;
+        // Whole, and a byte at a time: a sequence may be cut between blocks.
+        for (std::size_t piece : {row.text.size() + 1, std::size_t{1}}) {
+            UnsentNotes counting(nullptr, "t.txt");
+            const auto* bytes = reinterpret_cast<const unsigned char*>(row.text.data());
+            for (std::size_t at = 0; at < row.text.size(); at += piece)
+                counting.see(bytes + at, std::min(piece, row.text.size() - at));
+            EXPECT_TRUE(counting.finish());
+            EXPECT_EQ(counting.count(), row.count) << row.text << " in pieces of " << piece;
+        }
     }
 }
 
