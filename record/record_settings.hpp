@@ -9,6 +9,8 @@
 #include <optional>
 #include <string_view>
 
+#include "record/band_conditions.hpp"
+
 namespace plor {
 
 /// Speeds in words per minute: `overall` is the speed of the whole text, by
@@ -44,6 +46,7 @@ struct RecordSettings {
     int toneHz = DefaultToneHz;
     int sampleRate = DefaultSampleRate;
     int riseMs = DefaultRiseMs;
+    BandConditions band;  // none by default
 };
 
 /// Reads a SPEED value, `S` or `S/C`, whole numbers with
