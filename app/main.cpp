@@ -20,7 +20,6 @@
 #include "grade/grading.hpp"
 #include "grade/grading_report.hpp"
 #include "text/sent_text.hpp"
-#include "record/morse_text.hpp"
 #include "record/recording.hpp"
 
 namespace {
@@ -146,21 +145,21 @@ int runRecord(const Command& command, StatusStream& status) {
 
     // The header holds the length of the audio, so the whole text is read
     // (and kept as its sent characters) before anything is written.
-    MorseText morse;
-    const WholeText text = readWhole(input, inputName, command, morse);
+    SentText sent(MostRecordedCharacters);
+    const WholeText text = readWhole(input, inputName, command, sent);
     if (!text.read) return status.tellFailure(status::ReadInput, inputName);
-    if (!fitsWaveFile(morse, command.record))
+    if (checkRecording(sent, command.record) != RecordCheck::Fits)
         return status.tellFailure(status::RecordInput, inputName, status::PastWaveLimit);
     std::FILE* out = openDestination(to, OutputKind::Binary, {input});
     std::fclose(input);
     if (out == nullptr) return tellOpenFailure(to, status);
 
-    OutputStream wave(out);
-    writeRecording(morse, command.record, wave);
-    if (!closeOutput(wave, out)) return tellWriteFailure(to, status);
+    OutputStream audio(out);
+    const bool written = writeRecording(sent, command.record, audio);
+    if (!closeOutput(audio, out) || !written) return tellWriteFailure(to, status);
     const Speed speed = command.record.speed;
     int exitStatus =
-        status.tellRecordingLength(sendingMinutes(morse, speed), speed.overall, speed.character);
+        status.tellRecordingLength(sendingMinutes(sent, command.record), speed.overall, speed.character);
     return text.noted ? exitStatus : status::Failure;
 }
 

@@ -2,13 +2,15 @@
 // text, the noise, and the scaling that keeps them within 16 bits.
 #include "record/band_sound.hpp"
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "record/key_timeline.hpp"
 #include "record/keyed_tone.hpp"
-#include "record/morse_timing.hpp"
-#include "text/morse_code.hpp"
+#include "record/tone_renderer.hpp"
+#include "text/sent_text.hpp"
 
 namespace plor {
 namespace {
@@ -56,76 +58,55 @@ private:
 
 }  // namespace
 
-// The second station's signal, one sample after another: the elements of its
-// text at the samples its own timing gives, each length rendered once.
+// The second station's signal, one sample after another: its text, long
+// enough for the whole file, through its own key timeline and renderer.
 class QrmKeyer {
 public:
-    QrmKeyer(const RecordSettings& settings, int toneHz)
-        : text_(settings.band.seed),
-          timing_(settings.speed, settings.sampleRate),
-          tone_(toneHz, settings.sampleRate, settings.riseMs) {
+    QrmKeyer(const RecordSettings& settings, int toneHz, std::uint64_t samples)
+        : text_(textFor(settings, samples)),
+          timeline_(text_, settings.speed),
+          renderer_(timeline_, KeyedTone(toneHz, settings.sampleRate, settings.riseMs), settings.sampleRate) {
+        // It starts anywhere in the first half second: its renderer's own
+        // lead-in, less a random part of it.
         BandRandom start(settings.band.seed, BandStream::QrmStart);
-        origin_ = start.below(static_cast<std::uint32_t>(settings.sampleRate));
-        nextElement();
+        for (std::uint32_t skip = start.below(static_cast<std::uint32_t>(settings.sampleRate / 2)); skip > 0; --skip)
+            next();
     }
 
-    /// The signal at the next sample, at most KeyedTone::Amplitude either way.
+    /// The signal at the next sample, at most KeyedTone::Amplitude either way;
+    /// silence once its text is sent.
     int next() {
-        while (sample_ >= end_) nextElement();
-        std::uint64_t n = sample_++;
-        return n < start_ ? 0 : elements_[element_][static_cast<std::size_t>(n - start_)];
+        if (at_ == filled_) {
+            filled_ = renderer_.read(block_.data(), block_.size());
+            at_ = 0;
+            if (filled_ == 0) return 0;
+        }
+        return block_[at_++];
     }
 
 private:
-    // Moves to the next element of the text: its first sample and the one
-    // after its last.
-    void nextElement() {
-        if (elementIndex_ == code_.length) {
-            int gap = CharacterGapSteps;
-            char symbol = text_.next();
-            for (; symbol == WordGap; symbol = text_.next()) gap = WordGapSteps;
-            if (started_) at_.gapSteps += gap;
-            started_ = true;
-            code_ = morseCode(static_cast<unsigned char>(symbol));
-            elementIndex_ = 0;
-        }
-        if (elementIndex_ > 0) at_.units += 1;
-        start_ = origin_ + timing_.sampleAt(at_);
-        at_.units += code_.isDash(elementIndex_) ? DashUnits : DotUnits;
-        end_ = origin_ + timing_.sampleAt(at_);
-        ++elementIndex_;
-        element_ = rendered(static_cast<std::size_t>(end_ - start_));
+    // Every character lasts at least four units with the gap after it, so
+    // this many fill the file at any speed.
+    static SentText textFor(const RecordSettings& settings, std::uint64_t samples) {
+        const std::uint64_t unitsPerSecond = static_cast<std::uint64_t>(settings.speed.character) * 50 / 60 + 1;
+        const std::uint64_t characters = samples / static_cast<std::uint64_t>(settings.sampleRate) * unitsPerSecond / 4 + 64;
+        QrmText source(settings.band.seed);
+        std::string text;
+        while (text.size() < characters) text += source.next();
+        SentText sent;
+        (void)sent.add(text);
+        return sent;
     }
 
-    // The index in elements_ of the samples of an element of `length`: only
-    // a dot's and a dash's lengths, each rounded either way, ever occur.
-    std::size_t rendered(std::size_t length) {
-        for (std::size_t at = 0; at < elements_.size(); ++at)
-            if (elements_[at].size() == length) return at;
-        std::vector<unsigned char> bytes(2 * length);
-        tone_.render(length, bytes.data());
-        std::vector<std::int16_t>& element = elements_.emplace_back(length);
-        for (std::size_t n = 0; n < length; ++n)
-            element[n] = static_cast<std::int16_t>(bytes[2 * n] | (bytes[2 * n + 1] << 8));
-        return elements_.size() - 1;
-    }
-
-    QrmText text_;
-    MorseTiming timing_;
-    KeyedTone tone_;
-    std::uint64_t origin_ = 0;
-    SendingPosition at_;
-    MorseCode code_;
-    int elementIndex_ = 0;
-    bool started_ = false;
-    std::uint64_t start_ = 0;
-    std::uint64_t end_ = 0;
-    std::uint64_t sample_ = 0;
-    std::size_t element_ = 0;  // the present element's samples in elements_
-    std::vector<std::vector<std::int16_t>> elements_;
+    SentText text_;
+    KeyTimeline timeline_;
+    ToneRenderer renderer_;
+    std::array<Sample, 4096> block_{};
+    std::size_t filled_ = 0;
+    std::size_t at_ = 0;
 };
 
-BandSound::BandSound(const RecordSettings& settings) : noise_(settings.band.seed, BandStream::Noise) {
+BandSound::BandSound(const RecordSettings& settings, std::uint64_t samples) : noise_(settings.band.seed, BandStream::Noise) {
     const BandConditions& band = settings.band;
     const double amplitude = KeyedTone::Amplitude;
     if (band.noiseDb) {
@@ -139,7 +120,7 @@ BandSound::BandSound(const RecordSettings& settings) : noise_(settings.band.seed
     }
     if (band.qrm.offsetHz != 0) {
         qrmGain_ = std::sqrt(powerRatio(band.qrm.levelDb));
-        qrm_ = std::make_unique<QrmKeyer>(settings, qrmToneHz(settings.toneHz, band.qrm));
+        qrm_ = std::make_unique<QrmKeyer>(settings, qrmToneHz(settings.toneHz, band.qrm), samples);
     }
     double largest = amplitude + qrmGain_ * amplitude + noiseSigma_ * BandRandom::GaussianBound;
     if (largest > FullScale) scale_ = FullScale / largest;
@@ -153,13 +134,19 @@ double BandSound::fadingGain(std::uint64_t sample) const {
     return 1 - fadingDepth_ * (1 - turnCosine(phase, fadingPeriod_)) / 2;
 }
 
-void BandSound::mix(std::int16_t* samples, std::size_t count) {
+void BandSound::mix(Sample* samples, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i, ++next_) {
         double value = fadingGain(next_) * samples[i];
         if (qrm_) value += qrmGain_ * qrm_->next();
         if (noiseSigma_ > 0) value += noiseSigma_ * noise_.gaussian();
         samples[i] = static_cast<std::int16_t>(roundToInt(scale_ * value));
     }
+}
+
+std::size_t BandSoundSource::read(Sample* block, std::size_t capacity) {
+    std::size_t filled = signal_.read(block, capacity);
+    sound_.mix(block, filled);
+    return filled;
 }
 
 }  // namespace plor

@@ -30,6 +30,7 @@
 #include "record/band_conditions.hpp"
 #include "record/band_random.hpp"
 #include "record/record_settings.hpp"
+#include "record/sample_source.hpp"
 
 namespace plor {
 
@@ -37,8 +38,9 @@ class QrmKeyer;
 
 class BandSound {
 public:
-    /// The conditions' sound: noise, fading, QRM, as `settings.band` says.
-    explicit BandSound(const RecordSettings& settings);
+    /// The conditions' sound (noise, fading, QRM, as `settings.band` says)
+    /// over a file of `samples` samples.
+    BandSound(const RecordSettings& settings, std::uint64_t samples);
     ~BandSound();
     BandSound(const BandSound&) = delete;
     BandSound& operator=(const BandSound&) = delete;
@@ -46,7 +48,7 @@ public:
     /// Mixes the next `count` samples of the file in place, each call
     /// continuing where the last stopped: on entry the keyed signal, at most
     /// KeyedTone::Amplitude either way; on exit what is heard.
-    void mix(std::int16_t* samples, std::size_t count);
+    void mix(Sample* samples, std::size_t count);
 
     /// The factor on every term of the mix: 1 when nothing can clip.
     double scale() const { return scale_; }
@@ -65,6 +67,23 @@ private:
     std::unique_ptr<QrmKeyer> qrm_;
     double scale_ = 1;
     std::uint64_t next_ = 0;  // the file's sample that the next mix starts at
+};
+
+/// The band's sound as a stage after the renderer: the samples of `signal`,
+/// mixed.
+class BandSoundSource final : public SampleSource {
+public:
+    /// `signal` must outlive the stage.
+    BandSoundSource(SampleSource& signal, const RecordSettings& settings)
+        : signal_(signal), sound_(settings, signal.totalSamples()) {}
+
+    int sampleRate() const override { return signal_.sampleRate(); }
+    std::uint64_t totalSamples() const override { return signal_.totalSamples(); }
+    [[nodiscard]] std::size_t read(Sample* block, std::size_t capacity) override;
+
+private:
+    SampleSource& signal_;
+    BandSound sound_;
 };
 
 }  // namespace plor

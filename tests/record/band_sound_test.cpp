@@ -41,7 +41,7 @@ RecordSettings settingsAt(int sampleRate, int toneHz) {
 }
 
 std::vector<std::int16_t> mixed(const RecordSettings& settings, std::vector<std::int16_t> samples) {
-    BandSound sound(settings);
+    BandSound sound(settings, samples.size());
     // In uneven blocks, as a renderer hands them over.
     for (std::size_t at = 0; at < samples.size();) {
         std::size_t count = std::min<std::size_t>(samples.size() - at, 1000 + at % 777);
@@ -84,7 +84,7 @@ TEST(BandNoise, NeverPassesFullScale) {
         SCOPED_TRACE(std::to_string(db) + " dB");
         RecordSettings settings = settingsAt(96000, 750);
         settings.band.noiseDb = db;
-        BandSound sound(settings);
+        BandSound sound(settings, 200000);
         std::vector<std::int16_t> peaks(200000, static_cast<std::int16_t>(Peak));
         sound.mix(peaks.data(), peaks.size());
         double widest = 0;
