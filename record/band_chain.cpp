@@ -17,7 +17,7 @@ BandChain::BandChain(const SentText& text, const RecordSettings& settings)
         key_ = &*handKey_;
     }
     renderer_.emplace(*key_, KeyedTone(settings.toneHz, settings.sampleRate, settings.riseMs), settings.sampleRate);
-    if (band.changeSound()) sound_.emplace(*renderer_, settings);
+    if (band.changesSound()) sound_.emplace(*renderer_, settings);
 }
 
 double BandChain::sendingMinutes() const {

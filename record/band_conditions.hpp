@@ -69,9 +69,9 @@ struct BandConditions {
     int wordSpaceUnits = 0;
 
     /// True when the samples are more than the keyed tone: noise, fading or QRM.
-    bool changeSound() const { return noiseDb.has_value() || fading.periodSeconds > 0 || qrm.offsetHz != 0; }
+    bool changesSound() const { return noiseDb.has_value() || fading.periodSeconds > 0 || qrm.offsetHz != 0; }
     /// True when the key's timing is not the exact one: jitter or word space.
-    bool changeTiming() const { return jitterPercent > 0 || wordSpaceUnits > 0; }
+    bool changesTiming() const { return jitterPercent > 0 || wordSpaceUnits > 0; }
 };
 
 /// Reads a whole number of dB from MinNoiseDb to MaxNoiseDb, a `-` before

@@ -122,11 +122,11 @@ TEST(ParseKeying, ReadsJitterAndWordSpaceInTheirRanges) {
 
 TEST(BandConditions, AreOffByDefault) {
     BandConditions none;
-    EXPECT_FALSE(none.changeSound());
-    EXPECT_FALSE(none.changeTiming());
+    EXPECT_FALSE(none.changesSound());
+    EXPECT_FALSE(none.changesTiming());
     BandConditions noise;
     noise.noiseDb = 0;  // 0 dB is noise as loud as the tone, not no noise
-    EXPECT_TRUE(noise.changeSound());
+    EXPECT_TRUE(noise.changesSound());
 }
 
 }  // namespace
