@@ -50,13 +50,16 @@ std::optional<std::uint32_t> parseSeed(std::string_view text) {
 }
 
 std::optional<Fading> parseFading(std::string_view text) {
+    constexpr std::string_view Random = "/random";
+    bool random = text.size() >= Random.size() && text.substr(text.size() - Random.size()) == Random;
+    if (random) text.remove_suffix(Random.size());
     TwoParts parts = splitAtSlash(text);
     std::optional<int> period = parseWholeNumber(parts.first, MinFadingSeconds, MaxFadingSeconds);
     if (!period) return std::nullopt;
-    if (!parts.second) return Fading{*period, DefaultFadingDepthPercent};
+    if (!parts.second) return Fading{*period, DefaultFadingDepthPercent, random};
     std::optional<int> depth = parseWholeNumber(*parts.second, MinFadingDepthPercent, MaxFadingDepthPercent);
     if (!depth) return std::nullopt;
-    return Fading{*period, *depth};
+    return Fading{*period, *depth, random};
 }
 
 std::optional<Qrm> parseQrm(std::string_view text) {

@@ -27,10 +27,12 @@ inline constexpr std::uint32_t DefaultSeed = 1;
 inline constexpr std::uint32_t MaxSeed = 0xFFFFFFFFU;
 
 /// QSB: the signal's amplitude falls by `depthPercent` and comes back once
-/// every `periodSeconds`.
+/// every `periodSeconds`; or, when `random`, it wanders between full
+/// strength and that depth, turning about twice a period.
 struct Fading {
     int periodSeconds = 0;  // 0: no fading
     int depthPercent = 0;
+    bool random = false;
 };
 inline constexpr int MinFadingSeconds = 1;
 inline constexpr int MaxFadingSeconds = 120;
@@ -81,9 +83,9 @@ std::optional<int> parseNoiseDb(std::string_view text);
 /// Reads a seed, a whole number from 0 to MaxSeed.
 std::optional<std::uint32_t> parseSeed(std::string_view text);
 
-/// Reads PERIOD[/DEPTH]: whole seconds from MinFadingSeconds to
-/// MaxFadingSeconds, and a depth in percent (DefaultFadingDepthPercent
-/// without one).
+/// Reads PERIOD[/DEPTH][/random]: whole seconds from MinFadingSeconds to
+/// MaxFadingSeconds, a depth in percent (DefaultFadingDepthPercent without
+/// one), and `random` for random fading.
 std::optional<Fading> parseFading(std::string_view text);
 
 /// Reads OFFSET[/DB]: whole Hz, MinQrmOffsetHz to MaxQrmOffsetHz, with a `+`

@@ -15,7 +15,7 @@ namespace plor {
 
 /// Each condition draws from its own stream, so that adding one condition
 /// leaves the others' draws as they were.
-enum class BandStream : std::uint64_t { Noise = 1, Jitter = 2, QrmText = 3, QrmStart = 4 };
+enum class BandStream : std::uint64_t { Noise = 1, Jitter = 2, QrmText = 3, QrmStart = 4, Fading = 5 };
 
 class BandRandom {
 public:
@@ -27,6 +27,9 @@ public:
     /// A whole number from 0 to `count` - 1 (count > 0), by multiply and
     /// shift: its bias, below count / 2^32, does not matter here.
     std::uint32_t below(std::uint32_t count);
+
+    /// A multiple of 2^-53 from 0 to 1, 1 excluded.
+    double uniform() { return static_cast<double>(next() >> 11) * 0x1p-53; }
 
     /// A value of mean 0 and variance 1, close to a Gaussian: the centred sum
     /// of six uniform 32-bit integers, scaled. It is exactly symmetric about

@@ -2,6 +2,7 @@
 // text, the noise, and the scaling that keeps them within 16 bits.
 #include "record/band_sound.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -106,7 +107,8 @@ private:
     std::size_t at_ = 0;
 };
 
-BandSound::BandSound(const RecordSettings& settings, std::uint64_t samples) : noise_(settings.band.seed, BandStream::Noise) {
+BandSound::BandSound(const RecordSettings& settings, std::uint64_t samples)
+    : noise_(settings.band.seed, BandStream::Noise), fading_(settings.band.seed, BandStream::Fading) {
     const BandConditions& band = settings.band;
     const double amplitude = KeyedTone::Amplitude;
     if (band.noiseDb) {
@@ -117,6 +119,9 @@ BandSound::BandSound(const RecordSettings& settings, std::uint64_t samples) : no
     if (band.fading.periodSeconds > 0) {
         fadingPeriod_ = std::int64_t{band.fading.periodSeconds} * settings.sampleRate;
         fadingDepth_ = band.fading.depthPercent / 100.0;
+        fadingRandom_ = band.fading.random;
+        half_ = std::max<std::int64_t>(fadingPeriod_ / 2, 1);
+        to_ = fading_.uniform();
     }
     if (band.qrm.offsetHz != 0) {
         qrmGain_ = std::sqrt(powerRatio(band.qrm.levelDb));
@@ -128,10 +133,21 @@ BandSound::BandSound(const RecordSettings& settings, std::uint64_t samples) : no
 
 BandSound::~BandSound() = default;
 
-double BandSound::fadingGain(std::uint64_t sample) const {
+double BandSound::fadingGain(std::uint64_t sample) {
     if (fadingPeriod_ == 0) return 1;
-    auto phase = static_cast<std::int64_t>(sample % static_cast<std::uint64_t>(fadingPeriod_));
-    return 1 - fadingDepth_ * (1 - turnCosine(phase, fadingPeriod_)) / 2;
+    if (!fadingRandom_) {
+        auto phase = static_cast<std::int64_t>(sample % static_cast<std::uint64_t>(fadingPeriod_));
+        return 1 - fadingDepth_ * (1 - turnCosine(phase, fadingPeriod_)) / 2;
+    }
+    const auto half = static_cast<std::uint64_t>(half_);
+    while (sample - knot_ >= half) {
+        knot_ += half;
+        from_ = to_;
+        to_ = fading_.uniform();
+    }
+    // (1 - cos(pi x)) / 2 rises from 0 to 1 over the half period, flat at both ends.
+    double rise = (1 - turnCosine(static_cast<std::int64_t>(sample - knot_), 2 * half_)) / 2;
+    return 1 - fadingDepth_ * (from_ + (to_ - from_) * rise);
 }
 
 void BandSound::mix(Sample* samples, std::size_t count) {

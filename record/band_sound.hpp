@@ -4,9 +4,12 @@
 //
 // The models:
 // - Fading multiplies the signal, not the noise or the QRM, by
-//   1 - depth * (1 - cos(2 pi t / period)) / 2, t counted from the file's
-//   first sample: full strength at the start, the weakest (1 - depth) half a
-//   period later, and back.
+//   1 - depth * f(t), t counted from the file's first sample. Periodic
+//   fading has f(t) = (1 - cos(2 pi t / period)) / 2: full strength at the
+//   start, the weakest (1 - depth) half a period later, and back. Random
+//   fading draws f afresh, uniform from 0 to 1, every half period (f = 0 at
+//   the start) and passes from one value to the next along a half cosine,
+//   so it turns smoothly at each and never leaves 1 - depth to 1.
 // - The QRM is another station at tone + offset, at the signal's speeds and
 //   with its keying shape, level dB against it, sending a call (CQ CQ CQ DE
 //   and a made-up call sign twice, K) and then groups of five letters and
@@ -57,12 +60,21 @@ public:
     double noiseSigma() const { return noiseSigma_; }
 
 private:
-    double fadingGain(std::uint64_t sample) const;
+    /// The fading's gain at `sample`, each call at a later sample than the last.
+    double fadingGain(std::uint64_t sample);
 
     BandRandom noise_;
     double noiseSigma_ = 0;
     std::int64_t fadingPeriod_ = 0;  // in samples; 0 without fading
     double fadingDepth_ = 0;
+    // Random fading: the half period of samples [knot_, knot_ + half_) goes
+    // from f = from_ to f = to_.
+    bool fadingRandom_ = false;
+    BandRandom fading_;
+    std::int64_t half_ = 0;
+    std::uint64_t knot_ = 0;
+    double from_ = 0;
+    double to_ = 0;
     double qrmGain_ = 0;
     std::unique_ptr<QrmKeyer> qrm_;
     double scale_ = 1;

@@ -44,10 +44,17 @@ TEST(ParseFading, ReadsAPeriodAndADepth) {
         std::optional<Fading> expected;
     };
     const Case cases[] = {
-        {"8", Fading{8, DefaultFadingDepthPercent}},
-        {"1/1", Fading{1, 1}},
-        {"120/100", Fading{120, 100}},
-        {"10/50", Fading{10, 50}},
+        {"8", Fading{8, DefaultFadingDepthPercent, false}},
+        {"1/1", Fading{1, 1, false}},
+        {"120/100", Fading{120, 100, false}},
+        {"10/50", Fading{10, 50, false}},
+        {"10/50/random", Fading{10, 50, true}},
+        {"6/random", Fading{6, DefaultFadingDepthPercent, true}},
+        {"random", {}},
+        {"/random", {}},
+        {"6/50/random/random", {}},
+        {"6/random/50", {}},
+        {"6/Random", {}},
         {"0", {}},
         {"121", {}},
         {"10/0", {}},
@@ -66,6 +73,7 @@ TEST(ParseFading, ReadsAPeriodAndADepth) {
         if (!fading) continue;
         EXPECT_EQ(fading->periodSeconds, row.expected->periodSeconds);
         EXPECT_EQ(fading->depthPercent, row.expected->depthPercent);
+        EXPECT_EQ(fading->random, row.expected->random);
     }
 }
 

@@ -112,7 +112,7 @@ TEST(BandNoise, IsTheSameForASeedAndOtherForAnother) {
     // The noise draws from its own stream: fading added leaves it as it was.
     RecordSettings silentFading = settingsAt(22050, 750);
     silentFading.band.noiseDb = 10;
-    silentFading.band.fading = Fading{5, 50};
+    silentFading.band.fading = Fading{5, 50, true};
     RecordSettings silent = settingsAt(22050, 750);
     silent.band.noiseDb = 10;
     const std::vector<std::int16_t> quiet(20000, 0);
@@ -123,7 +123,7 @@ TEST(BandNoise, IsTheSameForASeedAndOtherForAnother) {
 // from full strength at the start down to 1 - depth at half the period.
 TEST(BandFading, FollowsItsEnvelope) {
     const int rate = 8000;
-    for (Fading fading : {Fading{1, 100}, Fading{3, 50}, Fading{7, 80}}) {
+    for (Fading fading : {Fading{1, 100, false}, Fading{3, 50, false}, Fading{7, 80, false}}) {
         SCOPED_TRACE(std::to_string(fading.periodSeconds) + " s, " + std::to_string(fading.depthPercent) + " %");
         RecordSettings settings = settingsAt(rate, 1000);
         settings.band.fading = fading;
@@ -144,6 +144,56 @@ TEST(BandFading, FollowsItsEnvelope) {
         }
         EXPECT_NEAR(weakest, 1 - depth, 0.01);
     }
+}
+
+// The loudest sample of each 10 ms of a faded steady tone, as a share of
+// the tone's peak.
+std::vector<double> fadedEnvelope(const RecordSettings& settings, std::size_t length) {
+    const std::vector<std::int16_t> faded = mixed(settings, steadyTone(settings.sampleRate, 1000, length));
+    std::vector<double> envelope;
+    const auto window = static_cast<std::size_t>(settings.sampleRate / 100);
+    for (std::size_t at = 0; at + window <= faded.size(); at += window) {
+        int peak = 0;
+        for (std::size_t n = at; n < at + window; ++n) peak = std::max(peak, std::abs(int{faded[n]}));
+        envelope.push_back(peak / Peak);
+    }
+    return envelope;
+}
+
+// Random fading starts at full strength, stays between 1 - depth and 1,
+// changes no faster than a half cosine over half a period can, reaches deep
+// fades and strong peaks alike, and is another for another seed.
+TEST(BandFading, WandersSmoothlyWithinItsDepthWhenRandom) {
+    const int rate = 8000;
+    RecordSettings settings = settingsAt(rate, 1000);
+    settings.band.fading = Fading{2, 60, true};
+    const std::vector<double> envelope = fadedEnvelope(settings, static_cast<std::size_t>(40 * rate));
+    const double pi = std::acos(-1.0);
+    // The steepest half cosine from 0 to 1 over 1 s moves pi / 2 a second,
+    // times the depth; a window is 10 ms; a step of rounding either way.
+    const double steepest = 0.6 * pi / 2 * 0.01 + 2 / Peak;
+    EXPECT_NEAR(envelope[0], 1, 0.01);
+    double weakest = 1;
+    double strongest = 0;
+    for (std::size_t i = 0; i < envelope.size(); ++i) {
+        ASSERT_GE(envelope[i], 0.4 - 0.01) << "at window " << i;
+        ASSERT_LE(envelope[i], 1 + 1e-9) << "at window " << i;
+        if (i > 0) {
+            ASSERT_LE(std::fabs(envelope[i] - envelope[i - 1]), steepest) << "at window " << i;
+        }
+        if (i > 100) {
+            weakest = std::min(weakest, envelope[i]);
+            strongest = std::max(strongest, envelope[i]);
+        }
+    }
+    EXPECT_LT(weakest, 0.5);
+    EXPECT_GT(strongest, 0.9);
+
+    EXPECT_EQ(fadedEnvelope(settings, static_cast<std::size_t>(10 * rate)),
+              std::vector<double>(envelope.begin(), envelope.begin() + 1000));
+    settings.band.seed = 9;
+    EXPECT_NE(fadedEnvelope(settings, static_cast<std::size_t>(10 * rate)),
+              std::vector<double>(envelope.begin(), envelope.begin() + 1000));
 }
 
 // The second station alone, on silence: at tone + offset, at its level,
