@@ -13,7 +13,7 @@ namespace {
 // of the recording without --record is an error, and so is --record with
 // --grade.
 struct Seen {
-    const char* recordSetting = nullptr;  // the first of --tone, --rate, --rise given
+    const char* recordSetting = nullptr;  // the first of --tone, --rate, --rise, --format given
     bool record = false;
     bool grade = false;
 };
@@ -71,6 +71,14 @@ constexpr Option Options[] = {
     {"rise", 0, true,
      [](CommandLine& line, Seen& seen, const char* value) {
          return setRecordNumber(line.command.record.riseMs, parseRiseMs(value), seen, "rise");
+     }},
+    {"format", 0, true,
+     [](CommandLine& line, Seen& seen, const char* value) {
+         auto format = parseAudioFormat(value);
+         if (!format) return false;
+         line.command.record.format = *format;
+         if (seen.recordSetting == nullptr) seen.recordSetting = "format";
+         return true;
      }},
     {"grade", 0, true,
      [](CommandLine& line, Seen& seen, const char* value) {

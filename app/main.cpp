@@ -139,6 +139,8 @@ int runReport(const Command& command, StatusStream& status) {
 
 int runRecord(const Command& command, StatusStream& status) {
     const char* inputName = command.files[0];
+    const AudioFormat format = chosenFormat(command.record, command.files[1]);
+    if (!formatBuilt(format)) return status.tellFormatNotBuilt(formatTitle(format));
     Destination to = chooseDestination(command, status);
     std::FILE* input = openInput(inputName);
     if (input == nullptr) return status.tellFailure(status::OpenInput, inputName);
@@ -148,14 +150,20 @@ int runRecord(const Command& command, StatusStream& status) {
     SentText sent(MostRecordedCharacters);
     const WholeText text = readWhole(input, inputName, command, sent);
     if (!text.read) return status.tellFailure(status::ReadInput, inputName);
-    if (checkRecording(sent, command.record) != RecordCheck::Fits)
+    switch (checkRecording(sent, command.record, format)) {
+    case RecordCheck::Fits: break;
+    case RecordCheck::PastWaveLimit:
         return status.tellFailure(status::RecordInput, inputName, status::PastWaveLimit);
+    case RecordCheck::TooManyCharacters:
+        return status.tellFailure(status::RecordInput, inputName, status::TooManyToRecord);
+    }
     std::FILE* out = openDestination(to, OutputKind::Binary, {input});
     std::fclose(input);
     if (out == nullptr) return tellOpenFailure(to, status);
 
     OutputStream audio(out);
-    const bool written = writeRecording(sent, command.record, audio);
+    const AudioTags tags{titleOfText(inputName), commentOfSettings(command.record)};
+    const bool written = writeRecording(sent, command.record, format, tags, audio);
     if (!closeOutput(audio, out) || !written) return tellWriteFailure(to, status);
     const Speed speed = command.record.speed;
     int exitStatus =

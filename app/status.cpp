@@ -3,7 +3,10 @@
 // full disk say, turns the exit status into a failure.
 #include "app/status.hpp"
 
+#include <string>
+
 #include "app/help.hpp"
+#include "record/audio_format.hpp"
 
 namespace plor::status {
 
@@ -21,6 +24,7 @@ int StatusStream::tellHelp() {
 
 int StatusStream::tellVersion() {
     std::fputs(VersionText, out_);
+    std::fputs(describeBuiltFormats().c_str(), out_);
     return finish(Success);
 }
 
@@ -39,6 +43,12 @@ int StatusStream::tellRecordingLength(double minutes, int overallWpm, int charac
     std::fprintf(out_, "This recording lasts %8.2f minutes at %2d wpm, characters at %2d wpm.\n",
                  minutes, overallWpm, characterWpm);
     return tellNormalEnd();
+}
+
+int StatusStream::tellFormatNotBuilt(const char* format) {
+    const std::string error = std::string("this plor was built without ") + format +
+                              ": it cannot record in it (see 'plor --version')";
+    return tellUsage(error.c_str());
 }
 
 int StatusStream::tellNormalEnd() {

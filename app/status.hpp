@@ -33,6 +33,7 @@ inline constexpr const char* WriteConsole = "write to console";
 inline constexpr const char* PastWaveLimit =
     "Its recording would pass the 4 GiB that a WAV file can hold.";
 inline constexpr const char* TooManyToGrade = "It holds more than 1048576 sent characters.";
+inline constexpr const char* TooManyToRecord = "It holds more than 8388608 sent characters.";
 
 inline constexpr const char* AbnormalEnd = "zelk:  abnormal termination.\n";
 inline constexpr const char* NormalEnd = "\n\nzelk:  normal termination.\n";
@@ -59,6 +60,9 @@ public:
     /// optional line of why, and the abnormal termination.
     int tellFailure(const char* what, const char* name = nullptr, const char* why = nullptr);
     int tellRecordingLength(double minutes, int overallWpm, int characterWpm);
+    /// A recording asked for in a format this build cannot write: a
+    /// mistake of the command line, told with the usage text.
+    int tellFormatNotBuilt(const char* format);
     int tellNormalEnd();
 
 private:

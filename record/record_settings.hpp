@@ -1,5 +1,5 @@
 // The settings of a recording (the speeds, the tone, the sample rate, the
-// rise of the keying) with their ranges, and the checks of the values the
+// rise of the keying, the container) with their ranges, and the checks of the values the
 // user gives for them.
 //
 // The command line owns the options and their messages; it calls these
@@ -9,6 +9,7 @@
 #include <optional>
 #include <string_view>
 
+#include "record/audio_format.hpp"
 #include "record/band_conditions.hpp"
 
 namespace plor {
@@ -46,6 +47,9 @@ struct RecordSettings {
     int toneHz = DefaultToneHz;
     int sampleRate = DefaultSampleRate;
     int riseMs = DefaultRiseMs;
+    /// The container --format asked for; without it, OUTPUT's extension
+    /// decides (see formatOfOutput).
+    std::optional<AudioFormat> format;
     BandConditions band;  // none by default
 };
 

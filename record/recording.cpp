@@ -27,7 +27,15 @@ static_assert(leastDataBytes(MostRecordedCharacters + 1) > MaxWaveDataBytes,
 
 }  // namespace
 
-RecordCheck checkRecording(const SentText& text, const RecordSettings& settings) {
+AudioFormat chosenFormat(const RecordSettings& settings, const char* outputName) {
+    return settings.format ? *settings.format : formatOfOutput(outputName);
+}
+
+RecordCheck checkRecording(const SentText& text, const RecordSettings& settings, AudioFormat format) {
+    // Only WAV holds its length in a 32-bit field; the others take any
+    // length the record job keeps.
+    if (format != AudioFormat::Wav)
+        return text.tooLong() ? RecordCheck::TooManyCharacters : RecordCheck::Fits;
     if (text.tooLong()) return RecordCheck::PastWaveLimit;
     BandChain chain(text, settings);
     return fitsWaveFile(chain.samples().totalSamples()) ? RecordCheck::Fits : RecordCheck::PastWaveLimit;
@@ -39,10 +47,11 @@ double sendingMinutes(const SentText& text, const RecordSettings& settings) {
     return BandChain(text, settings).sendingMinutes();
 }
 
-bool writeRecording(const SentText& text, const RecordSettings& settings, OutputStream& out) {
-    if (checkRecording(text, settings) != RecordCheck::Fits) return false;
+bool writeRecording(const SentText& text, const RecordSettings& settings, AudioFormat format,
+                    const AudioTags& tags, OutputStream& out) {
+    if (checkRecording(text, settings, format) != RecordCheck::Fits) return false;
     BandChain chain(text, settings);
-    return writeWaveFile(chain.samples(), out);
+    return writeAudioFile(format, chain.samples(), tags, out);
 }
 
 }  // namespace plor

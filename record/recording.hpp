@@ -1,6 +1,7 @@
 // The recording of an exam text, its three parts put together: the key
 // timeline of the sent text (key_timeline.hpp), the keyed tone rendered from
-// it (tone_renderer.hpp), and the container (wave_file.hpp).
+// it (tone_renderer.hpp), and the container (audio_file.hpp: WAV, FLAC, Ogg
+// Vorbis, Opus, MP3).
 //
 // Whether a recording can be made is known before any output is opened,
 // and so is its sending time; the samples are made block by block as the
@@ -11,6 +12,8 @@
 
 #include <cstddef>
 
+#include "record/audio_file.hpp"
+#include "record/audio_format.hpp"
 #include "record/record_settings.hpp"
 #include "text/output_stream.hpp"
 #include "text/sent_text.hpp"
@@ -22,13 +25,18 @@ namespace plor {
 /// recording.cpp checks at compile time.
 inline constexpr std::size_t MostRecordedCharacters = std::size_t{1} << 23;
 
+/// The container of a recording: --format's, or the one OUTPUT's name asks for.
+[[nodiscard]] AudioFormat chosenFormat(const RecordSettings& settings, const char* outputName);
+
 /// Whether a recording can be made, known before any output is opened.
 enum class RecordCheck {
     Fits,
-    PastWaveLimit,  // its data would pass the 4 GiB a WAV file can hold
+    PastWaveLimit,      // its data would pass the 4 GiB a WAV file can hold
+    TooManyCharacters,  // more than MostRecordedCharacters, in a format without a limit
 };
 
-[[nodiscard]] RecordCheck checkRecording(const SentText& text, const RecordSettings& settings);
+[[nodiscard]] RecordCheck checkRecording(const SentText& text, const RecordSettings& settings,
+                                         AudioFormat format = AudioFormat::Wav);
 
 /// The true sending time in minutes: from the start of the first element to
 /// the end of the last, without the silence at the ends.
@@ -37,9 +45,17 @@ enum class RecordCheck {
 /// key change it.
 [[nodiscard]] double sendingMinutes(const SentText& text, const RecordSettings& settings);
 
-/// Writes the whole recording to `out` and flushes `out` to its file.
-/// False when a write failed (the stream then tells failed()), or when the
-/// recording does not pass checkRecording, in which case nothing is written.
-[[nodiscard]] bool writeRecording(const SentText& text, const RecordSettings& settings, OutputStream& out);
+/// Writes the whole recording in `format`, which must be built, to `out`
+/// and flushes `out` to its file. False when a write or the encoder failed
+/// (the stream then tells failed() if a write did), or when the recording
+/// does not pass checkRecording, in which case nothing is written.
+[[nodiscard]] bool writeRecording(const SentText& text, const RecordSettings& settings, AudioFormat format,
+                                  const AudioTags& tags, OutputStream& out);
+
+/// The same as WAV, untagged.
+[[nodiscard]] inline bool writeRecording(const SentText& text, const RecordSettings& settings,
+                                         OutputStream& out) {
+    return writeRecording(text, settings, AudioFormat::Wav, AudioTags{}, out);
+}
 
 }  // namespace plor
