@@ -72,6 +72,11 @@ std::optional<Qrm> parseQrm(std::string_view text) {
     return Qrm{*offset, *level};
 }
 
+bool qrmToneFits(int toneHz, const Qrm& qrm) {
+    const int qrmTone = qrmToneHz(toneHz, qrm);
+    return qrm.offsetHz == 0 || (qrmTone >= MinToneHz && qrmTone <= MaxToneHz);
+}
+
 std::optional<int> parseJitterPercent(std::string_view text) {
     return parseWholeNumber(text, MinJitterPercent, MaxJitterPercent);
 }

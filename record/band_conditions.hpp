@@ -97,8 +97,11 @@ std::optional<Qrm> parseQrm(std::string_view text);
 std::optional<int> parseJitterPercent(std::string_view text);
 std::optional<int> parseWordSpaceUnits(std::string_view text);
 
-/// The second station's tone, which must lie in the range of --tone
-/// (checked once both values are known).
+/// The second station's tone.
 inline int qrmToneHz(int toneHz, const Qrm& qrm) { return toneHz + qrm.offsetHz; }
+
+/// True when the second station's tone lies in the range of --tone, as it
+/// must: the command line checks it once both values are known.
+bool qrmToneFits(int toneHz, const Qrm& qrm);
 
 }  // namespace plor

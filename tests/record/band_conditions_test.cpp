@@ -128,6 +128,14 @@ TEST(ParseKeying, ReadsJitterAndWordSpaceInTheirRanges) {
     }
 }
 
+TEST(QrmTone, MustLieInTheRangeOfTheTone) {
+    EXPECT_TRUE(qrmToneFits(750, Qrm{}));  // no second station
+    EXPECT_TRUE(qrmToneFits(750, Qrm{-550, 0}));
+    EXPECT_FALSE(qrmToneFits(750, Qrm{-551, 0}));
+    EXPECT_TRUE(qrmToneFits(2000, Qrm{1000, 0}));
+    EXPECT_FALSE(qrmToneFits(2001, Qrm{1000, 0}));
+}
+
 TEST(BandConditions, AreOffByDefault) {
     BandConditions none;
     EXPECT_FALSE(none.changesSound());
