@@ -66,6 +66,7 @@ constexpr Option Options[] = {
      }},
     {"rate", 0, true,
      [](CommandLine& line, Seen& seen, const char* value) {
+         line.command.record.sampleRateGiven = true;
          return setRecordNumber(line.command.record.sampleRate, parseSampleRate(value), seen, "rate");
      }},
     {"rise", 0, true,

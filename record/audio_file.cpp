@@ -21,6 +21,25 @@ std::string commentOfSettings(const RecordSettings& settings) {
            std::to_string(settings.speed.character) + " wpm, " + std::to_string(settings.toneHz) + " Hz";
 }
 
+bool encoderLoads(AudioFormat format) {
+    switch (format) {
+    case AudioFormat::Wav: return true;
+#ifdef PLOR_WITH_FLAC
+    case AudioFormat::Flac: return flacLoads();
+#endif
+#ifdef PLOR_WITH_VORBIS
+    case AudioFormat::Ogg: return vorbisLoads();
+#endif
+#ifdef PLOR_WITH_OPUS
+    case AudioFormat::Opus: return opusLoads();
+#endif
+#ifdef PLOR_WITH_MP3
+    case AudioFormat::Mp3: return mp3Loads();
+#endif
+    default: return false;
+    }
+}
+
 bool writeAudioFile(AudioFormat format, SampleSource& samples, const AudioTags& tags, OutputStream& out) {
     static_cast<void>(tags);  // unused when no encoder is built
     switch (format) {

@@ -35,6 +35,11 @@ std::string titleOfText(std::string_view name);
 /// The speeds and the tone, as `13 wpm, characters at 18 wpm, 750 Hz`.
 std::string commentOfSettings(const RecordSettings& settings);
 
+/// True when this build can write `format` and, for an encoded one, its
+/// libraries could be loaded now: they are loaded at the first recording
+/// that needs them, not when plor starts.
+[[nodiscard]] bool encoderLoads(AudioFormat format);
+
 /// Writes the whole file of `samples` in `format` (which must be built) to
 /// `out` and flushes `out`. False when a write failed, the encoder failed,
 /// or the samples do not fit the container (WAV's 4 GiB), in which case

@@ -5,8 +5,10 @@
 
 namespace plor {
 
-BandChain::BandChain(const SentText& text, const RecordSettings& settings)
-    : timeline_(text, settings.speed), key_(&timeline_) {
+BandChain::BandChain(const SentText& text, const RecordSettings& asked, int sampleRate)
+    : timeline_(text, asked.speed), key_(&timeline_) {
+    RecordSettings settings = asked;
+    settings.sampleRate = sampleRate;
     const BandConditions& band = settings.band;
     if (band.wordSpaceUnits > 0) {
         wordSpace_.emplace(*key_, text, band.wordSpaceUnits, timeline_.unitTicks());

@@ -18,8 +18,9 @@ namespace plor {
 
 class BandChain {
 public:
-    /// `text` must outlive the chain; `settings` hold valid values.
-    BandChain(const SentText& text, const RecordSettings& settings);
+    /// `text` must outlive the chain; `settings` hold valid values, and the
+    /// samples are made at `sampleRate` (which the container may choose).
+    BandChain(const SentText& text, const RecordSettings& settings, int sampleRate);
     BandChain(const BandChain&) = delete;
     BandChain& operator=(const BandChain&) = delete;
 

@@ -3,9 +3,19 @@
 // is writeAudioFile's (audio_file.hpp).
 #pragma once
 
+#include <cstddef>
+
 #include "record/audio_file.hpp"
+#include "record/shared_library.hpp"
 
 namespace plor {
+
+/// True when the format's libraries could be loaded and hold every
+/// function the writer calls; each is tried once, at the first call.
+[[nodiscard]] bool flacLoads();
+[[nodiscard]] bool vorbisLoads();
+[[nodiscard]] bool opusLoads();
+[[nodiscard]] bool mp3Loads();
 
 [[nodiscard]] bool writeFlacFile(SampleSource& samples, const AudioTags& tags, OutputStream& out);
 [[nodiscard]] bool writeVorbisFile(SampleSource& samples, const AudioTags& tags, OutputStream& out);

@@ -13,20 +13,71 @@
 
 namespace plor {
 namespace {
+// libFLAC's functions, found in the library when FLAC is first asked for.
+struct FlacApi {
+    decltype(&::FLAC__stream_encoder_new) FLAC__stream_encoder_new = nullptr;
+    decltype(&::FLAC__stream_encoder_delete) FLAC__stream_encoder_delete = nullptr;
+    decltype(&::FLAC__stream_encoder_set_channels) FLAC__stream_encoder_set_channels = nullptr;
+    decltype(&::FLAC__stream_encoder_set_bits_per_sample) FLAC__stream_encoder_set_bits_per_sample = nullptr;
+    decltype(&::FLAC__stream_encoder_set_sample_rate) FLAC__stream_encoder_set_sample_rate = nullptr;
+    decltype(&::FLAC__stream_encoder_set_streamable_subset) FLAC__stream_encoder_set_streamable_subset = nullptr;
+    decltype(&::FLAC__stream_encoder_set_compression_level) FLAC__stream_encoder_set_compression_level = nullptr;
+    decltype(&::FLAC__stream_encoder_set_total_samples_estimate) FLAC__stream_encoder_set_total_samples_estimate = nullptr;
+    decltype(&::FLAC__stream_encoder_set_metadata) FLAC__stream_encoder_set_metadata = nullptr;
+    decltype(&::FLAC__stream_encoder_init_stream) FLAC__stream_encoder_init_stream = nullptr;
+    decltype(&::FLAC__stream_encoder_process_interleaved) FLAC__stream_encoder_process_interleaved = nullptr;
+    decltype(&::FLAC__stream_encoder_finish) FLAC__stream_encoder_finish = nullptr;
+    decltype(&::FLAC__metadata_object_new) FLAC__metadata_object_new = nullptr;
+    decltype(&::FLAC__metadata_object_delete) FLAC__metadata_object_delete = nullptr;
+    decltype(&::FLAC__metadata_object_vorbiscomment_entry_from_name_value_pair) FLAC__metadata_object_vorbiscomment_entry_from_name_value_pair = nullptr;
+    decltype(&::FLAC__metadata_object_vorbiscomment_append_comment) FLAC__metadata_object_vorbiscomment_append_comment = nullptr;
+};
+
+#define PLOR_BIND(library, name) library.bind(functions.name, #name)
+
+const FlacApi* flacApi() {
+    static const FlacApi* const loaded = [] () -> const FlacApi* {
+        static FlacApi functions;
+        static const SharedLibrary library(PLOR_FLAC_SONAME);
+        const bool bound = library.loaded() &&
+                           PLOR_BIND(library, FLAC__stream_encoder_new) &&
+                           PLOR_BIND(library, FLAC__stream_encoder_delete) &&
+                           PLOR_BIND(library, FLAC__stream_encoder_set_channels) &&
+                           PLOR_BIND(library, FLAC__stream_encoder_set_bits_per_sample) &&
+                           PLOR_BIND(library, FLAC__stream_encoder_set_sample_rate) &&
+                           PLOR_BIND(library, FLAC__stream_encoder_set_streamable_subset) &&
+                           PLOR_BIND(library, FLAC__stream_encoder_set_compression_level) &&
+                           PLOR_BIND(library, FLAC__stream_encoder_set_total_samples_estimate) &&
+                           PLOR_BIND(library, FLAC__stream_encoder_set_metadata) &&
+                           PLOR_BIND(library, FLAC__stream_encoder_init_stream) &&
+                           PLOR_BIND(library, FLAC__stream_encoder_process_interleaved) &&
+                           PLOR_BIND(library, FLAC__stream_encoder_finish) &&
+                           PLOR_BIND(library, FLAC__metadata_object_new) &&
+                           PLOR_BIND(library, FLAC__metadata_object_delete) &&
+                           PLOR_BIND(library, FLAC__metadata_object_vorbiscomment_entry_from_name_value_pair) &&
+                           PLOR_BIND(library, FLAC__metadata_object_vorbiscomment_append_comment);
+        return bound ? &functions : nullptr;
+    }();
+    return loaded;
+}
+
+#undef PLOR_BIND
+
 
 struct Encoder {
-    FLAC__StreamEncoder* encoder = FLAC__stream_encoder_new();
-    FLAC__StreamMetadata* comments = FLAC__metadata_object_new(FLAC__METADATA_TYPE_VORBIS_COMMENT);
+    const FlacApi& api;
+    FLAC__StreamEncoder* encoder = api.FLAC__stream_encoder_new();
+    FLAC__StreamMetadata* comments = api.FLAC__metadata_object_new(FLAC__METADATA_TYPE_VORBIS_COMMENT);
     ~Encoder() {
-        if (encoder != nullptr) FLAC__stream_encoder_delete(encoder);
-        if (comments != nullptr) FLAC__metadata_object_delete(comments);
+        if (encoder != nullptr) api.FLAC__stream_encoder_delete(encoder);
+        if (comments != nullptr) api.FLAC__metadata_object_delete(comments);
     }
 };
 
-bool addComment(FLAC__StreamMetadata* comments, const char* name, const std::string& value) {
+bool addComment(const FlacApi& api, FLAC__StreamMetadata* comments, const char* name, const std::string& value) {
     FLAC__StreamMetadata_VorbisComment_Entry entry;
-    return FLAC__metadata_object_vorbiscomment_entry_from_name_value_pair(&entry, name, value.c_str()) &&
-           FLAC__metadata_object_vorbiscomment_append_comment(comments, entry, false);
+    return api.FLAC__metadata_object_vorbiscomment_entry_from_name_value_pair(&entry, name, value.c_str()) &&
+           api.FLAC__metadata_object_vorbiscomment_append_comment(comments, entry, false);
 }
 
 FLAC__StreamEncoderWriteStatus writeBytes(const FLAC__StreamEncoder*, const FLAC__byte buffer[], size_t bytes,
@@ -42,23 +93,27 @@ bool inSubset(int rate) { return rate <= 65535 || rate % 10 == 0; }
 
 }  // namespace
 
+bool flacLoads() { return flacApi() != nullptr; }
+
 bool writeFlacFile(SampleSource& samples, const AudioTags& tags, OutputStream& out) {
-    Encoder flac;
+    if (!flacLoads()) return false;
+    const FlacApi& api = *flacApi();
+    Encoder flac{api};
     if (flac.encoder == nullptr || flac.comments == nullptr) return false;
-    if (!addComment(flac.comments, "TITLE", tags.title) || !addComment(flac.comments, "COMMENT", tags.comment) ||
-        !addComment(flac.comments, "ENCODER", EncoderTag))
+    if (!addComment(api, flac.comments, "TITLE", tags.title) || !addComment(api, flac.comments, "COMMENT", tags.comment) ||
+        !addComment(api, flac.comments, "ENCODER", EncoderTag))
         return false;
     const int rate = samples.sampleRate();
     FLAC__StreamEncoder* encoder = flac.encoder;
-    bool set = FLAC__stream_encoder_set_channels(encoder, 1) &&
-               FLAC__stream_encoder_set_bits_per_sample(encoder, 16) &&
-               FLAC__stream_encoder_set_sample_rate(encoder, static_cast<uint32_t>(rate)) &&
-               FLAC__stream_encoder_set_streamable_subset(encoder, inSubset(rate)) &&
-               FLAC__stream_encoder_set_compression_level(encoder, 5) &&
-               FLAC__stream_encoder_set_total_samples_estimate(encoder, samples.totalSamples()) &&
-               FLAC__stream_encoder_set_metadata(encoder, &flac.comments, 1);
+    bool set = api.FLAC__stream_encoder_set_channels(encoder, 1) &&
+               api.FLAC__stream_encoder_set_bits_per_sample(encoder, 16) &&
+               api.FLAC__stream_encoder_set_sample_rate(encoder, static_cast<uint32_t>(rate)) &&
+               api.FLAC__stream_encoder_set_streamable_subset(encoder, inSubset(rate)) &&
+               api.FLAC__stream_encoder_set_compression_level(encoder, 5) &&
+               api.FLAC__stream_encoder_set_total_samples_estimate(encoder, samples.totalSamples()) &&
+               api.FLAC__stream_encoder_set_metadata(encoder, &flac.comments, 1);
     if (!set) return false;
-    if (FLAC__stream_encoder_init_stream(encoder, writeBytes, nullptr, nullptr, nullptr, &out) !=
+    if (api.FLAC__stream_encoder_init_stream(encoder, writeBytes, nullptr, nullptr, nullptr, &out) !=
         FLAC__STREAM_ENCODER_INIT_STATUS_OK)
         return false;
 
@@ -67,14 +122,14 @@ bool writeFlacFile(SampleSource& samples, const AudioTags& tags, OutputStream& o
     bool encoded = true;
     while (std::size_t got = samples.read(block.data(), block.size())) {
         for (std::size_t n = 0; n < got; ++n) wide[n] = block[n];
-        if (!FLAC__stream_encoder_process_interleaved(encoder, wide.data(), static_cast<uint32_t>(got))) {
+        if (!api.FLAC__stream_encoder_process_interleaved(encoder, wide.data(), static_cast<uint32_t>(got))) {
             encoded = false;
             break;
         }
     }
     // finish() writes the last frame; it is called even after a failure, to
     // free what the encoder holds.
-    const bool finished = FLAC__stream_encoder_finish(encoder);
+    const bool finished = api.FLAC__stream_encoder_finish(encoder);
     return encoded && finished && out.flush();
 }
 

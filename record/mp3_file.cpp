@@ -13,6 +13,62 @@
 
 namespace plor {
 namespace {
+// LAME's functions, found when MP3 is first asked for.
+struct LameApi {
+    decltype(&::lame_init) lame_init = nullptr;
+    decltype(&::lame_close) lame_close = nullptr;
+    decltype(&::lame_set_num_channels) lame_set_num_channels = nullptr;
+    decltype(&::lame_set_in_samplerate) lame_set_in_samplerate = nullptr;
+    decltype(&::lame_set_out_samplerate) lame_set_out_samplerate = nullptr;
+    decltype(&::lame_set_mode) lame_set_mode = nullptr;
+    decltype(&::lame_set_VBR) lame_set_VBR = nullptr;
+    decltype(&::lame_set_brate) lame_set_brate = nullptr;
+    decltype(&::lame_set_quality) lame_set_quality = nullptr;
+    decltype(&::lame_set_bWriteVbrTag) lame_set_bWriteVbrTag = nullptr;
+    decltype(&::lame_set_write_id3tag_automatic) lame_set_write_id3tag_automatic = nullptr;
+    decltype(&::id3tag_init) id3tag_init = nullptr;
+    decltype(&::id3tag_v2_only) id3tag_v2_only = nullptr;
+    decltype(&::id3tag_set_fieldvalue_utf16) id3tag_set_fieldvalue_utf16 = nullptr;
+    decltype(&::id3tag_set_comment) id3tag_set_comment = nullptr;
+    decltype(&::lame_init_params) lame_init_params = nullptr;
+    decltype(&::lame_get_id3v2_tag) lame_get_id3v2_tag = nullptr;
+    decltype(&::lame_encode_buffer) lame_encode_buffer = nullptr;
+    decltype(&::lame_encode_flush) lame_encode_flush = nullptr;
+};
+
+#define PLOR_BIND(library, name) library.bind(functions.name, #name)
+
+const LameApi* lameApi() {
+    static const LameApi* const loaded = [] () -> const LameApi* {
+        static LameApi functions;
+        static const SharedLibrary library(PLOR_MP3LAME_SONAME);
+        const bool bound = library.loaded() &&
+                           PLOR_BIND(library, lame_init) &&
+                           PLOR_BIND(library, lame_close) &&
+                           PLOR_BIND(library, lame_set_num_channels) &&
+                           PLOR_BIND(library, lame_set_in_samplerate) &&
+                           PLOR_BIND(library, lame_set_out_samplerate) &&
+                           PLOR_BIND(library, lame_set_mode) &&
+                           PLOR_BIND(library, lame_set_VBR) &&
+                           PLOR_BIND(library, lame_set_brate) &&
+                           PLOR_BIND(library, lame_set_quality) &&
+                           PLOR_BIND(library, lame_set_bWriteVbrTag) &&
+                           PLOR_BIND(library, lame_set_write_id3tag_automatic) &&
+                           PLOR_BIND(library, id3tag_init) &&
+                           PLOR_BIND(library, id3tag_v2_only) &&
+                           PLOR_BIND(library, id3tag_set_fieldvalue_utf16) &&
+                           PLOR_BIND(library, id3tag_set_comment) &&
+                           PLOR_BIND(library, lame_init_params) &&
+                           PLOR_BIND(library, lame_get_id3v2_tag) &&
+                           PLOR_BIND(library, lame_encode_buffer) &&
+                           PLOR_BIND(library, lame_encode_flush);
+        return bound ? &functions : nullptr;
+    }();
+    return loaded;
+}
+
+#undef PLOR_BIND
+
 
 constexpr int KilobitsPerSecond = 16;
 // LAME's algorithm quality, 0 (best) to 9 (fastest); 7 is its "fast"
@@ -20,9 +76,10 @@ constexpr int KilobitsPerSecond = 16;
 constexpr int AlgorithmQuality = 7;
 
 struct Lame {
-    lame_t flags = lame_init();
+    const LameApi& api;
+    lame_t flags = api.lame_init();
     ~Lame() {
-        if (flags != nullptr) lame_close(flags);
+        if (flags != nullptr) api.lame_close(flags);
     }
 };
 
@@ -67,40 +124,49 @@ std::vector<unsigned short> utf16Field(const char* name, const std::string& valu
 
 }  // namespace
 
+bool mp3Loads() { return lameApi() != nullptr; }
+
 bool writeMp3File(SampleSource& samples, const AudioTags& tags, OutputStream& out) {
-    Lame lame;
+    if (!mp3Loads()) return false;
+    const LameApi& api = *lameApi();
+    Lame lame{api};
     lame_t flags = lame.flags;
     if (flags == nullptr) return false;
-    bool set = lame_set_num_channels(flags, 1) == 0 && lame_set_in_samplerate(flags, samples.sampleRate()) == 0 &&
-               lame_set_mode(flags, MONO) == 0 && lame_set_VBR(flags, vbr_off) == 0 &&
-               lame_set_brate(flags, KilobitsPerSecond) == 0 && lame_set_quality(flags, AlgorithmQuality) == 0 &&
-               lame_set_bWriteVbrTag(flags, 0) == 0;
+    bool set = api.lame_set_num_channels(flags, 1) == 0 && api.lame_set_in_samplerate(flags, samples.sampleRate()) == 0 &&
+               api.lame_set_mode(flags, MONO) == 0 && api.lame_set_VBR(flags, vbr_off) == 0 &&
+               api.lame_set_brate(flags, KilobitsPerSecond) == 0 && api.lame_set_quality(flags, AlgorithmQuality) == 0 &&
+               api.lame_set_bWriteVbrTag(flags, 0) == 0;
+    // At a rate MPEG audio has, the stream keeps it: LAME's resampling would
+    // take more time than the rest of the encoding.
+    const int rate = samples.sampleRate();
+    for (int mpegRate : {8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000})
+        if (rate == mpegRate) set = set && api.lame_set_out_samplerate(flags, rate) == 0;
     if (!set) return false;
-    lame_set_write_id3tag_automatic(flags, 0);
-    id3tag_init(flags);
-    id3tag_v2_only(flags);
-    if (id3tag_set_fieldvalue_utf16(flags, utf16Field("TIT2", tags.title).data()) != 0 ||
-        id3tag_set_fieldvalue_utf16(flags, utf16Field("TSSE", EncoderTag).data()) != 0)
+    api.lame_set_write_id3tag_automatic(flags, 0);
+    api.id3tag_init(flags);
+    api.id3tag_v2_only(flags);
+    if (api.id3tag_set_fieldvalue_utf16(flags, utf16Field("TIT2", tags.title).data()) != 0 ||
+        api.id3tag_set_fieldvalue_utf16(flags, utf16Field("TSSE", EncoderTag).data()) != 0)
         return false;
-    id3tag_set_comment(flags, tags.comment.c_str());
-    if (lame_init_params(flags) < 0) return false;
+    api.id3tag_set_comment(flags, tags.comment.c_str());
+    if (api.lame_init_params(flags) < 0) return false;
 
     // The ID3v2 tag, asked for its size first.
-    std::vector<unsigned char> tag(lame_get_id3v2_tag(flags, nullptr, 0));
-    if (!tag.empty() && lame_get_id3v2_tag(flags, tag.data(), tag.size()) != tag.size()) return false;
+    std::vector<unsigned char> tag(api.lame_get_id3v2_tag(flags, nullptr, 0));
+    if (!tag.empty() && api.lame_get_id3v2_tag(flags, tag.data(), tag.size()) != tag.size()) return false;
     out.write(reinterpret_cast<const char*>(tag.data()), tag.size());
 
     // LAME's bound on the bytes a call may give: 1.25 times the samples and 7200.
     std::vector<unsigned char> mp3(EncoderBlockSamples * 5 / 4 + 7200);
     std::vector<Sample> block(EncoderBlockSamples);
     while (std::size_t got = samples.read(block.data(), block.size())) {
-        int bytes = lame_encode_buffer(flags, block.data(), nullptr, static_cast<int>(got), mp3.data(),
+        int bytes = api.lame_encode_buffer(flags, block.data(), nullptr, static_cast<int>(got), mp3.data(),
                                        static_cast<int>(mp3.size()));
         if (bytes < 0) return false;
         out.write(reinterpret_cast<const char*>(mp3.data()), static_cast<std::size_t>(bytes));
         if (out.failed()) return false;
     }
-    int bytes = lame_encode_flush(flags, mp3.data(), static_cast<int>(mp3.size()));
+    int bytes = api.lame_encode_flush(flags, mp3.data(), static_cast<int>(mp3.size()));
     if (bytes < 0) return false;
     out.write(reinterpret_cast<const char*>(mp3.data()), static_cast<std::size_t>(bytes));
     return out.flush();

@@ -31,26 +31,30 @@ AudioFormat chosenFormat(const RecordSettings& settings, const char* outputName)
     return settings.format ? *settings.format : formatOfOutput(outputName);
 }
 
+int recordingRate(const RecordSettings& settings, AudioFormat format) {
+    return format == AudioFormat::Mp3 && !settings.sampleRateGiven ? DefaultMp3SampleRate : settings.sampleRate;
+}
+
 RecordCheck checkRecording(const SentText& text, const RecordSettings& settings, AudioFormat format) {
     // Only WAV holds its length in a 32-bit field; the others take any
     // length the record job keeps.
     if (format != AudioFormat::Wav)
         return text.tooLong() ? RecordCheck::TooManyCharacters : RecordCheck::Fits;
     if (text.tooLong()) return RecordCheck::PastWaveLimit;
-    BandChain chain(text, settings);
+    BandChain chain(text, settings, settings.sampleRate);
     return fitsWaveFile(chain.samples().totalSamples()) ? RecordCheck::Fits : RecordCheck::PastWaveLimit;
 }
 
 double sendingMinutes(const SentText& text, Speed speed) { return KeyTimeline(text, speed).sendingMinutes(); }
 
 double sendingMinutes(const SentText& text, const RecordSettings& settings) {
-    return BandChain(text, settings).sendingMinutes();
+    return BandChain(text, settings, settings.sampleRate).sendingMinutes();
 }
 
 bool writeRecording(const SentText& text, const RecordSettings& settings, AudioFormat format,
                     const AudioTags& tags, OutputStream& out) {
     if (checkRecording(text, settings, format) != RecordCheck::Fits) return false;
-    BandChain chain(text, settings);
+    BandChain chain(text, settings, recordingRate(settings, format));
     return writeAudioFile(format, chain.samples(), tags, out);
 }
 

@@ -28,6 +28,10 @@ inline constexpr std::size_t MostRecordedCharacters = std::size_t{1} << 23;
 /// The container of a recording: --format's, or the one OUTPUT's name asks for.
 [[nodiscard]] AudioFormat chosenFormat(const RecordSettings& settings, const char* outputName);
 
+/// The sample rate of a recording in `format`: the one the user gave, or the
+/// format's default.
+[[nodiscard]] int recordingRate(const RecordSettings& settings, AudioFormat format);
+
 /// Whether a recording can be made, known before any output is opened.
 enum class RecordCheck {
     Fits,
