@@ -6,6 +6,8 @@
 //
 // This file is the run sequence of each job; what they write is built in
 // exam/, record/ and grade/.
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 
@@ -137,19 +139,39 @@ int runReport(const Command& command, StatusStream& status) {
     return noted ? exitStatus : status::Failure;
 }
 
+// A recording's text: its sent characters, and the count of those it does
+// not send, for the line that tells it when no notes do.
+struct RecordedText {
+    explicit RecordedText(bool countUnsent) : counting(countUnsent) {}
+    void add(const unsigned char* bytes, std::size_t size) {
+        static_cast<void>(sent.add(bytes, size));  // a text too long is refused after reading
+        if (counting) unsent.see(bytes, size);
+    }
+    // A prosign's brackets are not sent, but they are markup, not mistakes.
+    std::uint64_t unsentCount() {
+        static_cast<void>(unsent.finish());
+        return unsent.count() - 2 * std::uint64_t{sent.prosigns()};
+    }
+
+    bool counting;
+    SentText sent{MostRecordedCharacters};
+    UnsentNotes unsent{nullptr, ""};
+};
+
 int runRecord(const Command& command, StatusStream& status) {
     const char* inputName = command.files[0];
     const AudioFormat format = chosenFormat(command.record, command.files[1]);
-    if (!formatBuilt(format)) return status.tellFormatNotBuilt(formatTitle(format));
+    if (!encoderLoads(format)) return status.tellFormatUnavailable(formatTitle(format), formatBuilt(format));
     Destination to = chooseDestination(command, status);
     std::FILE* input = openInput(inputName);
     if (input == nullptr) return status.tellFailure(status::OpenInput, inputName);
 
     // The header holds the length of the audio, so the whole text is read
     // (and kept as its sent characters) before anything is written.
-    SentText sent(MostRecordedCharacters);
-    const WholeText text = readWhole(input, inputName, command, sent);
+    RecordedText recorded(!command.unsent);
+    const WholeText text = readWhole(input, inputName, command, recorded);
     if (!text.read) return status.tellFailure(status::ReadInput, inputName);
+    const SentText& sent = recorded.sent;
     switch (checkRecording(sent, command.record, format)) {
     case RecordCheck::Fits: break;
     case RecordCheck::PastWaveLimit:
@@ -165,6 +187,7 @@ int runRecord(const Command& command, StatusStream& status) {
     const AudioTags tags{titleOfText(inputName), commentOfSettings(command.record)};
     const bool written = writeRecording(sent, command.record, format, tags, audio);
     if (!closeOutput(audio, out) || !written) return tellWriteFailure(to, status);
+    if (recorded.counting) status.tellUnsentCount(recorded.unsentCount(), inputName);
     const Speed speed = command.record.speed;
     int exitStatus =
         status.tellRecordingLength(sendingMinutes(sent, command.record), speed.overall, speed.character);

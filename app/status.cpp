@@ -45,9 +45,16 @@ int StatusStream::tellRecordingLength(double minutes, int overallWpm, int charac
     return tellNormalEnd();
 }
 
-int StatusStream::tellFormatNotBuilt(const char* format) {
-    const std::string error = std::string("this plor was built without ") + format +
-                              ": it cannot record in it (see 'plor --version')";
+void StatusStream::tellUnsentCount(std::uint64_t count, const char* name) {
+    if (count == 0) return;
+    std::fprintf(out_, "%llu %s of %s %s not sent; --unsent shows where\n", static_cast<unsigned long long>(count),
+                 count == 1 ? "character" : "characters", name, count == 1 ? "is" : "are");
+}
+
+int StatusStream::tellFormatUnavailable(const char* format, bool built) {
+    const std::string error = built ? std::string("the library that encodes ") + format + " could not be loaded"
+                                    : std::string("this plor was built without ") + format +
+                                          ", so it cannot record in it (see 'plor --version')";
     return tellUsage(error.c_str());
 }
 

@@ -4,6 +4,7 @@
 // never mix.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 
 namespace plor::status {
@@ -60,9 +61,13 @@ public:
     /// optional line of why, and the abnormal termination.
     int tellFailure(const char* what, const char* name = nullptr, const char* why = nullptr);
     int tellRecordingLength(double minutes, int overallWpm, int characterWpm);
-    /// A recording asked for in a format this build cannot write: a
-    /// mistake of the command line, told with the usage text.
-    int tellFormatNotBuilt(const char* format);
+    /// How many characters of the text `name` are not sent, when there are
+    /// any: one line, before the recording's length.
+    void tellUnsentCount(std::uint64_t count, const char* name);
+    /// A recording asked for in a format this build cannot write (`built`
+    /// false), or whose library could not be loaded: told as a mistake of
+    /// the command line, with the usage text.
+    int tellFormatUnavailable(const char* format, bool built);
     int tellNormalEnd();
 
 private:

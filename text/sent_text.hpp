@@ -92,6 +92,9 @@ public:
     /// Slots the characters take in the listing: the test's length.
     SlotCount slots() const { return slots_; }
 
+    /// Prosigns read: each is written with two brackets that are not sent.
+    std::size_t prosigns() const { return prosigns_; }
+
 private:
     void addCharacter(unsigned char folded);
     void seeProsignByte(unsigned char byte);
@@ -100,6 +103,7 @@ private:
     std::string characters_;
     std::vector<Gap> gaps_;
     SlotCount slots_ = 0;
+    std::size_t prosigns_ = 0;
     bool tooLong_ = false;
     bool wordGapPending_ = false;
     // A prosign being read: its `<` was seen and `prosignLetters_` letters

@@ -96,7 +96,7 @@ void UnsentNotes::noteCutShortSequence() {
 }
 
 void UnsentNotes::note(std::uint64_t column, const unsigned char* character, std::size_t size) {
-    if (notes_++ >= MostNotes) return;
+    if (notes_++ >= MostNotes || out_ == nullptr) return;
     char shown[8];
     std::size_t length = 0;
     unsigned char first = character[0];
@@ -122,6 +122,7 @@ void UnsentNotes::note(std::uint64_t column, const unsigned char* character, std
 
 bool UnsentNotes::finish() {
     if (sequenceSize_ > 0) noteCutShortSequence();
+    if (out_ == nullptr) return true;
     if (notes_ > MostNotes &&
         std::fprintf(out_, "%s: %llu more characters are not sent\n", name_,
                      static_cast<unsigned long long>(notes_ - MostNotes)) < 0)

@@ -21,6 +21,8 @@ public:
     static constexpr std::uint64_t MostNotes = 100;
 
     /// Notes on the text named `name` go to `out`; both stay the caller's.
+    /// With a null `out` nothing is written: the unsent characters are only
+    /// counted.
     UnsentNotes(std::FILE* out, const char* name) : out_(out), name_(name) {}
 
     /// Looks at the next piece of the text.
@@ -30,6 +32,9 @@ public:
     /// and the count of notes not shown is written. False when a note could
     /// not be written.
     bool finish();
+
+    /// The unsent characters seen, noted or not; after finish(), all of them.
+    std::uint64_t count() const { return notes_; }
 
 private:
     void seeByte(unsigned char b);
