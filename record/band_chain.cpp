@@ -18,7 +18,8 @@ BandChain::BandChain(const SentText& text, const RecordSettings& asked, int samp
         handKey_.emplace(*key_, text, band.jitterPercent, band.seed, timeline_.unitTicks());
         key_ = &*handKey_;
     }
-    renderer_.emplace(*key_, KeyedTone(settings.toneHz, settings.sampleRate, settings.riseMs), settings.sampleRate);
+    renderer_.emplace(*key_, KeyedTone(settings.toneHz, settings.sampleRate, settings.riseMs),
+                      settings.sampleRate);
     if (band.changesSound()) sound_.emplace(*renderer_, settings);
 }
 

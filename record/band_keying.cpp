@@ -41,7 +41,8 @@ HandKey::HandKey(KeySource& key, const SentText& text, int percent, std::uint32_
     // The drift at the end is the sum of every deviation the walk will draw:
     // one for each element and one for each gap between two.
     std::uint64_t elements = 0;
-    for (char character : text.characters()) elements += morseCode(static_cast<unsigned char>(character)).length;
+    for (char character : text.characters())
+        elements += morseCode(static_cast<unsigned char>(character)).length;
     BandRandom ahead = random_;
     Ticks drift = 0;
     for (std::uint64_t n = 1; n < 2 * elements; ++n)

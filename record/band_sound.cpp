@@ -70,8 +70,8 @@ public:
         // It starts anywhere in the first half second: its renderer's own
         // lead-in, less a random part of it.
         BandRandom start(settings.band.seed, BandStream::QrmStart);
-        for (std::uint32_t skip = start.below(static_cast<std::uint32_t>(settings.sampleRate / 2)); skip > 0; --skip)
-            next();
+        std::uint32_t skip = start.below(static_cast<std::uint32_t>(settings.sampleRate / 2));
+        for (; skip > 0; --skip) next();
     }
 
     /// The signal at the next sample, at most KeyedTone::Amplitude either way;
@@ -89,8 +89,9 @@ private:
     // Every character lasts at least four units with the gap after it, so
     // this many fill the file at any speed.
     static SentText textFor(const RecordSettings& settings, std::uint64_t samples) {
-        const std::uint64_t unitsPerSecond = static_cast<std::uint64_t>(settings.speed.character) * 50 / 60 + 1;
-        const std::uint64_t characters = samples / static_cast<std::uint64_t>(settings.sampleRate) * unitsPerSecond / 4 + 64;
+        const auto seconds = samples / static_cast<std::uint64_t>(settings.sampleRate) + 1;
+        const auto unitsPerSecond = static_cast<std::uint64_t>(settings.speed.character) * 50 / 60 + 1;
+        const std::uint64_t characters = seconds * unitsPerSecond / 4 + 16;
         QrmText source(settings.band.seed);
         std::string text;
         while (text.size() < characters) text += source.next();

@@ -34,9 +34,10 @@ TEST(BandRandom, GivesTheDocumentedGeneratorsBits) {
 TEST(BandRandom, SeedsAndStreamsStartApart) {
     std::set<std::uint64_t> firsts;
     for (std::uint32_t seed : {0U, 1U, 2U, 3U, 0x80000000U})
-        for (BandStream stream : {BandStream::Noise, BandStream::Jitter, BandStream::QrmText, BandStream::QrmStart})
+        for (BandStream stream : {BandStream::Noise, BandStream::Jitter, BandStream::QrmText,
+                                  BandStream::QrmStart, BandStream::Fading})
             firsts.insert(BandRandom(seed, stream).next());
-    EXPECT_EQ(firsts.size(), 20U);
+    EXPECT_EQ(firsts.size(), 25U);
 }
 
 TEST(BandRandom, BelowStaysInRangeAndReachesEveryValue) {
@@ -91,8 +92,10 @@ TEST(TurnCosine, MatchesTheLibrarysCosineOverATurn) {
     const double pi = std::acos(-1.0);
     for (std::int64_t period : {std::int64_t{4}, std::int64_t{1000}, std::int64_t{22050 * 7}}) {
         SCOPED_TRACE("period " + std::to_string(period));
-        for (std::int64_t phase = 0; phase < period; phase += 1 + period / 997)
-            ASSERT_NEAR(turnCosine(phase, period), std::cos(2 * pi * static_cast<double>(phase) / static_cast<double>(period)), 1e-11) << "at " << phase;
+        for (std::int64_t phase = 0; phase < period; phase += 1 + period / 997) {
+            double turns = static_cast<double>(phase) / static_cast<double>(period);
+            ASSERT_NEAR(turnCosine(phase, period), std::cos(2 * pi * turns), 1e-11) << "at " << phase;
+        }
     }
     EXPECT_NEAR(turnCosine(0, 8), 1.0, 1e-11);
     EXPECT_NEAR(turnCosine(4, 8), -1.0, 1e-11);

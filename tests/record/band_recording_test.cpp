@@ -152,7 +152,8 @@ TEST(BandHandKey, VariesEachElementAndGapByTheAskedShareOfAUnit) {
             double count = static_cast<double>(lengths->size());
             EXPECT_NEAR(spread.mean, 0, 3.5 * sigma / std::sqrt(count));
             EXPECT_NEAR(spread.deviation, sigma, 0.1 * sigma);
-            for (double deviation : *lengths) ASSERT_LT(std::fabs(deviation), BandRandom::GaussianBound * sigma + 0.01);
+            for (double deviation : *lengths)
+                ASSERT_LT(std::fabs(deviation), BandRandom::GaussianBound * sigma + 0.01);
         }
     }
 }
@@ -160,15 +161,17 @@ TEST(BandHandKey, VariesEachElementAndGapByTheAskedShareOfAUnit) {
 TEST(BandHandKey, StillSendsTheTextAtModerateJitter) {
     RecordSettings settings;
     settings.speed = {18, 18};
-    const std::string sent = test::decodeMorse(recordSamples(PracticeText, settings), settings.sampleRate, settings.speed);
+    auto decoded = [&settings] {
+        return test::decodeMorse(recordSamples(PracticeText, settings), settings.sampleRate, settings.speed);
+    };
+    const std::string sent = decoded();
     ASSERT_EQ(sent.find('#'), std::string::npos);
     for (int percent : {5, 11}) {
         for (std::uint32_t seed : {1U, 2U, 3U}) {
             SCOPED_TRACE(std::to_string(percent) + " % seed " + std::to_string(seed));
             settings.band.jitterPercent = percent;
             settings.band.seed = seed;
-            EXPECT_EQ(test::decodeMorse(recordSamples(PracticeText, settings), settings.sampleRate, settings.speed),
-                      sent);
+            EXPECT_EQ(decoded(), sent);
         }
     }
 }
@@ -212,7 +215,8 @@ TEST(BandWordSpace, LengthensEveryWordGapByItsUnitsAndNothingElse) {
         const SentText sent = test::sentTextOf(text);
         RecordSettings clear = settings;
         clear.band = {};
-        EXPECT_NEAR(sendingMinutes(sent, settings) - sendingMinutes(sent, clear), 6 * extra / row.rate / 60, 1e-9);
+        EXPECT_NEAR(sendingMinutes(sent, settings) - sendingMinutes(sent, clear), 6 * extra / row.rate / 60,
+                    1e-9);
     }
 }
 
