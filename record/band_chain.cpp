@@ -4,11 +4,17 @@
 #include "record/keyed_tone.hpp"
 
 namespace plor {
+namespace {
 
-BandChain::BandChain(const SentText& text, const RecordSettings& asked, int sampleRate)
-    : timeline_(text, asked.speed), key_(&timeline_) {
-    RecordSettings settings = asked;
+RecordSettings atRate(RecordSettings settings, int sampleRate) {
     settings.sampleRate = sampleRate;
+    return settings;
+}
+
+}  // namespace
+
+BandKeying::BandKeying(const SentText& text, const RecordSettings& settings)
+    : timeline_(text, settings.speed), key_(&timeline_) {
     const BandConditions& band = settings.band;
     if (band.wordSpaceUnits > 0) {
         wordSpace_.emplace(*key_, text, band.wordSpaceUnits, timeline_.unitTicks());
@@ -18,14 +24,17 @@ BandChain::BandChain(const SentText& text, const RecordSettings& asked, int samp
         handKey_.emplace(*key_, text, band.jitterPercent, band.seed, timeline_.unitTicks());
         key_ = &*handKey_;
     }
-    renderer_.emplace(*key_, KeyedTone(settings.toneHz, settings.sampleRate, settings.riseMs),
-                      settings.sampleRate);
-    if (band.changesSound()) sound_.emplace(*renderer_, settings);
 }
 
-double BandChain::sendingMinutes() const {
+double BandKeying::sendingMinutes() const {
     const KeyFrame frame = key_->frame();
     return static_cast<double>(frame.sendingEnd) / static_cast<double>(frame.perSecond) / 60;
+}
+
+BandChain::BandChain(const SentText& text, const RecordSettings& settings, int sampleRate)
+    : keying_(text, settings),
+      renderer_(keying_.key(), KeyedTone(settings.toneHz, sampleRate, settings.riseMs), sampleRate) {
+    if (settings.band.changesSound()) sound_.emplace(renderer_, atRate(settings, sampleRate));
 }
 
 }  // namespace plor

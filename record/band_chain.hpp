@@ -16,6 +16,28 @@
 
 namespace plor {
 
+/// The keying of a text with its conditions: the timeline and the stages
+/// that change it.
+class BandKeying {
+public:
+    /// `text` must outlive the keying; `settings` hold valid values.
+    BandKeying(const SentText& text, const RecordSettings& settings);
+    BandKeying(const BandKeying&) = delete;
+    BandKeying& operator=(const BandKeying&) = delete;
+
+    /// The elements as keyed, read once.
+    KeySource& key() { return *key_; }
+
+    /// The sending time in minutes as keyed, word space and hand key included.
+    double sendingMinutes() const;
+
+private:
+    KeyTimeline timeline_;
+    std::optional<WordSpace> wordSpace_;
+    std::optional<HandKey> handKey_;
+    KeySource* key_;  // the last of them
+};
+
 class BandChain {
 public:
     /// `text` must outlive the chain; `settings` hold valid values, and the
@@ -25,17 +47,11 @@ public:
     BandChain& operator=(const BandChain&) = delete;
 
     /// The samples of the recording, read once.
-    SampleSource& samples() { return sound_ ? static_cast<SampleSource&>(*sound_) : *renderer_; }
-
-    /// The sending time in minutes as keyed, word space and hand key included.
-    double sendingMinutes() const;
+    SampleSource& samples() { return sound_ ? static_cast<SampleSource&>(*sound_) : renderer_; }
 
 private:
-    KeyTimeline timeline_;
-    std::optional<WordSpace> wordSpace_;
-    std::optional<HandKey> handKey_;
-    KeySource* key_;  // the last keying stage
-    std::optional<ToneRenderer> renderer_;
+    BandKeying keying_;
+    ToneRenderer renderer_;
     std::optional<BandSoundSource> sound_;
 };
 

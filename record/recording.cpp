@@ -48,7 +48,7 @@ RecordCheck checkRecording(const SentText& text, const RecordSettings& settings,
 double sendingMinutes(const SentText& text, Speed speed) { return KeyTimeline(text, speed).sendingMinutes(); }
 
 double sendingMinutes(const SentText& text, const RecordSettings& settings) {
-    return BandChain(text, settings, settings.sampleRate).sendingMinutes();
+    return BandKeying(text, settings).sendingMinutes();
 }
 
 bool writeRecording(const SentText& text, const RecordSettings& settings, AudioFormat format,
