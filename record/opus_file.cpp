@@ -90,8 +90,11 @@ bool writeOpusFile(SampleSource& samples, const AudioTags& tags, OutputStream& o
         return false;
 
     std::vector<Sample> block(EncoderBlockSamples);
-    while (std::size_t got = samples.read(block.data(), block.size()))
+    while (std::size_t got = samples.read(block.data(), block.size())) {
         if (api.ope_encoder_write(opus.encoder, block.data(), static_cast<int>(got)) != OPE_OK) return false;
+        // libopusenc goes on encoding after a failed write; plor does not.
+        if (out.failed()) return false;
+    }
     if (api.ope_encoder_drain(opus.encoder) != OPE_OK) return false;
     return !out.failed() && out.flush();
 }

@@ -1,6 +1,8 @@
-// The Ogg Vorbis writer, by libvorbisenc and libogg. Quality 0 of Vorbis's
-// VBR scale (-1 to 10): a tone has little to code, and at quality 0 a test
-// at 13/18 and 22050 Hz comes to about 5 kbit/s, a third of the MP3's size. The stream's serial number is fixed, so every run gives the same
+// The Ogg Vorbis writer, by libvorbisenc and libogg. Quality 1 of Vorbis's
+// VBR scale (-1 to 10): a tone has little to code, and at quality 1 a test
+// at 13/18 and 22050 Hz comes to about 10 kbit/s, less than the MP3. Below
+// it, at 22050 Hz, the coder lets the tone's strength dip inside a dash far
+// enough that a decoder hears two elements. The stream's serial number is fixed, so every run gives the same
 // bytes.
 #include <ogg/ogg.h>
 #include <vorbis/vorbisenc.h>
@@ -79,7 +81,7 @@ const VorbisApi* vorbisApi() {
 
 
 constexpr int SerialNumber = 0x706C6F72;  // "plor"
-constexpr float Quality = 0.0F;
+constexpr float Quality = 1.0F;
 
 // The library's state, torn down in the reverse of its building.
 struct Vorbis {
