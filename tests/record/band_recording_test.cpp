@@ -13,9 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "record/audio_file.hpp"
 #include "record/band_conditions.hpp"
 #include "record/band_random.hpp"
 #include "record/recording.hpp"
+#include "support/record_codecs.hpp"
 #include "support/record_decoder.hpp"
 #include "support/record_noise.hpp"
 #include "support/record_wave.hpp"
@@ -99,6 +101,29 @@ TEST(BandRecording, IsTheSameBytesFromEveryBuild) {
     const std::string file = test::recordToMemory("VVV CQ DE K1XYZ <SK>", settings);
     EXPECT_EQ(file.size(), 803150U);
     EXPECT_EQ(fnv(file), 12150240973311546819ULL);
+}
+
+// Every container gets the conditions: the FLAC file, lossless, holds the
+// very samples of the WAV file.
+TEST(BandRecording, IsTheSameSoundInEveryContainer) {
+    if (!formatBuilt(AudioFormat::Flac)) GTEST_SKIP() << "built without FLAC";
+#ifndef PLOR_TEST_FLAC
+    GTEST_SKIP() << "no FLAC decoder";
+#endif
+    RecordSettings settings;
+    settings.band.noiseDb = 10;
+    settings.band.fading = Fading{3, 50, true};
+    settings.band.qrm = Qrm{400, -3};
+    settings.band.jitterPercent = 6;
+    settings.band.wordSpaceUnits = 2;
+    const char* const text = "CQ DE K1XYZ K";
+    const std::vector<std::int16_t> wave = recordSamples(text, settings);
+    test::CapturedText file;
+    OutputStream out(file.file());
+    ASSERT_TRUE(writeRecording(test::sentTextOf(text), settings, AudioFormat::Flac, AudioTags{"exam", ""}, out));
+    const test::DecodedAudio flac = test::decodeFlac(file.text());
+    ASSERT_TRUE(flac.decoded);
+    EXPECT_TRUE(flac.samples == wave) << flac.samples.size() << " samples against " << wave.size();
 }
 
 // The runs of tone of a hard-keyed recording, found where the samples are
