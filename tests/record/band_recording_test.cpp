@@ -38,7 +38,9 @@ std::vector<std::int16_t> recordSamples(std::string_view text, const RecordSetti
 }
 
 // One dash at 1 wpm lasts 3.6 s; 2^15 samples of its steady middle, at a
-// rate and tone that put the tone on one bin of their transform.
+// rate and tone that put the tone on one bin of their transform. The tone's
+// bins hold its cross term with the noise as well, which spreads a single
+// measure by up to half a dB at -10 dB; the parts of four seeds are summed.
 TEST(BandRecording, HasTheSignalToNoiseRatioAskedWhileTheKeyIsDown) {
     for (int db : {-10, 0, 15, 40}) {
         SCOPED_TRACE(std::to_string(db) + " dB");
@@ -47,10 +49,15 @@ TEST(BandRecording, HasTheSignalToNoiseRatioAskedWhileTheKeyIsDown) {
         settings.sampleRate = 16384;
         settings.toneHz = 1024;
         settings.band.noiseDb = db;
-        const std::vector<std::int16_t> samples = recordSamples("T", settings);
-        const std::size_t keyDown = 8192 + 8192;  // past the lead-in and the rise
-        std::vector<std::int16_t> stretch(samples.begin() + keyDown, samples.begin() + keyDown + (1 << 15));
-        EXPECT_NEAR(test::measuredSnrDb(stretch, 16384, 1024), db, 1.0);
+        test::SnrParts parts;
+        for (std::uint32_t seed : {1U, 2U, 3U, 4U}) {
+            settings.band.seed = seed;
+            const std::vector<std::int16_t> samples = recordSamples("T", settings);
+            const auto keyDown = static_cast<std::ptrdiff_t>(8192 + 8192);  // past the lead-in and the rise
+            std::vector<std::int16_t> stretch(samples.begin() + keyDown, samples.begin() + keyDown + (1 << 15));
+            parts += test::snrParts(stretch, 16384, 1024);
+        }
+        EXPECT_NEAR(parts.decibels(), db, 1.0);
     }
 }
 

@@ -51,28 +51,31 @@ std::vector<std::int16_t> mixed(const RecordSettings& settings, std::vector<std:
     return samples;
 }
 
-// Each tone is a whole number of periods in 2^15 samples, so it falls on one
-// bin of the transform.
+// The noise rendered apart, on silence, and with the tone: the same seed
+// gives the same noise, so the difference is the tone as mixed, to a step of
+// rounding. The ratio of the two powers, the noise's taken in 2500 Hz
+// around the tone by a transform of 2^15 samples (thousands of bins, so its
+// spread is below 0.1 dB), is the ratio asked.
 TEST(BandNoise, HasTheSignalToNoiseRatioAsked) {
     struct Rate {
         int sampleRate;
         int toneHz;
     };
-    for (Rate rate : {Rate{8000, 1000}, Rate{22050, 1378}, Rate{48000, 1500}, Rate{96000, 3000}}) {
-        for (int db : {-10, 0, 10, 20, 30, 40}) {
+    const std::size_t length = std::size_t{1} << 15;
+    for (Rate rate : {Rate{8000, 1000}, Rate{22050, 750}, Rate{48000, 1500}, Rate{96000, 3000}}) {
+        for (int db : {-10, -3, 0, 10, 20, 30, 40}) {
             SCOPED_TRACE(std::to_string(db) + " dB at " + std::to_string(rate.sampleRate));
             RecordSettings settings = settingsAt(rate.sampleRate, rate.toneHz);
             settings.band.noiseDb = db;
-            // The tone that falls on a bin, not the one asked: 22050 Hz has no
-            // power-of-two period, and 1378.125 Hz is 2^11 periods in 2^15 samples.
-            double toneHz = rate.sampleRate == 22050 ? 1378.125 : rate.toneHz;
-            std::vector<std::int16_t> tone(std::size_t{1} << 15);
-            const double pi = std::acos(-1.0);
-            for (std::size_t n = 0; n < tone.size(); ++n)
-                tone[n] = static_cast<std::int16_t>(
-                    std::lround(Peak * std::sin(2 * pi * toneHz * static_cast<double>(n) / rate.sampleRate)));
-            std::vector<std::int16_t> noisy = mixed(settings, tone);
-            EXPECT_NEAR(test::measuredSnrDb(noisy, rate.sampleRate, static_cast<int>(toneHz)), db, 1.0);
+            const std::vector<std::int16_t> noise = mixed(settings, std::vector<std::int16_t>(length, 0));
+            const std::vector<std::int16_t> noisy = mixed(settings, steadyTone(rate.sampleRate, rate.toneHz, length));
+            double tonePower = 0;
+            for (std::size_t n = 0; n < length; ++n) {
+                double tone = noisy[n] - noise[n];
+                tonePower += tone * tone / static_cast<double>(length);
+            }
+            const double noisePower = test::snrParts(noise, rate.sampleRate, rate.toneHz).noiseInBand;
+            EXPECT_NEAR(10 * std::log10(tonePower / noisePower), db, 0.25);
         }
     }
 }

@@ -1,9 +1,14 @@
-// The signal-to-noise ratio of a stretch of steady tone, measured the way
-// --noise defines it: the tone's power over the noise's power in
-// 2500 Hz around the tone, both from one discrete Fourier transform.
+// The powers that the signal-to-noise ratio of --noise compares, measured
+// from samples: the tone's power while the key is down, and the noise's
+// power in 2500 Hz around the tone, from one discrete Fourier transform of a
+// stretch of samples.
 //
-// The stretch must hold a whole number of the tone's periods and be a power
-// of two long, so that the tone falls on one bin and leaks into no other.
+// The stretch must be a power of two long and hold a whole number of the
+// tone's periods, so that the tone falls on one bin and leaks into no other.
+// In one stretch of tone and noise together, the tone's bins also hold the
+// noise under the tone and its cross term with the tone, whose spread falls
+// only as the stretch grows; a precise measure renders the noise apart, or
+// sums the parts of several stretches before it takes their ratio.
 #pragma once
 
 #include <cmath>
@@ -16,8 +21,21 @@
 
 namespace plor::test {
 
-inline double measuredSnrDb(const std::vector<std::int16_t>& stretch, int sampleRate, int toneHz,
-                            double bandwidthHz = 2500) {
+/// Mean-square powers, in squared sample values.
+struct SnrParts {
+    double tone = 0;
+    double noiseInBand = 0;
+
+    SnrParts& operator+=(const SnrParts& other) {
+        tone += other.tone;
+        noiseInBand += other.noiseInBand;
+        return *this;
+    }
+    double decibels() const { return 10 * std::log10(tone / noiseInBand); }
+};
+
+inline SnrParts snrParts(const std::vector<std::int16_t>& stretch, int sampleRate, double toneHz,
+                         double bandwidthHz = 2500) {
     const std::size_t n = stretch.size();
     std::vector<std::complex<double>> x(stretch.begin(), stretch.end());
     transform(x);
@@ -37,10 +55,14 @@ inline double measuredSnrDb(const std::vector<std::int16_t>& stretch, int sample
             ++noiseBins;
         }
     }
+    // By Parseval, a real signal's mean square is twice its positive bins'
+    // energy over n^2.
+    const double toPower = 2 / (static_cast<double>(n) * static_cast<double>(n));
     const double noisePerBin = noiseEnergy / noiseBins;
-    const double tone = toneEnergy - noisePerBin * toneBins;  // less the noise under the tone
-    const double noiseInBand = noisePerBin * bandwidthHz / binHz;
-    return 10 * std::log10(tone / noiseInBand);
+    SnrParts parts;
+    parts.tone = (toneEnergy - noisePerBin * toneBins) * toPower;  // less the noise under the tone
+    parts.noiseInBand = noisePerBin * (bandwidthHz / binHz) * toPower;
+    return parts;
 }
 
 }  // namespace plor::test
