@@ -13,7 +13,7 @@ TEST_F(Cli, HelpNamesEveryOptionAndWritesNothingElse) {
     EXPECT_EQ(help.standardError, "");
     EXPECT_EQ(help.standardOutput.rfind("Usage: plor [OPTION]... INPUT [OUTPUT]\n", 0), 0u)
         << help.standardOutput;
-    for (const char* option : {"-u, --unsent", "--record=SPEED", "--tone=HZ", "--rate=HZ",
+    for (const char* option : {"-u, --unsent", "--record=SPEED", "--format=NAME", "--tone=HZ", "--rate=HZ",
                                "--rise=MS", "--grade=COPY", "-h, --help", "-V, --version",
                                "Exit status"})
         EXPECT_NE(help.standardOutput.find(option), std::string::npos) << option;

@@ -198,6 +198,18 @@ case_recording_is_the_linux_recording() {
   expect "recording over its input" "$message" 1
 }
 
+# The Windows build records WAV only: another format is a mistake of the
+# command line, and nothing is written.
+case_recording_formats() {
+  run -V
+  if [ "$status" = 0 ] && grep -q 'Records WAV; built without FLAC, Ogg Vorbis, Opus, MP3\.' "$work/stdout"; then pass; else fail "-V does not tell the formats (status $status)"; fi
+  run --record=13 now.txt out.mp3
+  expect "MP3 on Windows" "plor: this plor was built without MP3, so it cannot record in it (see 'plor --version')"$'\n'"$usage""Try 'plor --help' for the options."$'\n' 2
+  run --record=13 --format=flac now.txt out.wav
+  expect "FLAC on Windows" "plor: this plor was built without FLAC, so it cannot record in it (see 'plor --version')"$'\n'"$usage""Try 'plor --help' for the options."$'\n' 2
+  if [ ! -e "$work/out.mp3" ] && [ ! -e "$work/out.wav" ]; then pass; else fail "a refused format wrote a file"; fi
+}
+
 case_grading() {
   run --grade=copy.txt practice.txt grade.txt
   expect "grading" "$normal_end" 0
@@ -210,7 +222,7 @@ case_grading() {
 for test_case in case_reports_to_files case_usage case_missing_input case_output_in_missing_folder \
   case_same_file_is_refused case_full_disk case_no_console case_console_report case_options \
   case_standard_streams case_devices_are_not_the_input case_unsent_notes \
-  case_recording_is_the_linux_recording case_grading; do
+  case_recording_is_the_linux_recording case_recording_formats case_grading; do
   reset_texts
   "$test_case"
 done
