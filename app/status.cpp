@@ -7,13 +7,20 @@
 
 #include "app/help.hpp"
 #include "record/audio_format.hpp"
+#include "app/platform.hpp"
+#include "text/shown_text.hpp"
 
 namespace plor::status {
 
-int StatusStream::tellUsage(const char* error) {
-    if (error != nullptr) std::fprintf(out_, "plor: %s\n", error);
+int StatusStream::tellUsage() {
     for (const char* line : Usage) std::fputs(line, out_);
-    if (error != nullptr) std::fputs(SeeHelp, out_);
+    return finish(UsageShown);
+}
+
+int StatusStream::tellOptionError(const char* error) {
+    std::fprintf(out_, "plor: %s\n", error);
+    std::fputs(ShortUsage, out_);
+    std::fputs(SeeHelp, out_);
     return finish(UsageShown);
 }
 
@@ -29,8 +36,10 @@ int StatusStream::tellVersion() {
 }
 
 int StatusStream::tellFailure(const char* what, const char* name, const char* why) {
+    // A name is shown as the notes show a text: a control or format
+    // character in it must not reach a terminal as itself.
     if (name != nullptr)
-        std::fprintf(out_, "\nUnable to %s, \"%s\"!\n", what, name);
+        std::fprintf(out_, "\nUnable to %s, \"%s\"!\n", what, showName(name).c_str());
     else
         std::fprintf(out_, "\nUnable to %s!\n", what);
     if (why != nullptr) std::fprintf(out_, "%s\n", why);
@@ -48,14 +57,14 @@ int StatusStream::tellRecordingLength(double minutes, int overallWpm, int charac
 void StatusStream::tellUnsentCount(std::uint64_t count, const char* name) {
     if (count == 0) return;
     std::fprintf(out_, "%llu %s of %s %s not sent; --unsent shows where\n", static_cast<unsigned long long>(count),
-                 count == 1 ? "character" : "characters", name, count == 1 ? "is" : "are");
+                 count == 1 ? "character" : "characters", showName(name).c_str(), count == 1 ? "is" : "are");
 }
 
 int StatusStream::tellFormatUnavailable(const char* format, bool built) {
     const std::string error = built ? std::string("the library that encodes ") + format + " could not be loaded"
                                     : std::string("this plor was built without ") + format +
                                           ", so it cannot record in it (see 'plor --version')";
-    return tellUsage(error.c_str());
+    return tellOptionError(error.c_str());
 }
 
 int StatusStream::tellNormalEnd() {
@@ -64,7 +73,9 @@ int StatusStream::tellNormalEnd() {
 }
 
 int StatusStream::finish(int exitStatus) {
-    bool delivered = std::fflush(out_) == 0 && !std::ferror(out_);
+    // A status stream closed at start writes to the null device: what was
+    // told never reached anyone.
+    bool delivered = std::fflush(out_) == 0 && !std::ferror(out_) && !wasClosedAtStart(out_);
     if (std::fclose(out_) != 0) delivered = false;
     return delivered ? exitStatus : Failure;
 }

@@ -28,7 +28,8 @@ static_assert(leastDataBytes(MostRecordedCharacters + 1) > MaxWaveDataBytes,
 }  // namespace
 
 AudioFormat chosenFormat(const RecordSettings& settings, const char* outputName) {
-    return settings.format ? *settings.format : formatOfOutput(outputName);
+    if (settings.format) return *settings.format;
+    return outputName != nullptr ? formatOfOutput(outputName) : AudioFormat::Wav;
 }
 
 int recordingRate(const RecordSettings& settings, AudioFormat format) {

@@ -25,7 +25,8 @@ namespace plor {
 /// recording.cpp checks at compile time.
 inline constexpr std::size_t MostRecordedCharacters = std::size_t{1} << 23;
 
-/// The container of a recording: --format's, or the one OUTPUT's name asks for.
+/// The container of a recording: --format's, or the one OUTPUT's name asks
+/// for (WAV without a name).
 [[nodiscard]] AudioFormat chosenFormat(const RecordSettings& settings, const char* outputName);
 
 /// The sample rate of a recording in `format`: the one the user gave, or the

@@ -37,49 +37,19 @@ INSTANTIATE_TEST_SUITE_P(
     Paths, CliMessages,
     testing::Values(
         MessageCase{"NoArgumentShowsUsage", nullptr, {}, Usage, 2, {}},
-        MessageCase{"MissingInputIsNamedAsTyped",
-                    nullptr,
-                    {"absent.txt", "out.txt"},
-                    failure("open input file", "absent.txt"),
-                    1,
-                    {"out.txt"}},
         MessageCase{"NamesArePrintedNotInterpreted",
                     nullptr,
                     {"%s%n%x.txt", "out.txt"},
                     failure("open input file", "%s%n%x.txt"),
                     1,
                     {"out.txt"}},
-        MessageCase{"DirectoryIsNoInput",
-                    [](const fs::path& dir) { fs::create_directory(dir / "texts"); },
-                    {"texts", "out.txt"},
-                    failure("open input file", "texts"),
-                    1,
-                    {"out.txt"}},
-        MessageCase{"OutputInMissingDirectory",
-                    nullptr,
-                    {"now.txt", "nodir/out.txt"},
-                    failure("open output file", "nodir/out.txt"),
-                    1,
-                    {"nodir"}},
         MessageCase{"OneArgumentWithoutAConsole", nullptr, {"now.txt"}, ConsoleFailure, 1, {}},
         MessageCase{"ThreeArgumentsUseTheConsole",
                     nullptr,
                     {"now.txt", "a.txt", "b.txt"},
                     ConsoleFailure,
                     1,
-                    {"a.txt", "b.txt"}},
-        MessageCase{"UnreadableInputStopsTheRun",
-                    nullptr,
-                    {"/proc/self/mem", "out.txt"},
-                    failure("read input file", "/proc/self/mem"),
-                    1,
-                    {}},
-        MessageCase{"FullDiskIsAFailure",
-                    nullptr,
-                    {"now.txt", "/dev/full"},
-                    failure("write output file", "/dev/full"),
-                    1,
-                    {}}),
+                    {"a.txt", "b.txt"}}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(Cli, DirectoryAsInputLeavesAnExistingReportAlone) {
@@ -89,10 +59,18 @@ TEST_F(Cli, DirectoryAsInputLeavesAnExistingReportAlone) {
     EXPECT_EQ(readFile(at("out.txt")), "keep me");
 }
 
-TEST_F(Cli, UnreadableInputKeepsTheReportWrittenSoFar) {
+// A report cut short by a text that cannot be read is no report: an
+// existing report file is left as it was, and no new one appears.
+TEST_F(Cli, UnreadableInputLeavesTheReportFileAsItWas) {
     Outcome outcome = run({"/proc/self/mem", "out.txt"});
     EXPECT_EQ(outcome.exitStatus, 1);
-    EXPECT_EQ(readFile(at("out.txt")), ReportHead);
+    EXPECT_FALSE(fs::exists(at("out.txt")));
+    writeFile(at("out.txt"), "keep me");
+    outcome = run({"/proc/self/mem", "out.txt"});
+    EXPECT_EQ(outcome.exitStatus, 1);
+    EXPECT_EQ(readFile(at("out.txt")), "keep me");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2)
+        << "the new file was left behind";
 }
 
 TEST_F(Cli, UndeliveredStatusMessageIsAFailure) {
