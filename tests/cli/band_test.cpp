@@ -69,6 +69,13 @@ INSTANTIATE_TEST_SUITE_P(
                                   "'--qrm' puts the second station at 3500 Hz: the tone and OFFSET must make "
                                   "200 <= HZ <= 3000"}));
 
+TEST_F(Cli, HelpNamesEveryBandCondition) {
+    const std::string help = run({"--help"}).standardOutput;
+    for (const char* option : {"--noise=DB", "--fading=PERIOD[/DEPTH][/random]", "--qrm=OFFSET[/DB]",
+                               "--jitter=PCT", "--word-space=N", "--seed=N"})
+        EXPECT_NE(help.find(option), std::string::npos) << option;
+}
+
 TEST_F(Cli, BandConditionsGiveTheSameFileForASeedAndAnotherForAnother) {
     const std::vector<std::string> conditions = {"--record=18", "--noise=6", "--fading=4/50/random",
                                                  "--qrm=-250/-8", "--jitter=7", "--word-space=2"};
