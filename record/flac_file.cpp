@@ -13,6 +13,7 @@
 
 namespace plor {
 namespace {
+
 // libFLAC's functions, found in the library when FLAC is first asked for.
 struct FlacApi {
     decltype(&::FLAC__stream_encoder_new) FLAC__stream_encoder_new = nullptr;
@@ -36,7 +37,7 @@ struct FlacApi {
 #define PLOR_BIND(library, name) library.bind(functions.name, #name)
 
 const FlacApi* flacApi() {
-    static const FlacApi* const loaded = [] () -> const FlacApi* {
+    static const FlacApi* const loaded = []() -> const FlacApi* {
         static FlacApi functions;
         static const SharedLibrary library(PLOR_FLAC_SONAME);
         const bool bound = library.loaded() &&

@@ -1,6 +1,7 @@
 // The MP3 writer, by LAME: 16 kbit/s of constant bitrate, mono, the bitrate
-// Morse practice files are usually made at; LAME picks the sample rate of
-// the stream to suit it. The tags are an ID3v2 tag at the start (title,
+// Morse practice files are usually made at. A stream at a rate MPEG audio
+// has keeps it (the record job makes MP3 at 11025 Hz unless told another);
+// LAME resamples any other. The tags are an ID3v2 tag at the start (title,
 // comment, and plor in TSSE, the frame of the encoding software); there is
 // no Xing/LAME header, which would have to be written back at the start once
 // the stream had ended, and the output may be a pipe.
@@ -13,6 +14,7 @@
 
 namespace plor {
 namespace {
+
 // LAME's functions, found when MP3 is first asked for.
 struct LameApi {
     decltype(&::lame_init) lame_init = nullptr;
@@ -39,7 +41,7 @@ struct LameApi {
 #define PLOR_BIND(library, name) library.bind(functions.name, #name)
 
 const LameApi* lameApi() {
-    static const LameApi* const loaded = [] () -> const LameApi* {
+    static const LameApi* const loaded = []() -> const LameApi* {
         static LameApi functions;
         static const SharedLibrary library(PLOR_MP3LAME_SONAME);
         const bool bound = library.loaded() &&
@@ -83,32 +85,36 @@ struct Lame {
     }
 };
 
-// A tag's text as UTF-16 with a byte order mark, LAME's way to take text
-// beyond Latin-1: "NAME=value" for id3tag_set_fieldvalue_utf16. A byte that
-// is not valid UTF-8 becomes U+FFFD.
+// The code point of the UTF-8 sequence at `at` of `bytes`, and its length;
+// 0xFFFD and a length of 1 for a byte that begins no valid sequence.
+std::uint32_t decodeUtf8(const std::string& bytes, std::size_t at, std::size_t& length) {
+    const auto lead = static_cast<unsigned char>(bytes[at]);
+    length = 1;
+    if (lead < 0x80) return lead;
+    std::size_t size = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+                     : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+    if (size == 0 || at + size > bytes.size()) return 0xFFFD;
+    std::uint32_t code = lead & (0x7FU >> size);
+    for (std::size_t k = 1; k < size; ++k) {
+        const auto next = static_cast<unsigned char>(bytes[at + k]);
+        if ((next & 0xC0) != 0x80) return 0xFFFD;
+        code = code << 6 | (next & 0x3FU);
+    }
+    // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
+    const std::uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < least[size] || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) return 0xFFFD;
+    length = size;
+    return code;
+}
+
+// "NAME=value" as UTF-16 with a byte order mark, LAME's way to take a tag's
+// text beyond Latin-1 (id3tag_set_fieldvalue_utf16).
 std::vector<unsigned short> utf16Field(const char* name, const std::string& value) {
     std::vector<unsigned short> field = {0xFEFF};
     for (const char* at = name; *at != '\0'; ++at) field.push_back(static_cast<unsigned char>(*at));
     field.push_back('=');
-    const auto* bytes = reinterpret_cast<const unsigned char*>(value.data());
-    const std::size_t size = value.size();
-    for (std::size_t at = 0; at < size;) {
-        unsigned char lead = bytes[at];
-        std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                                                                                : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
-        std::uint32_t code = length == 1 ? lead : length == 2 ? lead & 0x1FU : length == 3 ? lead & 0x0FU : lead & 0x07U;
-        bool valid = length > 0 && at + length <= size;
-        for (std::size_t k = 1; valid && k < length; ++k) {
-            valid = (bytes[at + k] & 0xC0) == 0x80;
-            code = code << 6 | (bytes[at + k] & 0x3FU);
-        }
-        valid = valid && !(code >= 0xD800 && code <= 0xDFFF) && code <= 0x10FFFF &&
-                !(length == 3 && code < 0x800) && !(length == 4 && code < 0x10000);
-        if (!valid) {
-            field.push_back(0xFFFD);
-            ++at;
-            continue;
-        }
+    for (std::size_t at = 0, length = 0; at < value.size(); at += length) {
+        std::uint32_t code = decodeUtf8(value, at, length);
         if (code >= 0x10000) {
             code -= 0x10000;
             field.push_back(static_cast<unsigned short>(0xD800 + (code >> 10)));
@@ -116,7 +122,6 @@ std::vector<unsigned short> utf16Field(const char* name, const std::string& valu
         } else {
             field.push_back(static_cast<unsigned short>(code));
         }
-        at += length;
     }
     field.push_back(0);
     return field;

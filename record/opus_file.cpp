@@ -11,6 +11,7 @@
 
 namespace plor {
 namespace {
+
 // libopusenc's functions, found when Opus is first asked for.
 struct OpusApi {
     decltype(&::ope_comments_create) ope_comments_create = nullptr;
@@ -26,7 +27,7 @@ struct OpusApi {
 #define PLOR_BIND(library, name) library.bind(functions.name, #name)
 
 const OpusApi* opusApi() {
-    static const OpusApi* const loaded = [] () -> const OpusApi* {
+    static const OpusApi* const loaded = []() -> const OpusApi* {
         static OpusApi functions;
         static const SharedLibrary library(PLOR_OPUSENC_SONAME);
         const bool bound = library.loaded() &&

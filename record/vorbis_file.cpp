@@ -13,6 +13,7 @@
 
 namespace plor {
 namespace {
+
 // The functions of libvorbisenc, libvorbis and libogg, found when Ogg Vorbis is first asked for.
 struct VorbisApi {
     decltype(&::vorbis_encode_init_vbr) vorbis_encode_init_vbr = nullptr;
@@ -42,7 +43,7 @@ struct VorbisApi {
 #define PLOR_BIND(library, name) library.bind(functions.name, #name)
 
 const VorbisApi* vorbisApi() {
-    static const VorbisApi* const loaded = [] () -> const VorbisApi* {
+    static const VorbisApi* const loaded = []() -> const VorbisApi* {
         static VorbisApi functions;
         static const SharedLibrary library0(PLOR_VORBISENC_SONAME);
         static const SharedLibrary library1(PLOR_VORBIS_SONAME);

@@ -1,5 +1,5 @@
-// The WAV writer: the header, then the samples in large blocks, each
-// written straight to the file.
+// The WAV writer: the header, then the samples block by block through the
+// stream's buffer.
 #include "record/wave_file.hpp"
 
 #include <array>
@@ -45,9 +45,10 @@ bool hostIsLittleEndian() {
     return first == 1;
 }
 
-// Twice the stream's buffer: a block this large goes past the buffer
-// straight to the file, so the samples are copied once, by the renderer.
-constexpr std::size_t BlockSamples = OutputStream::Capacity;
+// Half the stream's buffer: the samples are copied into it, and it leaves in
+// whole blocks. Blocks larger than the buffer, which go past it straight to
+// the file, measured slower: in the system's time, by half.
+constexpr std::size_t BlockSamples = OutputStream::Capacity / 4;
 
 }  // namespace
 
