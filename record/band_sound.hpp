@@ -13,8 +13,8 @@
 // - The QRM is another station at tone + offset, at the signal's speeds and
 //   with its keying shape, level dB against it, sending a call (CQ CQ CQ DE
 //   and a made-up call sign twice, K) and then groups of five letters and
-//   figures, drawn from the seed; it starts at a random point of the file's
-//   first second and keys to its end.
+//   figures, drawn from the seed; its first element starts at a random
+//   point of the file's first half second, and it keys to the file's end.
 // - The noise is white: independent samples of a bounded Gaussian (see
 //   band_random.hpp) of variance sigma^2, whose power in NoiseBandwidthHz
 //   is sigma^2 * 2 NoiseBandwidthHz / rate. sigma is set so that the tone's
