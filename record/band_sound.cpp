@@ -6,7 +6,6 @@
 #include <array>
 #include <cmath>
 #include <string>
-#include <vector>
 
 #include "record/key_timeline.hpp"
 #include "record/keyed_tone.hpp"
