@@ -27,9 +27,9 @@ requires (A-Z, 0-9 and . , / ? - @ $) and, if not, which are there and
 which are missing; and gives the test's length in slots and its sending
 time at 5, 13 and 20 words per minute.
 .
-It also records the text as Morse code audio (WAV, FLAC, Ogg Vorbis, Opus
-or MP3), with standard or Farnsworth timing, and grades a candidate's copy against the test by
-its longest solid copy.")
+It also records the text as Morse code audio (WAV, FLAC, Ogg Vorbis,
+Opus or MP3), with standard or Farnsworth timing, and grades a
+candidate's copy against the test by its longest solid copy.")
 
 # Debian wants the manual page and the changelog compressed, and no
 # timestamps in them; this runs on the staged files before they are packed.

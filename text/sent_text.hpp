@@ -62,8 +62,8 @@ inline constexpr std::size_t MaxProsignLetters = 7;
 
 class SentText {
 public:
-    /// The most sent characters a text may have unless the job says fewer:
-    /// more than any recording can hold.
+    /// The most sent characters a text may have unless the job sets a cap of
+    /// its own (the record job keeps more: recording.hpp).
     static constexpr std::size_t MaxCharacters = std::size_t{1} << 22;
 
     explicit SentText(std::size_t most = MaxCharacters) : most_(most) {}

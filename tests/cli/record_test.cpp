@@ -167,6 +167,27 @@ TEST_F(Cli, FormatErrorsAreMistakesOfTheCommandLine) {
     EXPECT_FALSE(fs::exists(at("out.aiff")));
 }
 
+// A format this build was made without is a mistake of the command line,
+// and nothing is written; skipped where every format is built.
+TEST_F(Cli, AFormatNotBuiltIsRefused) {
+    const struct {
+        const char* title;
+        const char* output;
+    } formats[] = {{"FLAC", "out.flac"}, {"Ogg Vorbis", "out.ogg"}, {"Opus", "out.opus"}, {"MP3", "out.mp3"}};
+    const std::string built = builtFormats(*this);
+    int refused = 0;
+    for (const auto& format : formats) {
+        if (built.find(format.title) != std::string::npos) continue;
+        ++refused;
+        Outcome outcome = run({"--record=13", "now.txt", format.output});
+        EXPECT_EQ(outcome.exitStatus, 2);
+        EXPECT_EQ(outcome.standardOutput, optionError(std::string("this plor was built without ") + format.title +
+                                                      ", so it cannot record in it (see 'plor --version')"));
+        EXPECT_FALSE(fs::exists(at(format.output)));
+    }
+    if (refused == 0) GTEST_SKIP() << "every format is built";
+}
+
 TEST_F(Cli, VersionTellsTheFormatsRecorded) {
     const std::string version = run({"--version"}).standardOutput;
     EXPECT_NE(version.find("\nRecords WAV"), std::string::npos) << version;

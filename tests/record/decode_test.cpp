@@ -155,7 +155,8 @@ TEST(Decoding, AnIndependentDecoderHearsTheLastCharacter) {
         settings.speed = speed;
         settings.sampleRate = 22050;  // the rate multimon-ng reads raw samples at
         const std::string file = test::recordToMemory(text, settings);
-        char name[] = "/tmp/plor-multimon-XXXXXX";
+        std::string path = (std::filesystem::temp_directory_path() / "plor-multimon-XXXXXX").string();
+        char* name = path.data();
         int descriptor = mkstemp(name);
         ASSERT_GE(descriptor, 0);
         const std::string samples = file.substr(44);  // 16-bit little-endian, as this host

@@ -51,6 +51,24 @@ TEST(AudioFormats, FormatNamesAreReadInAnyCaseAndNothingElse) {
     EXPECT_EQ(chosenFormat(settings, "x.flac"), AudioFormat::Mp3);
 }
 
+// --version's line names every format, built or not, and a format that is
+// not built is never taken for one whose encoder loads.
+TEST(AudioFormats, TheBuildTellsWhatItRecords) {
+    const std::string line = describeBuiltFormats();
+    EXPECT_EQ(line.rfind("Records WAV", 0), 0U) << line;
+    EXPECT_EQ(line.back(), '\n');
+    const std::string::size_type without = line.find("; built without ");
+    for (AudioFormat format : AudioFormats) {
+        const std::string::size_type at = line.find(formatTitle(format));
+        ASSERT_NE(at, std::string::npos) << formatTitle(format);
+        EXPECT_EQ(formatBuilt(format), without == std::string::npos || at < without) << formatTitle(format);
+        if (!formatBuilt(format)) {
+            EXPECT_FALSE(encoderLoads(format));
+        }
+    }
+    EXPECT_TRUE(encoderLoads(AudioFormat::Wav));
+}
+
 TEST(AudioTags, TitleAndCommentComeFromTheRun) {
     EXPECT_EQ(titleOfText("examples/practice.txt"), "practice");
     EXPECT_EQ(titleOfText("exam"), "exam");
