@@ -78,7 +78,7 @@ void UnsentNotes::noteCutShortSequence() {
 }
 
 void UnsentNotes::note(std::uint64_t column, const unsigned char* character, std::size_t size) {
-    if (notes_++ >= MostNotes) return;
+    if (notes_++ >= MostNotes || out_ == nullptr) return;
     // A quote or backslash is escaped, so that the quotes around a note
     // always end it.
     char shown[MostShownBytes];
@@ -98,6 +98,7 @@ void UnsentNotes::note(std::uint64_t column, const unsigned char* character, std
 
 bool UnsentNotes::finish() {
     if (sequenceSize_ > 0) noteCutShortSequence();
+    if (out_ == nullptr) return true;
     if (notes_ > MostNotes &&
         std::fprintf(out_, "%s: %llu more characters are not sent\n", name_.c_str(),
                      static_cast<unsigned long long>(notes_ - MostNotes)) < 0)
