@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace plor {
@@ -75,10 +76,65 @@ constexpr Option Options[] = {
          command.record.format = *format;
          return true;
      }},
+    {"noise", 0, "DB is a whole number with -10 <= DB <= 40", ForRecord, false,
+     [](Command& command, const char* value) {
+         command.record.band.noiseDb = parseNoiseDb(value);
+         return command.record.band.noiseDb.has_value();
+     }},
+    {"fading", 0,
+     "FADING is PERIOD[/DEPTH][/random], whole numbers with 1 <= PERIOD <= 120 and 1 <= DEPTH <= 100",
+     ForRecord, false,
+     [](Command& command, const char* value) {
+         auto fading = parseFading(value);
+         if (!fading) return false;
+         command.record.band.fading = *fading;
+         return true;
+     }},
+    {"qrm", 0, "QRM is [+|-]OFFSET[/DB], whole numbers with 20 <= OFFSET <= 1000 and -30 <= DB <= 10",
+     ForRecord, false,
+     [](Command& command, const char* value) {
+         auto qrm = parseQrm(value);
+         if (!qrm) return false;
+         command.record.band.qrm = *qrm;
+         return true;
+     }},
+    {"jitter", 0, "PCT is a whole number with 1 <= PCT <= 18", ForRecord, false,
+     [](Command& command, const char* value) {
+         return setNumber(command.record.band.jitterPercent, parseJitterPercent(value));
+     }},
+    {"word-space", 0, "N is a whole number with 1 <= N <= 50", ForRecord, false,
+     [](Command& command, const char* value) {
+         return setNumber(command.record.band.wordSpaceUnits, parseWordSpaceUnits(value));
+     }},
+    {"seed", 0, "N is a whole number with 0 <= N <= 4294967295", ForRecord, false,
+     [](Command& command, const char* value) {
+         auto seed = parseSeed(value);
+         if (!seed) return false;
+         command.record.band.seed = *seed;
+         return true;
+     }},
     {"grade", 0, "COPY is the name of a file, or - for standard input", ForGrade, true,
      [](Command& command, const char* value) {
          if (*value == '\0') return false;
          command.copies.push_back(value);
+         return true;
+     }},
+    {"speed", 0, "S is a whole number with 1 <= S <= 60", ForGrade, false,
+     [](Command& command, const char* value) {
+         return setNumber(command.grading.speed, parseExamSpeed(value));
+     }},
+    {"pass", 0, "RULE is solid, or errors:K with K a whole number, 0 <= K <= 2097152", ForGrade,
+     false,
+     [](Command& command, const char* value) {
+         auto rule = parsePassRule(value);
+         if (!rule) return false;
+         command.grading.pass = *rule;
+         return true;
+     }},
+    {"summary", 0, "CSV is the name of a file (not -)", ForGrade, false,
+     [](Command& command, const char* value) {
+         if (*value == '\0' || isStandardStream(value)) return false;
+         command.summary = value;
          return true;
      }},
 };
@@ -114,6 +170,7 @@ private:
     bool apply(const Option& option, const std::string& typed, const char* value);
     bool chooseJob();
     bool checkOptionsBelong();
+    bool checkQrmTone();
     bool sortFiles();
     bool fail(std::string message) {
         result_.reading = Reading::Error;
@@ -154,7 +211,7 @@ CommandLine Reader::read() {
         if (!(argument[1] == '-' ? readLong(argument) : readShort(argument))) return result_;
     }
     if (done()) return result_;
-    if (chooseJob() && checkOptionsBelong()) sortFiles();
+    if (chooseJob() && checkOptionsBelong() && checkQrmTone()) sortFiles();
     return result_;
 }
 
@@ -251,6 +308,16 @@ bool Reader::checkOptionsBelong() {
     return true;
 }
 
+// The second station's tone comes from --tone and --qrm together, in
+// either order.
+bool Reader::checkQrmTone() {
+    const RecordSettings& record = result_.command.record;
+    if (qrmToneFits(record.toneHz, record.band.qrm)) return true;
+    const int qrmTone = qrmToneHz(record.toneHz, record.band.qrm);
+    return fail("'--qrm' puts the second station at " + std::to_string(qrmTone) +
+                " Hz: the tone and OFFSET must make 200 <= HZ <= 3000");
+}
+
 // Which file is which. With exactly two files the second is the output;
 // with one, or more than two, the report goes to the console and the rest
 // are ignored, as they always were. A recording needs its output named.
@@ -261,9 +328,16 @@ bool Reader::sortFiles() {
     if (files_.size() == 2) command.output = files_[1];
     if (command.job == Job::Record && files_.size() != 2)
         return fail("'--record' needs INPUT and OUTPUT files (OUTPUT - is standard output)");
-    for (const char* copy : command.copies)
-        if (isStandardStream(copy) && isStandardStream(command.input))
+    int piped = 0;
+    for (const char* copy : command.copies) {
+        if (!isStandardStream(copy)) continue;
+        if (isStandardStream(command.input))
             return fail("INPUT and COPY cannot both be standard input");
+        if (++piped > 1) return fail("two COPY files cannot both be standard input");
+    }
+    if (command.summary != nullptr && command.output != nullptr &&
+        std::strcmp(command.summary, command.output) == 0)
+        return fail("the summary CSV and OUTPUT cannot be the same file");
     return true;
 }
 

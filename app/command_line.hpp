@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/platform.hpp"
+#include "grade/grading_rules.hpp"
 #include "record/record_settings.hpp"
 
 namespace plor {
@@ -34,6 +35,10 @@ struct Command {
     /// Notes on what is not sent.
     bool unsent = false;
     RecordSettings record;
+    /// The verdict's rules of a grading.
+    GradingRules grading;
+    /// Where the session's summary goes as CSV, as typed; null for nowhere.
+    const char* summary = nullptr;
 };
 
 /// What reading the command line came to.

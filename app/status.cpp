@@ -38,12 +38,20 @@ int StatusStream::tellVersion() {
 int StatusStream::tellFailure(const char* what, const char* name, const char* why) {
     // A name is shown as the notes show a text: a control or format
     // character in it must not reach a terminal as itself.
+    tellProblem(what, name, why);
+    return tellAbnormalEnd();
+}
+
+void StatusStream::tellProblem(const char* what, const char* name, const char* why) {
     if (name != nullptr)
         std::fprintf(out_, "\nUnable to %s, \"%s\"!\n", what, showName(name).c_str());
     else
         std::fprintf(out_, "\nUnable to %s!\n", what);
     if (why != nullptr) std::fprintf(out_, "%s\n", why);
     std::fputs("\n", out_);
+}
+
+int StatusStream::tellAbnormalEnd() {
     std::fputs(AbnormalEnd, out_);
     return finish(Failure);
 }

@@ -28,6 +28,8 @@ inline constexpr const char* WriteOutput = "write output file";
 inline constexpr const char* RecordInput = "record input file";
 inline constexpr const char* GradeInput = "grade input file";
 inline constexpr const char* GradeCopy = "grade copy file";
+inline constexpr const char* OpenSummary = "open summary file";
+inline constexpr const char* WriteSummary = "write summary file";
 // Likewise, for the console, which has no name: "Unable to WHAT!".
 inline constexpr const char* OpenConsole = "open console for output";
 inline constexpr const char* WriteNotes = "write the notes on unsent characters";
@@ -74,6 +76,11 @@ public:
     /// "Unable to WHAT, "NAME"!" (or "Unable to WHAT!" without a name), an
     /// optional line of why, and the abnormal termination.
     int tellFailure(const char* what, const char* name = nullptr, const char* why = nullptr);
+    /// The same message (a null name for none) without the abnormal
+    /// termination, for a failure that the job goes on after (a copy of a
+    /// session that cannot be read); tellAbnormalEnd ends the run.
+    void tellProblem(const char* what, const char* name, const char* why = nullptr);
+    int tellAbnormalEnd();
     int tellRecordingLength(double minutes, int overallWpm, int characterWpm);
     /// How many characters of the text `name` are not sent, when there are
     /// any: one line, before the recording's length.

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "record/audio_format.hpp"
+#include "record/band_conditions.hpp"
 
 namespace plor {
 
@@ -56,6 +57,7 @@ struct RecordSettings {
     /// The container --format asked for; without it, OUTPUT's extension
     /// decides (see formatOfOutput).
     std::optional<AudioFormat> format;
+    BandConditions band;  // none by default
 };
 
 /// Reads a SPEED value, `S` or `S/C`, whole numbers with

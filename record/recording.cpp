@@ -1,9 +1,8 @@
 // The recording: a timeline, a renderer and a container, in that order.
 #include "record/recording.hpp"
 
+#include "record/band_chain.hpp"
 #include "record/key_timeline.hpp"
-#include "record/keyed_tone.hpp"
-#include "record/tone_renderer.hpp"
 #include "record/wave_file.hpp"
 
 namespace plor {
@@ -26,18 +25,6 @@ static_assert(MinSampleRate % 50 == 0 && MaxWpm == 60, "leastDataBytes assumes a
 static_assert(leastDataBytes(MostRecordedCharacters + 1) > MaxWaveDataBytes,
               "a text that is not kept whole must be too long to record");
 
-// The renderer of a recording's samples, and the timeline it reads: the
-// whole chain from the text to the container. A stage that changes the
-// keying is a KeySource between the two; one that changes the sound, a
-// SampleSource after the renderer that the container reads instead.
-struct Rendering {
-    Rendering(const SentText& text, const RecordSettings& settings, int rate)
-        : timeline(text, settings.speed),
-          samples(timeline, KeyedTone(settings.toneHz, rate, settings.riseMs), rate) {}
-    KeyTimeline timeline;
-    ToneRenderer samples;
-};
-
 }  // namespace
 
 AudioFormat chosenFormat(const RecordSettings& settings, const char* outputName) {
@@ -55,17 +42,21 @@ RecordCheck checkRecording(const SentText& text, const RecordSettings& settings,
     if (format != AudioFormat::Wav)
         return text.tooLong() ? RecordCheck::TooManyCharacters : RecordCheck::Fits;
     if (text.tooLong()) return RecordCheck::PastWaveLimit;
-    const Rendering rendering(text, settings, settings.sampleRate);
-    return fitsWaveFile(rendering.samples.totalSamples()) ? RecordCheck::Fits : RecordCheck::PastWaveLimit;
+    BandChain chain(text, settings, settings.sampleRate);
+    return fitsWaveFile(chain.samples().totalSamples()) ? RecordCheck::Fits : RecordCheck::PastWaveLimit;
 }
 
 double sendingMinutes(const SentText& text, Speed speed) { return KeyTimeline(text, speed).sendingMinutes(); }
 
+double sendingMinutes(const SentText& text, const RecordSettings& settings) {
+    return BandKeying(text, settings).sendingMinutes();
+}
+
 bool writeRecording(const SentText& text, const RecordSettings& settings, AudioFormat format,
                     const AudioTags& tags, OutputStream& out) {
     if (checkRecording(text, settings, format) != RecordCheck::Fits) return false;
-    Rendering rendering(text, settings, recordingRate(settings, format));
-    return writeAudioFile(format, rendering.samples, tags, out);
+    BandChain chain(text, settings, recordingRate(settings, format));
+    return writeAudioFile(format, chain.samples(), tags, out);
 }
 
 }  // namespace plor

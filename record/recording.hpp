@@ -46,6 +46,9 @@ enum class RecordCheck {
 /// The true sending time in minutes: from the start of the first element to
 /// the end of the last, without the silence at the ends.
 [[nodiscard]] double sendingMinutes(const SentText& text, Speed speed);
+/// The same with the band conditions of `settings`: word space and a hand
+/// key change it.
+[[nodiscard]] double sendingMinutes(const SentText& text, const RecordSettings& settings);
 
 /// Writes the whole recording in `format`, which must be built, to `out`
 /// and flushes `out` to its file. False when a write or the encoder failed
