@@ -59,7 +59,8 @@ int RecordJob::tell() {
         status_.tellUnsentCount(unsent_.count() - 2 * std::uint64_t{sent_.prosigns()}, command_.input);
     }
     const Speed speed = command_.record.speed;
-    return status_.tellRecordingLength(sendingMinutes(sent_, command_.record), speed.overall, speed.character);
+    return status_.tellRecordingLength(sendingMinutesText(sent_, command_.record), speed.overall,
+                                       speed.character);
 }
 
 }  // namespace plor

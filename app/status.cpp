@@ -56,9 +56,9 @@ int StatusStream::tellAbnormalEnd() {
     return finish(Failure);
 }
 
-int StatusStream::tellRecordingLength(double minutes, int overallWpm, int characterWpm) {
-    std::fprintf(out_, "This recording lasts %8.2f minutes at %2d wpm, characters at %2d wpm.\n",
-                 minutes, overallWpm, characterWpm);
+int StatusStream::tellRecordingLength(const DecimalText& minutes, int overallWpm, int characterWpm) {
+    std::fprintf(out_, "This recording lasts %8.*s minutes at %2d wpm, characters at %2d wpm.\n",
+                 static_cast<int>(minutes.size), minutes.text, overallWpm, characterWpm);
     return tellNormalEnd();
 }
 

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "text/decimal.hpp"
+
 namespace plor::status {
 
 inline constexpr const char* Usage[] = {
@@ -81,7 +83,7 @@ public:
     /// session that cannot be read); tellAbnormalEnd ends the run.
     void tellProblem(const char* what, const char* name, const char* why = nullptr);
     int tellAbnormalEnd();
-    int tellRecordingLength(double minutes, int overallWpm, int characterWpm);
+    int tellRecordingLength(const DecimalText& minutes, int overallWpm, int characterWpm);
     /// How many characters of the text `name` are not sent, when there are
     /// any: one line, before the recording's length.
     void tellUnsentCount(std::uint64_t count, const char* name);

@@ -31,6 +31,12 @@ double BandKeying::sendingMinutes() const {
     return static_cast<double>(frame.sendingEnd) / static_cast<double>(frame.perSecond) / 60;
 }
 
+DecimalText BandKeying::sendingMinutesText() const {
+    const KeyFrame frame = key_->frame();
+    return formatHundredths(static_cast<std::uint64_t>(frame.sendingEnd),
+                            static_cast<std::uint64_t>(frame.perSecond) * 60);
+}
+
 BandChain::BandChain(const SentText& text, const RecordSettings& settings, int sampleRate)
     : keying_(text, settings),
       renderer_(keying_.key(), KeyedTone(settings.toneHz, sampleRate, settings.riseMs), sampleRate) {

@@ -12,6 +12,7 @@
 #include "record/key_timeline.hpp"
 #include "record/record_settings.hpp"
 #include "record/tone_renderer.hpp"
+#include "text/decimal.hpp"
 #include "text/sent_text.hpp"
 
 namespace plor {
@@ -30,6 +31,8 @@ public:
 
     /// The sending time in minutes as keyed, word space and hand key included.
     double sendingMinutes() const;
+    /// The same, exactly, rounded to two decimals as the user is told it.
+    DecimalText sendingMinutesText() const;
 
 private:
     KeyTimeline timeline_;

@@ -52,6 +52,10 @@ double sendingMinutes(const SentText& text, const RecordSettings& settings) {
     return BandKeying(text, settings).sendingMinutes();
 }
 
+DecimalText sendingMinutesText(const SentText& text, const RecordSettings& settings) {
+    return BandKeying(text, settings).sendingMinutesText();
+}
+
 bool writeRecording(const SentText& text, const RecordSettings& settings, AudioFormat format,
                     const AudioTags& tags, OutputStream& out) {
     if (checkRecording(text, settings, format) != RecordCheck::Fits) return false;

@@ -15,6 +15,7 @@
 #include "record/audio_file.hpp"
 #include "record/audio_format.hpp"
 #include "record/record_settings.hpp"
+#include "text/decimal.hpp"
 #include "text/output_stream.hpp"
 #include "text/sent_text.hpp"
 
@@ -49,6 +50,9 @@ enum class RecordCheck {
 /// The same with the band conditions of `settings`: word space and a hand
 /// key change it.
 [[nodiscard]] double sendingMinutes(const SentText& text, const RecordSettings& settings);
+
+/// The same, exact in ticks, rounded to two decimals as the user is told it.
+[[nodiscard]] DecimalText sendingMinutesText(const SentText& text, const RecordSettings& settings);
 
 /// Writes the whole recording in `format`, which must be built, to `out`
 /// and flushes `out` to its file. False when a write or the encoder failed

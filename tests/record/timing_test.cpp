@@ -184,5 +184,32 @@ TEST(SendingTime, RunsFromTheFirstElementToTheEndOfTheLast) {
     }
 }
 
+// What the status line tells is the exact sending time rounded to two
+// decimals, half up: 25 PARIS at 5 wpm last 5 minutes less the last word
+// gap, 4.972 minutes, and 12.5 minutes' worth of ticks round up.
+TEST(SendingTime, ToldInExactHundredths) {
+    struct {
+        std::string text;
+        Speed speed;
+        const char* told;
+    } const cases[] = {
+        {"", {13, 15}, "0.00"},
+        {[] {
+             std::string paris;
+             for (int i = 0; i < 25; ++i) paris += "PARIS ";
+             return paris;
+         }(),
+         {5, 5}, "4.97"},
+        {"PARIS PARIS PARIS PARIS PARIS PARIS PARIS PARIS PARIS PARIS PARIS PARIS PARIS E", {13, 15},
+         "1.00"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.text);
+        RecordSettings settings;
+        settings.speed = row.speed;
+        EXPECT_EQ(sendingMinutesText(test::sentTextOf(row.text), settings).view(), row.told);
+    }
+}
+
 }  // namespace
 }  // namespace plor
