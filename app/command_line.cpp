@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace plor {
@@ -61,11 +62,56 @@ constexpr Option Options[] = {
      }},
     {"rate", 0, "HZ is a whole number with 8000 <= HZ <= 96000", ForRecord, false,
      [](Command& command, const char* value) {
+         command.record.sampleRateGiven = true;
          return setNumber(command.record.sampleRate, parseSampleRate(value));
      }},
     {"rise", 0, "MS is a whole number with 0 <= MS <= 20", ForRecord, false,
      [](Command& command, const char* value) {
          return setNumber(command.record.riseMs, parseRiseMs(value));
+     }},
+    {"format", 0, "NAME is wav, flac, ogg, opus or mp3", ForRecord, false,
+     [](Command& command, const char* value) {
+         auto format = parseAudioFormat(value);
+         if (!format) return false;
+         command.record.format = *format;
+         return true;
+     }},
+    {"noise", 0, "DB is a whole number with -10 <= DB <= 40", ForRecord, false,
+     [](Command& command, const char* value) {
+         command.record.band.noiseDb = parseNoiseDb(value);
+         return command.record.band.noiseDb.has_value();
+     }},
+    {"fading", 0,
+     "FADING is PERIOD[/DEPTH][/random], whole numbers with 1 <= PERIOD <= 120 and 1 <= DEPTH <= 100",
+     ForRecord, false,
+     [](Command& command, const char* value) {
+         auto fading = parseFading(value);
+         if (!fading) return false;
+         command.record.band.fading = *fading;
+         return true;
+     }},
+    {"qrm", 0, "QRM is [+|-]OFFSET[/DB], whole numbers with 20 <= OFFSET <= 1000 and -30 <= DB <= 10",
+     ForRecord, false,
+     [](Command& command, const char* value) {
+         auto qrm = parseQrm(value);
+         if (!qrm) return false;
+         command.record.band.qrm = *qrm;
+         return true;
+     }},
+    {"jitter", 0, "PCT is a whole number with 1 <= PCT <= 18", ForRecord, false,
+     [](Command& command, const char* value) {
+         return setNumber(command.record.band.jitterPercent, parseJitterPercent(value));
+     }},
+    {"word-space", 0, "N is a whole number with 1 <= N <= 50", ForRecord, false,
+     [](Command& command, const char* value) {
+         return setNumber(command.record.band.wordSpaceUnits, parseWordSpaceUnits(value));
+     }},
+    {"seed", 0, "N is a whole number with 0 <= N <= 4294967295", ForRecord, false,
+     [](Command& command, const char* value) {
+         auto seed = parseSeed(value);
+         if (!seed) return false;
+         command.record.band.seed = *seed;
+         return true;
      }},
     {"grade", 0, "COPY is the name of a file, or - for standard input", ForGrade, true,
      [](Command& command, const char* value) {
@@ -124,6 +170,7 @@ private:
     bool apply(const Option& option, const std::string& typed, const char* value);
     bool chooseJob();
     bool checkOptionsBelong();
+    bool checkQrmTone();
     bool sortFiles();
     bool fail(std::string message) {
         result_.reading = Reading::Error;
@@ -164,7 +211,7 @@ CommandLine Reader::read() {
         if (!(argument[1] == '-' ? readLong(argument) : readShort(argument))) return result_;
     }
     if (done()) return result_;
-    if (chooseJob() && checkOptionsBelong()) sortFiles();
+    if (chooseJob() && checkOptionsBelong() && checkQrmTone()) sortFiles();
     return result_;
 }
 
@@ -259,6 +306,16 @@ bool Reader::checkOptionsBelong() {
         if ((option->jobs & job) == 0)
             return fail(quoted(longName(*option)) + " needs " + choosersOf(option->jobs));
     return true;
+}
+
+// The second station's tone comes from --tone and --qrm together, in
+// either order.
+bool Reader::checkQrmTone() {
+    const RecordSettings& record = result_.command.record;
+    if (qrmToneFits(record.toneHz, record.band.qrm)) return true;
+    const int qrmTone = qrmToneHz(record.toneHz, record.band.qrm);
+    return fail("'--qrm' puts the second station at " + std::to_string(qrmTone) +
+                " Hz: the tone and OFFSET must make 200 <= HZ <= 3000");
 }
 
 // Which file is which. With exactly two files the second is the output;

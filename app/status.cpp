@@ -3,7 +3,10 @@
 // full disk say, turns the exit status into a failure.
 #include "app/status.hpp"
 
+#include <string>
+
 #include "app/help.hpp"
+#include "record/audio_format.hpp"
 #include "app/platform.hpp"
 #include "text/shown_text.hpp"
 
@@ -28,6 +31,7 @@ int StatusStream::tellHelp() {
 
 int StatusStream::tellVersion() {
     std::fputs(VersionText, out_);
+    std::fputs(describeBuiltFormats().c_str(), out_);
     return finish(Success);
 }
 
@@ -52,10 +56,23 @@ int StatusStream::tellAbnormalEnd() {
     return finish(Failure);
 }
 
-int StatusStream::tellRecordingLength(double minutes, int overallWpm, int characterWpm) {
-    std::fprintf(out_, "This recording lasts %8.2f minutes at %2d wpm, characters at %2d wpm.\n",
-                 minutes, overallWpm, characterWpm);
+int StatusStream::tellRecordingLength(const DecimalText& minutes, int overallWpm, int characterWpm) {
+    std::fprintf(out_, "This recording lasts %8.*s minutes at %2d wpm, characters at %2d wpm.\n",
+                 static_cast<int>(minutes.size), minutes.text, overallWpm, characterWpm);
     return tellNormalEnd();
+}
+
+void StatusStream::tellUnsentCount(std::uint64_t count, const char* name) {
+    if (count == 0) return;
+    std::fprintf(out_, "%llu %s of %s %s not sent; --unsent shows where\n", static_cast<unsigned long long>(count),
+                 count == 1 ? "character" : "characters", showName(name).c_str(), count == 1 ? "is" : "are");
+}
+
+int StatusStream::tellFormatUnavailable(const char* format, bool built) {
+    const std::string error = built ? std::string("the library that encodes ") + format + " could not be loaded"
+                                    : std::string("this plor was built without ") + format +
+                                          ", so it cannot record in it (see 'plor --version')";
+    return tellOptionError(error.c_str());
 }
 
 int StatusStream::tellNormalEnd() {

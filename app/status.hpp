@@ -4,7 +4,10 @@
 // never mix.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+
+#include "text/decimal.hpp"
 
 namespace plor::status {
 
@@ -40,6 +43,7 @@ inline constexpr const char* WriteConsole = "write to console";
 inline constexpr const char* PastWaveLimit =
     "Its recording would pass the 4 GiB that a WAV file can hold.";
 inline constexpr const char* TooManyToGrade = "It holds more than 1048576 sent characters.";
+inline constexpr const char* TooManyToRecord = "It holds more than 8388608 sent characters.";
 inline constexpr const char* ReadTwice =
     "It is the stream another text of this run is read from, which cannot be read twice.";
 inline constexpr const char* NotToATerminal = "A recording is not written to a terminal.";
@@ -79,7 +83,14 @@ public:
     /// session that cannot be read); tellAbnormalEnd ends the run.
     void tellProblem(const char* what, const char* name, const char* why = nullptr);
     int tellAbnormalEnd();
-    int tellRecordingLength(double minutes, int overallWpm, int characterWpm);
+    int tellRecordingLength(const DecimalText& minutes, int overallWpm, int characterWpm);
+    /// How many characters of the text `name` are not sent, when there are
+    /// any: one line, before the recording's length.
+    void tellUnsentCount(std::uint64_t count, const char* name);
+    /// A recording asked for in a format this build cannot write (`built`
+    /// false), or whose library could not be loaded: told as a mistake of
+    /// the command line, with the usage text.
+    int tellFormatUnavailable(const char* format, bool built);
     int tellNormalEnd();
 
 private:

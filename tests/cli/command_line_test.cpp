@@ -15,9 +15,9 @@ TEST_F(Cli, HelpNamesEveryOptionAndWritesNothingElse) {
     EXPECT_EQ(help.standardError, "");
     EXPECT_EQ(help.standardOutput.rfind("Usage: plor [OPTION]... INPUT [OUTPUT]\n", 0), 0u)
         << help.standardOutput;
-    for (const char* option : {"-u, --unsent", "--record=SPEED", "--tone=HZ", "--rate=HZ",
-                               "--rise=MS", "--grade=COPY", "--speed=S", "--pass=RULE",
-                               "--summary=CSV", "-h, --help", "-V, --version",
+    for (const char* option : {"-u, --unsent", "--record=SPEED", "--format=NAME", "--tone=HZ",
+                               "--rate=HZ", "--rise=MS", "--noise=DB", "--grade=COPY", "--speed=S",
+                               "--pass=RULE", "--summary=CSV", "-h, --help", "-V, --version",
                                "Exit status"})
         EXPECT_NE(help.standardOutput.find(option), std::string::npos) << option;
     EXPECT_FALSE(fs::exists(at("out.txt")));
