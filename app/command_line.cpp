@@ -1,5 +1,6 @@
 // Reading the command line. The table below is the whole of plor's options:
-// a new option is a new row, with what it does to the command line.
+// a new option is a new row, with what it does to the command and the jobs
+// it belongs to.
 #include "app/command_line.hpp"
 
 #include <cstring>
@@ -9,123 +10,143 @@
 namespace plor {
 namespace {
 
-// The options the user gave that matter beyond their own value: a setting
-// of the recording without --record is an error, and so is --record with
-// --grade.
-struct Seen {
-    const char* recordSetting = nullptr;  // the first of --tone, --rate, --rise given
-    bool record = false;
-    bool grade = false;
-};
+// The jobs an option belongs to, as a set of bits.
+using JobSet = unsigned;
+constexpr JobSet jobBit(Job job) { return 1U << static_cast<unsigned>(job); }
+constexpr JobSet ForReport = jobBit(Job::Report);
+constexpr JobSet ForRecord = jobBit(Job::Record);
+constexpr JobSet ForGrade = jobBit(Job::Grade);
+constexpr JobSet ForEveryJob = ForReport | ForRecord | ForGrade;
 
-// What an option does to the command line being read. False when its value
-// is not valid.
-using Apply = bool (*)(CommandLine& line, Seen& seen, const char* value);
+// What an option does to the command being read. False when its value is
+// not valid.
+using Apply = bool (*)(Command& command, const char* value);
 
 struct Option {
-    const char* name;  // the long name, without "--"
-    char letter;       // the short name, or 0
-    bool takesValue;
+    const char* name;     // the long name, without "--"
+    char letter;          // the short name, or 0
+    const char* allowed;  // what its value may be, for the message; null: it takes none
+    JobSet jobs;          // the jobs it belongs to
+    bool choosesJob;      // it is the option that asks for its one job
     Apply apply;
 };
 
-bool setRecordNumber(int& setting, std::optional<int> number, Seen& seen, const char* name) {
+bool setNumber(int& setting, std::optional<int> number) {
     if (!number) return false;
     setting = *number;
-    if (seen.recordSetting == nullptr) seen.recordSetting = name;
     return true;
 }
 
+constexpr bool Ignore(Command&, const char*) { return true; }
+
+// --help and --version are read apart: they end the reading at once.
 constexpr Option Options[] = {
-    {"help", 'h', false,
-     [](CommandLine& line, Seen&, const char*) {
-         line.reading = Reading::Help;
+    {"help", 'h', nullptr, ForEveryJob, false, Ignore},
+    {"version", 'V', nullptr, ForEveryJob, false, Ignore},
+    {"unsent", 'u', nullptr, ForEveryJob, false,
+     [](Command& command, const char*) {
+         command.unsent = true;
          return true;
      }},
-    {"version", 'V', false,
-     [](CommandLine& line, Seen&, const char*) {
-         line.reading = Reading::Version;
-         return true;
-     }},
-    {"unsent", 'u', false,
-     [](CommandLine& line, Seen&, const char*) {
-         line.command.unsent = true;
-         return true;
-     }},
-    {"record", 0, true,
-     [](CommandLine& line, Seen& seen, const char* value) {
+    {"record", 0, "SPEED is S or S/C, whole numbers with 1 <= S <= C <= 60", ForRecord, true,
+     [](Command& command, const char* value) {
          auto speed = parseSpeed(value);
          if (!speed) return false;
-         line.command.record.speed = *speed;
-         seen.record = true;
+         command.record.speed = *speed;
          return true;
      }},
-    {"tone", 0, true,
-     [](CommandLine& line, Seen& seen, const char* value) {
-         return setRecordNumber(line.command.record.toneHz, parseToneHz(value), seen, "tone");
+    {"tone", 0, "HZ is a whole number with 200 <= HZ <= 3000", ForRecord, false,
+     [](Command& command, const char* value) {
+         return setNumber(command.record.toneHz, parseToneHz(value));
      }},
-    {"rate", 0, true,
-     [](CommandLine& line, Seen& seen, const char* value) {
-         return setRecordNumber(line.command.record.sampleRate, parseSampleRate(value), seen, "rate");
+    {"rate", 0, "HZ is a whole number with 8000 <= HZ <= 96000", ForRecord, false,
+     [](Command& command, const char* value) {
+         return setNumber(command.record.sampleRate, parseSampleRate(value));
      }},
-    {"rise", 0, true,
-     [](CommandLine& line, Seen& seen, const char* value) {
-         return setRecordNumber(line.command.record.riseMs, parseRiseMs(value), seen, "rise");
+    {"rise", 0, "MS is a whole number with 0 <= MS <= 20", ForRecord, false,
+     [](Command& command, const char* value) {
+         return setNumber(command.record.riseMs, parseRiseMs(value));
      }},
-    {"grade", 0, true,
-     [](CommandLine& line, Seen& seen, const char* value) {
+    {"grade", 0, "COPY is the name of a file, or - for standard input", ForGrade, true,
+     [](Command& command, const char* value) {
          if (*value == '\0') return false;
-         line.command.copy = value;
-         seen.grade = true;
+         command.copies.push_back(value);
          return true;
      }},
 };
 
+constexpr const Option& HelpOption = Options[0];
+constexpr const Option& VersionOption = Options[1];
+
+std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+std::string longName(const Option& option) { return std::string("--") + option.name; }
+
+// The options that ask for the jobs in `jobs`, as a message names them:
+// "'--record'", "'--grade' or '--record'".
+std::string choosersOf(JobSet jobs) {
+    std::string names;
+    for (const Option& option : Options) {
+        if (!option.choosesJob || (option.jobs & jobs) == 0) continue;
+        if (!names.empty()) names += " or ";
+        names += quoted(longName(option));
+    }
+    return names;
+}
+
 class Reader {
 public:
-    Reader(int argc, char* argv[]) : argc_(argc), argv_(argv) {}
+    Reader(int argc, char* argv[], bool posixlyCorrect)
+        : argc_(argc), argv_(argv), posixlyCorrect_(posixlyCorrect) {}
 
     CommandLine read();
 
 private:
     bool readLong(const char* argument);
     bool readShort(const char* argument);
-    bool apply(const Option& option, const char* typed, const char* value);
-    bool checkTogether();
+    bool apply(const Option& option, const std::string& typed, const char* value);
+    bool chooseJob();
+    bool checkOptionsBelong();
+    bool sortFiles();
     bool fail(std::string message) {
         result_.reading = Reading::Error;
         result_.error = std::move(message);
         return false;
     }
+    // Reading stops at --help or --version, which need nothing else, and at
+    // the first error.
+    bool done() const { return result_.reading != Reading::Run; }
 
     int argc_;
     char** argv_;
-    // Reading stops at --help or --version, which need nothing else.
-    bool done() const { return result_.reading != Reading::Run; }
-
+    bool posixlyCorrect_;
     int next_ = 1;
-    Seen seen_;
+    std::vector<const char*> files_;
+    std::vector<const Option*> given_;  // in the order typed
     CommandLine result_;
 };
-
-std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
 CommandLine Reader::read() {
     if (argc_ < 2) {
         result_.reading = Reading::NoArgument;
         return result_;
     }
+    bool optionsEnded = false;
     while (next_ < argc_ && !done()) {
-        const char* argument = argv_[next_];
-        if (argument[0] != '-' || argument[1] == '\0') break;  // the first file
-        ++next_;
-        if (std::strcmp(argument, "--") == 0) break;
-        bool ok = argument[1] == '-' ? readLong(argument) : readShort(argument);
-        if (!ok) return result_;
+        const char* argument = argv_[next_++];
+        bool isOption = !optionsEnded && argument[0] == '-' && argument[1] != '\0';
+        if (!isOption) {
+            files_.push_back(argument);
+            if (posixlyCorrect_) optionsEnded = true;
+            continue;
+        }
+        if (std::strcmp(argument, "--") == 0) {
+            optionsEnded = true;
+            continue;
+        }
+        if (!(argument[1] == '-' ? readLong(argument) : readShort(argument))) return result_;
     }
     if (done()) return result_;
-    for (; next_ < argc_; ++next_) result_.command.files.push_back(argv_[next_]);
-    checkTogether();
+    if (chooseJob() && checkOptionsBelong()) sortFiles();
     return result_;
 }
 
@@ -152,17 +173,16 @@ bool Reader::readLong(const char* argument) {
             ++matches;
         }
     }
-    std::string shown = "--" + std::string(typed);
     if (matches == 0) return fail("unrecognized option " + quoted(argument));
-    if (matches > 1) return fail("option " + quoted(shown) + " is ambiguous");
-    shown = std::string("--") + found->name;
-    if (!found->takesValue && value != nullptr)
+    if (matches > 1) return fail("option " + quoted("--" + std::string(typed)) + " is ambiguous");
+    const std::string shown = longName(*found);
+    if (found->allowed == nullptr && value != nullptr)
         return fail("option " + quoted(shown) + " doesn't allow an argument");
-    if (found->takesValue && value == nullptr) {
+    if (found->allowed != nullptr && value == nullptr) {
         if (next_ == argc_) return fail("option " + quoted(shown) + " requires an argument");
         value = argv_[next_++];
     }
-    return apply(*found, shown.c_str(), value);
+    return apply(*found, shown, value);
 }
 
 // -x, several of them together (-uh), or one that takes a value, as -xVALUE
@@ -173,9 +193,9 @@ bool Reader::readShort(const char* argument) {
         for (const Option& option : Options)
             if (option.letter != 0 && option.letter == *at) found = &option;
         if (found == nullptr) return fail("invalid option -- " + quoted(std::string(1, *at)));
-        std::string shown = std::string("-") + *at;
-        if (!found->takesValue) {
-            if (!apply(*found, shown.c_str(), nullptr)) return false;
+        const std::string shown = std::string("-") + *at;
+        if (found->allowed == nullptr) {
+            if (!apply(*found, shown, nullptr)) return false;
             continue;
         }
         const char* value = at + 1;
@@ -183,36 +203,66 @@ bool Reader::readShort(const char* argument) {
             if (next_ == argc_) return fail("option requires an argument -- " + quoted(shown.substr(1)));
             value = argv_[next_++];
         }
-        return apply(*found, shown.c_str(), value);
+        return apply(*found, shown, value);
     }
     return true;
 }
 
-bool Reader::apply(const Option& option, const char* typed, const char* value) {
-    if (option.apply(result_, seen_, value)) return true;
-    return fail("invalid value " + quoted(value) + " for option " + quoted(typed));
+bool Reader::apply(const Option& option, const std::string& typed, const char* value) {
+    if (&option == &HelpOption) result_.reading = Reading::Help;
+    if (&option == &VersionOption) result_.reading = Reading::Version;
+    given_.push_back(&option);
+    if (option.apply(result_.command, value)) return true;
+    return fail("invalid value " + quoted(value) + " for option " + quoted(typed) + ": " +
+                option.allowed);
 }
 
-// What no single option can tell: options that exclude each other, and the
-// files each job needs.
-bool Reader::checkTogether() {
+// The job is the one its option asks for; with none, the report.
+bool Reader::chooseJob() {
+    const Option* chooser = nullptr;
+    for (const Option* option : given_) {
+        if (!option->choosesJob) continue;
+        if (chooser != nullptr && chooser != option)
+            return fail("options " + quoted(longName(*chooser)) + " and " +
+                        quoted(longName(*option)) + " cannot go together");
+        chooser = option;
+    }
+    if (chooser == nullptr) return true;
+    for (Job job : {Job::Record, Job::Grade})
+        if (chooser->jobs == jobBit(job)) result_.command.job = job;
+    return true;
+}
+
+// An option of another job than the one asked for is a mistake, told by
+// the first such option given.
+bool Reader::checkOptionsBelong() {
+    const JobSet job = jobBit(result_.command.job);
+    for (const Option* option : given_)
+        if ((option->jobs & job) == 0)
+            return fail(quoted(longName(*option)) + " needs " + choosersOf(option->jobs));
+    return true;
+}
+
+// Which file is which. With exactly two files the second is the output;
+// with one, or more than two, the report goes to the console and the rest
+// are ignored, as they always were. A recording needs its output named.
+bool Reader::sortFiles() {
     Command& command = result_.command;
-    if (seen_.record && seen_.grade)
-        return fail("options '--record' and '--grade' cannot go together");
-    if (seen_.recordSetting != nullptr && !seen_.record)
-        return fail(quoted(std::string("--") + seen_.recordSetting) + " needs '--record'");
-    command.job = seen_.record ? Job::Record : seen_.grade ? Job::Grade : Job::Report;
-    if (command.files.empty()) return fail("no INPUT file given");
-    if (command.job == Job::Record && command.files.size() != 2)
+    if (files_.empty()) return fail("no INPUT file given");
+    command.input = files_[0];
+    if (files_.size() == 2) command.output = files_[1];
+    if (command.job == Job::Record && files_.size() != 2)
         return fail("'--record' needs INPUT and OUTPUT files (OUTPUT - is standard output)");
-    if (command.job == Job::Grade && isStandardStream(command.copy) &&
-        isStandardStream(command.files[0]))
-        return fail("INPUT and COPY cannot both be standard input");
+    for (const char* copy : command.copies)
+        if (isStandardStream(copy) && isStandardStream(command.input))
+            return fail("INPUT and COPY cannot both be standard input");
     return true;
 }
 
 }  // namespace
 
-CommandLine readCommandLine(int argc, char* argv[]) { return Reader(argc, argv).read(); }
+CommandLine readCommandLine(int argc, char* argv[], bool posixlyCorrect) {
+    return Reader(argc, argv, posixlyCorrect).read();
+}
 
 }  // namespace plor

@@ -1,11 +1,14 @@
-// The command line: options in the manner of getopt_long, then the files.
+// The command line: options in the manner of getopt_long, and the files.
 //
 //   plor [OPTION]... INPUT [OUTPUT]
 //
-// Options come before the files; `--` ends them, and a lone `-` is a file
-// (standard input or output). Every option is one row of the table in
-// command_line.cpp: its names, whether it takes a value, and the check of
-// that value.
+// Options may stand anywhere before `--`, as with GNU tools; with
+// POSIXLY_CORRECT in the environment they end at the first file. A lone `-`
+// is a file (standard input or output), and a file whose name begins with
+// `-` follows `--` or is written with a path (`./-x`). Every option is one
+// row of the table in command_line.cpp: its names, its value and the check of
+// it, and the jobs it belongs to. The files come out sorted into the text,
+// the copies and the destination of the job.
 #pragma once
 
 #include <string>
@@ -20,9 +23,15 @@ enum class Job { Report, Record, Grade };
 /// What the command line asks for, once it has been read without error.
 struct Command {
     Job job = Job::Report;
-    std::vector<const char*> files;  // the operands, as typed
-    const char* copy = nullptr;      // the candidate's copy, for a grading
-    bool unsent = false;             // notes on what is not sent
+    /// The exam text, as typed ("-": standard input).
+    const char* input = nullptr;
+    /// The candidates' copies, for a grading, as typed.
+    std::vector<const char*> copies;
+    /// Where the output goes, as typed ("-": standard output); null for the
+    /// console.
+    const char* output = nullptr;
+    /// Notes on what is not sent.
+    bool unsent = false;
     RecordSettings record;
 };
 
@@ -41,7 +50,8 @@ struct CommandLine {
     std::string error;
 };
 
-CommandLine readCommandLine(int argc, char* argv[]);
+/// Reads the arguments; `posixlyCorrect` makes the first file end the options.
+[[nodiscard]] CommandLine readCommandLine(int argc, char* argv[], bool posixlyCorrect);
 
 /// Standard input or output, as a file operand.
 inline bool isStandardStream(const char* file) { return file[0] == '-' && file[1] == '\0'; }

@@ -4,13 +4,19 @@
 #include "app/status.hpp"
 
 #include "app/help.hpp"
+#include "text/shown_text.hpp"
 
 namespace plor::status {
 
-int StatusStream::tellUsage(const char* error) {
-    if (error != nullptr) std::fprintf(out_, "plor: %s\n", error);
+int StatusStream::tellUsage() {
     for (const char* line : Usage) std::fputs(line, out_);
-    if (error != nullptr) std::fputs(SeeHelp, out_);
+    return finish(UsageShown);
+}
+
+int StatusStream::tellOptionError(const char* error) {
+    std::fprintf(out_, "plor: %s\n", error);
+    std::fputs(ShortUsage, out_);
+    std::fputs(SeeHelp, out_);
     return finish(UsageShown);
 }
 
@@ -25,8 +31,10 @@ int StatusStream::tellVersion() {
 }
 
 int StatusStream::tellFailure(const char* what, const char* name, const char* why) {
+    // A name is shown as the notes show a text: a control or format
+    // character in it must not reach a terminal as itself.
     if (name != nullptr)
-        std::fprintf(out_, "\nUnable to %s, \"%s\"!\n", what, name);
+        std::fprintf(out_, "\nUnable to %s, \"%s\"!\n", what, showName(name).c_str());
     else
         std::fprintf(out_, "\nUnable to %s!\n", what);
     if (why != nullptr) std::fprintf(out_, "%s\n", why);

@@ -13,6 +13,8 @@ inline constexpr const char* Usage[] = {
     "\n   if output-filename is omitted display appears \n",
     "   on the screen.\n\n",
 };
+// After a mistake on the command line: the form of today's command line.
+inline constexpr const char* ShortUsage = "Usage: plor [OPTION]... INPUT [OUTPUT]\n";
 inline constexpr const char* SeeHelp = "Try 'plor --help' for the options.\n";
 
 // What could not be done, for the message "Unable to WHAT, "NAME"!".
@@ -27,12 +29,14 @@ inline constexpr const char* GradeInput = "grade input file";
 inline constexpr const char* GradeCopy = "grade copy file";
 // Likewise, for the console, which has no name: "Unable to WHAT!".
 inline constexpr const char* OpenConsole = "open console for output";
+inline constexpr const char* WriteNotes = "write the notes on unsent characters";
 inline constexpr const char* WriteConsole = "write to console";
 
 // Why, where the failure needs saying more.
 inline constexpr const char* PastWaveLimit =
     "Its recording would pass the 4 GiB that a WAV file can hold.";
 inline constexpr const char* TooManyToGrade = "It holds more than 1048576 sent characters.";
+inline constexpr const char* TooLargeToHold = "It is larger than the 256 MiB that plor holds of a text.";
 
 inline constexpr const char* AbnormalEnd = "zelk:  abnormal termination.\n";
 inline constexpr const char* NormalEnd = "\n\nzelk:  normal termination.\n";
@@ -51,8 +55,11 @@ public:
     void moveTo(std::FILE* out) { out_ = out; }
     std::FILE* file() const { return out_; }
 
-    /// The usage text, after `error` ("plor: " and what is wrong) if there is one.
-    int tellUsage(const char* error = nullptr);
+    /// The usage text, for a command line with no argument at all.
+    int tellUsage();
+    /// "plor: " and what is wrong with the command line, the usage and where
+    /// to find the options.
+    int tellOptionError(const char* error);
     int tellHelp();
     int tellVersion();
     /// "Unable to WHAT, "NAME"!" (or "Unable to WHAT!" without a name), an

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -49,7 +50,7 @@ void listText(benchmark::State& state, plor::SlotKernel kernel) {
         plor::SlotListing listing(report, kernel);
         for (std::size_t at = 0; at < text.size(); at += 128 * 1024)
             listing.list(reinterpret_cast<const unsigned char*>(text.data()) + at, 128 * 1024);
-        report.flush();
+        if (!report.flush()) std::abort();
         benchmark::DoNotOptimize(listing.slots());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));

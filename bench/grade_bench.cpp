@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -76,7 +77,7 @@ const Texts& texts() {
         Texts t;
         t.test = examLikeText(64 * 1024);
         plor::SentText sent;
-        sent.add(reinterpret_cast<const unsigned char*>(t.test.data()), t.test.size());
+        if (!sent.add(reinterpret_cast<const unsigned char*>(t.test.data()), t.test.size())) std::abort();
         t.copy = copyWithErrors(sent.characters());
         return t;
     }();
@@ -85,7 +86,7 @@ const Texts& texts() {
 
 plor::SentText reduce(const std::string& text) {
     plor::SentText sent;
-    sent.add(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+    if (!sent.add(reinterpret_cast<const unsigned char*>(text.data()), text.size())) std::abort();
     return sent;
 }
 
@@ -97,7 +98,7 @@ void BM_GradeWhole(benchmark::State& state) {
         const plor::Grading grading = plor::gradeCopy(test, copy);
         plor::OutputStream report(sink);
         plor::writeGradingReport(test, copy, grading, report);
-        report.flush();
+        if (!report.flush()) std::abort();
         benchmark::DoNotOptimize(grading.errors.total());
     }
     const plor::SentText test = reduce(texts().test);

@@ -6,6 +6,7 @@
 
 #include "text/alphabet.hpp"
 #include "exam/report_stream.hpp"
+#include "exam/slot_kernel.hpp"
 #include "text/text_reader.hpp"
 
 namespace plor {
@@ -20,10 +21,16 @@ struct ListingResult {
     ListingEnd end = ListingEnd::TextEnded;
 };
 
-/// Writes the report head, then reads `text` to its end and lists it. A read
+/// The vector kernel where the processor runs it, else the portable one.
+SlotKernel fastestSlotKernel();
+
+/// Writes the report head, then reads `text` to its end and lists it with
+/// `kernel` (the portable one where the vector kernel cannot run). A read
 /// error stops the listing and is returned, so that a cut-short text is never
 /// reported as complete. Reading also stops once the report can no longer be
 /// written. With `notes`, every block read is also shown to them.
-ListingResult writeListing(TextReader& text, ReportStream& report, UnsentNotes* notes = nullptr);
+[[nodiscard]] ListingResult writeListing(TextReader& text, ReportStream& report,
+                                         UnsentNotes* notes = nullptr,
+                                         SlotKernel kernel = fastestSlotKernel());
 
 }  // namespace plor

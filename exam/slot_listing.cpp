@@ -87,8 +87,9 @@ TallyTable SlotListing::tallies() const {
     return tallies;
 }
 
-ListingResult writeListing(TextReader& text, ReportStream& report, UnsentNotes* notes) {
-    SlotListing listing(report);
+ListingResult writeListing(TextReader& text, ReportStream& report, UnsentNotes* notes,
+                           SlotKernel kernel) {
+    SlotListing listing(report, kernel);
     listing.writeHead();
     std::size_t got;
     while (!report.failed() && (got = text.readBlock()) > 0) {

@@ -7,14 +7,12 @@
 #include <cstdint>
 
 #include "text/alphabet.hpp"
+#include "exam/listing.hpp"
 #include "exam/report_stream.hpp"
 #include "exam/row_number.hpp"
 #include "exam/slot_kernel.hpp"
 
 namespace plor {
-
-/// The vector kernel where the processor runs it, else the portable one.
-SlotKernel fastestSlotKernel();
 
 class SlotListing {
 public:

@@ -13,14 +13,4 @@ namespace plor {
 /// Writes the summary for a text whose listing gave `tallies` and `slots`.
 void writeSummary(const TallyTable& tallies, SlotCount slots, ReportStream& report);
 
-/// Minutes that `slots` take at `slotsPerMinute`, rounded to two decimals,
-/// as "%.2f" would print the exact quotient. Done in integers, so the result
-/// is exact for every slot count.
-struct MinutesText {
-    char text[24];
-    std::size_t size;
-    std::string_view view() const { return {text, size}; }
-};
-MinutesText formatMinutes(SlotCount slots, int slotsPerMinute);
-
 }  // namespace plor

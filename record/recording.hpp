@@ -39,6 +39,6 @@ double sendingMinutes(const MorseText& text, Speed speed);
 /// Writes the whole WAV file to `out` and flushes `out` to its file. Returns
 /// false when a write failed (the stream then tells failed()), or when the
 /// recording does not fit, in which case nothing is written.
-bool writeRecording(const MorseText& text, const RecordSettings& settings, OutputStream& out);
+[[nodiscard]] bool writeRecording(const MorseText& text, const RecordSettings& settings, OutputStream& out);
 
 }  // namespace plor

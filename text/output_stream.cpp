@@ -16,9 +16,13 @@ void OutputStream::writeNumber(std::uint64_t value, int width) {
 }
 
 bool OutputStream::flush() {
+    drain();
+    return !failed_;
+}
+
+void OutputStream::drain() {
     writeThrough(buffer_, used_);
     used_ = 0;
-    return !failed_;
 }
 
 void OutputStream::writeThrough(const char* text, std::size_t size) {

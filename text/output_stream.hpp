@@ -24,7 +24,7 @@ public:
 
     void write(const char* text, std::size_t size) {
         if (size > Capacity - used_) {
-            flush();
+            drain();
             if (size > Capacity) {
                 writeThrough(text, size);
                 return;
@@ -35,14 +35,14 @@ public:
     }
 
     void put(char c) {
-        if (used_ == Capacity) flush();
+        if (used_ == Capacity) drain();
         buffer_[used_++] = c;
     }
 
     /// Room for `size` more bytes straight in the buffer, for a writer that
     /// fills it itself and then calls commit. `size` is at most Capacity.
     char* reserve(std::size_t size) {
-        if (size > Capacity - used_) flush();
+        if (size > Capacity - used_) drain();
         return buffer_ + used_;
     }
     void commit(std::size_t size) { used_ += size; }
@@ -53,7 +53,7 @@ public:
 
     /// Hands everything buffered to the file. Returns false once any write
     /// has failed.
-    bool flush();
+    [[nodiscard]] bool flush();
 
     /// True once a block could not be written.
     bool failed() const { return failed_; }
@@ -61,6 +61,8 @@ public:
     static constexpr std::size_t Capacity = 64 * 1024;
 
 private:
+    /// Hands the buffer to the file; a failure is remembered, not returned.
+    void drain();
     void writeThrough(const char* text, std::size_t size);
 
     std::FILE* file_;

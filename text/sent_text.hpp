@@ -71,8 +71,8 @@ public:
     /// Adds the sent characters of the next block of the text. Returns false
     /// once the text has more than `most` sent characters: the caller stops
     /// reading, and from then on nothing more is looked at.
-    bool add(const unsigned char* bytes, std::size_t size);
-    bool add(std::string_view text) {
+    [[nodiscard]] bool add(const unsigned char* bytes, std::size_t size);
+    [[nodiscard]] bool add(std::string_view text) {
         return add(reinterpret_cast<const unsigned char*>(text.data()), text.size());
     }
 

@@ -20,7 +20,7 @@ public:
     /// text has ended or a read has failed. A read that comes back short
     /// because the input ended is the last one: on a terminal, a second
     /// read would wait for the user to end the input again.
-    std::size_t readBlock() {
+    [[nodiscard]] std::size_t readBlock() {
         if (ended_) return 0;
         std::size_t got = std::fread(block_, 1, BlockSize, input_);
         if (got < BlockSize) ended_ = true;

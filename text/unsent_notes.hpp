@@ -5,13 +5,15 @@
 //
 // Lines count from 1 at each line feed; columns count characters from 1, a
 // valid UTF-8 sequence being one character, shown as itself, and any other
-// byte one character, shown as \xNN. Whitespace and the counted characters,
-// small letters included, give no note.
+// byte one character, shown as \xNN. Controls and format characters are
+// shown escaped, as are the name's (text/shown_text.hpp). Whitespace and the
+// counted characters, small letters included, give no note.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 namespace plor {
 
@@ -20,8 +22,8 @@ public:
     /// At most this many notes; then one line tells how many more there were.
     static constexpr std::uint64_t MostNotes = 100;
 
-    /// Notes on the text named `name` go to `out`; both stay the caller's.
-    UnsentNotes(std::FILE* out, const char* name) : out_(out), name_(name) {}
+    /// Notes on the text named `name` go to `out`, which stays the caller's.
+    UnsentNotes(std::FILE* out, const char* name);
 
     /// Looks at the next piece of the text.
     void see(const unsigned char* bytes, std::size_t size);
@@ -29,7 +31,7 @@ public:
     /// Ends the text: a sequence cut short by its end is noted byte by byte,
     /// and the count of notes not shown is written. False when a note could
     /// not be written.
-    bool finish();
+    [[nodiscard]] bool finish();
 
 private:
     void seeByte(unsigned char b);
@@ -37,7 +39,7 @@ private:
     void noteCutShortSequence();
 
     std::FILE* out_;
-    const char* name_;
+    std::string name_;  // as shown
     std::uint64_t line_ = 1;
     std::uint64_t column_ = 0;  // of the last character seen
     std::uint64_t notes_ = 0;   // every unsent character, shown or not

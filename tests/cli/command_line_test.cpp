@@ -1,5 +1,7 @@
 // The command line as a user types it: help, version, every option error,
 // and the end of the options.
+#include <map>
+
 #include "support/cli_fixture.hpp"
 
 namespace plor {
@@ -57,9 +59,17 @@ TEST_P(CliOptionErrors, TellWhatIsWrongAndTouchNothing) {
     EXPECT_EQ(files, std::vector<std::string>{"now.txt"});
 }
 
+// A value out of its range is told with the range.
 OptionErrorCase badValue(const std::string& option, const std::string& value) {
+    static const std::map<std::string, std::string> Allowed = {
+        {"record", "SPEED is S or S/C, whole numbers with 1 <= S <= C <= 60"},
+        {"tone", "HZ is a whole number with 200 <= HZ <= 3000"},
+        {"rate", "HZ is a whole number with 8000 <= HZ <= 96000"},
+        {"rise", "MS is a whole number with 0 <= MS <= 20"},
+        {"grade", "COPY is the name of a file, or - for standard input"},
+    };
     return {{"--" + option + "=" + value, "now.txt", "out.wav"},
-            "invalid value '" + value + "' for option '--" + option + "'"};
+            "invalid value '" + value + "' for option '--" + option + "': " + Allowed.at(option)};
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -83,8 +93,21 @@ INSTANTIATE_TEST_SUITE_P(
         badValue("rise", "21"), badValue("rise", "-1"), badValue("grade", ""),
         OptionErrorCase{{"--tone=800", "now.txt", "out.txt"}, "'--tone' needs '--record'"},
         OptionErrorCase{{"--rise", "0", "now.txt", "out.txt"}, "'--rise' needs '--record'"},
+        // Of several settings without their job, the first given is named.
+        OptionErrorCase{{"--rate=8000", "--tone=800", "now.txt", "out.txt"},
+                        "'--rate' needs '--record'"},
+        OptionErrorCase{{"now.txt", "--tone=800", "out.txt", "--rise=3"},
+                        "'--tone' needs '--record'"},
+        OptionErrorCase{{"--grade=now.txt", "now.txt", "--tone=800"}, "'--tone' needs '--record'"},
+        // Options after the files are options.
+        OptionErrorCase{{"now.txt", "-x"}, "invalid option -- 'x'"},
+        OptionErrorCase{{"now.txt", "out.txt", "--record=0"},
+                        "invalid value '0' for option '--record': SPEED is S or S/C, whole "
+                        "numbers with 1 <= S <= C <= 60"},
         OptionErrorCase{{"--record=13", "--grade=now.txt", "now.txt", "out.txt"},
                         "options '--record' and '--grade' cannot go together"},
+        OptionErrorCase{{"--grade=now.txt", "now.txt", "--record=5", "out.txt"},
+                        "options '--grade' and '--record' cannot go together"},
         OptionErrorCase{{"--record=13", "now.txt"},
                         "'--record' needs INPUT and OUTPUT files (OUTPUT - is standard output)"},
         OptionErrorCase{{"--record=13", "now.txt", "a.wav", "b.wav"},
@@ -104,13 +127,26 @@ TEST_F(Cli, FileNamedLikeAnOptionAfterTheEndOfOptions) {
     }
 }
 
-// Options come before the files: what follows the first file is a file,
-// whatever it looks like, as it always was.
-TEST_F(Cli, ArgumentsAfterTheFirstFileAreFiles) {
-    Outcome outcome = run({"now.txt", "-u"});
+// Options may follow the files, as with GNU tools; with POSIXLY_CORRECT they
+// end at the first file, and what follows it is a file whatever it looks like.
+TEST_F(Cli, OptionsAfterTheFilesAreOptions) {
+    const std::string report = sourceFile("tests/golden/now.report");
+    Outcome outcome = run({"now.txt", "out.txt", "-u"});
+    EXPECT_EQ(outcome.standardOutput, NormalEnd);
+    EXPECT_EQ(readFile(at("out.txt")), report);
+    EXPECT_FALSE(fs::exists(at("-u")));
+
+    outcome = run({"now.txt", "--record=13", "out.wav"});
+    EXPECT_EQ(outcome.exitStatus, 0) << outcome.standardOutput;
+    EXPECT_EQ(readFile(at("out.wav")).substr(0, 4), "RIFF");
+
+    test::Run strict;
+    strict.arguments = {"now.txt", "-u"};
+    strict.environment = {"POSIXLY_CORRECT=1"};
+    outcome = run(strict);
     EXPECT_EQ(outcome.standardOutput, NormalEnd);
     EXPECT_EQ(outcome.standardError, "");
-    EXPECT_EQ(readFile(at("-u")), sourceFile("tests/golden/now.report"));
+    EXPECT_EQ(readFile(at("-u")), report);
 }
 
 }  // namespace

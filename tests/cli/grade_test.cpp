@@ -73,12 +73,8 @@ const std::string TooMany = "It holds more than 1048576 sent characters.\n";
 INSTANTIATE_TEST_SUITE_P(
     Paths, CliGradeFailures,
     testing::Values(
-        GradeFailureCase{"MissingTest", {"--grade=copy.txt", "absent.txt", "grade.txt"},
-                         failure("open input file", "absent.txt")},
         GradeFailureCase{"MissingCopy", {"--grade=absent.txt", "practice.txt", "grade.txt"},
                          failure("open copy file", "absent.txt")},
-        GradeFailureCase{"OutputIsTheTest", {"--grade=copy.txt", "practice.txt", "practice.txt"},
-                         failure("open output file", "practice.txt")},
         GradeFailureCase{"OutputIsTheCopy", {"--grade=copy.txt", "practice.txt", "./copy.txt"},
                          failure("open output file", "./copy.txt")},
         GradeFailureCase{"UnreadableCopy", {"--grade=/proc/self/mem", "practice.txt", "grade.txt"},
@@ -87,8 +83,6 @@ INSTANTIATE_TEST_SUITE_P(
                          "\nUnable to grade input file, \"huge.txt\"!\n" + TooMany + "\n" + AbnormalEnd},
         GradeFailureCase{"CopyTooLong", {"--grade=huge.txt", "practice.txt", "grade.txt"},
                          "\nUnable to grade copy file, \"huge.txt\"!\n" + TooMany + "\n" + AbnormalEnd},
-        GradeFailureCase{"FullDisk", {"--grade=copy.txt", "practice.txt", "/dev/full"},
-                         failure("write output file", "/dev/full")},
         GradeFailureCase{"NoConsole", {"--grade=copy.txt", "practice.txt"}, ConsoleFailure}),
     [](const auto& param) { return std::string(param.param.name); });
 

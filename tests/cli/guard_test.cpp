@@ -142,28 +142,6 @@ TEST_F(Cli, StandardOutputThatIsTheInputIsRefused) {
     }
 }
 
-// A named pipe whose reader stops early is a write failure of the report
-// file, like a full disk, not a silent death by SIGPIPE.
-TEST_F(Cli, ReportPipeWhoseReaderLeavesIsAWriteFailure) {
-    writeFile(at("long.txt"), std::string(2000000, 'e'));
-    LeavingReader reader(at("out.fifo"));
-    Outcome outcome = run({"long.txt", "out.fifo"});
-    EXPECT_GT(reader.finish(), 0) << "plor never wrote to the pipe: " << outcome.standardOutput;
-    EXPECT_EQ(outcome.standardOutput, failure("write output file", "out.fifo"));
-    EXPECT_EQ(outcome.exitStatus, 1);
-}
-
-// On standard output, a reader that leaves ends plor quietly, as it ends cat
-// and tr: no message, the signal in the exit status.
-TEST_F(Cli, ReportOnAStandardOutputWhoseReaderLeftEndsQuietly) {
-    test::Run how;
-    how.arguments = {"now.txt", "-"};
-    how.standardOutput = StandardOutput::Closed;
-    Outcome outcome = run(how);
-    EXPECT_EQ(outcome.signal, SIGPIPE);
-    EXPECT_EQ(outcome.standardError, "");
-}
-
 // Typed at a terminal, the text ends at the first Ctrl-D at the start of a
 // line, as it does for cat.
 TEST_F(Cli, OneEndOfInputEndsTypedText) {

@@ -73,7 +73,6 @@ class CliRecordFailures : public Cli, public testing::WithParamInterface<RecordF
 
 TEST_P(CliRecordFailures, AreToldAndLeaveTheInputAlone) {
     const RecordFailureCase& c = GetParam();
-    fs::create_hard_link(at("now.txt"), at("hard.txt"));
     // A text whose recording at 1 wpm and 96 kHz would pass 4 GiB.
     std::string paris;
     for (int i = 0; i < 400; ++i) paris += "PARIS ";
@@ -88,35 +87,12 @@ TEST_P(CliRecordFailures, AreToldAndLeaveTheInputAlone) {
 INSTANTIATE_TEST_SUITE_P(
     Paths, CliRecordFailures,
     testing::Values(
-        RecordFailureCase{"MissingInput", {"--record=13", "absent.txt", "out.wav"},
-                          failure("open input file", "absent.txt")},
-        RecordFailureCase{"OutputIsTheInput", {"--record=13", "now.txt", "now.txt"},
-                          failure("open output file", "now.txt")},
-        RecordFailureCase{"OutputIsALinkToTheInput", {"--record=13", "now.txt", "hard.txt"},
-                          failure("open output file", "hard.txt")},
-        RecordFailureCase{"FullDisk", {"--record=13", "now.txt", "/dev/full"},
-                          failure("write output file", "/dev/full")},
         RecordFailureCase{"PastTheWaveLimit",
                           {"--record=1", "--rate=96000", "long.txt", "out.wav"},
                           "\nUnable to record input file, \"long.txt\"!\n"
                           "Its recording would pass the 4 GiB that a WAV file can hold.\n\n" +
                               AbnormalEnd}),
     [](const auto& param) { return std::string(param.param.name); });
-
-TEST_F(Cli, RecordingIntoAPipeWhoseReaderLeaves) {
-    LeavingReader reader(at("out.fifo"));
-    Outcome outcome = run({"--record=5", "now.txt", "out.fifo"});
-    EXPECT_GT(reader.finish(), 0) << "plor never wrote to the pipe: " << outcome.standardOutput;
-    EXPECT_EQ(outcome.standardOutput, failure("write output file", "out.fifo"));
-    EXPECT_EQ(outcome.exitStatus, 1);
-
-    test::Run how;
-    how.arguments = {"--record=5", "now.txt", "-"};
-    how.standardOutput = StandardOutput::Closed;
-    Outcome quiet = run(how);
-    EXPECT_EQ(quiet.signal, SIGPIPE);
-    EXPECT_EQ(quiet.standardError, "");
-}
 
 TEST_F(Cli, RecordingGivesUnsentNotes) {
     writeFile(at("jo.txt"), "JO(ANN)");

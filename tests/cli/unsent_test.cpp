@@ -57,5 +57,27 @@ TEST_F(Cli, UnsentNotesOnStandardInputNameIt) {
     EXPECT_EQ(outcome.exitStatus, 0);
 }
 
+// Notes that cannot be written are a failure, told as one: the status never
+// claims the normal end of a run whose notes were lost.
+class CliLostNotes : public Cli, public testing::WithParamInterface<std::vector<std::string>> {};
+
+TEST_P(CliLostNotes, EndAbnormally) {
+    writeFile(at("plus.txt"), "a+b 73\n");
+    test::Run how;
+    how.wrapper = {"sh", "-c", "exec \"$@\" 2>/dev/full", "sh"};
+    how.arguments = GetParam();
+    Outcome outcome = run(how);
+    EXPECT_EQ(outcome.standardOutput,
+              "\nUnable to write the notes on unsent characters!\n\n" + AbnormalEnd);
+    EXPECT_EQ(outcome.exitStatus, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Jobs, CliLostNotes,
+                         testing::Values(std::vector<std::string>{"-u", "plus.txt", "out.file"},
+                                         std::vector<std::string>{"-u", "--record=20", "plus.txt",
+                                                                  "out.file"},
+                                         std::vector<std::string>{"-u", "--grade=plus.txt",
+                                                                  "now.txt", "out.file"}));
+
 }  // namespace
 }  // namespace plor

@@ -11,6 +11,7 @@
 #include "exam/slot_listing.hpp"
 #include "exam/summary.hpp"
 #include "support/reference_listing.hpp"
+#include "support/slot_kernels.hpp"
 #include "support/report_capture.hpp"
 
 namespace plor {
@@ -86,7 +87,7 @@ TEST(Differential, FastListingWritesTheReferenceReport) {
             << " bytes: " << test::firstDifference(expected, whole.report);
         expectSameTallies(reference, whole.tallies, caseNo);
 
-        for (SlotKernel kernel : {SlotKernel::Portable, SlotKernel::Vector}) {
+        for (SlotKernel kernel : test::kernelsHere()) {
             TallyTable tallies;
             std::string pieces = pieceByPieceReport(text, kernel, random, tallies);
             ASSERT_EQ(pieces, expected)

@@ -9,6 +9,7 @@
 #include "exam/row_number.hpp"
 #include "exam/slot_listing.hpp"
 #include "support/reference_listing.hpp"
+#include "support/slot_kernels.hpp"
 #include "support/report_capture.hpp"
 
 namespace plor {
@@ -101,6 +102,15 @@ TEST(ListingBlocks, TextStraddlingTheReadBufferListsAsOneText) {
     }
 }
 
+// Every test that loops over the kernels runs the vector one only where the
+// processor has SSSE3; this says so where it does not.
+TEST(SlotKernels, TheVectorKernelRunsOnThisProcessor) {
+    if (!vectorKernelAvailable())
+        GTEST_SKIP() << "the vector kernel is not built for this processor or it lacks SSSE3: "
+                        "only the portable kernel is tested here";
+    EXPECT_EQ(fastestSlotKernel(), SlotKernel::Vector);
+}
+
 TEST(ListingBlocks, RowsComeOutTheSameHoweverTheTextIsSplit) {
     std::string text = mixedText(40000);
     std::string whole = test::referenceListing(text).text;
@@ -123,7 +133,7 @@ TEST(ListingBlocks, TextsPastThe16BitRangeKeepTheirTrueRowNumbers) {
 // One pair counter takes every pair of a text of one letter: 131,072 e are
 // 65,536 increments of it, one more than 16 bits hold.
 TEST(ListingTallies, PassSixteenBitsOnOnePairCounter) {
-    for (SlotKernel kernel : {SlotKernel::Portable, SlotKernel::Vector}) {
+    for (SlotKernel kernel : test::kernelsHere()) {
         std::string text(131072, 'e');
         test::PieceListing listed = test::listInPieces(text, kernel, [] { return 65536; });
         EXPECT_EQ(listed.tallies.count('E'), 131072);
@@ -137,7 +147,7 @@ TEST(ListingTallies, StayExactAcrossFoldsOfThePairTable) {
     std::string text = mixedText(50000);
     test::ReferenceListing expected = test::referenceListing(text);
     for (std::uint64_t interval : {2u, 64u, 66u, 8190u})
-        for (SlotKernel kernel : {SlotKernel::Portable, SlotKernel::Vector}) {
+        for (SlotKernel kernel : test::kernelsHere()) {
             test::PieceListing listed =
                 test::listInPieces(text, kernel, [] { return 3000; }, interval);
             EXPECT_EQ(listed.text, expected.text) << "fold every " << interval;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "exam/summary.hpp"
+#include "text/decimal.hpp"
 #include "support/report_capture.hpp"
 
 namespace plor {
@@ -89,7 +90,7 @@ TEST(Minutes, MatchTwoDecimalRoundingOfTheQuotient) {
             char expected[32];
             std::snprintf(expected, sizeof expected, "%.2f",
                           static_cast<double>(slots) / perMinute);
-            ASSERT_EQ(formatMinutes(slots, perMinute).view(), expected)
+            ASSERT_EQ(formatHundredths(static_cast<std::uint64_t>(slots), static_cast<std::uint64_t>(perMinute)).view(), expected)
                 << slots << " slots at " << perMinute << " a minute";
         }
     }
@@ -97,12 +98,12 @@ TEST(Minutes, MatchTwoDecimalRoundingOfTheQuotient) {
 
 TEST(Minutes, StayExactForTheLargestSlotCount) {
     const SlotCount most = INT64_MAX;  // 9223372036854775807
-    EXPECT_EQ(formatMinutes(most, 25).view(), "368934881474191032.28");
-    EXPECT_EQ(formatMinutes(most, 65).view(), "141898031336227320.11");
-    EXPECT_EQ(formatMinutes(most, 100).view(), "92233720368547758.07");
-    EXPECT_EQ(formatMinutes(33, 25).view(), "1.32");
-    EXPECT_EQ(formatMinutes(33, 65).view(), "0.51");
-    EXPECT_EQ(formatMinutes(64, 65).view(), "0.98");
+    EXPECT_EQ(formatHundredths(static_cast<std::uint64_t>(most), 25).view(), "368934881474191032.28");
+    EXPECT_EQ(formatHundredths(static_cast<std::uint64_t>(most), 65).view(), "141898031336227320.11");
+    EXPECT_EQ(formatHundredths(static_cast<std::uint64_t>(most), 100).view(), "92233720368547758.07");
+    EXPECT_EQ(formatHundredths(static_cast<std::uint64_t>(33), 25).view(), "1.32");
+    EXPECT_EQ(formatHundredths(static_cast<std::uint64_t>(33), 65).view(), "0.51");
+    EXPECT_EQ(formatHundredths(static_cast<std::uint64_t>(64), 65).view(), "0.98");
 }
 
 }  // namespace

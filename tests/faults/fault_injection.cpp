@@ -10,7 +10,10 @@
 // write and close calls on that descriptor pass through it too.
 //
 // Settings, from the environment:
-//   PLOR_FAULT_FILE   the name exactly as plor opens it ("out.txt", "/dev/tty")
+//   PLOR_FAULT_FILE   the name as plor opens it ("out.txt", "/dev/tty"), or a
+//                     shell pattern for it (".out.txt.*"); "/dev/stdout" with
+//                     close is standard output's close, which fails after
+//                     the stream has been flushed and closed
 //   PLOR_FAULT_ON     read, write or close
 //   PLOR_FAULT_AFTER  for read and write, how many bytes still pass: the call
 //                     that reaches this mark is cut short at it, and every
@@ -23,6 +26,7 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <fnmatch.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -93,7 +97,7 @@ std::FILE* faultyStream = nullptr;
 std::uint64_t bytesPassed = 0;
 
 bool isFaultyName(const char* name) {
-    return fault().on != Call::None && name != nullptr && std::strcmp(name, fault().file) == 0;
+    return fault().on != Call::None && name != nullptr && fnmatch(fault().file, name, 0) == 0;
 }
 
 // How many of `size` bytes the call may move: all of them, unless the fault
@@ -246,5 +250,20 @@ ssize_t write(int fd, const void* buffer, std::size_t size) {
 }
 
 int close(int fd) { return fd >= 0 && fd == faultyFd ? faultyClose(fd) : realClose(fd); }
+
+// Standard output is never opened by name; its close is reached through
+// fclose itself. Everything is written and closed, and then the close is
+// told as failed, as a network file system may tell a lost write.
+int fclose(std::FILE* stream) {
+    static auto* real = next<int(std::FILE*)>("fclose");
+    const bool failStandardOutput = stream == stdout && fault().on == Call::Close &&
+                                    std::strcmp(fault().file, "/dev/stdout") == 0;
+    int result = real(stream);
+    if (result == 0 && failStandardOutput) {
+        errno = fault().error;
+        return EOF;
+    }
+    return result;
+}
 
 }  // extern "C"

@@ -269,5 +269,78 @@ INSTANTIATE_TEST_SUITE_P(
                                                                     : "ToAClosedPipe");
     });
 
+// The status stream's close is the last word on whether the outcome reached
+// the user: a close that fails after everything was flushed is a failure.
+TEST_F(Faults, StatusStreamWhoseCloseFailsIsAFailure) {
+    test::Run r;
+    r.arguments = {"now.txt", "out.txt"};
+    r.environment = faultSettings("/dev/stdout", "close", 0);
+    allowPreloading(r);
+    Outcome outcome = run(r);
+    EXPECT_EQ(outcome.standardOutput, NormalEnd);
+    EXPECT_EQ(outcome.exitStatus, 1);
+    EXPECT_EQ(readFile(at("out.txt")), sourceFile("tests/golden/now.report"));
+}
+
+// The same faults in every job: a text that fails to read part-way, a disk
+// that fills late in the output, an output whose close fails.
+struct JobFault {
+    const char* name;
+    std::vector<std::string> options;  // before INPUT OUTPUT
+    const char* input;
+    std::uint64_t readMark;  // bytes of the input read before its read fails
+    const char* readFile;    // the text whose read fails
+    const char* readFailure;
+};
+
+struct OutputFault {
+    const char* name;
+    const char* on;
+    bool onInput;  // the fault is on the job's readFile, else on the output
+};
+
+void PrintTo(const JobFault& j, std::ostream* os) { *os << j.name; }
+void PrintTo(const OutputFault& f, std::ostream* os) { *os << f.name; }
+
+class FaultsOfEveryJob : public Faults,
+                         public testing::WithParamInterface<std::tuple<JobFault, OutputFault>> {};
+
+TEST_P(FaultsOfEveryJob, AreToldWithStatusOne) {
+    const auto& [job, fault] = GetParam();
+    test::Run r;
+    r.arguments = job.options;
+    r.arguments.insert(r.arguments.end(), {job.input, "out.file"});
+    if (fault.onInput)
+        r.environment = faultSettings(job.readFile, "read", job.readMark);
+    else if (std::string(fault.on) == "write")
+        r.environment = faultSettings("out.file", "write", 30000, ENOSPC);
+    else
+        r.environment = faultSettings("out.file", "close", 0);
+    allowPreloading(r);
+    Outcome outcome = run(r);
+    EXPECT_EQ(outcome.standardOutput, fault.onInput ? failure(job.readFailure, job.readFile)
+                                                    : failure("write output file", "out.file"));
+    EXPECT_EQ(outcome.exitStatus, 1);
+    EXPECT_EQ(outcome.signal, 0);
+    EXPECT_EQ(readFile(at("exam.txt")), examText());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, FaultsOfEveryJob,
+    testing::Combine(
+        testing::Values(JobFault{"Report", {}, "exam.txt", 70000, "exam.txt", "read input file"},
+                        JobFault{"Record", {"--record=20"}, "now.txt", 10, "now.txt",
+                                 "read input file"},
+                        JobFault{"GradeTheTest", {"--grade=now.txt"}, "exam.txt", 70000,
+                                 "exam.txt", "read input file"},
+                        JobFault{"GradeTheCopy", {"--grade=exam.txt"}, "now.txt", 70000,
+                                 "exam.txt", "read copy file"}),
+        testing::Values(OutputFault{"ReadFailsPartWay", "read", true},
+                        OutputFault{"DiskFillsLate", "write", false},
+                        OutputFault{"CloseFails", "close", false})),
+    [](const auto& param) {
+        return std::string(std::get<0>(param.param).name) + std::get<1>(param.param).name;
+    });
+
 }  // namespace
 }  // namespace plor

@@ -26,7 +26,7 @@ const std::string Head =
 
 SentText sentTextOf(std::string_view text) {
     SentText sent;
-    sent.add(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+    EXPECT_TRUE(sent.add(reinterpret_cast<const unsigned char*>(text.data()), text.size()));
     return sent;
 }
 

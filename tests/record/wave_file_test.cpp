@@ -85,7 +85,7 @@ TEST(WaveLimit, RefusesExactlyTheRecordingsPastFourGibibytes) {
     test::CapturedText file;
     OutputStream out(file.file());
     EXPECT_FALSE(writeRecording(morse, settings, out));
-    out.flush();
+    EXPECT_TRUE(out.flush());
     EXPECT_TRUE(file.text().empty());
     // The same text at a lower rate fits again.
     EXPECT_TRUE(fitsWaveFile(morse, settingsOf({1, 1}, 44100)));

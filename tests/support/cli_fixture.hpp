@@ -57,7 +57,8 @@ inline std::string failure(const std::string& what, const std::string& name) {
 
 /// An option error: its line, the usage text and the pointer to --help.
 inline std::string optionError(const std::string& what) {
-    return "plor: " + what + "\n" + Usage + "Try 'plor --help' for the options.\n";
+    return "plor: " + what + "\nUsage: plor [OPTION]... INPUT [OUTPUT]\n" +
+           "Try 'plor --help' for the options.\n";
 }
 
 /// A named pipe at `path` whose reader takes the first bytes written to it

@@ -68,7 +68,7 @@ inline Analysis analyse(std::string_view text, bool withSummary = true) {
         result.slots = listing.slots;
         result.end = listing.end;
         if (withSummary) writeSummary(result.tallies, result.slots, report);
-        report.flush();
+        if (!report.flush()) std::abort();
     }
     std::fclose(input);
     result.report = out.text();
@@ -81,7 +81,7 @@ inline std::string summaryText(const TallyTable& tallies, SlotCount slots) {
     {
         OutputStream report(out.file());
         writeSummary(tallies, slots, report);
-        report.flush();
+        if (!report.flush()) std::abort();
     }
     return out.text();
 }
@@ -111,7 +111,7 @@ PieceListing listInPieces(std::string_view text, SlotKernel kernel, NextPiece ne
         }
         result.tallies = listing.tallies();
         result.slots = listing.slots();
-        report.flush();
+        if (!report.flush()) std::abort();
     }
     result.text = out.text();
     return result;

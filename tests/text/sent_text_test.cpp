@@ -46,7 +46,7 @@ TEST(SentText, KeepsWhatTheListingCountsWhateverTheBlocks) {
 TEST(SentText, FoldsAndDropsAsTheListingDoes) {
     SentText sent;
     const std::string text = "cq de k1xyz,\r\n73?\t_#";
-    sent.add(bytesOf(text), text.size());
+    EXPECT_TRUE(sent.add(bytesOf(text), text.size()));
     EXPECT_EQ(sent.characters(), "CQDEK1XYZ,73?");
     EXPECT_EQ(sent.slots(), 8 + 2 * 5);
 }
@@ -126,7 +126,7 @@ TEST_P(SentTextGaps, AreWhatTheTextKeys) {
     for (std::size_t block : {text.size(), std::size_t{1}}) {
         SentText sent;
         for (std::size_t at = 0; at < text.size(); at += block)
-            sent.add(bytesOf(text) + at, std::min(block, text.size() - at));
+            EXPECT_TRUE(sent.add(bytesOf(text) + at, std::min(block, text.size() - at)));
         EXPECT_EQ(gapsOf(sent), GetParam().keyed) << "blocks of " << block;
     }
 }

@@ -59,6 +59,11 @@ INSTANTIATE_TEST_SUITE_P(
                                                            std::string(1, '\0'),
                   note(1, 1, "\\x01") + note(1, 2, "\\x1A") + note(1, 3, "\\x7F") +
                       note(1, 4, "\\x80") + note(1, 5, "\\xFF") + note(1, 6, "\\x00")},
+        NotesCase{"ControlsAndFormatCharactersNeverReachTheTerminalAsThemselves",
+                  "\x1b[2J\xc2\x9b" "1m\xe2\x80\xae" "ab\xe2\x80\x8b\xef\xbb\xbf\xc2\xad",
+                  note(1, 1, "\\x1B") + note(1, 2, "[") + note(1, 5, "\\u009B") +
+                      note(1, 8, "\\u202E") + note(1, 11, "\\u200B") + note(1, 12, "\\uFEFF") +
+                      note(1, 13, "\\u00AD")},
         NotesCase{"QuoteAndBackslashAreEscaped", "\"\\", note(1, 1, "\\\"") + note(1, 2, "\\\\")},
         NotesCase{"OverlongFormsAreBytesOfTheirOwn", "\xc0\xaf\xe0\x80\x80",
                   note(1, 1, "\\xC0") + note(1, 2, "\\xAF") + note(1, 3, "\\xE0") +
@@ -76,8 +81,27 @@ INSTANTIATE_TEST_SUITE_P(
                       std::string notes;
                       for (int column = 1; column <= 100; ++column) notes += note(1, column, "(");
                       return notes + "t.txt: 50 more characters are not sent\n";
+                  }()},
+        NotesCase{"ExactlyAHundredNotesAndNoCount", std::string(100, '('), [] {
+                      std::string notes;
+                      for (int column = 1; column <= 100; ++column) notes += note(1, column, "(");
+                      return notes;
+                  }()},
+        NotesCase{"OneNoteTooManyIsCounted", std::string(101, '('), [] {
+                      std::string notes;
+                      for (int column = 1; column <= 100; ++column) notes += note(1, column, "(");
+                      return notes + "t.txt: 1 more characters are not sent\n";
                   }()}),
     [](const auto& param) { return std::string(param.param.name); });
+
+// The text's name heads every note, and is shown by the same rules.
+TEST(NotesOutput, TheNameIsShownEscaped) {
+    test::CapturedText out;
+    UnsentNotes notes(out.file(), "a\x1b]0;x\x07\xe2\x80\xae.txt");
+    notes.see(reinterpret_cast<const unsigned char*>("("), 1);
+    EXPECT_TRUE(notes.finish());
+    EXPECT_EQ(out.text(), "a\\x1B]0;x\\x07\\u202E.txt:1:1: \"(\" is not sent\n");
+}
 
 TEST(NotesOutput, AFailedWriteIsTold) {
     std::FILE* full = std::fopen("/dev/full", "w");

@@ -2,7 +2,7 @@
 # End-to-end cases of the Windows build, run under wine: the report file
 # with CR LF line ends, every status message with its exit status, the
 # options, standard input and output, devices, the refusal to write over the
-# input, the console when there is none, the report on the console of a
+# input (also when it is handed over as a standard stream), the console when there is none, the report on the console of a
 # pseudo-terminal, and recordings and gradings the same as the Linux build's.
 #
 #   tests/windows/wine_cases.sh PLOR.EXE BUILD-DIR LINUX-PLOR
@@ -47,6 +47,8 @@ expect() { # name, expected stdout (LF line ends), expected status
 }
 
 usage=$'\nusage:\n    plor input-filename [output-filename]\n\n   if output-filename is omitted display appears \n   on the screen.\n\n'
+# After an option error: the short usage line and the pointer to --help.
+short_usage=$'Usage: plor [OPTION]... INPUT [OUTPUT]\nTry \'plor --help\' for the options.\n'
 normal_end=$'\n\nzelk:  normal termination.\n'
 no_console=$'\nUnable to open console for output!\n\nzelk:  abnormal termination.\n'
 # Sets $message to the failure message about what and whose name.
@@ -153,9 +155,9 @@ case_options() {
   run -V
   if [ "$status" = 0 ] && grep -q '^plor [0-9]' "$work/stdout"; then pass; else fail "-V (status $status)"; fi
   run --bogus now.txt
-  expect "unknown option" "plor: unrecognized option '--bogus'"$'\n'"$usage""Try 'plor --help' for the options."$'\n' 2
+  expect "unknown option" "plor: unrecognized option '--bogus'"$'\n'"$short_usage" 2
   run --tone=800 now.txt out.txt
-  expect "--tone without --record" "plor: '--tone' needs '--record'"$'\n'"$usage""Try 'plor --help' for the options."$'\n' 2
+  expect "--tone without --record" "plor: '--tone' needs '--record'"$'\n'"$short_usage" 2
 }
 
 case_standard_streams() {
@@ -179,6 +181,40 @@ case_unsent_notes() {
   run -u marks.txt out.txt
   crlf $'marks.txt:1:2: "(" is not sent\nmarks.txt:2:1: "=" is not sent\n' > "$work/wanted"
   if [ "$status" = 0 ] && cmp -s "$work/wanted" "$work/stderr"; then pass; else fail "--unsent notes (status $status):"; cat -A "$work/stderr"; fi
+}
+
+# A file handed over as standard input or standard output shows no volume
+# under wine, only its file identity: it is still known for the input. Runs
+# "$@" (plor.exe and its arguments, with the redirections of the case) in
+# $work, and wants it refused, the message about $shown on $stream, and
+# practice.txt untouched.
+refused() { # name, shown name, stream with the message, shell command
+  local name=$1 shown=$2 stream=$3
+  (cd "$work" && setsid bash -c "$4" bash "$exe" 2> "$work/stderr")
+  status=$?
+  failure 'open output file' "$shown"
+  crlf "$message" > "$work/wanted"
+  if [ "$status" = 1 ] && cmp -s "$work/wanted" "$work/$stream"; then pass; else
+    fail "$name: status $status (wanted 1), $stream:"
+    cat -A "$work/$stream"
+  fi
+  if cmp -s "$source_dir/examples/practice.txt" "$work/practice.txt"; then pass; else
+    fail "$name: practice.txt was changed"
+    reset_texts
+  fi
+}
+
+case_standard_streams_that_are_the_input() {
+  refused "report over the text on standard input" practice.txt stdout \
+    'wine "$1" - practice.txt < practice.txt > stdout'
+  refused "recording onto standard output opened on the text" - stderr \
+    'wine "$1" --record=5 practice.txt - < /dev/null 1<> practice.txt'
+  refused "grading over the copy on standard input" practice.txt stdout \
+    'wine "$1" --grade=- copy.txt practice.txt < practice.txt > stdout'
+  refused "report appended to its text" - stderr \
+    'wine "$1" practice.txt - < /dev/null >> practice.txt'
+  refused "report to the name of standard output, which is the text" practice.txt stderr \
+    'wine "$1" practice.txt practice.txt < /dev/null >> practice.txt'
 }
 
 # The same command makes the same bytes on both systems.
@@ -209,7 +245,8 @@ case_grading() {
 
 for test_case in case_reports_to_files case_usage case_missing_input case_output_in_missing_folder \
   case_same_file_is_refused case_full_disk case_no_console case_console_report case_options \
-  case_standard_streams case_devices_are_not_the_input case_unsent_notes \
+  case_standard_streams case_standard_streams_that_are_the_input case_devices_are_not_the_input \
+  case_unsent_notes \
   case_recording_is_the_linux_recording case_grading; do
   reset_texts
   "$test_case"

@@ -1,0 +1,31 @@
+// The report on an exam text: its listing, written while the text is read,
+// and the summary.
+#pragma once
+
+#include "app/run_sequence.hpp"
+#include "text/alphabet.hpp"
+
+namespace plor {
+
+class ReportJob {
+public:
+    static constexpr OutputKind Output = OutputKind::Text;
+
+    ReportJob(const Command& command, status::StatusStream& status)
+        : command_(command), status_(status) {}
+
+    [[nodiscard]] Failed open(Inputs& inputs);
+    /// The text is read as the listing is written: nothing to read first.
+    [[nodiscard]] Failed prepare() { return std::nullopt; }
+    [[nodiscard]] WriteEnd write(OutputStream& out);
+    [[nodiscard]] int tellReadFailure();
+    [[nodiscard]] int tell();
+
+private:
+    const Command& command_;
+    status::StatusStream& status_;
+    std::FILE* input_ = nullptr;
+    bool noted_ = true;
+};
+
+}  // namespace plor

@@ -1,0 +1,61 @@
+// libFuzzer target: any command line, its arguments cut from the input at
+// NUL bytes, must be read without a crash into a run whose files are sorted
+// as its job needs them, or into one line of error. Any breach aborts, so the
+// fuzzer reports it as a crash.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/command_line.hpp"
+
+using namespace plor;
+
+namespace {
+
+[[noreturn]] void fail(const char* what) {
+    std::fprintf(stderr, "%s\n", what);
+    std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    const bool posixlyCorrect = (data[0] & 1) != 0;
+    std::vector<std::string> words{"plor"};
+    std::string word;
+    for (std::size_t at = 1; at < size; ++at) {
+        if (data[at] == 0) {
+            words.push_back(word);
+            word.clear();
+        } else {
+            word += static_cast<char>(data[at]);
+        }
+    }
+    if (size > 1) words.push_back(word);
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+
+    const CommandLine line = readCommandLine(static_cast<int>(words.size()), argv.data(), posixlyCorrect);
+    if (line.reading == Reading::NoArgument && words.size() != 1) fail("no argument, with arguments");
+    if (line.reading == Reading::Error) {
+        if (line.error.empty()) fail("an error without its message");
+        if (line.error.find('\n') != std::string::npos && words.size() < 2) fail("a message of lines");
+        return 0;
+    }
+    if (line.reading != Reading::Run) return 0;
+    const Command& command = line.command;
+    if (command.input == nullptr) fail("a run without its text");
+    if (command.job == Job::Record && command.output == nullptr) fail("a recording without output");
+    if (command.job == Job::Grade && command.copies.empty()) fail("a grading without a copy");
+    if (command.job != Job::Grade && !command.copies.empty()) fail("copies outside a grading");
+    for (const char* copy : command.copies)
+        if (*copy == '\0') fail("an empty copy name");
+    const Speed speed = command.record.speed;
+    if (speed.overall < MinWpm || speed.overall > speed.character || speed.character > MaxWpm)
+        fail("speeds out of their range");
+    return 0;
+}

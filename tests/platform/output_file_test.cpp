@@ -1,0 +1,390 @@
+// The output file: an existing file is replaced only by a complete output,
+// and a failure, an abandon or a signal leaves it byte for byte as it was,
+// with no new file left behind; modes and links are kept; devices, named
+// pipes and a folder where no file can be made are written in place; and
+// an input is never opened as the output.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/platform.hpp"
+
+namespace plor {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void writeFile(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+const std::string OldText = "the old report, longer than the new one\n";
+const std::string NewText = "new report\n";
+
+class Output : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "plor-output-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        writeFile(at("old.txt"), OldText);
+    }
+    void TearDown() override {
+        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
+        fs::remove_all(dir_);
+    }
+
+    fs::path at(const std::string& name) const { return dir_ / name; }
+
+    /// The new files that an output left anywhere in the test's folder.
+    std::vector<std::string> leftovers() const {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::recursive_directory_iterator(dir_))
+            if (entry.path().filename().string().rfind(".plor-", 0) == 0)
+                found.push_back(entry.path().string());
+        return found;
+    }
+
+    fs::path dir_;
+};
+
+void write(OutputFile& output, const std::string& text) {
+    ASSERT_NE(output.stream(), nullptr);
+    ASSERT_EQ(std::fwrite(text.data(), 1, text.size(), output.stream()), text.size());
+    ASSERT_EQ(std::fflush(output.stream()), 0);
+}
+
+TEST_F(Output, ReplacesTheOldFileOnlyWhenCommitted) {
+    OutputFile output;
+    ASSERT_TRUE(output.open(at("old.txt").c_str(), OutputKind::Text, {}));
+    EXPECT_TRUE(output.replaces());
+    write(output, NewText);
+    EXPECT_EQ(readFile(at("old.txt")), OldText) << "changed before the output was complete";
+    EXPECT_EQ(leftovers().size(), 1u);
+    EXPECT_TRUE(output.commit());
+    EXPECT_EQ(output.stream(), nullptr);
+    EXPECT_EQ(readFile(at("old.txt")), NewText);
+    EXPECT_TRUE(leftovers().empty());
+}
+
+TEST_F(Output, CreatesAFileThatWasNotThereWithTheUsualMode) {
+    mode_t before = umask(022);
+    OutputFile output;
+    ASSERT_TRUE(output.open(at("fresh.txt").c_str(), OutputKind::Text, {}));
+    umask(before);
+    EXPECT_FALSE(fs::exists(at("fresh.txt")));
+    write(output, NewText);
+    EXPECT_TRUE(output.commit());
+    EXPECT_EQ(readFile(at("fresh.txt")), NewText);
+    EXPECT_EQ(fs::status(at("fresh.txt")).permissions(), static_cast<fs::perms>(0644));
+}
+
+// Whichever way the output ends short of a commit, the old file is as it
+// was and the new one is gone.
+enum class Ending { Abandoned, Destroyed, FailedWrite };
+
+std::string endingName(Ending ending) {
+    switch (ending) {
+    case Ending::Abandoned: return "Abandoned";
+    case Ending::Destroyed: return "Destroyed";
+    case Ending::FailedWrite: return "FailedWrite";
+    }
+    return "";
+}
+
+class OutputEnding : public Output, public testing::WithParamInterface<Ending> {};
+
+TEST_P(OutputEnding, LeavesTheOldFileByteForByte) {
+    {
+        OutputFile output;
+        ASSERT_TRUE(output.open(at("old.txt").c_str(), OutputKind::Binary, {}));
+        write(output, NewText);
+        switch (GetParam()) {
+        case Ending::Abandoned: output.abandon(); break;
+        case Ending::Destroyed: break;
+        case Ending::FailedWrite: {
+            // The stream's file turns read-only under it: the last block
+            // and the commit fail.
+            int readOnly = open("/dev/null", O_RDONLY | O_CLOEXEC);
+            ASSERT_GE(readOnly, 0);
+            ASSERT_GE(dup2(readOnly, fileno(output.stream())), 0);
+            close(readOnly);
+            std::fputs("more", output.stream());
+            EXPECT_FALSE(output.commit());
+            break;
+        }
+        }
+    }
+    EXPECT_EQ(readFile(at("old.txt")), OldText);
+    EXPECT_TRUE(leftovers().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, OutputEnding,
+                         testing::Values(Ending::Abandoned, Ending::Destroyed, Ending::FailedWrite),
+                         [](const auto& param) { return endingName(param.param); });
+
+TEST_F(Output, KeepsTheOldFilesMode) {
+    for (auto mode : {0600, 0640, 0755}) {
+        ASSERT_EQ(chmod(at("old.txt").c_str(), static_cast<mode_t>(mode)), 0);
+        OutputFile output;
+        ASSERT_TRUE(output.open(at("old.txt").c_str(), OutputKind::Text, {}));
+        write(output, NewText);
+        ASSERT_TRUE(output.commit());
+        EXPECT_EQ(fs::status(at("old.txt")).permissions(), static_cast<fs::perms>(mode)) << mode;
+    }
+}
+
+TEST_F(Output, FollowsASymbolicLinkWhichStaysALink) {
+    fs::create_directory(at("sub"));
+    writeFile(at("sub/target.txt"), OldText);
+    fs::create_symlink("sub/target.txt", at("link.txt"));
+    fs::create_symlink("../link.txt", at("sub/chain.txt"));  // a link to the link
+    for (const char* name : {"link.txt", "sub/chain.txt"}) {
+        OutputFile output;
+        ASSERT_TRUE(output.open(at(name).c_str(), OutputKind::Text, {}));
+        write(output, std::string(name) + "\n");
+        ASSERT_TRUE(output.commit());
+        EXPECT_TRUE(fs::is_symlink(at("link.txt")));
+        EXPECT_TRUE(fs::is_symlink(at("sub/chain.txt")));
+        EXPECT_EQ(readFile(at("sub/target.txt")), std::string(name) + "\n");
+    }
+    fs::create_symlink("sub/later.txt", at("dangling.txt"));
+    OutputFile output;
+    ASSERT_TRUE(output.open(at("dangling.txt").c_str(), OutputKind::Text, {}));
+    write(output, NewText);
+    ASSERT_TRUE(output.commit());
+    EXPECT_TRUE(fs::is_symlink(at("dangling.txt")));
+    EXPECT_EQ(readFile(at("sub/later.txt")), NewText);
+    EXPECT_TRUE(leftovers().empty());
+}
+
+TEST_F(Output, ANamedPipeIsWrittenInPlace) {
+    ASSERT_EQ(mkfifo(at("out.fifo").c_str(), 0600), 0);
+    std::string got;
+    std::thread reader([&] { got = readFile(at("out.fifo")); });
+    {
+        OutputFile output;
+        ASSERT_TRUE(output.open(at("out.fifo").c_str(), OutputKind::Text, {}));
+        EXPECT_FALSE(output.replaces());
+        write(output, NewText);
+        EXPECT_TRUE(output.commit());
+    }
+    reader.join();
+    EXPECT_EQ(got, NewText);
+    EXPECT_TRUE(fs::is_fifo(at("out.fifo")));
+    EXPECT_TRUE(leftovers().empty());
+}
+
+TEST_F(Output, ACharacterDeviceIsWrittenInPlace) {
+    OutputFile output;
+    ASSERT_TRUE(output.open("/dev/null", OutputKind::Binary, {}));
+    EXPECT_FALSE(output.replaces());
+    write(output, NewText);
+    EXPECT_TRUE(output.commit());
+}
+
+// Runs `body` in a child as a user other than root (root may make files
+// in any folder and write any file), and returns its exit status.
+int asAnotherUser(const std::function<int()>& body) {
+    std::fflush(nullptr);
+    pid_t child = fork();
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(100);
+        _exit(body());
+    }
+    int status = -1;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+// Opens `path` as another user and writes NewText: 0 when it was written in
+// place and committed, 1 when it was not opened, 2 when it was replaced.
+int writeInPlaceAsAnotherUser(const fs::path& path) {
+    return asAnotherUser([&] {
+        OutputFile output;
+        if (!output.open(path.c_str(), OutputKind::Text, {})) return 1;
+        if (output.replaces()) return 2;
+        std::fputs(NewText.c_str(), output.stream());
+        return output.commit() ? 0 : 3;
+    });
+}
+
+TEST_F(Output, AFolderWhereNoFileCanBeMadeIsWrittenInPlace) {
+    fs::create_directory(at("locked"));
+    writeFile(at("locked/old.txt"), OldText);
+    fs::permissions(at("locked/old.txt"), static_cast<fs::perms>(0666));
+    fs::permissions(dir_, static_cast<fs::perms>(0755));
+    fs::permissions(at("locked"), static_cast<fs::perms>(0555));
+    EXPECT_EQ(writeInPlaceAsAnotherUser(at("locked/old.txt")), 0);
+    EXPECT_EQ(readFile(at("locked/old.txt")), NewText);
+    EXPECT_TRUE(leftovers().empty());
+}
+
+// A file that plor may not write is not taken over by a new file either.
+TEST_F(Output, AFileThatMayNotBeWrittenStaysRefused) {
+    fs::permissions(dir_, static_cast<fs::perms>(0777));
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(at("old.txt").c_str(), 65534, 65534), 0);
+    }
+    fs::permissions(at("old.txt"), static_cast<fs::perms>(0444));
+    EXPECT_EQ(writeInPlaceAsAnotherUser(at("old.txt")), 1);
+    EXPECT_EQ(readFile(at("old.txt")), OldText);
+    EXPECT_TRUE(leftovers().empty());
+}
+
+// Another user's file that plor may write keeps its owner: a new file
+// could not have it, so the file is written in place.
+TEST_F(Output, AnotherUsersFileKeepsItsOwner) {
+    if (geteuid() != 0) GTEST_SKIP() << "giving the file to another user needs root";
+    fs::permissions(dir_, static_cast<fs::perms>(0777));
+    ASSERT_EQ(chown(at("old.txt").c_str(), 65533, 65533), 0);
+    fs::permissions(at("old.txt"), static_cast<fs::perms>(0666));
+    EXPECT_EQ(writeInPlaceAsAnotherUser(at("old.txt")), 0);
+    EXPECT_EQ(readFile(at("old.txt")), NewText);
+    struct stat info;
+    ASSERT_EQ(stat(at("old.txt").c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 65533u);
+    EXPECT_TRUE(leftovers().empty());
+}
+
+// A file with other hard links keeps them: it is written in place, and
+// every name shows the new text.
+TEST_F(Output, AFileWithOtherHardLinksIsWrittenInPlace) {
+    fs::create_hard_link(at("old.txt"), at("other-name.txt"));
+    OutputFile output;
+    ASSERT_TRUE(output.open(at("old.txt").c_str(), OutputKind::Text, {}));
+    EXPECT_FALSE(output.replaces());
+    write(output, NewText);
+    EXPECT_TRUE(output.commit());
+    EXPECT_EQ(readFile(at("old.txt")), NewText);
+    EXPECT_EQ(readFile(at("other-name.txt")), NewText);
+}
+
+TEST_F(Output, AnInputUnderAnyNameIsRefusedAndNothingIsMade) {
+    fs::create_hard_link(at("old.txt"), at("hard.txt"));
+    fs::create_symlink("old.txt", at("soft.txt"));
+    std::FILE* input = std::fopen(at("old.txt").c_str(), "rb");
+    ASSERT_NE(input, nullptr);
+    for (const char* name : {"old.txt", "hard.txt", "soft.txt"}) {
+        OutputFile output;
+        EXPECT_FALSE(output.open(at(name).c_str(), OutputKind::Text, {input})) << name;
+        EXPECT_EQ(output.stream(), nullptr);
+    }
+    std::fclose(input);
+    EXPECT_EQ(readFile(at("old.txt")), OldText);
+    EXPECT_TRUE(leftovers().empty());
+}
+
+TEST_F(Output, AFolderIsNoOutput) {
+    fs::create_directory(at("sub"));
+    OutputFile output;
+    EXPECT_FALSE(output.open(at("sub").c_str(), OutputKind::Text, {}));
+    EXPECT_TRUE(leftovers().empty());
+}
+
+// Standard error opened on the output's file (2>out.txt) shares it; a
+// device and another file do not.
+TEST_F(Output, TellsWhatSharesTheFileItReplaces) {
+    writeFile(at("other.txt"), "");
+    std::FILE* same = std::fopen(at("old.txt").c_str(), "a");
+    std::FILE* other = std::fopen(at("other.txt").c_str(), "a");
+    std::FILE* null = std::fopen("/dev/null", "w");
+    OutputFile output;
+    ASSERT_TRUE(output.open(at("old.txt").c_str(), OutputKind::Text, {}));
+    EXPECT_TRUE(output.shares(same));
+    EXPECT_FALSE(output.shares(other));
+    EXPECT_FALSE(output.shares(null));
+    output.abandon();
+    // Passed among the inputs, it keeps the output from being opened.
+    EXPECT_FALSE(output.open(at("old.txt").c_str(), OutputKind::Text, {same}));
+    for (std::FILE* file : {same, other, null}) std::fclose(file);
+}
+
+// SIGINT or SIGTERM while the new file is written: plor ends by the signal,
+// the new file is removed and the old one is as it was. The holder blocks
+// on a named pipe once its output is open, so the signal comes only when
+// the new file exists.
+class OutputSignal : public Output, public testing::WithParamInterface<int> {};
+
+TEST_P(OutputSignal, RemovesTheNewFileAndEndsByTheSignal) {
+    ASSERT_EQ(mkfifo(at("in.fifo").c_str(), 0600), 0);
+    std::string output = at("old.txt").string(), fifo = at("in.fifo").string();
+    std::vector<char*> argv = {const_cast<char*>(PLOR_OUTPUT_HOLDER), output.data(), fifo.data(),
+                               nullptr};
+    // The signals have their default actions in the holder, whatever the
+    // test's own are (a shell in the background ignores SIGINT).
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&defaults, signal);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    pid_t child;
+    ASSERT_EQ(posix_spawn(&child, PLOR_OUTPUT_HOLDER, nullptr, &attributes, argv.data(), environ), 0);
+    posix_spawnattr_destroy(&attributes);
+    // The holder opens the pipe for reading only after its output: a
+    // writer can open it once that is done. A holder that failed has ended.
+    int writer = -1;
+    int status = 0;
+    while ((writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0) {
+        ASSERT_EQ(errno, ENXIO);
+        ASSERT_EQ(waitpid(child, &status, WNOHANG), 0) << "the holder ended: " << status;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_EQ(::write(writer, NewText.data(), NewText.size()), static_cast<ssize_t>(NewText.size()));
+    EXPECT_EQ(leftovers().size(), 1u);
+    ASSERT_EQ(kill(child, GetParam()), 0);
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    close(writer);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+    EXPECT_EQ(WTERMSIG(status), GetParam());
+    EXPECT_EQ(readFile(at("old.txt")), OldText);
+    EXPECT_TRUE(leftovers().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, OutputSignal, testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const auto& param) { return std::string(sigabbrev_np(param.param)); });
+
+// Without a signal, the holder's output is the pipe's text.
+TEST_F(Output, TheHolderCommitsWhatItWasGiven) {
+    ASSERT_EQ(mkfifo(at("in.fifo").c_str(), 0600), 0);
+    std::string output = at("old.txt").string(), fifo = at("in.fifo").string();
+    std::vector<char*> argv = {const_cast<char*>(PLOR_OUTPUT_HOLDER), output.data(), fifo.data(),
+                               nullptr};
+    pid_t child;
+    ASSERT_EQ(posix_spawn(&child, PLOR_OUTPUT_HOLDER, nullptr, nullptr, argv.data(), environ), 0);
+    {
+        std::ofstream(fifo, std::ios::binary) << NewText;
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(readFile(at("old.txt")), NewText);
+    EXPECT_TRUE(leftovers().empty());
+}
+
+}  // namespace
+}  // namespace plor
