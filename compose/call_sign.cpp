@@ -10,9 +10,11 @@ namespace plor::compose {
 namespace {
 
 struct Area {
-    char digit;  // the digit of the call area, or 0 where any digit is signed
+    // The digit of the call area, or 0 where any digit is signed; in the
+    // United Kingdom the letter of the nation.
+    char digit;
     std::string_view name;
-    std::array<std::string_view, 3> cities;  // the last may be empty
+    std::array<std::string_view, 6> cities;  // the last may be empty
 };
 
 // The US call areas: 1 New England, 2 New York and New Jersey, 3 the mid
@@ -69,59 +71,70 @@ constexpr Area UsAreas[] = {
 };
 
 constexpr Area CanadaAreas[] = {
-    {'1', "NS", {"HALIFAX", "SYDNEY", "TRURO"}},
-    {'2', "QC", {"QUEBEC", "MONTREAL", "LAVAL"}},
-    {'3', "ON", {"OTTAWA", "KINGSTON", "SUDBURY"}},
-    {'4', "MB", {"WINNIPEG", "BRANDON", ""}},
-    {'5', "SK", {"REGINA", "SASKATOON", ""}},
-    {'6', "AB", {"CALGARY", "EDMONTON", "JASPER"}},
-    {'7', "BC", {"VICTORIA", "KELOWNA", "KAMLOOPS"}},
-    {'9', "NB", {"MONCTON", "FREDERICTON", ""}},
+    {'1', "NS", {"HALIFAX", "SYDNEY", "TRURO", "DIGBY", "YARMOUTH", ""}},
+    {'2', "QC", {"QUEBEC", "MONTREAL", "LAVAL", "GATINEAU", "RIMOUSKI", "SHERBROOKE"}},
+    {'3', "ON", {"OTTAWA", "KINGSTON", "SUDBURY", "BARRIE", "GUELPH", "TIMMINS"}},
+    {'4', "MB", {"WINNIPEG", "BRANDON", "THOMPSON", "", "", ""}},
+    {'5', "SK", {"REGINA", "SASKATOON", "MOOSE JAW", "", "", ""}},
+    {'6', "AB", {"CALGARY", "EDMONTON", "JASPER", "BANFF", "RED DEER", ""}},
+    {'7', "BC", {"VICTORIA", "KELOWNA", "KAMLOOPS", "NANAIMO", "PRINCE GEORGE", ""}},
+    {'9', "NB", {"MONCTON", "FREDERICTON", "BATHURST", "", "", ""}},
 };
 
-// The four prefixes of the United Kingdom, by its nations.
+// The United Kingdom by counties; the letter says the nation, which the
+// prefix tells: G or M in England, GM or MM in Scotland, GW or MW in Wales,
+// GI or MI in Northern Ireland.
 constexpr Area UkAreas[] = {
-    {0, "ENGLAND", {"YORK", "BRISTOL", "NORWICH"}},
-    {0, "ENGLAND", {"EXETER", "DERBY", "LEEDS"}},
-    {0, "SCOTLAND", {"ABERDEEN", "DUNDEE", "INVERNESS"}},
-    {0, "WALES", {"CARDIFF", "SWANSEA", "WREXHAM"}},
-    {0, "N IRELAND", {"BELFAST", "DERRY", "NEWRY"}},
+    {'E', "YORKS", {"YORK", "LEEDS", "HULL", "WHITBY", "SKIPTON", ""}},
+    {'E', "DEVON", {"EXETER", "TORQUAY", "BARNSTAPLE", "", "", ""}},
+    {'E', "CORNWALL", {"TRURO", "BODMIN", "PENZANCE", "", "", ""}},
+    {'E', "KENT", {"DOVER", "MAIDSTONE", "ASHFORD", "", "", ""}},
+    {'E', "NORFOLK", {"NORWICH", "CROMER", "THETFORD", "", "", ""}},
+    {'E', "CUMBRIA", {"KENDAL", "CARLISLE", "PENRITH", "", "", ""}},
+    {'E', "ESSEX", {"COLCHESTER", "HARLOW", "", "", "", ""}},
+    {'E', "DERBYSHIRE", {"DERBY", "BUXTON", "MATLOCK", "", "", ""}},
+    {'E', "SOMERSET", {"BATH", "TAUNTON", "WELLS", "FROME", "", ""}},
+    {'S', "SCOTLAND", {"ABERDEEN", "DUNDEE", "INVERNESS", "OBAN", "STIRLING", "WICK"}},
+    {'W', "WALES", {"CARDIFF", "SWANSEA", "WREXHAM", "BANGOR", "RHYL", "NEWPORT"}},
+    {'I', "N IRELAND", {"BELFAST", "DERRY", "NEWRY", "ARMAGH", "OMAGH", "LARNE"}},
 };
 
 constexpr Area GermanAreas[] = {
-    {0, "GERMANY", {"HAMBURG", "BREMEN", "KIEL"}},
-    {0, "GERMANY", {"BONN", "ESSEN", "KASSEL"}},
-    {0, "GERMANY", {"ULM", "JENA", "DRESDEN"}},
-    {0, "GERMANY", {"LEIPZIG", "FREIBURG", "MAINZ"}},
+    {0, "GERMANY", {"HAMBURG", "BREMEN", "KIEL", "LUBECK", "ROSTOCK", "EMDEN"}},
+    {0, "BAVARIA", {"AUGSBURG", "PASSAU", "BAYREUTH", "WURZBURG", "REGENSBURG", ""}},
+    {0, "SAXONY", {"DRESDEN", "LEIPZIG", "ZWICKAU", "GORLITZ", "", ""}},
+    {0, "HESSE", {"KASSEL", "FULDA", "GIESSEN", "MARBURG", "", ""}},
+    {0, "DL", {"BONN", "ESSEN", "AACHEN", "KOBLENZ", "TRIER", "MAINZ"}},
+    {0, "DL", {"ULM", "JENA", "ERFURT", "FREIBURG", "WORMS", "KONSTANZ"}},
 };
 
 constexpr Area JapanAreas[] = {
-    {'1', "JAPAN", {"TOKYO", "YOKOHAMA", "CHIBA"}},
-    {'2', "JAPAN", {"NAGOYA", "SHIZUOKA", "GIFU"}},
-    {'3', "JAPAN", {"OSAKA", "KYOTO", "KOBE"}},
-    {'4', "JAPAN", {"HIROSHIMA", "OKAYAMA", ""}},
-    {'5', "JAPAN", {"MATSUYAMA", "KOCHI", ""}},
-    {'6', "JAPAN", {"FUKUOKA", "KUMAMOTO", ""}},
-    {'7', "JAPAN", {"SENDAI", "AOMORI", ""}},
-    {'8', "JAPAN", {"SAPPORO", "HAKODATE", ""}},
-    {'9', "JAPAN", {"KANAZAWA", "TOYAMA", ""}},
-    {'0', "JAPAN", {"NAGANO", "NIIGATA", ""}},
+    {'1', "JAPAN", {"TOKYO", "YOKOHAMA", "CHIBA", "MITO", "KOFU", "UTSUNOMIYA"}},
+    {'2', "JAPAN", {"NAGOYA", "SHIZUOKA", "GIFU", "TSU", "HAMAMATSU", ""}},
+    {'3', "JAPAN", {"OSAKA", "KYOTO", "KOBE", "NARA", "OTSU", "WAKAYAMA"}},
+    {'4', "JAPAN", {"HIROSHIMA", "OKAYAMA", "TOTTORI", "MATSUE", "YAMAGUCHI", ""}},
+    {'5', "JAPAN", {"MATSUYAMA", "KOCHI", "TAKAMATSU", "TOKUSHIMA", "", ""}},
+    {'6', "JAPAN", {"FUKUOKA", "KUMAMOTO", "NAGASAKI", "OITA", "MIYAZAKI", "NAHA"}},
+    {'7', "JAPAN", {"SENDAI", "AOMORI", "AKITA", "MORIOKA", "YAMAGATA", ""}},
+    {'8', "JAPAN", {"SAPPORO", "HAKODATE", "OTARU", "KUSHIRO", "", ""}},
+    {'9', "JAPAN", {"KANAZAWA", "TOYAMA", "FUKUI", "", "", ""}},
+    {'0', "JAPAN", {"NAGANO", "NIIGATA", "MATSUMOTO", "JOETSU", "", ""}},
 };
 
 constexpr Area AustraliaAreas[] = {
-    {'2', "NSW", {"SYDNEY", "NEWCASTLE", "DUBBO"}},
-    {'3', "VIC", {"MELBOURNE", "GEELONG", "BENDIGO"}},
-    {'4', "QLD", {"BRISBANE", "CAIRNS", "MACKAY"}},
-    {'5', "SA", {"ADELAIDE", "WHYALLA", ""}},
-    {'6', "WA", {"PERTH", "BUNBURY", ""}},
-    {'7', "TAS", {"HOBART", "LAUNCESTON", ""}},
+    {'2', "NSW", {"SYDNEY", "NEWCASTLE", "DUBBO", "ORANGE", "ALBURY", "GOULBURN"}},
+    {'3', "VIC", {"MELBOURNE", "GEELONG", "BENDIGO", "BALLARAT", "MILDURA", ""}},
+    {'4', "QLD", {"BRISBANE", "CAIRNS", "MACKAY", "TOWNSVILLE", "TOOWOOMBA", ""}},
+    {'5', "SA", {"ADELAIDE", "WHYALLA", "MOUNT GAMBIER", "", "", ""}},
+    {'6', "WA", {"PERTH", "BUNBURY", "BROOME", "ALBANY", "", ""}},
+    {'7', "TAS", {"HOBART", "LAUNCESTON", "DEVONPORT", "BURNIE", "", ""}},
 };
 
 constexpr Area NewZealandAreas[] = {
-    {'1', "NZ", {"AUCKLAND", "HAMILTON", "WHANGAREI"}},
-    {'2', "NZ", {"WELLINGTON", "NAPIER", ""}},
-    {'3', "NZ", {"CHRISTCHURCH", "NELSON", ""}},
-    {'4', "NZ", {"DUNEDIN", "INVERCARGILL", ""}},
+    {'1', "NZ", {"AUCKLAND", "HAMILTON", "WHANGAREI", "TAURANGA", "ROTORUA", ""}},
+    {'2', "NZ", {"WELLINGTON", "NAPIER", "GISBORNE", "NELSON", "MASTERTON", ""}},
+    {'3', "NZ", {"CHRISTCHURCH", "TIMARU", "ASHBURTON", "GREYMOUTH", "", ""}},
+    {'4', "NZ", {"DUNEDIN", "INVERCARGILL", "QUEENSTOWN", "OAMARU", "", ""}},
 };
 
 enum class Rules { Us, Canada, Uk, Germany, Japan, Australia, NewZealand };
@@ -200,12 +213,12 @@ std::string usCall(Random& random, char areaDigit) {
     return prefix + areaDigit + letters(random, suffix);
 }
 
-std::string ukPrefix(Random& random, std::string_view nation) {
+std::string ukPrefix(Random& random, char nation) {
     const bool fullM = random.chance(1, 3);
     std::string prefix = fullM ? "M" : "G";
-    if (nation == "SCOTLAND") prefix += "M";
-    if (nation == "WALES") prefix += "W";
-    if (nation == "N IRELAND") prefix += "I";
+    if (nation == 'S') prefix += "M";
+    if (nation == 'W') prefix += "W";
+    if (nation == 'I') prefix += "I";
     static constexpr std::array<char, 6> MDigits = {'0', '1', '3', '5', '6', '7'};
     const char d = fullM ? MDigits[random.below(MDigits.size())] : static_cast<char>('0' + random.below(9));
     return prefix + d;
@@ -223,7 +236,7 @@ std::string callOf(Random& random, const Country& c, const Area& area) {
         std::string prefix = area.digit == '9' || random.chance(1, 2) ? "VE" : "VA";
         return prefix + area.digit + letters(random, shortOrLong);
     }
-    case Rules::Uk: return ukPrefix(random, area.name) + letters(random, 3);
+    case Rules::Uk: return ukPrefix(random, area.digit) + letters(random, 3);
     case Rules::Germany:
         return std::string(pickOf(random, GermanPrefixes)) + static_cast<char>('1' + random.below(9)) +
                letters(random, shortOrLong);
@@ -238,7 +251,8 @@ std::string callOf(Random& random, const Country& c, const Area& area) {
 const Area& drawArea(Random& random, const Country& c) { return c.areas[random.below(c.areaCount)]; }
 
 std::string_view drawCity(Random& random, const Area& area) {
-    const std::size_t count = area.cities[2].empty() ? 2 : 3;
+    std::size_t count = 0;
+    while (count < area.cities.size() && !area.cities[count].empty()) ++count;
     return area.cities[random.below(count)];
 }
 

@@ -60,6 +60,47 @@ void replaceToken(std::string& text, const std::string& token, const std::string
     forEachToken(text, token, [&](std::size_t at) { text.replace(at, token.size(), now); });
 }
 
+// How an operator writes the common words: each has its habits, kept
+// through the QSO.
+struct Style {
+    std::string here = "HR";
+    std::string also = "ES";
+    std::string forWord = "FER";
+    std::string your = "UR";
+    std::string thanks = "TNX";
+};
+
+Style drawStyle(Random& random) {
+    Style style;
+    if (random.chance(1, 4)) style.here = "HERE";
+    if (random.chance(1, 4)) style.also = "AND";
+    if (random.chance(1, 3)) style.forWord = "FOR";
+    if (random.chance(1, 4)) style.your = "YOUR";
+    static constexpr std::array<std::string_view, 4> Thanks = {"TNX", "TNX", "TKS", "THANKS"};
+    style.thanks = pickOf(random, Thanks);
+    return style;
+}
+
+// The phrase with the common words as the operator writes them.
+std::string inStyle(std::string_view phrase, const Style& style) {
+    std::string written;
+    std::size_t at = 0;
+    while (at <= phrase.size()) {
+        std::size_t space = phrase.find(' ', at);
+        if (space == std::string_view::npos) space = phrase.size();
+        const std::string_view word = phrase.substr(at, space - at);
+        if (!written.empty()) written += ' ';
+        if (word == "HR") written += style.here;
+        else if (word == "ES") written += style.also;
+        else if (word == "FER") written += style.forWord;
+        else if (word == "UR") written += style.your;
+        else if (word == "TNX") written += style.thanks;
+        else written += word;
+        at = space + 1;
+    }
+    return written;
+}
+
 // One of the two stations and everything its operator tells.
 struct Operator {
     Station station;
@@ -75,6 +116,7 @@ struct Operator {
     std::string purchase;
     std::string price;
     std::string time;
+    Style style;
 };
 
 std::string drawName(Random& random, NameKind kind) {
@@ -137,6 +179,7 @@ Operator drawOperator(Random& random, bool portable, std::string role) {
     op.purchase = pickOf(random, Purchases);
     op.price = "$" + number(random.chance(1, 2) ? random.between(10, 99) : random.between(100, 999));
     op.time = drawTime(random);
+    op.style = drawStyle(random);
     return op;
 }
 
@@ -158,11 +201,13 @@ struct Over {
     std::string text;
     SlotCount slots = 0;
     std::vector<Fact> facts;
+    const Style* style = nullptr;  // the sender's
 
     void say(std::string_view phrase) {
+        const std::string written = style != nullptr ? inStyle(phrase, *style) : std::string(phrase);
         if (!text.empty()) text += ' ';
-        text += phrase;
-        slots += slotsOf(phrase);
+        text += written;
+        slots += slotsOf(written);
     }
     void tell(std::string question, std::string answer) {
         facts.push_back({std::move(question), std::move(answer)});
@@ -172,15 +217,15 @@ struct Over {
 // What a sentence says about the station that sends it: one of the topics.
 enum class Topic {
     Rst, Name, Qth, Rig, Antenna, Weather, Price,                  // the first over of each station
-    Time, Age, Licensed, Trade, Key, Email, Relative,              // once each, later
+    Time, Age, Licensed, Trade, Key, Email, Relative, Club,        // once each, later
     Story, Sked, Condx, Forecast,                                  // as often as the QSO lasts
 };
 
 constexpr std::array<Topic, 6> ProfileTopics = {Topic::Name,    Topic::Qth,     Topic::Rig,
                                                 Topic::Antenna, Topic::Weather, Topic::Price};
-constexpr std::array<Topic, 7> OnceTopics = {Topic::Time, Topic::Age,   Topic::Licensed,
-                                             Topic::Trade, Topic::Key,  Topic::Email,
-                                             Topic::Relative};
+constexpr std::array<Topic, 8> OnceTopics = {Topic::Time,     Topic::Age,   Topic::Licensed,
+                                             Topic::Trade,    Topic::Key,   Topic::Email,
+                                             Topic::Relative, Topic::Club};
 constexpr std::array<Topic, 4> RepeatedTopics = {Topic::Story, Topic::Sked, Topic::Condx,
                                                  Topic::Forecast};
 
@@ -260,14 +305,19 @@ void QsoWriter::open(Over& over, int index) {
 void QsoWriter::close(Over& over, int index, bool last) {
     const std::string both = calls(index);
     if (last && index > 0) {
-        static constexpr std::array<std::string_view, 6> Thanks = {
-            "TNX FER QSO", "TNX FER FB QSO", "TNX FER THE QSO", "MNY TNX FER QSO", "TNX FER CHAT",
-            "TNX AGN"};
-        static constexpr std::array<std::string_view, 7> Greetings = {
-            "73", "73 ES GL", "VY 73", "GL ES 73", "73 ES GUD DX", "BEST 73", "73 ES HPE CUAGN"};
+        static constexpr std::array<std::string_view, 7> Thanks = {
+            "TNX FER QSO", "TNX QSO", "TNX FER FB QSO", "TNX FER CHAT", "TNX AGN", "MNY TNX",
+            "TNX FER RPT"};
+        static constexpr std::array<std::string_view, 8> Greetings = {
+            "73", "73 ES GL", "VY 73", "GL ES 73", "GUD DX", "BEST 73", "CUAGN", "73 ES CUL"};
         over.say(pickOf(random_, Thanks));
-        if (random_.chance(2, 3)) over.say(receiver(index).name);
+        if (random_.chance(4, 5)) over.say(receiver(index).name);
         end(over);
+        if (random_.chance(1, 2)) {
+            over.say(random_.chance(1, 2) ? "CU ON " + pickOf(random_, Bands) + " M"
+                                          : "CU @ " + drawTime(random_));
+            end(over);
+        }
         over.say(pickOf(random_, Greetings));
         end(over);
         static constexpr std::array<std::string_view, 3> Ends = {"SK", "SK EE", "CL"};
@@ -308,7 +358,13 @@ void QsoWriter::say(Over& over, Topic topic, Operator& op) {
         static constexpr std::array<std::string_view, 5> Forms = {"QTH", "QTH IS", "QTH NR",
                                                                   "QTH HR", "QTH HR IS"};
         const std::string place = op.station.city + ", " + op.station.area;
-        over.say(pickOf(r, Forms) + " " + place);
+        static constexpr std::array<std::string_view, 8> Directions = {"N", "S", "E", "W",
+                                                                       "NE", "NW", "SE", "SW"};
+        if (r.chance(1, 4))
+            over.say("QTH " + number(r.between(2, 40)) + (op.station.metric ? " KM " : " MI ") +
+                     pickOf(r, Directions) + " OF " + place);
+        else
+            over.say(pickOf(r, Forms) + " " + place);
         over.tell("QTH of the " + role, place);
         break;
     }
@@ -327,11 +383,12 @@ void QsoWriter::say(Over& over, Topic topic, Operator& op) {
         break;
     }
     case Topic::Antenna: {
-        switch (r.below(5)) {
+        switch (r.below(6)) {
         case 0: over.say("ANT " + op.antenna); break;
         case 1: over.say("ANT IS " + article(op.antenna) + op.antenna); break;
-        case 2: over.say("ANT " + op.antenna + (r.chance(1, 2) ? " UP " : " @ ") + op.height); break;
-        case 3: over.say("ANT HR " + op.antenna); break;
+        case 2: over.say("ANT " + op.antenna + " UP " + op.height); break;
+        case 3: over.say("ANT " + op.antenna + " @ " + op.height); break;
+        case 4: over.say("ANT HR " + op.height + " UP, " + article(op.antenna) + op.antenna); break;
         default: over.say("ANT IS " + op.antenna + " AT " + op.height); break;
         }
         over.tell("Antenna of the " + role, op.antenna);
@@ -391,7 +448,7 @@ void QsoWriter::say(Over& over, Topic topic, Operator& op) {
             const std::string year = number(r.between(1955, 2025));
             static constexpr std::array<std::string_view, 3> Forms = {"FIRST LIC IN", "LIC SINCE",
                                                                       "HAM SINCE"};
-            over.say(pickOf(r, Forms) + " " + year);
+            over.say(pickOf(r, Forms) + " " + year + " AS " + drawCall(r));
             over.tell("Year the " + role + "'s operator was first licensed", year);
         }
         break;
@@ -399,24 +456,31 @@ void QsoWriter::say(Over& over, Topic topic, Operator& op) {
     case Topic::Trade: {
         const std::string trade = pickOf(r, Trades);
         switch (r.below(4)) {
-        case 0: over.say("WORK AS " + article(trade) + trade); break;
-        case 1: over.say("I AM " + article(trade) + trade); break;
-        case 2: over.say("RETIRED " + trade); break;
-        default: over.say("JOB IS " + trade); break;
+        case 0: over.say("WORK AS " + article(trade) + trade + ", " + number(r.between(1, 45)) + " YRS"); break;
+        case 1: over.say("I AM " + article(trade) + trade + " IN " + op.station.city); break;
+        case 2: over.say("RETIRED AFTER " + number(r.between(5, 45)) + " YRS AS " + article(trade) + trade); break;
+        default: over.say("JOB IS " + trade + ", " + number(r.between(20, 60)) + " HRS A WEEK"); break;
         }
         over.tell("Trade of the " + role + "'s operator", trade);
         break;
     }
     case Topic::Key: {
         const std::string key = pickOf(r, Keys);
-        const std::string a = key == "PADDLES" ? "" : article(key);
-        switch (r.below(4)) {
-        case 0: over.say("KEY IS " + a + key); break;
-        case 1: over.say("USING " + a + key); break;
-        case 2: over.say("KEY HR " + key); break;
-        default: over.say("SENDING ON " + a + key); break;
+        switch (r.below(3)) {
+        case 0: over.say("KEY " + key + " FROM " + drawCall(r)); break;
+        case 1: over.say("GOT MY " + key + " FROM " + drawCall(r)); break;
+        default: over.say(key + " HR, " + number(r.between(2, 60)) + " YRS OLD"); break;
         }
         over.tell("Key of the " + role, key);
+        break;
+    }
+    case Topic::Club: {
+        const std::string call = drawCall(r);
+        switch (r.below(3)) {
+        case 0: over.say("CLUB CALL IS " + call); break;
+        case 1: over.say("QSL VIA " + call); break;
+        default: over.say("MY ELMER WAS " + call); break;
+        }
         break;
     }
     case Topic::Email: {
@@ -442,18 +506,21 @@ void QsoWriter::say(Over& over, Topic topic, Operator& op) {
         break;
     }
     case Topic::Story: {
+        // A call no other text has is at most a few words from either end.
         const std::string call = drawCall(r);
         const std::string band = pickOf(r, Bands) + " M";
-        const std::string when = pickOf(r, WhenLately);
         const std::string verb = pickOf(r, Worked);
-        if (r.chance(1, 2)) over.say(verb + " " + call + " ON " + band + " " + when);
-        else over.say(when + " " + verb + " " + call + " ON " + band);
+        switch (r.below(3)) {
+        case 0: over.say(verb + " " + call + " ON " + band); break;
+        case 1: over.say(pickOf(r, WhenLately) + " " + verb + " " + call); break;
+        default: over.say(verb + " " + call + " " + drawRst(r) + " " + pickOf(r, WhenLately)); break;
+        }
         break;
     }
     case Topic::Sked: {
         const std::string call = drawCall(r);
         const std::string band = pickOf(r, Bands) + " M";
-        if (r.chance(1, 2)) over.say("SKED WITH " + call + " @ " + drawTime(r) + " ON " + band);
+        if (r.chance(1, 2)) over.say("SKED WITH " + call + " ON " + band + " @ " + drawTime(r));
         else over.say("MEET " + call + " ON " + band + " @ " + drawTime(r));
         break;
     }
@@ -461,20 +528,23 @@ void QsoWriter::say(Over& over, Topic topic, Operator& op) {
         static constexpr std::array<std::string_view, 8> Conditions = {
             "GOOD", "POOR", "FB", "NOISY", "BETTER", "WEAK", "OPEN", "FADING"};
         const std::string band = pickOf(r, Bands) + " M";
+        const std::string flux = "SFI " + number(r.between(65, 260));
+        const std::string condition = pickOf(r, Conditions);
         switch (r.below(3)) {
-        case 0: over.say("CONDX " + pickOf(r, Conditions) + " ON " + band); break;
-        case 1: over.say(band + " " + pickOf(r, Conditions) + " HR, SFI " + number(r.between(65, 260))); break;
-        default: over.say("QRN S" + number(r.between(1, 9)) + " ON " + band); break;
+        case 0: over.say(flux + ", " + band + " " + condition); break;
+        case 1: over.say(band + " " + condition + " HR, " + flux + ", K " + number(r.between(0, 7))); break;
+        default: over.say("QRN S" + number(r.between(1, 9)) + " ON " + band + ", " + flux); break;
         }
         break;
     }
     case Topic::Forecast: {
         const bool cold = r.chance(1, 3);
         const std::string weather = cold ? pickOf(r, ColdWeather) : pickOf(r, MildWeather);
-        static constexpr std::array<std::string_view, 4> Days = {"TMW", "FER SUNDAY", "TONITE",
-                                                                 "FER THE WEEKEND"};
-        over.say("FCST " + weather + " " + pickOf(r, Days) + ", " +
-                 drawTemperature(r, op.station.metric, cold));
+        static constexpr std::array<std::string_view, 9> Days = {
+            "TMW", "SAT", "SUN", "MON", "TUE", "WED", "THU", "FRI", "TONITE"};
+        const std::string temperature = drawTemperature(r, op.station.metric, cold);
+        if (r.chance(1, 2)) over.say("FCST " + weather + " " + pickOf(r, Days) + ", " + temperature);
+        else over.say(pickOf(r, Days) + " " + temperature + " ES " + weather);
         break;
     }
     }
@@ -486,9 +556,10 @@ void QsoWriter::say(Over& over, Topic topic, Operator& op) {
 // station's news, then stories, skeds and conditions. The last over tells
 // news while more than a close is left of `room`, the slots it may take.
 Over QsoWriter::body(int index, bool last, SlotCount room) {
-    Over over;
-    open(over, index);
     Operator& op = sender(index);
+    Over over;
+    over.style = &op.style;
+    open(over, index);
     if (index < 2) {
         std::vector<Topic> topics(ProfileTopics.begin(), ProfileTopics.end());
         random_.shuffle(topics);

@@ -47,7 +47,7 @@ inline constexpr std::array<std::string_view, 18> Antennas = {
     "RANDOM WIRE", "GROUND PLANE", "SLOPER", "DOUBLET"};
 
 inline constexpr std::array<std::string_view, 8> Keys = {
-    "STRAIGHT KEY", "BUG", "PADDLES", "COOTIE", "KEYER", "SIDESWIPER", "HAND KEY", "SINGLE LEVER"};
+    "STRAIGHT KEY", "BUG", "PADDLES", "COOTIE", "KEYER", "SIDESWIPER", "HAND KEY", "PADDLE"};
 
 inline constexpr std::array<std::string_view, 24> Trades = {
     "TEACHER", "NURSE",    "FARMER",  "WELDER",    "PILOT",    "TRUCK DRIVER", "BAKER",  "COOK",
@@ -68,7 +68,7 @@ inline constexpr std::array<std::string_view, 9> Bands = {"160", "80", "40", "30
 /// Things a station has done lately, each a sentence in which a call sign
 /// and a band follow.
 inline constexpr std::array<std::string_view, 6> Worked = {
-    "WORKED", "HEARD", "GOT", "LOGGED", "HAD A QSO WITH", "RAN INTO"};
+    "WORKED", "HEARD", "GOT", "LOGGED", "CALLED", "RAN INTO"};
 
 inline constexpr std::array<std::string_view, 8> WhenLately = {
     "LAST NITE", "YDA", "THIS AM", "LAST WEEK", "TODAY", "LAST SUNDAY", "ON FRIDAY", "EARLIER"};
