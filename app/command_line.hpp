@@ -1,6 +1,7 @@
 // The command line: options in the manner of getopt_long, and the files.
 //
 //   plor [OPTION]... INPUT [OUTPUT]
+//   plor --compose=SEED [OPTION]... OUTPUT
 //
 // Options may stand anywhere before `--`, as with GNU tools; with
 // POSIXLY_CORRECT in the environment they end at the first file. A lone `-`
@@ -14,11 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "compose/compose_settings.hpp"
 #include "record/record_settings.hpp"
 
 namespace plor {
 
-enum class Job { Report, Record, Grade };
+enum class Job { Report, Record, Grade, Compose };
 
 /// What the command line asks for, once it has been read without error.
 struct Command {
@@ -33,6 +35,9 @@ struct Command {
     /// Notes on what is not sent.
     bool unsent = false;
     RecordSettings record;
+    compose::ComposeSettings compose;
+    /// Where a composed exam's quiz goes, as typed; null for none.
+    const char* quiz = nullptr;
 };
 
 /// What reading the command line came to.

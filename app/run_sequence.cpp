@@ -1,6 +1,7 @@
 // The run sequence, and the table of jobs that follow it.
 #include "app/run_sequence.hpp"
 
+#include "app/compose_job.hpp"
 #include "app/grade_job.hpp"
 #include "app/record_job.hpp"
 #include "app/report_job.hpp"
@@ -99,9 +100,22 @@ constexpr JobRow Jobs[] = {
     {Job::Report, runSequence<ReportJob>},
     {Job::Record, runSequence<RecordJob>},
     {Job::Grade, runSequence<GradeJob>},
+    {Job::Compose, runSequence<ComposeJob>},
 };
 
 }  // namespace
+
+Failed writeFurtherOutput(const char* name, OutputKind kind, const Inputs& inputs,
+                          StatusStream& status, const std::function<bool(OutputStream&)>& write) {
+    const Destination to{name, namesStandardOutput(name)};
+    std::FILE* file = openDestination(to, kind, inputs);
+    if (file == nullptr) return tellOpenFailure(to, status);
+    OutputStream out(file);
+    const bool took = write(out);
+    const bool written = closeOutput(out, file);
+    if (!took || !written) return tellWriteFailure(to, status);
+    return std::nullopt;
+}
 
 int runJob(const Command& command, StatusStream& status) {
     for (const JobRow& row : Jobs)

@@ -3,7 +3,10 @@
 // full disk say, turns the exit status into a failure.
 #include "app/status.hpp"
 
+#include <string>
+
 #include "app/help.hpp"
+#include "text/decimal.hpp"
 #include "text/shown_text.hpp"
 
 namespace plor::status {
@@ -46,6 +49,17 @@ int StatusStream::tellFailure(const char* what, const char* name, const char* wh
 int StatusStream::tellRecordingLength(double minutes, int overallWpm, int characterWpm) {
     std::fprintf(out_, "This recording lasts %8.2f minutes at %2d wpm, characters at %2d wpm.\n",
                  minutes, overallWpm, characterWpm);
+    return tellNormalEnd();
+}
+
+int StatusStream::tellComposed(std::uint64_t seed, std::int64_t slots, int wpm) {
+    const DecimalText minutes = formatHundredths(static_cast<std::uint64_t>(slots),
+                                                 static_cast<std::uint64_t>(slotsPerMinute(wpm)));
+    // Whole numbers through std::to_string: the printf of some Windows C
+    // libraries does not know %llu.
+    std::fprintf(out_, "Composed exam %s: %s slots, %.*s minutes at %d wpm.\n",
+                 std::to_string(seed).c_str(), std::to_string(slots).c_str(),
+                 static_cast<int>(minutes.size), minutes.text, wpm);
     return tellNormalEnd();
 }
 

@@ -4,6 +4,7 @@
 // never mix.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 
 namespace plor::status {
@@ -27,6 +28,7 @@ inline constexpr const char* WriteOutput = "write output file";
 inline constexpr const char* RecordInput = "record input file";
 inline constexpr const char* GradeInput = "grade input file";
 inline constexpr const char* GradeCopy = "grade copy file";
+inline constexpr const char* ComposeExam = "compose the exam";
 // Likewise, for the console, which has no name: "Unable to WHAT!".
 inline constexpr const char* OpenConsole = "open console for output";
 inline constexpr const char* WriteNotes = "write the notes on unsent characters";
@@ -66,6 +68,8 @@ public:
     /// optional line of why, and the abnormal termination.
     int tellFailure(const char* what, const char* name = nullptr, const char* why = nullptr);
     int tellRecordingLength(double minutes, int overallWpm, int characterWpm);
+    /// "Composed exam SEED: N slots, M minutes at W wpm.", then the normal end.
+    int tellComposed(std::uint64_t seed, std::int64_t slots, int wpm);
     int tellNormalEnd();
 
 private:

@@ -7,52 +7,18 @@
 // they are handed.
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "compose/compose_settings.hpp"
 #include "compose/qso.hpp"
-#include "text/alphabet.hpp"
 #include "text/output_stream.hpp"
 
 namespace plor::compose {
 
-inline constexpr int LeastSpeed = 5;
-inline constexpr int MostSpeed = 40;
-inline constexpr int LeastMinutes = 1;
-inline constexpr int MostMinutes = 60;
-
-/// A minute at S words per minute is 5 x S slots (PARIS is 5 slots a word).
-inline constexpr SlotCount SlotsPerWordMinute = 5;
-
-/// How far a composed text may run past its length: a text ends with a
-/// whole word, so it cannot stop on the slot.
-inline constexpr SlotCount MostOver = 5;
-
-/// The fewest slots a composed text can have: the first over, with every
-/// required character where a QSO puts it, in its shortest forms.
-inline constexpr SlotCount LeastSlots = 115;
-
 /// The questions of a quiz.
 inline constexpr std::size_t QuizQuestions = 10;
-
-struct ComposeSettings {
-    std::uint64_t seed = 0;
-    int speed = 5;    // words per minute, LeastSpeed to MostSpeed
-    int minutes = 5;  // LeastMinutes to MostMinutes
-};
-
-/// The slots of a test that lasts `minutes` at `speed`.
-[[nodiscard]] constexpr SlotCount lengthInSlots(int speed, int minutes) {
-    return SlotsPerWordMinute * speed * minutes;
-}
-
-/// The fewest minutes a composed text lasts at `speed`.
-[[nodiscard]] constexpr int leastMinutes(int speed) {
-    const SlotCount minute = SlotsPerWordMinute * speed;
-    return static_cast<int>((LeastSlots + minute - 1) / minute);
-}
 
 struct ComposedExam {
     std::string text;        // lines of at most 72 columns, each ending in a line feed
