@@ -226,8 +226,11 @@ constexpr std::array<Topic, 6> ProfileTopics = {Topic::Name,    Topic::Qth,     
 constexpr std::array<Topic, 8> OnceTopics = {Topic::Time,     Topic::Age,   Topic::Licensed,
                                              Topic::Trade,    Topic::Key,   Topic::Email,
                                              Topic::Relative, Topic::Club};
-constexpr std::array<Topic, 4> RepeatedTopics = {Topic::Story, Topic::Sked, Topic::Condx,
-                                                 Topic::Forecast};
+// Stories and skeds name a call, so they come more often than conditions
+// and forecasts, which do not.
+constexpr std::array<Topic, 9> RepeatedTopics = {Topic::Story, Topic::Story, Topic::Story,
+                                                 Topic::Story, Topic::Sked,  Topic::Sked,
+                                                 Topic::Sked,  Topic::Condx, Topic::Forecast};
 
 class QsoWriter {
 public:
@@ -326,7 +329,7 @@ void QsoWriter::close(Over& over, int index, bool last) {
         return;
     }
     static constexpr std::array<std::string_view, 8> Questions = {
-        "HW CPY?", "HW?", "SO HW CPY?", "HW COPY?", "QSL?", "HW IS MY SIG?", "HW CPI?", "OK?"};
+        "HW CPY?", "HW?", "SO HW?", "HW COPY?", "QSL?", "HW CPI?", "OK?", "SO HW CPY?"};
     over.say(pickOf(random_, Questions));
     static constexpr std::array<std::string_view, 4> Ends = {"KN", "K", "BK", "AR"};
     const std::string mark = pickOf(random_, Ends);
@@ -395,12 +398,13 @@ void QsoWriter::say(Over& over, Topic topic, Operator& op) {
         break;
     }
     case Topic::Weather: {
-        switch (r.below(6)) {
+        switch (r.below(7)) {
         case 0: over.say("WX " + op.weather + ", " + op.temperature); break;
-        case 1: over.say("WX " + op.weather + ", TEMP " + op.temperature); break;
+        case 1: over.say("WX " + op.temperature + ", " + op.weather); break;
         case 2: over.say("WX IS " + op.weather + " ES " + op.temperature); break;
         case 3: over.say("WX HR " + op.weather + ", " + op.temperature); break;
         case 4: over.say("TEMP " + op.temperature + ", WX " + op.weather); break;
+        case 5: over.say(op.temperature + " HR ES " + op.weather); break;
         default: over.say("WX " + op.weather + " ES TEMP " + op.temperature); break;
         }
         over.tell("Weather at the " + role, op.weather);
@@ -454,12 +458,12 @@ void QsoWriter::say(Over& over, Topic topic, Operator& op) {
         break;
     }
     case Topic::Trade: {
+        // Short, between sentences that end and begin on drawn fields.
         const std::string trade = pickOf(r, Trades);
-        switch (r.below(4)) {
-        case 0: over.say("WORK AS " + article(trade) + trade + ", " + number(r.between(1, 45)) + " YRS"); break;
-        case 1: over.say("I AM " + article(trade) + trade + " IN " + op.station.city); break;
-        case 2: over.say("RETIRED AFTER " + number(r.between(5, 45)) + " YRS AS " + article(trade) + trade); break;
-        default: over.say("JOB IS " + trade + ", " + number(r.between(20, 60)) + " HRS A WEEK"); break;
+        switch (r.below(3)) {
+        case 0: over.say("WORK AS " + article(trade) + trade); break;
+        case 1: over.say("I AM " + article(trade) + trade); break;
+        default: over.say("RETIRED " + trade); break;
         }
         over.tell("Trade of the " + role + "'s operator", trade);
         break;
@@ -468,8 +472,8 @@ void QsoWriter::say(Over& over, Topic topic, Operator& op) {
         const std::string key = pickOf(r, Keys);
         switch (r.below(3)) {
         case 0: over.say("KEY " + key + " FROM " + drawCall(r)); break;
-        case 1: over.say("GOT MY " + key + " FROM " + drawCall(r)); break;
-        default: over.say(key + " HR, " + number(r.between(2, 60)) + " YRS OLD"); break;
+        case 1: over.say(drawCall(r) + " MADE MY " + key); break;
+        default: over.say("KEY " + key); break;
         }
         over.tell("Key of the " + role, key);
         break;
@@ -497,11 +501,8 @@ void QsoWriter::say(Over& over, Topic topic, Operator& op) {
     case Topic::Relative: {
         const std::string relative = pickOf(r, Relatives);
         const std::string call = drawCall(r);
-        switch (r.below(3)) {
-        case 0: over.say("MY " + relative + " IS " + call); break;
-        case 1: over.say("MY " + relative + " " + call + " SAYS HI"); break;
-        default: over.say("MY " + relative + " IS ON AS " + call); break;
-        }
+        if (r.chance(1, 2)) over.say("MY " + relative + " IS " + call);
+        else over.say("MY " + relative + " " + call + " SAYS HI");
         over.tell("Call of the " + role + "'s operator's " + lower(relative), call);
         break;
     }
@@ -512,8 +513,8 @@ void QsoWriter::say(Over& over, Topic topic, Operator& op) {
         const std::string verb = pickOf(r, Worked);
         switch (r.below(3)) {
         case 0: over.say(verb + " " + call + " ON " + band); break;
-        case 1: over.say(pickOf(r, WhenLately) + " " + verb + " " + call); break;
-        default: over.say(verb + " " + call + " " + drawRst(r) + " " + pickOf(r, WhenLately)); break;
+        case 1: over.say(verb + " " + call + " " + pickOf(r, WhenLately)); break;
+        default: over.say(verb + " " + call + " " + drawRst(r) + " ON " + band); break;
         }
         break;
     }
@@ -530,10 +531,11 @@ void QsoWriter::say(Over& over, Topic topic, Operator& op) {
         const std::string band = pickOf(r, Bands) + " M";
         const std::string flux = "SFI " + number(r.between(65, 260));
         const std::string condition = pickOf(r, Conditions);
+        // The numbers first, then the words that many texts share.
         switch (r.below(3)) {
         case 0: over.say(flux + ", " + band + " " + condition); break;
-        case 1: over.say(band + " " + condition + " HR, " + flux + ", K " + number(r.between(0, 7))); break;
-        default: over.say("QRN S" + number(r.between(1, 9)) + " ON " + band + ", " + flux); break;
+        case 1: over.say(flux + ", K " + number(r.between(0, 7)) + ", " + band + " " + condition); break;
+        default: over.say(flux + ", QRN S" + number(r.between(1, 9)) + " ON " + band); break;
         }
         break;
     }
@@ -543,7 +545,8 @@ void QsoWriter::say(Over& over, Topic topic, Operator& op) {
         static constexpr std::array<std::string_view, 9> Days = {
             "TMW", "SAT", "SUN", "MON", "TUE", "WED", "THU", "FRI", "TONITE"};
         const std::string temperature = drawTemperature(r, op.station.metric, cold);
-        if (r.chance(1, 2)) over.say("FCST " + weather + " " + pickOf(r, Days) + ", " + temperature);
+        // The temperature before the words, which many texts share.
+        if (r.chance(1, 2)) over.say("FCST " + temperature + ", " + weather + " " + pickOf(r, Days));
         else over.say(pickOf(r, Days) + " " + temperature + " ES " + weather);
         break;
     }
@@ -567,7 +570,9 @@ Over QsoWriter::body(int index, bool last, SlotCount room) {
         for (Topic topic : topics) say(over, topic, op);
     }
     const SlotCount closeReach = index == 0 ? 24 : 48;
-    const int most = last ? 1000 : random_.between(index < 2 ? 0 : 1, 4);
+    // Later overs are short, as in a QSO that goes back and forth, and each
+    // begins with the two calls.
+    const int most = last ? 1000 : index < 2 ? random_.between(0, 2) : random_.between(1, 3);
     std::vector<Topic>& once = onceLeft(index);
     for (int told = 0; told < most; ++told) {
         if (last && room - over.slots <= closeReach) break;

@@ -8,18 +8,22 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string_view>
 
 namespace plor::compose {
 
-inline constexpr std::array<std::string_view, 64> EnglishNames = {
+inline constexpr std::array<std::string_view, 92> EnglishNames = {
     "JIM",   "JOE",   "JACK",  "JOHN",  "JUDY",   "JANE",  "JEFF",  "JERRY", "JULIE", "JOSH",
     "ZACK",  "ZOE",   "MAX",   "ALEX",  "REX",    "FELIX", "QUINN", "ROY",   "BOB",   "BILL",
     "FRED",  "FRANK", "PAUL",  "PETE",  "MIKE",   "MARY",  "GARY",  "GUY",   "HANK",  "HARRY",
     "KEN",   "KATE",  "KURT",  "LOU",   "LUKE",   "LYNN",  "DAVE",  "DOUG",  "DICK",  "ED",
     "TOM",   "TONY",  "TIM",   "TED",   "WALT",   "WAYNE", "VIC",   "VERN",  "STAN",  "STEVE",
     "SUE",   "RAY",   "RICK",  "NICK",  "NED",    "OWEN",  "ART",   "AL",    "CHUCK", "CLIFF",
-    "BUZZ",  "YVONNE", "IVY",  "GUS"};
+    "BUZZ",  "YVONNE", "IVY",  "GUS",   "BART",   "BEN",   "CARL",  "DAN",   "DON",   "EARL",
+    "GLEN",  "HAL",   "IRA",   "JAY",   "KIRK",   "LEON",  "MARK",  "MEL",   "NORM",  "OLIVER",
+    "PHIL",  "RALPH", "ROGER", "SAM",   "SID",    "TERRY", "VINCE", "WES",   "ZEKE",  "JILL",
+    "BETH",  "FAYE"};
 
 inline constexpr std::array<std::string_view, 32> GermanNames = {
     "HANS",  "JUERGEN", "KLAUS", "WOLF",  "FRITZ", "JOACHIM", "UWE",  "JENS", "HEINZ", "KARL",
@@ -33,18 +37,21 @@ inline constexpr std::array<std::string_view, 24> JapaneseNames = {
     "ISAO", "NOBU",  "ZENJI", "HIDEO"};
 
 /// Weather that comes with frost: the temperature may be below zero.
-inline constexpr std::array<std::string_view, 8> ColdWeather = {
-    "SNOW", "SLEET", "FROST", "ICY", "BLIZZARD", "FREEZING FOG", "FLURRIES", "HARD FROST"};
+inline constexpr std::array<std::string_view, 14> ColdWeather = {
+    "SNOW",  "SLEET",  "FROST",    "ICY",     "BLIZZARD", "FREEZING FOG", "FLURRIES",
+    "HARD FROST", "HAIL", "SNOWING", "BITTER", "WINTRY",  "SNOWY",        "FREEZING"};
 
-inline constexpr std::array<std::string_view, 18> MildWeather = {
-    "SUNNY",  "CLOUDY", "RAIN",    "FOG",  "WINDY",    "CLEAR",   "OVERCAST", "HAZY",  "DRIZZLE",
-    "SHOWERS", "HUMID", "STORMY", "MISTY", "BREEZY", "PARTLY CLOUDY", "THUNDER", "DRY",
-    "GUSTY"};
+inline constexpr std::array<std::string_view, 32> MildWeather = {
+    "SUNNY",  "CLOUDY",   "RAIN",     "FOG",      "WINDY",  "CLEAR",   "OVERCAST",      "HAZY",
+    "DRIZZLE", "SHOWERS", "HUMID",    "STORMY",   "MISTY",  "BREEZY",  "PARTLY CLOUDY", "THUNDER",
+    "DRY",    "GUSTY",    "BRIGHT",   "DULL",     "GREY",   "DAMP",    "MUGGY",         "FAIR",
+    "FINE",   "CALM",     "WET",      "HOT",      "LIGHT RAIN", "HEAVY RAIN", "SHOWERY", "WARM"};
 
-inline constexpr std::array<std::string_view, 18> Antennas = {
-    "DIPOLE",  "VERTICAL", "3 EL YAGI", "2 EL YAGI", "LOOP",   "INV V",      "END FED",
-    "LONG WIRE", "QUAD",   "MAG LOOP",  "5/8 VERTICAL", "HEX BEAM", "DELTA LOOP", "BEAM",
-    "RANDOM WIRE", "GROUND PLANE", "SLOPER", "DOUBLET"};
+inline constexpr std::array<std::string_view, 27> Antennas = {
+    "DIPOLE",    "VERTICAL",     "3 EL YAGI",  "2 EL YAGI",  "LOOP",       "INV V",     "END FED",
+    "LONG WIRE", "QUAD",         "MAG LOOP",   "5/8 VERTICAL", "HEX BEAM", "DELTA LOOP", "BEAM",
+    "RANDOM WIRE", "GROUND PLANE", "SLOPER",   "DOUBLET",    "J POLE",     "WHIP",      "FAN DIPOLE",
+    "OCF DIPOLE", "TRAP DIPOLE",  "4 EL YAGI", "6 EL YAGI",  "ZEPP",       "WIRE"};
 
 inline constexpr std::array<std::string_view, 8> Keys = {
     "STRAIGHT KEY", "BUG", "PADDLES", "COOTIE", "KEYER", "SIDESWIPER", "HAND KEY", "PADDLE"};
@@ -75,5 +82,20 @@ inline constexpr std::array<std::string_view, 8> WhenLately = {
 
 inline constexpr std::array<std::string_view, 10> Relatives = {
     "SON", "DAUGHTER", "XYL", "BROTHER", "SISTER", "NEPHEW", "GRANDSON", "NIECE", "FATHER", "BUDDY"};
+
+/// True when every entry of `list` is written: an array declared longer
+/// than its words would hold empty ones.
+template <std::size_t N>
+constexpr bool allWritten(const std::array<std::string_view, N>& list) {
+    for (std::string_view word : list)
+        if (word.empty()) return false;
+    return true;
+}
+
+static_assert(allWritten(EnglishNames) && allWritten(GermanNames) && allWritten(JapaneseNames));
+static_assert(allWritten(ColdWeather) && allWritten(MildWeather) && allWritten(Antennas));
+static_assert(allWritten(Keys) && allWritten(Trades) && allWritten(RigSeries));
+static_assert(allWritten(Purchases) && allWritten(Bands) && allWritten(Worked));
+static_assert(allWritten(WhenLately) && allWritten(Relatives));
 
 }  // namespace plor::compose
