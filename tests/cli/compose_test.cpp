@@ -1,0 +1,171 @@
+// --compose from the command line: the text and its quiz, checked by plor's
+// own report; the status line; standard output; the option errors of the
+// job; and a quiz that may not go over the text or where the text goes.
+#include <regex>
+
+#include "support/cli_fixture.hpp"
+
+namespace plor {
+namespace {
+
+using namespace test;
+
+// What the golden exam of seed 7 (tests/golden/compose-7.*) is told to be,
+// and what its report says.
+const std::string SevenTold = "Composed exam 7: 129 slots, 5.16 minutes at 5 wpm.\n" + NormalEnd;
+const std::string SevenContains = "This test contains   129 characters";
+
+TEST_F(Cli, ComposedExamIsWhatTheReportAsks) {
+    Outcome composed = run({"--compose=7", "exam.txt", "--quiz=quiz.txt"});
+    EXPECT_EQ(composed.exitStatus, 0);
+    EXPECT_EQ(composed.standardOutput, SevenTold);
+    EXPECT_EQ(readFile(at("exam.txt")), sourceFile("tests/golden/compose-7.txt"));
+    EXPECT_EQ(readFile(at("quiz.txt")), sourceFile("tests/golden/compose-7.quiz"));
+
+    Outcome report = run({"exam.txt", "exam.report"});
+    EXPECT_EQ(report.exitStatus, 0);
+    const std::string listing = readFile(at("exam.report"));
+    EXPECT_NE(listing.find("All required characters are contained in this test."), std::string::npos)
+        << listing;
+    EXPECT_NE(listing.find(SevenContains), std::string::npos) << listing;
+}
+
+struct Asked {
+    std::vector<std::string> options;
+    int slots;
+    int wpm;
+};
+
+class CliComposedLengths : public Cli, public testing::WithParamInterface<Asked> {};
+
+// The length the report gives is the one asked for, and the one told.
+TEST_P(CliComposedLengths, AreTheReportsLengths) {
+    const Asked& c = GetParam();
+    std::vector<std::string> arguments = c.options;
+    arguments.push_back("exam.txt");
+    Outcome composed = run(arguments);
+    ASSERT_EQ(composed.exitStatus, 0) << composed.standardOutput;
+    const std::smatch told = [&] {
+        std::smatch match;
+        static const std::regex line("Composed exam [0-9]+: ([0-9]+) slots, [0-9.]+ minutes at ([0-9]+) wpm\\.\n");
+        EXPECT_TRUE(std::regex_search(composed.standardOutput, match, line)) << composed.standardOutput;
+        return match;
+    }();
+    ASSERT_EQ(told.size(), 3u);
+    const int slots = std::stoi(told[1]);
+    EXPECT_GE(slots, c.slots);
+    EXPECT_LE(slots, c.slots + 5);
+    EXPECT_EQ(std::stoi(told[2]), c.wpm);
+    ASSERT_EQ(run({"exam.txt", "exam.report"}).exitStatus, 0);
+    const std::string listing = readFile(at("exam.report"));
+    EXPECT_NE(listing.find("All required characters are contained in this test."), std::string::npos);
+    char contains[64];
+    std::snprintf(contains, sizeof contains, "This test contains %5d characters", slots);
+    EXPECT_NE(listing.find(contains), std::string::npos) << listing;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CliComposedLengths,
+    testing::Values(Asked{{"--compose=0"}, 125, 5},
+                    Asked{{"--compose=18446744073709551615", "--speed=13", "--minutes=2"}, 130, 13},
+                    Asked{{"--compose", "12", "--minutes", "1", "--speed", "40"}, 200, 40},
+                    Asked{{"--speed=20", "--compose=3", "--minutes=60"}, 6000, 20}));
+
+TEST_F(Cli, ComposedExamAndQuizGoToStandardOutput) {
+    ASSERT_EQ(run({"--compose=7", "exam.txt", "--quiz=quiz.txt"}).exitStatus, 0);
+    test::Run text;
+    text.arguments = {"--compose=7", "-"};
+    Outcome toOutput = run(text);
+    EXPECT_EQ(toOutput.standardOutput, readFile(at("exam.txt")));
+    EXPECT_EQ(toOutput.standardError, SevenTold);
+    EXPECT_EQ(toOutput.exitStatus, 0);
+
+    test::Run quiz;
+    quiz.arguments = {"--compose=7", "--quiz=-", "again.txt"};
+    Outcome quizOut = run(quiz);
+    EXPECT_EQ(quizOut.standardOutput, readFile(at("quiz.txt")));
+    EXPECT_EQ(readFile(at("again.txt")), readFile(at("exam.txt")));
+    EXPECT_NE(quizOut.standardError.find(NormalEnd), std::string::npos);
+    EXPECT_EQ(quizOut.exitStatus, 0);
+}
+
+// The quiz never replaces the text it asks about, under any name; the text
+// stays whole.
+TEST_F(Cli, QuizIsNeverWrittenOverTheText) {
+    fs::create_symlink("exam.txt", at("link.txt"));
+    Outcome outcome = run({"--compose=7", "exam.txt", "--quiz=link.txt"});
+    EXPECT_EQ(outcome.exitStatus, 1);
+    EXPECT_EQ(outcome.standardOutput, failure("open output file", "link.txt"));
+    EXPECT_EQ(readFile(at("exam.txt")), sourceFile("tests/golden/compose-7.txt"));
+}
+
+TEST_F(Cli, ComposedExamOnAFullDiskIsAFailure) {
+    Outcome text = run({"--compose=7", "/dev/full"});
+    EXPECT_EQ(text.exitStatus, 1);
+    EXPECT_EQ(text.standardOutput, failure("write output file", "/dev/full"));
+    Outcome quiz = run({"--compose=7", "exam.txt", "--quiz=/dev/full"});
+    EXPECT_EQ(quiz.exitStatus, 1);
+    EXPECT_EQ(quiz.standardOutput, failure("write output file", "/dev/full"));
+}
+
+struct ComposeError {
+    std::vector<std::string> arguments;
+    std::string error;  // after "plor: "
+};
+
+void PrintTo(const ComposeError& c, std::ostream* os) {
+    for (const std::string& a : c.arguments) *os << a << ' ';
+}
+
+class CliComposeErrors : public Cli, public testing::WithParamInterface<ComposeError> {};
+
+TEST_P(CliComposeErrors, TellWhatIsWrongAndTouchNothing) {
+    const ComposeError& c = GetParam();
+    Outcome outcome = run(c.arguments);
+    EXPECT_EQ(outcome.standardOutput, optionError(c.error));
+    EXPECT_EQ(outcome.exitStatus, 2);
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(dir_)) files.push_back(entry.path().filename());
+    EXPECT_EQ(files, std::vector<std::string>{"now.txt"});
+}
+
+const std::string SeedRange = "SEED is a whole number with 0 <= SEED <= 18446744073709551615";
+const std::string SpeedRange = "S is a whole number with 5 <= S <= 40";
+const std::string MinutesRange = "M is a whole number with 1 <= M <= 60";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CliComposeErrors,
+    testing::Values(
+        ComposeError{{"--compose=7", "--minutes=4", "exam.txt"},
+                     "a composed exam at 5 wpm lasts at least 5 minutes ('--minutes=5'): a "
+                     "shorter one cannot hold all 43 characters"},
+        ComposeError{{"--compose=7", "--speed=13", "--minutes=1", "exam.txt"},
+                     "a composed exam at 13 wpm lasts at least 2 minutes ('--minutes=2'): a "
+                     "shorter one cannot hold all 43 characters"},
+        ComposeError{{"--compose=-1", "exam.txt"}, "invalid value '-1' for option '--compose': " + SeedRange},
+        ComposeError{{"--compose=18446744073709551616", "exam.txt"},
+                     "invalid value '18446744073709551616' for option '--compose': " + SeedRange},
+        ComposeError{{"--compose=7", "--speed=4", "exam.txt"},
+                     "invalid value '4' for option '--speed': " + SpeedRange},
+        ComposeError{{"--compose=7", "--speed=41", "exam.txt"},
+                     "invalid value '41' for option '--speed': " + SpeedRange},
+        ComposeError{{"--compose=7", "--minutes=0", "exam.txt"},
+                     "invalid value '0' for option '--minutes': " + MinutesRange},
+        ComposeError{{"--compose=7", "--minutes=61", "exam.txt"},
+                     "invalid value '61' for option '--minutes': " + MinutesRange},
+        ComposeError{{"--speed=5", "now.txt"}, "'--speed' needs '--compose'"},
+        ComposeError{{"--grade=now.txt", "--minutes=5", "now.txt"}, "'--minutes' needs '--compose'"},
+        ComposeError{{"now.txt", "--quiz=quiz.txt"}, "'--quiz' needs '--compose'"},
+        ComposeError{{"--compose=7", "-u", "exam.txt"}, "'--unsent' cannot go with '--compose'"},
+        ComposeError{{"--compose=7", "--record=5", "exam.txt"},
+                     "options '--compose' and '--record' cannot go together"},
+        ComposeError{{"--compose=7", "--tone=800", "exam.txt"}, "'--tone' needs '--record'"},
+        ComposeError{{"--compose=7"}, "'--compose' needs one OUTPUT file (OUTPUT - is standard output)"},
+        ComposeError{{"--compose=7", "now.txt", "exam.txt"},
+                     "'--compose' needs one OUTPUT file (OUTPUT - is standard output)"},
+        ComposeError{{"--compose=7", "--quiz=-", "-"}, "QUIZ and OUTPUT cannot be the same file"},
+        ComposeError{{"--compose=7", "--quiz=exam.txt", "exam.txt"},
+                     "QUIZ and OUTPUT cannot be the same file"}));
+
+}  // namespace
+}  // namespace plor
