@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/platform.hpp"
 #include "compose/compose_settings.hpp"
 #include "record/record_settings.hpp"
 
@@ -57,8 +58,5 @@ struct CommandLine {
 
 /// Reads the arguments; `posixlyCorrect` makes the first file end the options.
 [[nodiscard]] CommandLine readCommandLine(int argc, char* argv[], bool posixlyCorrect);
-
-/// Standard input or output, as a file operand.
-inline bool isStandardStream(const char* file) { return file[0] == '-' && file[1] == '\0'; }
 
 }  // namespace plor

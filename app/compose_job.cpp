@@ -34,9 +34,9 @@ int ComposeJob::tell() {
         // The text just written is the quiz's input, so that no other name
         // for it can take the quiz over it.
         Inputs text;
-        if (!namesStandardOutput(command_.output)) (void)text.open(command_.output);
+        if (!namesStandardOutput(command_.output)) (void)text.open(command_.output, status::OpenOutput);
         const Failed failed = writeFurtherOutput(
-            command_.quiz, OutputKind::Binary, text, status_, [this](OutputStream& out) {
+            command_.quiz, OutputKind::PlainText, text, status_, [this](OutputStream& out) {
                 compose::writeQuiz(*exam_, out);
                 return !out.failed();
             });

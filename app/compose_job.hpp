@@ -12,7 +12,7 @@ class ComposeJob {
 public:
     /// The text has line feeds on every system, so that a seed gives the
     /// same bytes everywhere.
-    static constexpr OutputKind Output = OutputKind::Binary;
+    static constexpr OutputKind Output = OutputKind::PlainText;
 
     /// With the quiz on standard output, the status messages go to standard
     /// error from the start, as with the text there.

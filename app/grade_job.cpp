@@ -6,9 +6,9 @@
 namespace plor {
 
 Failed GradeJob::open(Inputs& inputs) {
-    input_ = inputs.open(command_.input);
+    input_ = inputs.open(command_.input, status::OpenInput);
     if (input_ == nullptr) return status_.tellFailure(status::OpenInput, command_.input);
-    copy_ = inputs.open(copyName());
+    copy_ = inputs.open(copyName(), status::OpenCopy);
     if (copy_ == nullptr) return status_.tellFailure(status::OpenCopy, copyName());
     return std::nullopt;
 }

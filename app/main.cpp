@@ -9,11 +9,15 @@
 #include <cstdlib>
 
 #include "app/command_line.hpp"
+#include "app/platform.hpp"
 #include "app/run_sequence.hpp"
 #include "app/status.hpp"
 
 int main(int argc, char* argv[]) {
     using namespace plor;
+    // Nothing is opened before a closed standard stream has its null device,
+    // or a file could get its number, and the messages with it.
+    if (!guardStandardStreams()) return status::Failure;
     const CommandLine line = readCommandLine(argc, argv, std::getenv("POSIXLY_CORRECT") != nullptr);
     status::StatusStream status;
     switch (line.reading) {

@@ -37,8 +37,6 @@ bool closedStandardStream(std::FILE* stream) {
     return fd >= 0 && fd <= 2 && closedAtStart[fd];
 }
 
-bool isDash(const char* name) { return name[0] == '-' && name[1] == '\0'; }
-
 // A name for a new file in `folder` that no file is likely to have: the
 // process, the time and a count. Creating it exclusively makes sure.
 std::string unfinishedName(const std::string& folder, const char* separator) {
@@ -213,8 +211,10 @@ bool isTerminal(std::FILE* stream) {
     return GetConsoleMode(handleOf(stream), &mode) != 0;
 }
 
+bool isDiskFile(std::FILE* stream) { return GetFileType(handleOf(stream)) == FILE_TYPE_DISK; }
+
 std::FILE* openInput(const char* name) {
-    if (isDash(name)) {
+    if (isStandardStream(name)) {
         if (closedStandardStream(stdin)) return nullptr;
         _setmode(_fileno(stdin), _O_BINARY);
         return stdin;
@@ -225,14 +225,14 @@ std::FILE* openInput(const char* name) {
 std::FILE* openConsole() { return std::fopen("CON", "w"); }
 
 bool namesStandardOutput(const char* name) {
-    if (isDash(name)) return true;
+    if (isStandardStream(name)) return true;
     Identity target = identify(name);
     return target.kind == Kind::DiskFile && sameFile(target, identify(stdout));
 }
 
 std::FILE* useStandardOutput(OutputKind kind, const std::vector<std::FILE*>& inputs) {
     if (closedStandardStream(stdout) || !mayWrite(identify(stdout), inputs)) return nullptr;
-    if (kind == OutputKind::Binary) _setmode(_fileno(stdout), _O_BINARY);
+    if (kind != OutputKind::Text) _setmode(_fileno(stdout), _O_BINARY);
     return stdout;
 }
 
@@ -485,8 +485,13 @@ bool sharesFile(std::FILE* a, std::FILE* b) {
 
 bool isTerminal(std::FILE* stream) { return isatty(fileno(stream)) == 1; }
 
+bool isDiskFile(std::FILE* stream) {
+    struct stat info;
+    return fstat(fileno(stream), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 std::FILE* openInput(const char* name) {
-    std::FILE* input = isDash(name) ? stdin : std::fopen(name, "rb");
+    std::FILE* input = isStandardStream(name) ? stdin : std::fopen(name, "rb");
     if (input == nullptr || (input == stdin && closedStandardStream(stdin))) return nullptr;
     struct stat info;
     if (fstat(fileno(input), &info) != 0 || S_ISDIR(info.st_mode)) {
@@ -499,10 +504,10 @@ std::FILE* openInput(const char* name) {
 std::FILE* openConsole() { return std::fopen("/dev/tty", "w"); }
 
 bool namesStandardOutput(const char* name) {
-    if (isDash(name)) return true;
+    if (isStandardStream(name)) return true;
     struct stat target, out;
     return stat(name, &target) == 0 && fstat(STDOUT_FILENO, &out) == 0 &&
-           !S_ISCHR(target.st_mode) && target.st_dev == out.st_dev && target.st_ino == out.st_ino;
+           !S_ISCHR(target.st_mode) && sameFile(target, out);
 }
 
 std::FILE* useStandardOutput(OutputKind, const std::vector<std::FILE*>& inputs) {

@@ -34,6 +34,13 @@ namespace plor {
 /// get binary output.
 [[nodiscard]] bool isTerminal(std::FILE* stream);
 
+/// Whether a file operand names standard input or output: "-".
+inline bool isStandardStream(const char* name) { return name[0] == '-' && name[1] == '\0'; }
+
+/// Whether `stream` reads or writes a file on a disk, which a second opening
+/// reads again from its start (unlike a pipe, which it would find drained).
+[[nodiscard]] bool isDiskFile(std::FILE* stream);
+
 /// Opens the text `name` for reading in binary mode; "-" is standard input.
 /// Null when it cannot be opened or is a directory, which opens like a file
 /// on some systems but has no text to read, and for "-" when standard input
@@ -44,8 +51,11 @@ std::FILE* openInput(const char* name);
 /// has no console (no controlling terminal), which the caller reports.
 std::FILE* openConsole();
 
-/// A report is text (with the system's line ends); a recording is binary.
-enum class OutputKind { Text, Binary };
+/// A report is text (with the system's line ends); a recording is binary;
+/// a composed exam is plain text with line feeds on every system, written
+/// as binary so that a seed gives the same bytes everywhere, and shown on a
+/// terminal like any text.
+enum class OutputKind { Text, Binary, PlainText };
 
 /// True when the output `name` is "-", or names the very file that standard
 /// output writes to (not a device such as a terminal): writing it through a

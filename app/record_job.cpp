@@ -18,7 +18,7 @@ struct MorseKeeper {
 }  // namespace
 
 Failed RecordJob::open(Inputs& inputs) {
-    input_ = inputs.open(command_.input);
+    input_ = inputs.open(command_.input, status::OpenInput);
     if (input_ == nullptr) return status_.tellFailure(status::OpenInput, command_.input);
     return std::nullopt;
 }

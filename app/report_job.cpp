@@ -21,7 +21,7 @@ SlotKernel chosenSlotKernel() {
 }  // namespace
 
 Failed ReportJob::open(Inputs& inputs) {
-    input_ = inputs.open(command_.input);
+    input_ = inputs.open(command_.input, status::OpenInput);
     if (input_ == nullptr) return status_.tellFailure(status::OpenInput, command_.input);
     return std::nullopt;
 }

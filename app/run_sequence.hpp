@@ -45,12 +45,19 @@ public:
     Inputs& operator=(const Inputs&) = delete;
     ~Inputs();
 
-    /// Opens `name`; null (and nothing kept) when it cannot be opened.
-    std::FILE* open(const char* name);
+    /// Opens `name`, which a failure names as `what` ("open input file"
+    /// or "open copy file"); null (and nothing kept) when it cannot be
+    /// opened.
+    std::FILE* open(const char* name, const char* what);
     const std::vector<std::FILE*>& files() const { return files_; }
+    /// The name of files()[at], as typed, and what opening it is called.
+    const char* name(std::size_t at) const { return names_[at]; }
+    const char* what(std::size_t at) const { return whats_[at]; }
 
 private:
     std::vector<std::FILE*> files_;
+    std::vector<const char*> names_;
+    std::vector<const char*> whats_;
 };
 
 /// How reading a whole text went: to its end, cut short by a read error,

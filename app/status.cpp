@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/help.hpp"
+#include "app/platform.hpp"
 #include "text/decimal.hpp"
 #include "text/shown_text.hpp"
 
@@ -69,7 +70,9 @@ int StatusStream::tellNormalEnd() {
 }
 
 int StatusStream::finish(int exitStatus) {
-    bool delivered = std::fflush(out_) == 0 && !std::ferror(out_);
+    // A status stream closed at start writes to the null device: what was
+    // told never reached anyone.
+    bool delivered = std::fflush(out_) == 0 && !std::ferror(out_) && !wasClosedAtStart(out_);
     if (std::fclose(out_) != 0) delivered = false;
     return delivered ? exitStatus : Failure;
 }

@@ -32,12 +32,19 @@ inline constexpr const char* ComposeExam = "compose the exam";
 // Likewise, for the console, which has no name: "Unable to WHAT!".
 inline constexpr const char* OpenConsole = "open console for output";
 inline constexpr const char* WriteNotes = "write the notes on unsent characters";
+inline constexpr const char* WriteNotesOver = "write the notes over input file";
+inline constexpr const char* FinishRun = "finish the run";
 inline constexpr const char* WriteConsole = "write to console";
 
 // Why, where the failure needs saying more.
 inline constexpr const char* PastWaveLimit =
     "Its recording would pass the 4 GiB that a WAV file can hold.";
 inline constexpr const char* TooManyToGrade = "It holds more than 1048576 sent characters.";
+inline constexpr const char* ReadTwice =
+    "It is the stream another text of this run is read from, which cannot be read twice.";
+inline constexpr const char* NotToATerminal = "A recording is not written to a terminal.";
+inline constexpr const char* OutOfMemory = "It needs more memory than the system gives it.";
+inline constexpr const char* InternalError = "An internal error stopped it.";
 inline constexpr const char* TooLargeToHold = "It is larger than the 256 MiB that plor holds of a text.";
 
 inline constexpr const char* AbnormalEnd = "zelk:  abnormal termination.\n";

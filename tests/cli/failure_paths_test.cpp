@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
             FailurePath{"DirectoryAsInput", "texts", "out.file",
                         failure("open input file", "texts")},
             FailurePath{"UnreadableInput", "/proc/self/mem", "out.file",
-                        failure("read input file", "/proc/self/mem"), Ends::Told, true},
+                        failure("read input file", "/proc/self/mem")},
             FailurePath{"OutputIsTheInput", "now.txt", "now.txt",
                         failure("open output file", "now.txt"), Ends::Told, true},
             FailurePath{"OutputIsALinkToTheInput", "now.txt", "hard.txt",

@@ -59,10 +59,18 @@ TEST_F(Cli, DirectoryAsInputLeavesAnExistingReportAlone) {
     EXPECT_EQ(readFile(at("out.txt")), "keep me");
 }
 
-TEST_F(Cli, UnreadableInputKeepsTheReportWrittenSoFar) {
+// A report cut short by a text that cannot be read is no report: an
+// existing report file is left as it was, and no new one appears.
+TEST_F(Cli, UnreadableInputLeavesTheReportFileAsItWas) {
     Outcome outcome = run({"/proc/self/mem", "out.txt"});
     EXPECT_EQ(outcome.exitStatus, 1);
-    EXPECT_EQ(readFile(at("out.txt")), ReportHead);
+    EXPECT_FALSE(fs::exists(at("out.txt")));
+    writeFile(at("out.txt"), "keep me");
+    outcome = run({"/proc/self/mem", "out.txt"});
+    EXPECT_EQ(outcome.exitStatus, 1);
+    EXPECT_EQ(readFile(at("out.txt")), "keep me");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2)
+        << "the new file was left behind";
 }
 
 TEST_F(Cli, UndeliveredStatusMessageIsAFailure) {

@@ -2,7 +2,9 @@
 // the middle of the text, a disk that fills late in the report, a close that
 // reports a lost write, a console that stops taking output, and a standard
 // output that takes no message, however it is buffered. Each run must say
-// what failed, end with status 1, and keep what was written before the fault.
+// what failed and end with status 1; an existing report file is left as it
+// was (the new one is written beside it and only a complete one replaces
+// it), and the console keeps what was written before the fault.
 //
 // The faults come from the fault_injection library, preloaded into plor.
 #include <gtest/gtest.h>
@@ -111,10 +113,17 @@ constexpr Mark beforeEnd(std::uint64_t bytes) { return {true, bytes}; }
 enum class Target { Text, ReportFile, Console };
 
 enum class Kept {
-    ListingOfWhatWasRead,  // the head and the rows of the text up to the mark
-    ReportUpToTheMark,     // the report cut at the mark
+    ReportUpToTheMark,  // the report cut at the mark, on the console
+    OldReport,          // the report file as it was before the run
     WholeReport,
 };
+
+// A report file from an earlier run, which a failed run must leave alone.
+const std::string OldReport = "the report of an earlier run\n";
+
+// The new file a report is written to, beside the report file, before it
+// replaces it.
+const std::string NewReportFile = "*.plor-*";
 
 struct FaultCase {
     const char* name;
@@ -145,9 +154,10 @@ TEST_P(FaultsPartWay, AreToldAndKeepWhatWasWritten) {
         r.console = Console::Terminal;
     else
         r.arguments.push_back("out.txt");
-    const char* file = c.target == Target::Text ? "exam.txt"
-                       : c.target == Target::ReportFile ? "out.txt"
-                                                       : "/dev/tty";
+    writeFile(at("out.txt"), OldReport);
+    const std::string file = c.target == Target::Text ? "exam.txt"
+                             : c.target == Target::ReportFile ? NewReportFile
+                                                             : "/dev/tty";
     const std::uint64_t mark =
         c.mark.offsetIn(c.target == Target::Text ? text.size() : full.size());
     r.environment = faultSettings(file, c.on, mark, c.error);
@@ -157,8 +167,7 @@ TEST_P(FaultsPartWay, AreToldAndKeepWhatWasWritten) {
     EXPECT_EQ(outcome.standardOutput, c.standardOutput);
     EXPECT_EQ(outcome.exitStatus, c.exitStatus);
     EXPECT_EQ(outcome.signal, 0);
-    std::string expected = c.kept == Kept::ListingOfWhatWasRead
-                               ? test::referenceListing(text.substr(0, mark)).text
+    std::string expected = c.kept == Kept::OldReport           ? OldReport
                            : c.kept == Kept::ReportUpToTheMark ? full.substr(0, mark)
                                                                : full;
     std::string kept = c.target == Target::Console ? outcome.console : readFile(at("out.txt"));
@@ -175,23 +184,23 @@ INSTANTIATE_TEST_SUITE_P(
     Runs, FaultsPartWay,
     testing::Values(
         FaultCase{"ReadFailsAtOnce", Target::Text, "read", fromStart(0), EIO, ReadFailure, 1,
-                  Kept::ListingOfWhatWasRead},
+                  Kept::OldReport},
         FaultCase{"ReadFailsInTheSecondBlock", Target::Text, "read", fromStart(70000), EIO,
-                  ReadFailure, 1, Kept::ListingOfWhatWasRead},
+                  ReadFailure, 1, Kept::OldReport},
         FaultCase{"ReadFailsRightAfterTwoFullBlocks", Target::Text, "read", fromStart(131072), EIO,
-                  ReadFailure, 1, Kept::ListingOfWhatWasRead},
+                  ReadFailure, 1, Kept::OldReport},
         FaultCase{"ReadFailsWhereTheTextEnds", Target::Text, "read", beforeEnd(0), EIO,
-                  ReadFailure, 1, Kept::ListingOfWhatWasRead},
+                  ReadFailure, 1, Kept::OldReport},
         FaultCase{"DiskIsFullAtOnce", Target::ReportFile, "write", fromStart(0), ENOSPC,
-                  WriteFailure, 1, Kept::ReportUpToTheMark},
+                  WriteFailure, 1, Kept::OldReport},
         FaultCase{"DiskFillsLateInTheReport", Target::ReportFile, "write", fromStart(300000),
-                  ENOSPC, WriteFailure, 1, Kept::ReportUpToTheMark},
+                  ENOSPC, WriteFailure, 1, Kept::OldReport},
         FaultCase{"LastByteOfTheReportIsLost", Target::ReportFile, "write", beforeEnd(1), EIO,
-                  WriteFailure, 1, Kept::ReportUpToTheMark},
+                  WriteFailure, 1, Kept::OldReport},
         FaultCase{"ReportThatJustFitsIsComplete", Target::ReportFile, "write", beforeEnd(0), EIO,
                   NormalEnd, 0, Kept::WholeReport},
         FaultCase{"CloseOfTheReportFails", Target::ReportFile, "close", fromStart(0), EIO,
-                  WriteFailure, 1, Kept::WholeReport},
+                  WriteFailure, 1, Kept::OldReport},
         FaultCase{"ConsoleFailsPartWay", Target::Console, "write", fromStart(100000), EIO,
                   ConsoleWriteFailure, 1, Kept::ReportUpToTheMark},
         FaultCase{"CloseOfTheConsoleFails", Target::Console, "close", fromStart(0), EIO,
@@ -313,9 +322,9 @@ TEST_P(FaultsOfEveryJob, AreToldWithStatusOne) {
     if (fault.onInput)
         r.environment = faultSettings(job.readFile, "read", job.readMark);
     else if (std::string(fault.on) == "write")
-        r.environment = faultSettings("out.file", "write", 30000, ENOSPC);
+        r.environment = faultSettings(NewReportFile, "write", 30000, ENOSPC);
     else
-        r.environment = faultSettings("out.file", "close", 0);
+        r.environment = faultSettings(NewReportFile, "close", 0);
     allowPreloading(r);
     Outcome outcome = run(r);
     EXPECT_EQ(outcome.standardOutput, fault.onInput ? failure(job.readFailure, job.readFile)
@@ -323,6 +332,7 @@ TEST_P(FaultsOfEveryJob, AreToldWithStatusOne) {
     EXPECT_EQ(outcome.exitStatus, 1);
     EXPECT_EQ(outcome.signal, 0);
     EXPECT_EQ(readFile(at("exam.txt")), examText());
+    EXPECT_FALSE(fs::exists(at("out.file")));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -341,6 +351,29 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param) {
         return std::string(std::get<0>(param.param).name) + std::get<1>(param.param).name;
     });
+
+// A grading that the system cannot give the memory for is told as that, and
+// leaves an existing output as it was, never an abort and an emptied file.
+TEST_F(Faults, GradingPastTheMemoryLimitIsToldAndLeavesTheOutput) {
+    if (PLOR_SANITIZED) GTEST_SKIP() << "the sanitizers' runtime needs more address space";
+    std::string test(1 << 20, 'A'), copy;
+    for (std::size_t at = 0; at < test.size(); ++at) test[at] = "ABCDEFGHIJ"[at * 7919 % 10];
+    copy = test;
+    for (std::size_t at = 0; at < copy.size(); at += 10) copy[at] = 'K';
+    writeFile(at("test.txt"), test);
+    writeFile(at("copy.txt"), copy);
+    writeFile(at("out.txt"), OldReport);
+    test::Run r;
+    r.wrapper = {"sh", "-c", "ulimit -v 16000; exec \"$@\"", "sh"};
+    r.arguments = {"--grade=copy.txt", "test.txt", "out.txt"};
+    Outcome outcome = run(r);
+    EXPECT_EQ(outcome.signal, 0);
+    EXPECT_EQ(outcome.exitStatus, 1);
+    EXPECT_EQ(outcome.standardOutput, "\nUnable to finish the run!\n"
+                                      "It needs more memory than the system gives it.\n\n" +
+                                          AbnormalEnd);
+    EXPECT_EQ(readFile(at("out.txt")), OldReport);
+}
 
 }  // namespace
 }  // namespace plor

@@ -1,0 +1,186 @@
+// The standard streams as a hostile user may hand them over: closed, shared
+// with the output or with an input, one stream named as two texts, a
+// terminal for binary output; and an output interrupted while it is
+// written. Nothing may be mixed, nothing lost, and no success claimed.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+
+#include "support/cli_fixture.hpp"
+
+namespace plor {
+namespace {
+
+using namespace test;
+
+struct StreamCase {
+    const char* name;
+    const char* shell;  // runs plor ("$@") with its streams set up
+    std::vector<std::string> arguments;
+    std::string told;          // on standard output, or in `toldIn` when set
+    const char* toldIn;        // the file that receives the status stream, if not standard output
+    std::vector<std::string> neverCreated;
+};
+
+void PrintTo(const StreamCase& c, std::ostream* os) { *os << c.name; }
+
+class CliStandardStreams : public Cli, public testing::WithParamInterface<StreamCase> {
+protected:
+    void SetUp() override {
+        Cli::SetUp();
+        writeFile(at("plus.txt"), "a+b 73\n");
+        writeFile(at("copy.txt"), "NOW IS THE TIME\n");
+        // More than a block of text with unsent bytes, so that notes written
+        // to it would be read back as text.
+        std::string loop;
+        while (loop.size() < 70000) loop += "cq de k1xyz = ";
+        writeFile(at("loop.txt"), loop);
+    }
+};
+
+TEST_P(CliStandardStreams, AreRefusedWithoutTouchingAnyFile) {
+    const StreamCase& c = GetParam();
+    const std::string loop = readFile(at("loop.txt"));
+    test::Run how;
+    how.wrapper = {"sh", "-c", c.shell, "sh"};
+    how.arguments = c.arguments;
+    Outcome outcome = run(how);
+    EXPECT_EQ(c.toldIn != nullptr ? readFile(at(c.toldIn)) : outcome.standardOutput, c.told);
+    EXPECT_EQ(outcome.exitStatus, 1);
+    for (const std::string& name : c.neverCreated) EXPECT_FALSE(fs::exists(at(name))) << name;
+    EXPECT_EQ(readFile(at("now.txt")), NowText);
+    EXPECT_EQ(readFile(at("loop.txt")), loop);
+}
+
+const std::string ReadTwice =
+    "It is the stream another text of this run is read from, which cannot be read twice.\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliStandardStreams,
+    testing::Values(
+        // The notes and the report would cut each other in one file.
+        StreamCase{"NotesIntoTheOutputFile", "exec \"$@\" 2>out.txt", {"-u", "plus.txt", "out.txt"},
+                   failure("open output file", "out.txt"), nullptr, {}},
+        StreamCase{"NotesIntoStandardOutputsFile", "exec \"$@\" >so.txt 2>&1",
+                   {"-u", "plus.txt", "-"}, failure("open output file", "-"), "so.txt", {}},
+        // Notes written to the text would be read back as text.
+        StreamCase{"NotesAppendedToTheText", "exec \"$@\" 2>>loop.txt", {"-u", "loop.txt", "out.txt"},
+                   failure("write the notes over input file", "loop.txt"), nullptr, {"out.txt"}},
+        StreamCase{"NotesAppendedToTheCopy", "exec \"$@\" 2>>loop.txt",
+                   {"-u", "--grade=loop.txt", "now.txt", "out.txt"},
+                   failure("write the notes over input file", "loop.txt"), nullptr, {"out.txt"}},
+        // A closed stream is no file: notes have nowhere to go, a closed
+        // standard input has no text.
+        StreamCase{"NotesOnAClosedStandardError", "exec \"$@\" 2>&-", {"-u", "plus.txt", "out.txt"},
+                   "\nUnable to write the notes on unsent characters!\n\n" + AbnormalEnd, nullptr,
+                   {"out.txt"}},
+        StreamCase{"CopyFromAClosedStandardInput", "exec \"$@\" <&-",
+                   {"--grade=-", "now.txt", "out.txt"}, failure("open copy file", "-"), nullptr,
+                   {"out.txt"}},
+        StreamCase{"TextFromAClosedStandardInput", "exec \"$@\" <&-", {"-", "out.txt"},
+                   failure("open input file", "-"), nullptr, {"out.txt"}},
+        // One standard input is one text.
+        StreamCase{"StandardInputAsTestAndCopy", "cat copy.txt | exec \"$@\"",
+                   {"--grade=-", "/dev/stdin", "out.txt"},
+                   "\nUnable to open copy file, \"-\"!\n" + ReadTwice + "\n" + AbnormalEnd, nullptr,
+                   {"out.txt"}},
+        StreamCase{"StandardInputUnderTwoNames", "cat copy.txt | exec \"$@\"",
+                   {"--grade=/proc/self/fd/0", "-", "out.txt"},
+                   "\nUnable to open copy file, \"/proc/self/fd/0\"!\n" + ReadTwice + "\n" +
+                       AbnormalEnd,
+                   nullptr, {"out.txt"}}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// The same file as both texts is read twice from its start: a copy graded
+// against itself is a perfect copy.
+TEST_F(Cli, OneFileAsTestAndCopyIsGraded) {
+    struct Way {
+        const char* shell;
+        const char* test;
+    };
+    for (const Way& way : {Way{"exec \"$@\"", "now.txt"}, Way{"exec \"$@\" < now.txt", "-"}}) {
+        test::Run how;
+        how.wrapper = {"sh", "-c", way.shell, "sh"};
+        how.arguments = {"--grade=now.txt", way.test, "out.txt"};
+        Outcome outcome = run(how);
+        EXPECT_EQ(outcome.exitStatus, 0) << way.shell << ": " << outcome.standardOutput;
+        EXPECT_NE(readFile(at("out.txt")).find("Errors:     0"), std::string::npos) << way.shell;
+    }
+}
+
+// A standard output closed at start takes no message: the report is
+// written, and the exit status says the outcome reached no one.
+TEST_F(Cli, ClosedStandardOutputIsAFailedStatus) {
+    test::Run how;
+    how.wrapper = {"sh", "-c", "exec \"$@\" >&-", "sh"};
+    how.arguments = {"now.txt", "out.txt"};
+    Outcome outcome = run(how);
+    EXPECT_EQ(outcome.exitStatus, 1);
+    EXPECT_EQ(readFile(at("out.txt")), sourceFile("tests/golden/now.report"));
+}
+
+// Binary output to a terminal is refused, as gzip refuses it, whether the
+// terminal is standard output or named.
+TEST_F(Cli, RecordingIsNotWrittenToATerminal) {
+    for (const char* output : {"-", "/dev/tty"}) {
+        test::Run how;
+        how.console = Console::Terminal;
+        how.wrapper = {"sh", "-c", "exec \"$@\" >/dev/tty", "sh"};
+        how.arguments = {"--record=13", "now.txt", output};
+        Outcome outcome = run(how);
+        EXPECT_EQ(outcome.exitStatus, 1) << output;
+        const std::string told = "\nUnable to write output file, \"" + std::string(output) +
+                                 "\"!\nA recording is not written to a terminal.\n\n" + AbnormalEnd;
+        // The status is on the terminal, or on standard error when the
+        // output is standard output.
+        const std::string shown = outcome.console + outcome.standardError;
+        EXPECT_NE(shown.find(told.substr(1)), std::string::npos) << output << ": " << shown;
+        EXPECT_LT(outcome.console.size(), 1000u) << output << ": audio reached the terminal";
+    }
+}
+
+// An interrupted report leaves the report file as it was and no new file
+// beside it. plor reads its text from a named pipe that the test holds open,
+// so it waits in the middle of the report, once its new file exists, for as
+// long as the test likes: the signal comes then, with no timing luck.
+TEST_F(Cli, InterruptedReportLeavesTheReportFileAsItWas) {
+    ASSERT_EQ(mkfifo(at("in.fifo").c_str(), 0600), 0);
+    writeFile(at("out.txt"), "the report of an earlier run\n");
+    const std::string directory = dir_.string();
+    for (int signal : {SIGINT, SIGTERM}) {
+        const char* argv[] = {PLOR_EXECUTABLE, "in.fifo", "out.txt", nullptr};
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (chdir(directory.c_str()) != 0) _exit(126);
+            execv(argv[0], const_cast<char* const*>(argv));
+            _exit(127);
+        }
+        // Opening the pipe waits for plor to open it; then plor opens its
+        // output and waits for text.
+        int fifo = open(at("in.fifo").c_str(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(fifo, 0);
+        ASSERT_EQ(write(fifo, "cq cq", 5), 5);
+        auto newFile = [&] {
+            for (const auto& entry : fs::directory_iterator(dir_))
+                if (entry.path().filename().string().rfind(".plor-", 0) == 0) return true;
+            return false;
+        };
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!newFile() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_TRUE(newFile()) << "plor made no new file for its report";
+        kill(child, signal);
+        int status = 0;
+        waitpid(child, &status, 0);
+        close(fifo);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+        EXPECT_EQ(readFile(at("out.txt")), "the report of an earlier run\n");
+        EXPECT_FALSE(newFile()) << "the new file was left behind";
+    }
+}
+
+}  // namespace
+}  // namespace plor
