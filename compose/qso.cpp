@@ -330,7 +330,14 @@ void QsoWriter::close(Over& over, int index, bool last) {
     }
     static constexpr std::array<std::string_view, 8> Questions = {
         "HW CPY?", "HW?", "SO HW?", "HW COPY?", "QSL?", "HW CPI?", "OK?", "SO HW CPY?"};
-    over.say(pickOf(random_, Questions));
+    // The question names the other operator as often as not.
+    if (index > 0 && random_.chance(1, 2)) {
+        const std::string& name = receiver(index).name;
+        static constexpr std::array<std::string_view, 3> Asking = {"HW CPY ", "OK ", "SO HW "};
+        over.say(pickOf(random_, Asking) + name + "?");
+    } else {
+        over.say(pickOf(random_, Questions));
+    }
     static constexpr std::array<std::string_view, 4> Ends = {"KN", "K", "BK", "AR"};
     const std::string mark = pickOf(random_, Ends);
     if (random_.chance(1, 3)) over.say(mark == "AR" ? "KN" : mark);
@@ -360,10 +367,13 @@ void QsoWriter::say(Over& over, Topic topic, Operator& op) {
     case Topic::Qth: {
         static constexpr std::array<std::string_view, 5> Forms = {"QTH", "QTH IS", "QTH NR",
                                                                   "QTH HR", "QTH HR IS"};
-        const std::string place = op.station.city + ", " + op.station.area;
+        // A city far from home is told with its state or country, which a
+        // neighbour may leave out.
+        const std::string place =
+            r.chance(3, 4) ? op.station.city + ", " + op.station.area : op.station.city;
         static constexpr std::array<std::string_view, 8> Directions = {"N", "S", "E", "W",
                                                                        "NE", "NW", "SE", "SW"};
-        if (r.chance(1, 4))
+        if (r.chance(1, 3))
             over.say("QTH " + number(r.between(2, 40)) + (op.station.metric ? " KM " : " MI ") +
                      pickOf(r, Directions) + " OF " + place);
         else
@@ -469,12 +479,11 @@ void QsoWriter::say(Over& over, Topic topic, Operator& op) {
         break;
     }
     case Topic::Key: {
+        // The call first: a key is one of a few words that many texts share.
         const std::string key = pickOf(r, Keys);
-        switch (r.below(3)) {
-        case 0: over.say("KEY " + key + " FROM " + drawCall(r)); break;
-        case 1: over.say(drawCall(r) + " MADE MY " + key); break;
-        default: over.say("KEY " + key); break;
-        }
+        const std::string a = key == "PADDLES" ? "" : article(key);
+        if (r.chance(1, 2)) over.say(drawCall(r) + " SOLD ME " + a + key);
+        else over.say(drawCall(r) + " MADE MY " + key);
         over.tell("Key of the " + role, key);
         break;
     }
@@ -531,11 +540,11 @@ void QsoWriter::say(Over& over, Topic topic, Operator& op) {
         const std::string band = pickOf(r, Bands) + " M";
         const std::string flux = "SFI " + number(r.between(65, 260));
         const std::string condition = pickOf(r, Conditions);
-        // The numbers first, then the words that many texts share.
+        // Numbers at both ends, around the words that many texts share.
         switch (r.below(3)) {
-        case 0: over.say(flux + ", " + band + " " + condition); break;
-        case 1: over.say(flux + ", K " + number(r.between(0, 7)) + ", " + band + " " + condition); break;
-        default: over.say(flux + ", QRN S" + number(r.between(1, 9)) + " ON " + band); break;
+        case 0: over.say(flux + ", " + band + " " + condition + ", K " + number(r.between(0, 7))); break;
+        case 1: over.say(band + " " + condition + ", " + flux); break;
+        default: over.say("QRN S" + number(r.between(1, 9)) + " ON " + band + ", " + flux); break;
         }
         break;
     }
@@ -545,9 +554,9 @@ void QsoWriter::say(Over& over, Topic topic, Operator& op) {
         static constexpr std::array<std::string_view, 9> Days = {
             "TMW", "SAT", "SUN", "MON", "TUE", "WED", "THU", "FRI", "TONITE"};
         const std::string temperature = drawTemperature(r, op.station.metric, cold);
-        // The temperature before the words, which many texts share.
-        if (r.chance(1, 2)) over.say("FCST " + temperature + ", " + weather + " " + pickOf(r, Days));
-        else over.say(pickOf(r, Days) + " " + temperature + " ES " + weather);
+        // A temperature at one end.
+        if (r.chance(1, 2)) over.say("FCST " + weather + " " + pickOf(r, Days) + ", " + temperature);
+        else over.say(temperature + " ES " + weather + " " + pickOf(r, Days));
         break;
     }
     }

@@ -1,24 +1,44 @@
 // --compose from the command line: the text and its quiz, checked by plor's
 // own report; the status line; standard output; the option errors of the
 // job; and a quiz that may not go over the text or where the text goes.
+#include <cstdio>
 #include <regex>
 
 #include "support/cli_fixture.hpp"
+#include "text/decimal.hpp"
+#include "text/sent_text.hpp"
 
 namespace plor {
 namespace {
 
 using namespace test;
 
-// What the golden exam of seed 7 (tests/golden/compose-7.*) is told to be,
-// and what its report says.
-const std::string SevenTold = "Composed exam 7: 129 slots, 5.16 minutes at 5 wpm.\n" + NormalEnd;
-const std::string SevenContains = "This test contains   129 characters";
+// The slots of the golden exam of seed 7 (tests/golden/compose-7.*), as
+// the report counts them, and what plor tells of it and the report says.
+SlotCount goldenSlots() {
+    SentText sent;
+    EXPECT_TRUE(sent.add(sourceFile("tests/golden/compose-7.txt")));
+    return sent.slots();
+}
+
+std::string sevenTold() {
+    const SlotCount slots = goldenSlots();
+    const DecimalText minutes = formatHundredths(static_cast<std::uint64_t>(slots), 25);
+    return "Composed exam 7: " + std::to_string(slots) + " slots, " + std::string(minutes.view()) +
+           " minutes at 5 wpm.\n" + NormalEnd;
+}
+
+std::string sevenContains() {
+    char line[64];
+    std::snprintf(line, sizeof line, "This test contains %5lld characters",
+                  static_cast<long long>(goldenSlots()));
+    return line;
+}
 
 TEST_F(Cli, ComposedExamIsWhatTheReportAsks) {
     Outcome composed = run({"--compose=7", "exam.txt", "--quiz=quiz.txt"});
     EXPECT_EQ(composed.exitStatus, 0);
-    EXPECT_EQ(composed.standardOutput, SevenTold);
+    EXPECT_EQ(composed.standardOutput, sevenTold());
     EXPECT_EQ(readFile(at("exam.txt")), sourceFile("tests/golden/compose-7.txt"));
     EXPECT_EQ(readFile(at("quiz.txt")), sourceFile("tests/golden/compose-7.quiz"));
 
@@ -27,7 +47,7 @@ TEST_F(Cli, ComposedExamIsWhatTheReportAsks) {
     const std::string listing = readFile(at("exam.report"));
     EXPECT_NE(listing.find("All required characters are contained in this test."), std::string::npos)
         << listing;
-    EXPECT_NE(listing.find(SevenContains), std::string::npos) << listing;
+    EXPECT_NE(listing.find(sevenContains()), std::string::npos) << listing;
 }
 
 struct Asked {
@@ -77,7 +97,7 @@ TEST_F(Cli, ComposedExamAndQuizGoToStandardOutput) {
     text.arguments = {"--compose=7", "-"};
     Outcome toOutput = run(text);
     EXPECT_EQ(toOutput.standardOutput, readFile(at("exam.txt")));
-    EXPECT_EQ(toOutput.standardError, SevenTold);
+    EXPECT_EQ(toOutput.standardError, sevenTold());
     EXPECT_EQ(toOutput.exitStatus, 0);
 
     test::Run quiz;

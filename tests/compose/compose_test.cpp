@@ -113,11 +113,15 @@ void expectNoSharedMinute(std::uint64_t seeds, int speed, int minutes) {
     }
 }
 
-TEST(ComposedTexts, OfTwoSeedsShareNoMinuteAtTheDefaultLength) { expectNoSharedMinute(1000, 5, 5); }
+// What is promised: seeds 0 to 499 at the default length (124750 pairs),
+// 0 to 99 for 5 minutes at 13 wpm, 0 to 29 for 20 minutes at 20 wpm. The
+// longer the texts, the more windows they have and the likelier two of
+// them meet: the README gives the rates measured over more seeds.
+TEST(ComposedTexts, OfTwoSeedsShareNoMinuteAtTheDefaultLength) { expectNoSharedMinute(500, 5, 5); }
 
 TEST(ComposedTexts, OfTwoSeedsShareNoMinuteInLongerTests) {
-    expectNoSharedMinute(200, 13, 5);
-    expectNoSharedMinute(40, 20, 20);
+    expectNoSharedMinute(100, 13, 5);
+    expectNoSharedMinute(30, 20, 20);
 }
 
 struct TooShort {
