@@ -189,3 +189,25 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace plor
+
+namespace plor {
+namespace {
+
+using namespace test;
+
+// The composed exam of examples/ and the README is what plor composes now.
+TEST_F(Cli, ExampleExamIsTheComposersOwn) {
+    Outcome outcome = run({"--compose=2027", "--speed=13", "--minutes=3", "exam.txt", "--quiz=quiz.txt"});
+    EXPECT_EQ(outcome.exitStatus, 0);
+    const std::string text = readFile(at("exam.txt"));
+    const std::string quiz = readFile(at("quiz.txt"));
+    EXPECT_EQ(text, sourceFile("examples/composed.txt"));
+    EXPECT_EQ(quiz, sourceFile("examples/composed.quiz"));
+    const std::string readme = sourceFile("README.md");
+    EXPECT_NE(readme.find("```text\n" + text + "```\n"), std::string::npos);
+    EXPECT_NE(readme.find("```text\n" + quiz + "```\n"), std::string::npos);
+    EXPECT_NE(readme.find("```text\n" + outcome.standardOutput + "```\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace plor
