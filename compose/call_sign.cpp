@@ -236,12 +236,19 @@ std::string callOf(Random& random, const Country& c, const Area& area) {
         std::string prefix = area.digit == '9' || random.chance(1, 2) ? "VE" : "VA";
         return prefix + area.digit + letters(random, shortOrLong);
     }
-    case Rules::Uk: return ukPrefix(random, area.digit) + letters(random, 3);
-    case Rules::Germany:
-        return std::string(pickOf(random, GermanPrefixes)) + static_cast<char>('1' + random.below(9)) +
-               letters(random, shortOrLong);
-    case Rules::Japan:
-        return std::string(pickOf(random, JapanPrefixes)) + area.digit + letters(random, 3);
+    case Rules::Uk: {
+        const std::string prefix = ukPrefix(random, area.digit);
+        return prefix + letters(random, 3);
+    }
+    case Rules::Germany: {
+        const std::string prefix(pickOf(random, GermanPrefixes));
+        const auto digit = static_cast<char>('1' + random.below(9));
+        return prefix + digit + letters(random, shortOrLong);
+    }
+    case Rules::Japan: {
+        const std::string prefix(pickOf(random, JapanPrefixes));
+        return prefix + area.digit + letters(random, 3);
+    }
     case Rules::Australia: return std::string("VK") + area.digit + letters(random, shortOrLong);
     case Rules::NewZealand: return std::string("ZL") + area.digit + letters(random, shortOrLong);
     }

@@ -131,7 +131,12 @@ std::string drawName(Random& random, NameKind kind) {
 // A report as it is given by ear: readability 3 to 5, strength 3 to 9,
 // tone 7 to 9.
 std::string drawRst(Random& random) {
-    return number(random.between(3, 5)) + number(random.between(3, 9)) + number(random.between(7, 9));
+    // One draw a statement: the order in which the operands of + are
+    // evaluated is the compiler's choice, and the text must not depend on it.
+    const int readability = random.between(3, 5);
+    const int strength = random.between(3, 9);
+    const int tone = random.between(7, 9);
+    return number(readability) + number(strength) + number(tone);
 }
 
 // Hours and minutes in UTC, as a QSO writes them: 0715Z.
@@ -168,8 +173,8 @@ Operator drawOperator(Random& random, bool portable, std::string role) {
     op.role = std::move(role);
     op.name = drawName(random, op.station.names);
     op.rst = drawRst(random);
-    op.rig = pickOf(random, RigSeries) + "-" + number(random.chance(1, 3) ? random.between(100, 999)
-                                                                          : random.between(1, 99));
+    const std::string series = pickOf(random, RigSeries);
+    op.rig = series + "-" + number(random.chance(1, 3) ? random.between(100, 999) : random.between(1, 99));
     op.power = drawPower(random);
     op.antenna = pickOf(random, Antennas);
     op.height = drawHeight(random, op.station.metric);
@@ -330,8 +335,8 @@ void QsoWriter::close(Over& over, int index, bool last) {
     }
     static constexpr std::array<std::string_view, 8> Questions = {
         "HW CPY?", "HW?", "SO HW?", "HW COPY?", "QSL?", "HW CPI?", "OK?", "SO HW CPY?"};
-    // The question names the other operator as often as not.
-    if (index > 0 && random_.chance(1, 2)) {
+    // The question mostly names the other operator, once it is known.
+    if (index > 0 && random_.chance(2, 3)) {
         const std::string& name = receiver(index).name;
         static constexpr std::array<std::string_view, 3> Asking = {"HW CPY ", "OK ", "SO HW "};
         over.say(pickOf(random_, Asking) + name + "?");
@@ -373,9 +378,11 @@ void QsoWriter::say(Over& over, Topic topic, Operator& op) {
             r.chance(3, 4) ? op.station.city + ", " + op.station.area : op.station.city;
         static constexpr std::array<std::string_view, 8> Directions = {"N", "S", "E", "W",
                                                                        "NE", "NW", "SE", "SW"};
-        if (r.chance(1, 3))
-            over.say("QTH " + number(r.between(2, 40)) + (op.station.metric ? " KM " : " MI ") +
+        if (r.chance(1, 3)) {
+            const std::string distance = number(r.between(2, 40));
+            over.say("QTH " + distance + (op.station.metric ? " KM " : " MI ") +
                      pickOf(r, Directions) + " OF " + place);
+        }
         else
             over.say(pickOf(r, Forms) + " " + place);
         over.tell("QTH of the " + role, place);
@@ -396,12 +403,13 @@ void QsoWriter::say(Over& over, Topic topic, Operator& op) {
         break;
     }
     case Topic::Antenna: {
-        switch (r.below(6)) {
+        // Mostly with its height: an antenna is one of a few words that
+        // many texts share.
+        switch (r.below(5)) {
         case 0: over.say("ANT " + op.antenna); break;
-        case 1: over.say("ANT IS " + article(op.antenna) + op.antenna); break;
-        case 2: over.say("ANT " + op.antenna + " UP " + op.height); break;
-        case 3: over.say("ANT " + op.antenna + " @ " + op.height); break;
-        case 4: over.say("ANT HR " + op.height + " UP, " + article(op.antenna) + op.antenna); break;
+        case 1: over.say("ANT " + op.antenna + " UP " + op.height); break;
+        case 2: over.say("ANT " + op.antenna + " @ " + op.height); break;
+        case 3: over.say("ANT HR " + op.height + " UP, " + article(op.antenna) + op.antenna); break;
         default: over.say("ANT IS " + op.antenna + " AT " + op.height); break;
         }
         over.tell("Antenna of the " + role, op.antenna);
@@ -460,9 +468,10 @@ void QsoWriter::say(Over& over, Topic topic, Operator& op) {
             over.tell("Years the " + role + "'s operator has been a ham", years);
         } else {
             const std::string year = number(r.between(1955, 2025));
-            static constexpr std::array<std::string_view, 3> Forms = {"FIRST LIC IN", "LIC SINCE",
-                                                                      "HAM SINCE"};
-            over.say(pickOf(r, Forms) + " " + year + " AS " + drawCall(r));
+            static constexpr std::array<std::string_view, 3> Forms = {"FIRST LIC AS", "LIC AS",
+                                                                      "FIRST CALL WAS"};
+            const std::string form = pickOf(r, Forms);
+            over.say(form + " " + drawCall(r) + " IN " + year);
             over.tell("Year the " + role + "'s operator was first licensed", year);
         }
         break;
@@ -499,8 +508,9 @@ void QsoWriter::say(Over& over, Topic topic, Operator& op) {
     case Topic::Email: {
         static constexpr std::array<std::string_view, 4> Ends = {".NET", ".ORG", ".COM", ".INFO"};
         std::string home = op.station.homeCall;
-        const std::string address = (r.chance(1, 2) ? op.name : op.name + "." + home) + "@" +
-                                    (r.chance(1, 2) ? home : "QSL." + home) + pickOf(r, Ends);
+        const std::string user = r.chance(1, 2) ? op.name : op.name + "." + home;
+        const std::string host = r.chance(1, 2) ? home : "QSL." + home;
+        const std::string address = user + "@" + host + pickOf(r, Ends);
         static constexpr std::array<std::string_view, 4> Forms = {"EMAIL", "EMAIL IS", "MY EMAIL",
                                                                   "QSL VIA EMAIL"};
         over.say(pickOf(r, Forms) + " " + address);

@@ -1,7 +1,10 @@
 // The composer's source of chance: splitmix64, written out here so that a
 // seed gives the same stream of numbers with every compiler and standard
 // library (the distributions of <random> and std::shuffle may differ
-// between them). Every choice is made with whole numbers.
+// between them). Every choice is made with whole numbers. A caller draws
+// once a statement (or in one branch of a ?:): the operands of + and the
+// arguments of a call are evaluated in an order each compiler chooses, and
+// two draws among them would give different texts from g++ and clang++.
 #pragma once
 
 #include <array>

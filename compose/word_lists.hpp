@@ -54,10 +54,10 @@ inline constexpr std::array<std::string_view, 27> Antennas = {
     "OCF DIPOLE", "TRAP DIPOLE",  "4 EL YAGI", "6 EL YAGI",  "ZEPP",       "WIRE"};
 
 inline constexpr std::array<std::string_view, 8> Keys = {
-    "STRAIGHT KEY", "BUG", "PADDLES", "COOTIE", "KEYER", "SIDESWIPER", "HAND KEY", "PADDLE"};
+    "NAVY KEY", "BUG", "PADDLES", "COOTIE", "KEYER", "OLD BUG", "HAND KEY", "PADDLE"};
 
 inline constexpr std::array<std::string_view, 24> Trades = {
-    "TEACHER", "NURSE",    "FARMER",  "WELDER",    "PILOT",    "TRUCK DRIVER", "BAKER",  "COOK",
+    "TEACHER", "NURSE",    "FARMER",  "WELDER",    "PILOT",    "DRIVER",       "BAKER",  "COOK",
     "ENGINEER", "MECHANIC", "CLERK",  "CARPENTER", "PLUMBER",  "LAWYER",       "DOCTOR", "MINER",
     "SAILOR",  "LIBRARIAN", "FIREMAN", "JOINER",   "SURVEYOR", "JEWELER",      "BANKER", "VET"};
 
