@@ -8,6 +8,8 @@
 namespace plor::compose {
 namespace {
 
+constexpr int MostDraws = 1'000'000;
+
 bool holdsRequiredSet(std::string_view text) {
     TallyTable tallies;
     for (char c : text) tallies.add(foldByte(static_cast<unsigned char>(c)));
@@ -37,9 +39,10 @@ std::optional<ComposedExam> composeExam(const ComposeSettings& settings) {
     const SlotCount least = lengthInSlots(settings.speed, settings.minutes);
     Random random(settings.seed);
     // A draw fails when its words cannot make the length, or leave out a
-    // character; each such draw takes some microseconds, and one in a few
-    // hundred succeeds at the shortest lengths.
-    while (true) {
+    // character; each takes some microseconds, and at the shortest length,
+    // 120 slots, one in some hundreds succeeds (at most 33 ms a seed over
+    // 2000 seeds). The bound only keeps a fault from hanging the run.
+    for (int drawn = 0; drawn < MostDraws; ++drawn) {
         std::optional<Qso> qso = writeQso(random, least, least + MostOver);
         if (!qso || !holdsRequiredSet(qso->text)) continue;
         ComposedExam exam;
@@ -48,6 +51,7 @@ std::optional<ComposedExam> composeExam(const ComposeSettings& settings) {
         exam.text = std::move(qso->text);
         return exam;
     }
+    return std::nullopt;
 }
 
 void writeExamText(const ComposedExam& exam, OutputStream& out) { out.write(exam.text); }

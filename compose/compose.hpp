@@ -27,7 +27,8 @@ struct ComposedExam {
 };
 
 /// The exam for `settings`, or nothing when its minutes are too few to hold
-/// every required character at its speed (fewer than leastMinutes).
+/// every required character at its speed (fewer than leastMinutes), or,
+/// which no seed has been seen to do, when no draw of a million fits.
 [[nodiscard]] std::optional<ComposedExam> composeExam(const ComposeSettings& settings);
 
 /// The text, as it is to be sent.

@@ -1,7 +1,11 @@
 // The QSO, over by over. Every sentence has several forms and takes its
-// fields (calls, names, places, numbers) from the stations drawn, so that
-// no run of words long enough to matter is the same in two texts: the
-// longest stretch of fixed words between two drawn fields is a few slots.
+// fields (calls, names, places, numbers) from the stations drawn, and the
+// fixed words between two fields are few, so that two texts seldom share a
+// run of 25 slots; the calls and numbers stand near the ends of sentences,
+// where the words of the next one begin. The length is met by drawing the
+// last over's news and close until they end on it, and full stops left
+// out; the letters and digits that chance left out go into the free
+// characters of the calls, the rigs and the prices.
 #include "compose/qso.hpp"
 
 #include <algorithm>
