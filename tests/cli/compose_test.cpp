@@ -2,7 +2,6 @@
 // own report; the status line; standard output; the option errors of the
 // job; and a quiz that may not go over the text or where the text goes.
 #include <cstdio>
-#include <regex>
 
 #include "support/cli_fixture.hpp"
 #include "text/decimal.hpp"
@@ -65,17 +64,15 @@ TEST_P(CliComposedLengths, AreTheReportsLengths) {
     arguments.push_back("exam.txt");
     Outcome composed = run(arguments);
     ASSERT_EQ(composed.exitStatus, 0) << composed.standardOutput;
-    const std::smatch told = [&] {
-        std::smatch match;
-        static const std::regex line("Composed exam [0-9]+: ([0-9]+) slots, [0-9.]+ minutes at ([0-9]+) wpm\\.\n");
-        EXPECT_TRUE(std::regex_search(composed.standardOutput, match, line)) << composed.standardOutput;
-        return match;
-    }();
-    ASSERT_EQ(told.size(), 3u);
-    const int slots = std::stoi(told[1]);
+    int slots = 0;
+    int wpm = 0;
+    ASSERT_EQ(std::sscanf(composed.standardOutput.c_str(),
+                          "Composed exam %*u: %d slots, %*[0-9.] minutes at %d wpm.", &slots, &wpm),
+              2)
+        << composed.standardOutput;
     EXPECT_GE(slots, c.slots);
     EXPECT_LE(slots, c.slots + 5);
-    EXPECT_EQ(std::stoi(told[2]), c.wpm);
+    EXPECT_EQ(wpm, c.wpm);
     ASSERT_EQ(run({"exam.txt", "exam.report"}).exitStatus, 0);
     const std::string listing = readFile(at("exam.report"));
     EXPECT_NE(listing.find("All required characters are contained in this test."), std::string::npos);

@@ -1,8 +1,9 @@
 // The composed text: its length and its characters as the report counts
 // them, its lines, the same bytes from the same seed, no minute of solid
 // copy shared between two seeds, and the lengths too short to compose.
+#include <algorithm>
 #include <fstream>
-#include <regex>
+#include <set>
 #include <sstream>
 #include <unordered_map>
 
@@ -145,29 +146,58 @@ INSTANTIATE_TEST_SUITE_P(Speeds, TooShortLengths,
                                          TooShort{13, 2}, TooShort{23, 2}, TooShort{24, 1},
                                          TooShort{40, 1}));
 
-// The calls follow the prefixes of their countries: one or two letters
-// (a digit first only in none of them), the area's digit, one to three
-// letters; one of the two stations signs portable.
+// The prefixes of the countries: one letter, or two, before the digit.
+const std::set<std::string> Prefixes = [] {
+    std::set<std::string> prefixes = {"K",  "N",  "W",  "VE", "VA", "G",  "M",  "GM", "MM", "GW",
+                                      "MW", "GI", "MI", "DL", "DK", "DJ", "DF", "DH", "DG", "DB",
+                                      "DO", "JA", "JH", "JR", "JE", "JF", "JG", "VK", "ZL"};
+    for (char second = 'A'; second <= 'Z'; ++second)
+        for (const char* first : {"K", "N", "W"}) prefixes.insert(std::string(first) + second);
+    for (char second = 'A'; second <= 'L'; ++second) prefixes.insert(std::string("A") + second);
+    return prefixes;
+}();
+
+// A call: a prefix, one digit, one to three letters, and perhaps a
+// portable mark (/P, /M, /QRP, or a US call area's digit).
+bool isCall(const std::string& call, bool portable) {
+    const std::size_t slash = call.find('/');
+    if ((slash != std::string::npos) != portable) return false;
+    if (portable) {
+        const std::string mark = call.substr(slash);
+        const bool area = mark.size() == 2 && mark[1] >= '0' && mark[1] <= '9';
+        if (!area && mark != "/P" && mark != "/M" && mark != "/QRP") return false;
+    }
+    const std::string home = call.substr(0, slash);
+    const std::size_t digit = home.find_first_of("0123456789");
+    if (digit == std::string::npos || home.find_first_of("0123456789", digit + 1) != std::string::npos)
+        return false;
+    const std::string suffix = home.substr(digit + 1);
+    const bool letters = !suffix.empty() && suffix.size() <= 3 &&
+                         std::all_of(suffix.begin(), suffix.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+    return letters && Prefixes.count(home.substr(0, digit)) == 1;
+}
+
+// The calls follow the prefixes of their countries, and one of the two
+// stations signs portable.
 TEST(ComposedCalls, FollowTheRulesOfTheirPrefixes) {
-    const std::regex call(
-        "(K|N|W|A[A-L]|[KNW][A-Z]|VE|VA|G|M|GM|MM|GW|MW|GI|MI|D[LKJFHGBO]|J[AHREFG]|VK|ZL)"
-        "[0-9][A-Z]{1,3}(/P|/M|/QRP|/[0-9])?");
     for (std::uint64_t seed = 0; seed < 300; ++seed) {
         const ComposedExam exam = composed(seed);
         ASSERT_GE(exam.quiz.size(), 2u);
         const std::string& first = exam.quiz[0].answer;
         const std::string& second = exam.quiz[1].answer;
-        EXPECT_TRUE(std::regex_match(first, call)) << first;
-        EXPECT_TRUE(std::regex_match(second, call)) << second;
-        EXPECT_NE((first.find('/') == std::string::npos), (second.find('/') == std::string::npos))
-            << first << " " << second;
+        const bool firstPortable = first.find('/') != std::string::npos;
+        EXPECT_TRUE(isCall(first, firstPortable)) << first;
+        EXPECT_TRUE(isCall(second, !firstPortable)) << first << " " << second;
     }
     Random random(5);
     for (int drawn = 0; drawn < 1000; ++drawn) {
         const std::string heard = drawCall(random);
-        EXPECT_TRUE(std::regex_match(heard, call)) << heard;
-        EXPECT_EQ(heard.find('/'), std::string::npos);
+        EXPECT_TRUE(isCall(heard, false)) << heard;
     }
+    EXPECT_FALSE(isCall("KK7", false));
+    EXPECT_FALSE(isCall("QX7AB", false));
+    EXPECT_FALSE(isCall("K7ABCD", false));
+    EXPECT_FALSE(isCall("K7AB/X", true));
 }
 
 struct Value {

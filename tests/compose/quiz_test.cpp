@@ -1,6 +1,5 @@
 // The quiz: ten questions on what the text says, each answer standing in
 // the text as written, and the file as the examiner gets it.
-#include <regex>
 #include <set>
 #include <sstream>
 
