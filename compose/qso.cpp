@@ -555,11 +555,8 @@ void QsoWriter::say(Over& over, Topic topic, Operator& op) {
         const std::string flux = "SFI " + number(r.between(65, 260));
         const std::string condition = pickOf(r, Conditions);
         // Numbers at both ends, around the words that many texts share.
-        switch (r.below(3)) {
-        case 0: over.say(flux + ", " + band + " " + condition + ", K " + number(r.between(0, 7))); break;
-        case 1: over.say(band + " " + condition + ", " + flux); break;
-        default: over.say("QRN S" + number(r.between(1, 9)) + " ON " + band + ", " + flux); break;
-        }
+        if (r.chance(1, 2)) over.say(flux + ", " + band + " " + condition + ", K " + number(r.between(0, 7)));
+        else over.say(band + " " + condition + ", " + flux);
         break;
     }
     case Topic::Forecast: {
