@@ -65,16 +65,83 @@ constexpr Option Options[] = {
      }},
     {"rate", 0, "HZ is a whole number with 8000 <= HZ <= 96000", ForRecord, false,
      [](Command& command, const char* value) {
+         command.record.sampleRateGiven = true;
          return setNumber(command.record.sampleRate, parseSampleRate(value));
      }},
     {"rise", 0, "MS is a whole number with 0 <= MS <= 20", ForRecord, false,
      [](Command& command, const char* value) {
          return setNumber(command.record.riseMs, parseRiseMs(value));
      }},
+    {"format", 0, "NAME is wav, flac, ogg, opus or mp3", ForRecord, false,
+     [](Command& command, const char* value) {
+         auto format = parseAudioFormat(value);
+         if (!format) return false;
+         command.record.format = *format;
+         return true;
+     }},
+    {"noise", 0, "DB is a whole number with -10 <= DB <= 40", ForRecord, false,
+     [](Command& command, const char* value) {
+         command.record.band.noiseDb = parseNoiseDb(value);
+         return command.record.band.noiseDb.has_value();
+     }},
+    {"fading", 0,
+     "FADING is PERIOD[/DEPTH][/random], whole numbers with 1 <= PERIOD <= 120 and 1 <= DEPTH <= 100",
+     ForRecord, false,
+     [](Command& command, const char* value) {
+         auto fading = parseFading(value);
+         if (!fading) return false;
+         command.record.band.fading = *fading;
+         return true;
+     }},
+    {"qrm", 0, "QRM is [+|-]OFFSET[/DB], whole numbers with 20 <= OFFSET <= 1000 and -30 <= DB <= 10",
+     ForRecord, false,
+     [](Command& command, const char* value) {
+         auto qrm = parseQrm(value);
+         if (!qrm) return false;
+         command.record.band.qrm = *qrm;
+         return true;
+     }},
+    {"jitter", 0, "PCT is a whole number with 1 <= PCT <= 18", ForRecord, false,
+     [](Command& command, const char* value) {
+         return setNumber(command.record.band.jitterPercent, parseJitterPercent(value));
+     }},
+    {"word-space", 0, "N is a whole number with 1 <= N <= 50", ForRecord, false,
+     [](Command& command, const char* value) {
+         return setNumber(command.record.band.wordSpaceUnits, parseWordSpaceUnits(value));
+     }},
+    {"seed", 0, "N is a whole number with 0 <= N <= 4294967295", ForRecord, false,
+     [](Command& command, const char* value) {
+         auto seed = parseSeed(value);
+         if (!seed) return false;
+         command.record.band.seed = *seed;
+         return true;
+     }},
     {"grade", 0, "COPY is the name of a file, or - for standard input", ForGrade, true,
      [](Command& command, const char* value) {
          if (*value == '\0') return false;
          command.copies.push_back(value);
+         return true;
+     }},
+    // The speed of the exam, for a grading or a composing; a composed
+    // exam's narrower range is checked once the job is known.
+    {"speed", 0, "S is a whole number with 1 <= S <= 60", ForGrade | ForCompose, false,
+     [](Command& command, const char* value) {
+         if (!setNumber(command.grading.speed, parseExamSpeed(value))) return false;
+         command.compose.speed = command.grading.speed;
+         return true;
+     }},
+    {"pass", 0, "RULE is solid, or errors:K with K a whole number, 0 <= K <= 2097152", ForGrade,
+     false,
+     [](Command& command, const char* value) {
+         auto rule = parsePassRule(value);
+         if (!rule) return false;
+         command.grading.pass = *rule;
+         return true;
+     }},
+    {"summary", 0, "CSV is the name of a file (not -)", ForGrade, false,
+     [](Command& command, const char* value) {
+         if (*value == '\0' || isStandardStream(value)) return false;
+         command.summary = value;
          return true;
      }},
     {"compose", 0, "SEED is a whole number with 0 <= SEED <= 18446744073709551615", ForCompose, true,
@@ -83,10 +150,6 @@ constexpr Option Options[] = {
          if (!seed) return false;
          command.compose.seed = *seed;
          return true;
-     }},
-    {"speed", 0, "S is a whole number with 5 <= S <= 40", ForCompose, false,
-     [](Command& command, const char* value) {
-         return setNumber(command.compose.speed, compose::parseComposeSpeed(value));
      }},
     {"minutes", 0, "M is a whole number with 1 <= M <= 60", ForCompose, false,
      [](Command& command, const char* value) {
@@ -131,6 +194,7 @@ private:
     bool apply(const Option& option, const std::string& typed, const char* value);
     bool chooseJob();
     bool checkOptionsBelong();
+    bool checkQrmTone();
     bool sortFiles();
     bool sortComposeFiles();
     bool fail(std::string message) {
@@ -172,7 +236,7 @@ CommandLine Reader::read() {
         if (!(argument[1] == '-' ? readLong(argument) : readShort(argument))) return result_;
     }
     if (done()) return result_;
-    if (chooseJob() && checkOptionsBelong()) sortFiles();
+    if (chooseJob() && checkOptionsBelong() && checkQrmTone()) sortFiles();
     return result_;
 }
 
@@ -273,6 +337,16 @@ bool Reader::checkOptionsBelong() {
     return true;
 }
 
+// The second station's tone comes from --tone and --qrm together, in
+// either order.
+bool Reader::checkQrmTone() {
+    const RecordSettings& record = result_.command.record;
+    if (qrmToneFits(record.toneHz, record.band.qrm)) return true;
+    const int qrmTone = qrmToneHz(record.toneHz, record.band.qrm);
+    return fail("'--qrm' puts the second station at " + std::to_string(qrmTone) +
+                " Hz: the tone and OFFSET must make 200 <= HZ <= 3000");
+}
+
 // Which file is which. With exactly two files the second is the output;
 // with one, or more than two, the report goes to the console and the rest
 // are ignored, as they always were. A recording needs its output named.
@@ -284,9 +358,16 @@ bool Reader::sortFiles() {
     if (files_.size() == 2) command.output = files_[1];
     if (command.job == Job::Record && files_.size() != 2)
         return fail("'--record' needs INPUT and OUTPUT files (OUTPUT - is standard output)");
-    for (const char* copy : command.copies)
-        if (isStandardStream(copy) && isStandardStream(command.input))
+    int piped = 0;
+    for (const char* copy : command.copies) {
+        if (!isStandardStream(copy)) continue;
+        if (isStandardStream(command.input))
             return fail("INPUT and COPY cannot both be standard input");
+        if (++piped > 1) return fail("two COPY files cannot both be standard input");
+    }
+    if (command.summary != nullptr && command.output != nullptr &&
+        std::strcmp(command.summary, command.output) == 0)
+        return fail("the summary CSV and OUTPUT cannot be the same file");
     return true;
 }
 
@@ -300,6 +381,9 @@ bool Reader::sortComposeFiles() {
         return fail("'--compose' needs one OUTPUT file (OUTPUT - is standard output)");
     command.output = files_[0];
     const compose::ComposeSettings& settings = command.compose;
+    if (settings.speed < compose::LeastSpeed || settings.speed > compose::MostSpeed)
+        return fail("invalid value '" + std::to_string(settings.speed) +
+                    "' for option '--speed': a composed exam's S is a whole number with 5 <= S <= 40");
     const int least = compose::leastMinutes(settings.speed);
     if (settings.minutes < least)
         return fail("a composed exam at " + std::to_string(settings.speed) + " wpm lasts at least " +

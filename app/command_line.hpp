@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/platform.hpp"
+#include "grade/grading_rules.hpp"
 #include "compose/compose_settings.hpp"
 #include "record/record_settings.hpp"
 
@@ -36,6 +37,10 @@ struct Command {
     /// Notes on what is not sent.
     bool unsent = false;
     RecordSettings record;
+    /// The verdict's rules of a grading.
+    GradingRules grading;
+    /// Where the session's summary goes as CSV, as typed; null for nowhere.
+    const char* summary = nullptr;
     compose::ComposeSettings compose;
     /// Where a composed exam's quiz goes, as typed; null for none.
     const char* quiz = nullptr;

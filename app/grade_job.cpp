@@ -1,42 +1,163 @@
-// The grading's steps.
+// The grading's steps, and the progress of a long grading on a terminal.
 #include "app/grade_job.hpp"
 
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+
 #include "grade/grading_report.hpp"
+#include "text/shown_text.hpp"
 
 namespace plor {
+namespace {
+
+// Shows on standard error, once a grading has taken a second, how much of
+// its alignment is done, and clears the line at the end. Only on a terminal:
+// elsewhere standard error keeps only the messages.
+class TerminalProgress final : public AlignmentProgress {
+public:
+    explicit TerminalProgress(const char* name)
+        : name_(name), start_(Clock::now()), shown_(isTerminal(stderr)) {}
+    TerminalProgress(const TerminalProgress&) = delete;
+    TerminalProgress& operator=(const TerminalProgress&) = delete;
+
+    // The line is cleared with spaces, which every terminal has.
+    ~TerminalProgress() override {
+        if (width_ > 0) std::fprintf(stderr, "\r%*s\r", width_, "");
+    }
+
+    void tell(std::int64_t done, std::int64_t total) override {
+        if (!shown_) return;
+        const auto now = Clock::now();
+        if (now - start_ < std::chrono::seconds(1) || now - last_ < std::chrono::milliseconds(200))
+            return;
+        last_ = now;
+        width_ = std::fprintf(stderr, "\rgrading %s: %3d%%", showName(name_).c_str(),
+                              static_cast<int>(done * 100 / total));
+        std::fflush(stderr);
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    const char* name_;
+    Clock::time_point start_;
+    Clock::time_point last_{};
+    bool shown_;
+    int width_ = 0;
+};
+
+// Why a text that was read could not be graded, for its message.
+const char* whyNotGraded(TextEnd end) {
+    return end == TextEnd::TooLong ? status::TooManyToGrade : status::TooLargeToHold;
+}
+
+}  // namespace
 
 Failed GradeJob::open(Inputs& inputs) {
+    inputs_ = &inputs;
     input_ = inputs.open(command_.input, status::OpenInput);
     if (input_ == nullptr) return status_.tellFailure(status::OpenInput, command_.input);
-    copy_ = inputs.open(copyName(), status::OpenCopy);
-    if (copy_ == nullptr) return status_.tellFailure(status::OpenCopy, copyName());
+    for (const char* name : command_.copies) {
+        std::FILE* copy = inputs.open(name, status::OpenCopy);
+        if (copy == nullptr) {
+            if (!isSession()) return status_.tellFailure(status::OpenCopy, name);
+            status_.tellProblem(status::OpenCopy, name);
+            copyFailed_ = true;
+        }
+        copyFiles_.push_back(copy);
+    }
     return std::nullopt;
 }
 
 Failed GradeJob::prepare() {
     TextEnd end = readWhole(input_, command_.input, command_.unsent, test_, noted_);
     if (end == TextEnd::ReadFailed) return status_.tellFailure(status::ReadInput, command_.input);
-    if (end == TextEnd::TooLong)
-        return status_.tellFailure(status::GradeInput, command_.input, status::TooManyToGrade);
-    if (end == TextEnd::TooLarge)
-        return status_.tellFailure(status::GradeInput, command_.input, status::TooLargeToHold);
-    end = readWhole(copy_, copyName(), command_.unsent, copied_, noted_);
-    if (end == TextEnd::ReadFailed) return status_.tellFailure(status::ReadCopy, copyName());
-    if (end == TextEnd::TooLong)
-        return status_.tellFailure(status::GradeCopy, copyName(), status::TooManyToGrade);
-    if (end == TextEnd::TooLarge)
-        return status_.tellFailure(status::GradeCopy, copyName(), status::TooLargeToHold);
-    grading_ = gradeCopy(test_, copied_);
+    if (end != TextEnd::Read)
+        return status_.tellFailure(status::GradeInput, command_.input, whyNotGraded(end));
+    if (isSession()) return std::nullopt;
+
+    const char* name = command_.copies.front();
+    end = readWhole(copyFiles_.front(), name, command_.unsent, copied_, noted_);
+    if (end == TextEnd::ReadFailed) return status_.tellFailure(status::ReadCopy, name);
+    if (end != TextEnd::Read) return status_.tellFailure(status::GradeCopy, name, whyNotGraded(end));
+    TerminalProgress progress(name);
+    grading_ = gradeCopy(test_, copied_, &progress);
+    session_.push_back({name, figuresOf(grading_, command_.grading)});
     return std::nullopt;
 }
 
+bool GradeJob::gradeCopyAt(std::size_t index) {
+    const char* name = command_.copies[index];
+    std::FILE* file = copyFiles_[index];
+    if (file == nullptr) return false;  // told when it would not open
+    copied_ = SentText(MostGradedCharacters);
+    const TextEnd end = readWhole(file, name, command_.unsent, copied_, noted_);
+    if (end != TextEnd::Read) {
+        if (end == TextEnd::ReadFailed)
+            status_.tellProblem(status::ReadCopy, name);
+        else
+            status_.tellProblem(status::GradeCopy, name, whyNotGraded(end));
+        copyFailed_ = true;
+        return false;
+    }
+    TerminalProgress progress(name);
+    grading_ = gradeCopy(test_, copied_, &progress);
+    return true;
+}
+
 WriteEnd GradeJob::write(OutputStream& out) {
-    writeGradingReport(test_, copied_, grading_, out);
+    if (!isSession()) {
+        writeGradingReport(test_, copied_, grading_, command_.grading, out);
+        return WriteEnd::Written;
+    }
+    const std::size_t count = command_.copies.size();
+    for (std::size_t index = 0; index < count; ++index) {
+        const char* name = command_.copies[index];
+        if (index > 0) out.put('\n');
+        writeCopyHeading(name, index + 1, count, out);
+        if (!gradeCopyAt(index)) {
+            writeNotGraded(out);
+            session_.push_back({name, std::nullopt});
+            continue;
+        }
+        writeGradingReport(test_, copied_, grading_, command_.grading, out);
+        session_.push_back({name, figuresOf(grading_, command_.grading)});
+        grading_ = Grading{};  // the alignment is not kept past its report
+        // A session of long copies must not grade on into an output that
+        // took no more.
+        if (out.failed()) return WriteEnd::OutputFailed;
+    }
+    writeSessionSummary(session_, out);
     return WriteEnd::Written;
 }
 
+// The CSV is binary: its CR LF line ends are the format's, on every system.
+// Like the output, it replaces an existing file only when complete.
+bool GradeJob::writeSummaryCsvFile() {
+    OutputFile file;
+    if (!file.open(command_.summary, OutputKind::Binary, inputs_->files())) {
+        status_.tellProblem(status::OpenSummary, command_.summary);
+        return false;
+    }
+    OutputStream csv(file.stream());
+    writeSummaryCsv(session_, csv);
+    if (!csv.flush()) {
+        file.abandon();
+        status_.tellProblem(status::WriteSummary, command_.summary);
+        return false;
+    }
+    if (!file.commit()) {
+        status_.tellProblem(status::WriteSummary, command_.summary);
+        return false;
+    }
+    return true;
+}
+
 int GradeJob::tell() {
+    bool failed = copyFailed_;
+    if (command_.summary != nullptr && !writeSummaryCsvFile()) failed = true;
     if (!noted_) return status_.tellFailure(status::WriteNotes);
+    if (failed) return status_.tellAbnormalEnd();
     return status_.tellNormalEnd();
 }
 

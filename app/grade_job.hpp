@@ -1,8 +1,13 @@
-// The grading of a candidate's copy against the exam text.
+// The grading of candidates' copies against the exam text: one copy, or a
+// session of several, each headed by its name, then their summary, and the
+// summary as CSV when asked for.
 #pragma once
+
+#include <vector>
 
 #include "app/run_sequence.hpp"
 #include "grade/grading.hpp"
+#include "grade/session_summary.hpp"
 #include "text/sent_text.hpp"
 
 namespace plor {
@@ -14,25 +19,37 @@ public:
     GradeJob(const Command& command, status::StatusStream& status)
         : command_(command), status_(status) {}
 
+    /// A copy of a session that cannot be opened is told and left out; a
+    /// lone copy that cannot be is a failure.
     [[nodiscard]] Failed open(Inputs& inputs);
-    /// Both texts are read whole and the copy is graded before any output is
-    /// opened: a grading that cannot be done leaves the output as it was.
+    /// The test is read whole before any output is opened, and so is a lone
+    /// copy, which is graded then: a grading that cannot be done leaves the
+    /// output as it was. A session's copies are read and graded one at a
+    /// time as they are written, so that only one is held at a time.
     [[nodiscard]] Failed prepare();
     [[nodiscard]] WriteEnd write(OutputStream& out);
     [[nodiscard]] int tellReadFailure() { return status::Failure; }
+    /// Writes the summary CSV, when asked for, and tells the outcome.
     [[nodiscard]] int tell();
 
 private:
-    const char* copyName() const { return command_.copies.front(); }
+    bool isSession() const { return command_.copies.size() > 1; }
+    /// Reads the copy `index` and grades it; false, once told, when it
+    /// cannot be read or is too long.
+    bool gradeCopyAt(std::size_t index);
+    bool writeSummaryCsvFile();
 
     const Command& command_;
     status::StatusStream& status_;
+    Inputs* inputs_ = nullptr;
     std::FILE* input_ = nullptr;
-    std::FILE* copy_ = nullptr;
+    std::vector<std::FILE*> copyFiles_;  // null for a copy that did not open
     SentText test_{MostGradedCharacters};
     SentText copied_{MostGradedCharacters};
     Grading grading_;
+    std::vector<SessionCopy> session_;
     bool noted_ = true;
+    bool copyFailed_ = false;
 };
 
 }  // namespace plor

@@ -1,49 +1,66 @@
 // The recording's steps.
 #include "app/record_job.hpp"
 
-#include "record/recording.hpp"
-
 namespace plor {
 namespace {
 
-// The recording keeps a text only while it can still fit a WAV file.
-struct MorseKeeper {
-    MorseText& morse;
+// The recording keeps a text only up to the most characters it records,
+// and counts its unsent characters unless the notes tell them.
+struct RecordKeeper {
+    SentText& sent;
+    UnsentNotes* unsent;
     bool add(const unsigned char* bytes, std::size_t size) {
-        morse.add(bytes, size);
-        return morse.isComplete();
+        if (unsent != nullptr) unsent->see(bytes, size);
+        return sent.add(bytes, size);
     }
 };
 
 }  // namespace
 
+RecordJob::RecordJob(const Command& command, status::StatusStream& status)
+    : command_(command), status_(status), format_(chosenFormat(command.record, command.output)) {}
+
 Failed RecordJob::open(Inputs& inputs) {
+    if (!encoderLoads(format_)) return status_.tellFormatUnavailable(formatTitle(format_), formatBuilt(format_));
     input_ = inputs.open(command_.input, status::OpenInput);
     if (input_ == nullptr) return status_.tellFailure(status::OpenInput, command_.input);
     return std::nullopt;
 }
 
 Failed RecordJob::prepare() {
-    MorseKeeper keep{morse_};
+    RecordKeeper keep{sent_, command_.unsent ? nullptr : &unsent_};
     const TextEnd end = readWhole(input_, command_.input, command_.unsent, keep, noted_);
     if (end == TextEnd::ReadFailed) return tellReadFailure();
     if (end == TextEnd::TooLarge)
         return status_.tellFailure(status::RecordInput, command_.input, status::TooLargeToHold);
-    if (end == TextEnd::TooLong || !fitsWaveFile(morse_, command_.record))
+    switch (checkRecording(sent_, command_.record, format_)) {
+    case RecordCheck::Fits: return std::nullopt;
+    case RecordCheck::PastWaveLimit:
         return status_.tellFailure(status::RecordInput, command_.input, status::PastWaveLimit);
+    case RecordCheck::TooManyCharacters:
+        return status_.tellFailure(status::RecordInput, command_.input, status::TooManyToRecord);
+    }
     return std::nullopt;
 }
 
 WriteEnd RecordJob::write(OutputStream& out) {
-    return writeRecording(morse_, command_.record, out) ? WriteEnd::Written : WriteEnd::OutputFailed;
+    const AudioTags tags{titleOfText(command_.input), commentOfSettings(command_.record)};
+    return writeRecording(sent_, command_.record, format_, tags, out) ? WriteEnd::Written : WriteEnd::OutputFailed;
 }
 
 int RecordJob::tellReadFailure() { return status_.tellFailure(status::ReadInput, command_.input); }
 
 int RecordJob::tell() {
     if (!noted_) return status_.tellFailure(status::WriteNotes);
+    if (!command_.unsent) {
+        // The brackets of a prosign are not sent, but they are markup, not
+        // characters the text lacks a code for.
+        static_cast<void>(unsent_.finish());
+        status_.tellUnsentCount(unsent_.count() - 2 * std::uint64_t{sent_.prosigns()}, command_.input);
+    }
     const Speed speed = command_.record.speed;
-    return status_.tellRecordingLength(sendingMinutes(morse_, speed), speed.overall, speed.character);
+    return status_.tellRecordingLength(sendingMinutesText(sent_, command_.record), speed.overall,
+                                       speed.character);
 }
 
 }  // namespace plor

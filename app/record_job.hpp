@@ -1,8 +1,13 @@
 // The recording of an exam text as Morse code audio.
 #pragma once
 
+#include <cstdint>
+
 #include "app/run_sequence.hpp"
-#include "record/morse_text.hpp"
+#include "record/audio_format.hpp"
+#include "record/recording.hpp"
+#include "text/sent_text.hpp"
+#include "text/unsent_notes.hpp"
 
 namespace plor {
 
@@ -10,11 +15,11 @@ class RecordJob {
 public:
     static constexpr OutputKind Output = OutputKind::Binary;
 
-    RecordJob(const Command& command, status::StatusStream& status)
-        : command_(command), status_(status) {}
+    RecordJob(const Command& command, status::StatusStream& status);
 
+    /// A format this build cannot write is refused before any file is opened.
     [[nodiscard]] Failed open(Inputs& inputs);
-    /// The WAV header holds the length of the audio, so the whole text is read
+    /// A WAV header holds the length of the audio, so the whole text is read
     /// (and kept as its sent characters) before anything is written.
     [[nodiscard]] Failed prepare();
     [[nodiscard]] WriteEnd write(OutputStream& out);
@@ -24,8 +29,12 @@ public:
 private:
     const Command& command_;
     status::StatusStream& status_;
+    AudioFormat format_;
     std::FILE* input_ = nullptr;
-    MorseText morse_;
+    SentText sent_{MostRecordedCharacters};
+    // The unsent characters counted, for the line that tells how many when
+    // no notes tell which.
+    UnsentNotes unsent_{nullptr, ""};
     bool noted_ = true;
 };
 

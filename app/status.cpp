@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/help.hpp"
+#include "record/audio_format.hpp"
 #include "app/platform.hpp"
 #include "text/decimal.hpp"
 #include "text/shown_text.hpp"
@@ -31,25 +32,34 @@ int StatusStream::tellHelp() {
 
 int StatusStream::tellVersion() {
     std::fputs(VersionText, out_);
+    std::fputs(describeBuiltFormats().c_str(), out_);
     return finish(Success);
 }
 
 int StatusStream::tellFailure(const char* what, const char* name, const char* why) {
     // A name is shown as the notes show a text: a control or format
     // character in it must not reach a terminal as itself.
+    tellProblem(what, name, why);
+    return tellAbnormalEnd();
+}
+
+void StatusStream::tellProblem(const char* what, const char* name, const char* why) {
     if (name != nullptr)
         std::fprintf(out_, "\nUnable to %s, \"%s\"!\n", what, showName(name).c_str());
     else
         std::fprintf(out_, "\nUnable to %s!\n", what);
     if (why != nullptr) std::fprintf(out_, "%s\n", why);
     std::fputs("\n", out_);
+}
+
+int StatusStream::tellAbnormalEnd() {
     std::fputs(AbnormalEnd, out_);
     return finish(Failure);
 }
 
-int StatusStream::tellRecordingLength(double minutes, int overallWpm, int characterWpm) {
-    std::fprintf(out_, "This recording lasts %8.2f minutes at %2d wpm, characters at %2d wpm.\n",
-                 minutes, overallWpm, characterWpm);
+int StatusStream::tellRecordingLength(const DecimalText& minutes, int overallWpm, int characterWpm) {
+    std::fprintf(out_, "This recording lasts %8.*s minutes at %2d wpm, characters at %2d wpm.\n",
+                 static_cast<int>(minutes.size), minutes.text, overallWpm, characterWpm);
     return tellNormalEnd();
 }
 
@@ -62,6 +72,19 @@ int StatusStream::tellComposed(std::uint64_t seed, std::int64_t slots, int wpm) 
                  std::to_string(seed).c_str(), std::to_string(slots).c_str(),
                  static_cast<int>(minutes.size), minutes.text, wpm);
     return tellNormalEnd();
+}
+
+void StatusStream::tellUnsentCount(std::uint64_t count, const char* name) {
+    if (count == 0) return;
+    std::fprintf(out_, "%llu %s of %s %s not sent; --unsent shows where\n", static_cast<unsigned long long>(count),
+                 count == 1 ? "character" : "characters", showName(name).c_str(), count == 1 ? "is" : "are");
+}
+
+int StatusStream::tellFormatUnavailable(const char* format, bool built) {
+    const std::string error = built ? std::string("the library that encodes ") + format + " could not be loaded"
+                                    : std::string("this plor was built without ") + format +
+                                          ", so it cannot record in it (see 'plor --version')";
+    return tellOptionError(error.c_str());
 }
 
 int StatusStream::tellNormalEnd() {

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "text/decimal.hpp"
+
 namespace plor::status {
 
 inline constexpr const char* Usage[] = {
@@ -29,6 +31,8 @@ inline constexpr const char* RecordInput = "record input file";
 inline constexpr const char* GradeInput = "grade input file";
 inline constexpr const char* GradeCopy = "grade copy file";
 inline constexpr const char* ComposeExam = "compose the exam";
+inline constexpr const char* OpenSummary = "open summary file";
+inline constexpr const char* WriteSummary = "write summary file";
 // Likewise, for the console, which has no name: "Unable to WHAT!".
 inline constexpr const char* OpenConsole = "open console for output";
 inline constexpr const char* WriteNotes = "write the notes on unsent characters";
@@ -40,6 +44,7 @@ inline constexpr const char* WriteConsole = "write to console";
 inline constexpr const char* PastWaveLimit =
     "Its recording would pass the 4 GiB that a WAV file can hold.";
 inline constexpr const char* TooManyToGrade = "It holds more than 1048576 sent characters.";
+inline constexpr const char* TooManyToRecord = "It holds more than 8388608 sent characters.";
 inline constexpr const char* ReadTwice =
     "It is the stream another text of this run is read from, which cannot be read twice.";
 inline constexpr const char* NotToATerminal = "A recording is not written to a terminal.";
@@ -74,9 +79,21 @@ public:
     /// "Unable to WHAT, "NAME"!" (or "Unable to WHAT!" without a name), an
     /// optional line of why, and the abnormal termination.
     int tellFailure(const char* what, const char* name = nullptr, const char* why = nullptr);
-    int tellRecordingLength(double minutes, int overallWpm, int characterWpm);
+    /// The same message (a null name for none) without the abnormal
+    /// termination, for a failure that the job goes on after (a copy of a
+    /// session that cannot be read); tellAbnormalEnd ends the run.
+    void tellProblem(const char* what, const char* name, const char* why = nullptr);
+    int tellAbnormalEnd();
+    int tellRecordingLength(const DecimalText& minutes, int overallWpm, int characterWpm);
     /// "Composed exam SEED: N slots, M minutes at W wpm.", then the normal end.
     int tellComposed(std::uint64_t seed, std::int64_t slots, int wpm);
+    /// How many characters of the text `name` are not sent, when there are
+    /// any: one line, before the recording's length.
+    void tellUnsentCount(std::uint64_t count, const char* name);
+    /// A recording asked for in a format this build cannot write (`built`
+    /// false), or whose library could not be loaded: told as a mistake of
+    /// the command line, with the usage text.
+    int tellFormatUnavailable(const char* format, bool built);
     int tellNormalEnd();
 
 private:

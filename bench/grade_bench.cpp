@@ -97,7 +97,7 @@ void BM_GradeWhole(benchmark::State& state) {
         const plor::SentText copy = reduce(texts().copy);
         const plor::Grading grading = plor::gradeCopy(test, copy);
         plor::OutputStream report(sink);
-        plor::writeGradingReport(test, copy, grading, report);
+        plor::writeGradingReport(test, copy, grading, plor::GradingRules{}, report);
         if (!report.flush()) std::abort();
         benchmark::DoNotOptimize(grading.errors.total());
     }

@@ -8,9 +8,9 @@
 #include <optional>
 
 #include "text/output_stream.hpp"
-#include "record/morse_text.hpp"
 #include "record/record_settings.hpp"
 #include "record/recording.hpp"
+#include "text/sent_text.hpp"
 
 int main(int argc, char* argv[]) {
     if (argc != 4) {
@@ -27,15 +27,16 @@ int main(int argc, char* argv[]) {
         std::perror(argv[2]);
         return 1;
     }
-    plor::MorseText text;
+    plor::SentText text(plor::MostRecordedCharacters);
     static unsigned char block[64 * 1024];
     std::size_t size = 0;
-    while ((size = std::fread(block, 1, sizeof block, input)) > 0) text.add(block, size);
+    while ((size = std::fread(block, 1, sizeof block, input)) > 0 && text.add(block, size)) {
+    }
     std::fclose(input);
 
     plor::RecordSettings settings;
     settings.speed = *speed;
-    if (!plor::fitsWaveFile(text, settings)) {
+    if (plor::checkRecording(text, settings) != plor::RecordCheck::Fits) {
         std::fputs("plor_record_bench: the recording would pass 4 GiB\n", stderr);
         return 1;
     }

@@ -29,10 +29,6 @@ std::optional<int> parseInRange(const char* text, int least, int most) {
 
 std::optional<std::uint64_t> parseSeed(const char* text) { return parseWhole(text); }
 
-std::optional<int> parseComposeSpeed(const char* text) {
-    return parseInRange(text, LeastSpeed, MostSpeed);
-}
-
 std::optional<int> parseMinutes(const char* text) {
     return parseInRange(text, LeastMinutes, MostMinutes);
 }

@@ -41,8 +41,6 @@ struct ComposeSettings {
 
 /// A seed: a whole number in decimal, 0 to 2^64 - 1.
 [[nodiscard]] std::optional<std::uint64_t> parseSeed(const char* text);
-/// A speed, LeastSpeed to MostSpeed.
-[[nodiscard]] std::optional<int> parseComposeSpeed(const char* text);
 /// Minutes, LeastMinutes to MostMinutes.
 [[nodiscard]] std::optional<int> parseMinutes(const char* text);
 

@@ -1,28 +1,37 @@
 // The alignment: least cost first, then fewest missed and extra characters.
 //
 // The cost of a path through the table of test rows against copy columns is
-// kept as one number, its edits times Scale plus its missed and extra
-// characters, so that the least number is the least cost and, of equal
-// costs, the fewest indels. A path of least cost d never leaves the band of
-// diagonals that d indels can reach, so only that band is searched.
+// kept, where the search goes cell by cell, as one number: its edits times
+// Scale plus its missed and extra characters, so that the least number is
+// the least cost and, of equal costs, the fewest indels. A path of cost d
+// never leaves the band of diagonals that d indels can reach, so only that
+// band is searched.
 //
-// The least cost d comes first, from Myers' bit-parallel edit distance: 64
-// cells of a column at a time, O(n m / 64). The band is then searched by
-// Hirschberg's method to keep memory linear: the best costs from the top to
-// the middle row and from the bottom to it, in the band, give the column
-// where the best path crosses, and the two halves are solved the same way,
-// each in the band of its own least cost, down to parts small enough for
-// one table and a traceback. The halves' bands add up to half their
-// parent's, so the whole search costs about twice its first row pass.
+// A common head and tail are taken as copied: some preferred alignment
+// always copies them. What is left is searched in three steps.
 //
-// A copy that has little to do with the test leaves a band nearly as wide
-// as the table, and the search cell by cell would cost 64 times the bound.
-// A part whose band is too wide (see AlignmentLimits) is therefore halved
-// by least cost alone, with the bit-parallel rows from the top and from the
-// bottom: of the crossing columns of least cost it takes the one that leaves
-// the fewest indels at the least to its two halves. The cost stays the
-// least; only the split between wrong and missed-and-extra may then differ
-// from the preferred one, and only for such a copy. Each half chooses again.
+// 1. A bound on the least cost, from Myers' bit-parallel edit distance (64
+//    rows of a column a word) in a narrow band of diagonals about the
+//    straight path, doubled while the bound improves (Ukkonen's doubling).
+//    A candidate's copy wanders off the straight path only by its missed
+//    and extra characters, so the bound is nearly always the least cost.
+//
+// 2. Hirschberg's method by columns, bit-parallel. The edit distance from
+//    the top left to every cell of a few columns about the middle, and from
+//    the bottom right to them, both in the band of the bound, show which
+//    cells lie on a path of least cost: those whose two distances add up to
+//    the least. A column that holds only one such cell is crossed there by
+//    every path of least cost, and so by every preferred one, whatever the
+//    tie rule; the part splits there into two, each with its exact least
+//    cost and so its own, narrower, band. Each level costs about as much as
+//    one pass over its band 64 cells at a time, and the bands halve at each
+//    level. Memory is the band of one column per kept column.
+//
+// 3. A part small enough, or one with no such column near its middle (a copy
+//    that has little to do with the test has many paths of least cost), is
+//    searched cell by cell in its band for the preferred alignment: halved
+//    by rows with the best costs from the top and the bottom to the middle
+//    row, down to parts solved in one table and traced back.
 #include "grade/alignment.hpp"
 
 #include <algorithm>
@@ -112,78 +121,247 @@ void passBand(const unsigned char* a, Index lastRow, const unsigned char* b, Ind
     }
 }
 
-// Myers' bit-parallel edit distance between `pattern` and every prefix of
-// `text`: sink(t, d) receives the distance d to the first t characters of
-// the text, for t from 0 to `length`. A word holds 64 rows of a column as
-// vertical differences (+1 in plus, -1 in minus); each text character moves
-// every word one column on, its horizontal difference at the bottom row
-// carried into the next word.
-template <class Sink>
-void scoreRows(const unsigned char* pattern, Index rows, const unsigned char* text, Index length,
-               Sink&& sink) {
-    using Word = std::uint64_t;
-    const std::size_t words = at((rows + 63) / 64);
-    std::vector<Word> matches(at(SentAlphabetSize) * words, 0);
-    for (Index r = 0; r < rows; ++r)
-        matches[std::size_t{sentCode(pattern[r])} * words + at(r / 64)] |= Word{1} << (r % 64);
-    std::vector<Word> plus(words, ~Word{0});
-    std::vector<Word> minus(words, 0);
-    const int lastRow = static_cast<int>((rows - 1) % 64);
+using Word = std::uint64_t;
 
-    // Moves word w one column on, given the horizontal difference at the row
-    // above it (plusIn or minusIn set for +1 or -1); leaves the horizontal
-    // differences of its own rows in horizontalPlus and horizontalMinus.
-    Word horizontalPlus = 0;
-    Word horizontalMinus = 0;
-    auto advance = [&](const Word* equal, std::size_t w, Word plusIn, Word minusIn) {
-        const Word pv = plus[w];
-        const Word mv = minus[w];
-        const Word eq = equal[w] | minusIn;
-        const Word xv = equal[w] | mv;
+// Myers' bit-parallel edit distance of the test rows `pattern` against the
+// copy columns `text`, column after column, in the band of diagonals
+// `band`. A block of 64 rows of a column is held as its vertical differences
+// (+1 in plus, -1 in minus); each copy character moves every block of the
+// band one column on, the horizontal difference at a block's bottom carried
+// into the block below. The distances themselves are kept only at the row
+// above the first block: any other is that one plus the differences down to
+// it, counted when needed (once in 64 columns, and in the kept columns), so
+// that moving a block costs only Myers' step.
+//
+// Only the blocks that hold a row of the band are moved. The row above the
+// first is taken to grow by one a column (an extra character), and a block
+// that enters the band at the bottom starts as the row above it plus a
+// missed character a row. Both are costs of real paths, so every distance
+// found is at least the true one, and at most that of the best path inside
+// the band: a cell on a path of least cost that stays in the band gets its
+// true distance.
+class BandColumns {
+public:
+    BandColumns(const unsigned char* pattern, Index rows, Band band)
+        : rows_(rows),
+          words_((rows + 63) / 64),
+          band_(band),
+          matches_(at(SentAlphabetSize * words_), 0),
+          plus_(at(words_), ~Word{0}),
+          minus_(at(words_), 0),
+          lastMask_(~Word{0} >> (63 - (rows - 1) % 64)) {
+        for (Index r = 0; r < rows; ++r)
+            matches_[std::size_t{sentCode(pattern[r])} * at(words_) + at(r / 64)] |= Word{1} << (r % 64);
+        // Column 0: the distance to row r is r, down to the band's last row.
+        last_ = (std::min(rows, -band.low) - 1) / 64;
+    }
+
+    // Moves on to `column`, whose copy character is `character`.
+    void advance(Index column, unsigned char character) {
+        const Index first = firstBlockOf(column);
+        const Index last = lastBlockOf(column);
+        moveTop(first);
+        enterBlocks(last);
+        const Word* equal = equalOf(character);
+        Word plusIn = 1;  // the row above the band grows by one a column
+        Word minusIn = 0;
+        for (Index b = first; b <= last; ++b) step(equal[b], plus_[at(b)], minus_[at(b)], plusIn, minusIn);
+    }
+
+    // Moves on by two columns, `column` and the next, whose copy characters
+    // are `character` and `next`. A block of the second column needs only
+    // the same block of the first and the one above it of the second, so
+    // the two columns go down the blocks together, the second one block
+    // behind: two chains of carries, which the processor runs side by side,
+    // where one column's chain would keep it waiting.
+    void advanceTwo(Index column, unsigned char character, unsigned char next) {
+        const Index firstA = firstBlockOf(column);
+        const Index lastA = lastBlockOf(column);
+        const Index firstB = firstBlockOf(column + 1);
+        const Index lastB = lastBlockOf(column + 1);
+        if (firstB > lastA) {  // a band too narrow to overlap
+            advance(column, character);
+            return advance(column + 1, next);
+        }
+        moveTop(firstA);
+        enterBlocks(lastB);  // the second column's new blocks, which the first does not reach
+        const Word* equalA = equalOf(character);
+        const Word* equalB = equalOf(next);
+        Word* plus = plus_.data();
+        Word* minus = minus_.data();
+        Word plusA = 1;
+        Word minusA = 0;
+        Word plusB = 1;
+        Word minusB = 0;
+        Index b = firstA;
+        for (; b <= firstB; ++b) step(equalA[b], plus[b], minus[b], plusA, minusA);
+        for (; b <= lastA; ++b) {
+            step(equalA[b], plus[b], minus[b], plusA, minusA);
+            step(equalB[b - 1], plus[b - 1], minus[b - 1], plusB, minusB);
+        }
+        for (b = lastA; b <= lastB; ++b) step(equalB[b], plus[b], minus[b], plusB, minusB);
+        // The blocks the second column leaves at the top still hold the first's.
+        moveTop(firstB);
+    }
+
+    // Moves from column `from` to column `to`, whose copy characters are
+    // text[from - 1] to text[to - 1].
+    void advanceThrough(Index from, Index to, const unsigned char* text) {
+        Index c = from;
+        for (; c + 1 <= to; c += 2) advanceTwo(c, text[c - 1], text[c]);
+        if (c <= to) advance(c, text[c - 1]);
+    }
+
+    // The distance to the bottom row, once the band reaches it.
+    Index bottomScore() const {
+        Index score = above_;
+        for (Index b = first_; b <= last_; ++b) score += differenceOf(b);
+        return score;
+    }
+
+    Index first() const { return first_; }
+    Index last() const { return last_; }
+    Index above() const { return above_; }
+    const Word* plus() const { return plus_.data(); }
+    const Word* minus() const { return minus_.data(); }
+
+private:
+    Index firstBlockOf(Index column) const {
+        return (std::max<Index>(1, column - band_.high) - 1) / 64;
+    }
+    Index lastBlockOf(Index column) const { return (std::min(rows_, column - band_.low) - 1) / 64; }
+    const Word* equalOf(unsigned char character) const {
+        return matches_.data() + std::size_t{sentCode(character)} * at(words_);
+    }
+
+    // Moves on to a column whose first block is `first`: the blocks that
+    // leave the band at the top pass their differences on to the row above
+    // the first, in the column before; then that row grows by one.
+    void moveTop(Index first) {
+        for (Index b = first_; b < first; ++b) above_ += differenceOf(b);
+        ++above_;
+        first_ = first;
+    }
+
+    // Brings the blocks down to `last` into the band, each row one more than
+    // the row above it.
+    void enterBlocks(Index last) {
+        for (Index b = last_ + 1; b <= last; ++b) {
+            plus_[at(b)] = ~Word{0};
+            minus_[at(b)] = 0;
+        }
+        last_ = std::max(last_, last);
+    }
+
+    // Myers' step of one block one column on, given the horizontal
+    // difference at the row above it in (plusIn, minusIn: set for +1 or
+    // -1), which it leaves holding the one at its own bottom row.
+    static void step(Word equal, Word& plus, Word& minus, Word& plusIn, Word& minusIn) {
+        const Word pv = plus;
+        const Word mv = minus;
+        const Word eq = equal | minusIn;
+        const Word xv = equal | mv;
         const Word xh = (((eq & pv) + pv) ^ pv) | eq;
-        horizontalPlus = mv | ~(xh | pv);
-        horizontalMinus = pv & xh;
+        const Word horizontalPlus = mv | ~(xh | pv);
+        const Word horizontalMinus = pv & xh;
         const Word ph = horizontalPlus << 1 | plusIn;
         const Word mh = horizontalMinus << 1 | minusIn;
-        plus[w] = mh | ~(xv | ph);
-        minus[w] = ph & xv;
+        plus = mh | ~(xv | ph);
+        minus = ph & xv;
+        plusIn = horizontalPlus >> 63;
+        minusIn = horizontalMinus >> 63;
+    }
+
+    // How much the distance grows down block b, to the test's last row.
+    Index differenceOf(Index b) const {
+        const Word mask = b == words_ - 1 ? lastMask_ : ~Word{0};
+        return countBits(plus_[at(b)] & mask) - countBits(minus_[at(b)] & mask);
+    }
+
+    static Index countBits(Word word) {
+        Index count = 0;
+        for (; word != 0; word &= word - 1) ++count;
+        return count;
+    }
+
+    Index rows_;
+    Index words_;
+    Band band_;
+    std::vector<Word> matches_;  // a word of rows per character and block
+    std::vector<Word> plus_;
+    std::vector<Word> minus_;
+    Word lastMask_;     // the rows of the last block that the test has
+    Index first_ = 0;
+    Index last_ = -1;
+    Index above_ = 0;   // the distance at the row above the first block
+};
+
+// The distances of the band's rows in a few columns, kept as BandColumns
+// leaves them, for the search of a crossing.
+class KeptColumns {
+public:
+    void keep(Index column, const BandColumns& columns) {
+        kept_.push_back({column, columns.first(), columns.last(), columns.above(), plus_.size()});
+        for (Index b = columns.first(); b <= columns.last(); ++b) {
+            plus_.push_back(columns.plus()[b]);
+            minus_.push_back(columns.minus()[b]);
+        }
+    }
+
+    // Writes the distance of rows [top, bottom] of column `column` (which
+    // was kept) into out[row - top]; row 0 is the column's own number.
+    void valuesOf(Index column, Index rows, Index top, Index bottom, std::vector<Index>& out) const {
+        const Kept& kept = find(column);
+        out.assign(at(bottom - top + 1), 0);
+        if (top == 0) out[0] = column;
+        Index value = kept.above;
+        for (Index b = kept.first; b <= kept.last; ++b) {
+            const std::size_t slot = kept.offset + at(b - kept.first);
+            const Index highest = std::min(64 * (b + 1), rows);
+            for (Index row = 64 * b + 1; row <= highest; ++row) {
+                const Word bit = Word{1} << ((row - 1) % 64);
+                value += (plus_[slot] & bit) ? 1 : (minus_[slot] & bit) ? -1 : 0;
+                if (row >= top && row <= bottom) out[at(row - top)] = value;
+            }
+        }
+    }
+
+private:
+    struct Kept {
+        Index column;
+        Index first;
+        Index last;
+        Index above;
+        std::size_t offset;
     };
 
-    Index score = rows;
-    sink(0, score);
-    for (Index t = 0; t < length; ++t) {
-        const Word* equal = matches.data() + std::size_t{sentCode(text[t])} * words;
-        Word plusIn = 1;  // the top row of the table grows by one a column
-        Word minusIn = 0;
-        for (std::size_t w = 0; w + 1 < words; ++w) {
-            advance(equal, w, plusIn, minusIn);
-            plusIn = horizontalPlus >> 63;
-            minusIn = horizontalMinus >> 63;
-        }
-        advance(equal, words - 1, plusIn, minusIn);
-        score += static_cast<Index>(horizontalPlus >> lastRow & 1) -
-                 static_cast<Index>(horizontalMinus >> lastRow & 1);
-        sink(t + 1, score);
+    const Kept& find(Index column) const {
+        return *std::find_if(kept_.begin(), kept_.end(),
+                             [column](const Kept& k) { return k.column == column; });
     }
-}
+
+    std::vector<Kept> kept_;
+    std::vector<Word> plus_;
+    std::vector<Word> minus_;
+};
 
 class Aligner {
 public:
-    Aligner(std::string_view test, std::string_view copy, const AlignmentLimits& limits)
+    Aligner(std::string_view test, std::string_view copy, const AlignmentLimits& limits,
+            AlignmentProgress* progress)
         : test_(bytesOf(test)),
           copy_(bytesOf(copy)),
           reversedTest_(test.rbegin(), test.rend()),
           reversedCopy_(copy.rbegin(), copy.rend()),
           rows_(static_cast<Index>(test.size())),
           cols_(static_cast<Index>(copy.size())),
-          limits_(limits) {
+          limits_(limits),
+          progress_(progress) {
         steps_.reserve(test.size() + copy.size());
     }
 
     std::vector<Step> align() {
-        Index edits = 0;
-        scoreRows(test_, rows_, copy_, cols_, [&](Index, Index score) { edits = score; });
-        solve(0, rows_, 0, cols_, edits, false);
+        solve(0, rows_, 0, cols_, leastCostBound());
         return std::move(steps_);
     }
 
@@ -200,26 +378,130 @@ private:
 
     void append(Step step, Index count) { steps_.insert(steps_.end(), at(count), step); }
 
-    // Appends the steps of the best path through rows [r0, r1) and columns
-    // [c0, c1), whose least cost is `edits`. Once a part is searched exactly,
-    // so are all of its own parts.
-    void solve(Index r0, Index r1, Index c0, Index c1, Index edits, bool exact) {
+    // The parts are solved in order, so the path is placed up to (r, c).
+    void tellProgress(Index r, Index c) {
+        if (progress_ != nullptr) progress_->tell(r + c, rows_ + cols_);
+    }
+
+    // The edit distance in a band of `slack` diagonals each side of the
+    // straight path: at least the least cost, and equal to it when a path of
+    // least cost stays in the band.
+    Index costInBand(Index slack) const {
+        const Index delta = cols_ - rows_;
+        const Band band{std::min<Index>(0, delta) - slack, std::max<Index>(0, delta) + slack};
+        BandColumns columns(test_, rows_, band);
+        columns.advanceThrough(1, cols_, copy_);
+        return columns.bottomScore();
+    }
+
+    // A bound on the least cost. Once the band holds every path of the
+    // bound's cost, the bound is the least cost; before that, a doubling that
+    // does not lower it shows the band already holds a path of least cost,
+    // nearly always, and the search in the bound's band finds the rest.
+    Index leastCostBound() const {
+        const Index delta = cols_ < rows_ ? rows_ - cols_ : cols_ - rows_;
+        Index slack = std::max<Index>(limits_.firstSlack, 1);
+        Index bound = costInBand(slack);
+        while ((bound - delta) / 2 > slack) {
+            slack *= 2;
+            if ((bound - delta) / 2 <= slack) break;  // the bound's band is no wider
+            const Index wider = costInBand(slack);
+            if (wider == bound) break;
+            bound = wider;
+        }
+        return bound;
+    }
+
+    // Appends the steps of the preferred path through rows [r0, r1) and
+    // columns [c0, c1), whose least cost is at most `bound`.
+    void solve(Index r0, Index r1, Index c0, Index c1, Index bound) {
         const Index rows = r1 - r0;
         const Index cols = c1 - c0;
-        if (rows == 0) return append(Step::Extra, cols);
-        if (cols == 0) return append(Step::Missed, rows);
-        if (edits == 0) return append(Step::Diagonal, rows);
-        const Band band = bandFor(rows, cols, edits);
-        if (rows == 1 || (rows + 1) * band.width() <= limits_.tableCells)
-            return solveInTable(r0, r1, c0, c1, band);
+        if (rows == 0 || cols == 0 || bound == 0) {
+            // Only extra, only missed, or only copied right.
+            append(rows == 0 ? Step::Extra : cols == 0 ? Step::Missed : Step::Diagonal,
+                   rows == 0 ? cols : rows);
+            return tellProgress(r1, c1);
+        }
+        const Band band = bandFor(rows, cols, bound);
+        if (rows == 1 || (rows + 1) * band.width() <= limits_.tableCells) {
+            solveInTable(r0, r1, c0, c1, band);
+            return tellProgress(r1, c1);
+        }
         // No row has more cells in the band than the part has columns.
         const Index cells = (rows + 1) * std::min(band.width(), cols + 1);
-        exact = exact || cells <= limits_.exactCells ||
-                cells <= limits_.exactCellsPerWord * rows * ((cols + 63) / 64);
-        if (exact)
-            splitExactly(r0, r1, c0, c1, band);
-        else
-            splitByLeastCost(r0, r1, c0, c1);
+        if (cols >= 2 && cells > limits_.cellSearchCells && splitAtCrossing(r0, r1, c0, c1, band))
+            return;
+        splitExactly(r0, r1, c0, c1, band);
+    }
+
+    // Splits the part at a column near its middle that every path of least
+    // cost crosses at one cell, and solves both halves; false when no column
+    // within the window is one.
+    bool splitAtCrossing(Index r0, Index r1, Index c0, Index c1, Band band) {
+        const Index rows = r1 - r0;
+        const Index cols = c1 - c0;
+        const Index middle = cols / 2;
+        const Index low = std::max<Index>(1, middle - limits_.crossingWindow);
+        const Index high = std::min(cols - 1, middle + limits_.crossingWindow);
+
+        KeptColumns fromLeft;
+        KeptColumns fromRight;
+        {
+            BandColumns columns(test_ + r0, rows, band);
+            columns.advanceThrough(1, low - 1, copy_ + c0);
+            for (Index c = low; c <= high; ++c) {
+                columns.advance(c, copy_[c0 + c - 1]);
+                fromLeft.keep(c, columns);
+            }
+        }
+        {
+            // From the bottom right the band is the same: diagonal k is
+            // diagonal cols - rows - k the other way.
+            BandColumns columns(reversedTestFrom(r1), rows, band);
+            const unsigned char* reversed = reversedCopyFrom(c1);
+            columns.advanceThrough(1, cols - high - 1, reversed);
+            for (Index c = cols - high; c <= cols - low; ++c) {
+                columns.advance(c, reversed[c - 1]);
+                fromRight.keep(c, columns);
+            }
+        }
+
+        std::vector<Index> top;
+        std::vector<Index> bottom;
+        for (Index offset = 0; offset <= high - low; ++offset) {
+            // The middle first, then outwards, one side and the other.
+            const Index c = middle + (offset % 2 ? (offset + 1) / 2 : -(offset / 2));
+            if (c < low || c > high) continue;
+            const Index firstRow = std::max<Index>(0, c - band.high);
+            const Index lastRow = std::min(rows, c - band.low);
+            fromLeft.valuesOf(c, rows, firstRow, lastRow, top);
+            fromRight.valuesOf(cols - c, rows, rows - lastRow, rows - firstRow, bottom);
+            Index least = -1;
+            Index crossing = -1;
+            bool alone = false;
+            for (Index r = firstRow; r <= lastRow; ++r) {
+                const Index total = top[at(r - firstRow)] + bottom[at(lastRow - r)];
+                if (least < 0 || total < least) {
+                    least = total;
+                    crossing = r;
+                    alone = true;
+                } else if (total == least) {
+                    alone = false;
+                }
+            }
+            if (!alone) continue;
+            const Index leftCost = top[at(crossing - firstRow)];
+            const Index rightCost = bottom[at(lastRow - crossing)];
+            top = {};
+            bottom = {};
+            fromLeft = {};
+            fromRight = {};
+            solve(r0, r0 + crossing, c0, c0 + c, leftCost);
+            solve(r0 + crossing, r1, c0 + c, c1, rightCost);
+            return true;
+        }
+        return false;
     }
 
     void splitExactly(Index r0, Index r1, Index c0, Index c1, Band band) {
@@ -247,39 +529,8 @@ private:
                 bestBottom = bottom[cols - rows - k];
             }
         }
-        solve(r0, r0 + middle, c0, c0 + bestColumn, editsOf(bestTop), true);
-        solve(r0 + middle, r1, c0 + bestColumn, c1, editsOf(bestBottom), true);
-    }
-
-    void splitByLeastCost(Index r0, Index r1, Index c0, Index c1) {
-        const Index rows = r1 - r0;
-        const Index cols = c1 - c0;
-        const Index middle = rows / 2;
-        Index bestColumn = 0;
-        Index bestTop = 0;
-        Index bestBottom = 0;
-        {
-            std::vector<Index> top(at(cols + 1));
-            std::vector<Index> bottom(at(cols + 1));
-            scoreRows(test_ + r0, middle, copy_ + c0, cols, [&](Index c, Index d) { top[at(c)] = d; });
-            scoreRows(reversedTestFrom(r1), rows - middle, reversedCopyFrom(c1), cols,
-                      [&](Index c, Index d) { bottom[at(cols - c)] = d; });
-            auto leastIndels = [&](Index c) {
-                const Index upper = c - middle;
-                const Index lower = (cols - c) - (rows - middle);
-                return (upper < 0 ? -upper : upper) + (lower < 0 ? -lower : lower);
-            };
-            for (Index c = 1; c <= cols; ++c) {
-                const Index total = top[at(c)] + bottom[at(c)];
-                const Index best = top[at(bestColumn)] + bottom[at(bestColumn)];
-                if (total < best || (total == best && leastIndels(c) < leastIndels(bestColumn)))
-                    bestColumn = c;
-            }
-            bestTop = top[at(bestColumn)];
-            bestBottom = bottom[at(bestColumn)];
-        }
-        solve(r0, r0 + middle, c0, c0 + bestColumn, bestTop, false);
-        solve(r0 + middle, r1, c0 + bestColumn, c1, bestBottom, false);
+        solve(r0, r0 + middle, c0, c0 + bestColumn, editsOf(bestTop));
+        solve(r0 + middle, r1, c0 + bestColumn, c1, editsOf(bestBottom));
     }
 
     void solveInTable(Index r0, Index r1, Index c0, Index c1, Band band) {
@@ -304,6 +555,7 @@ private:
     Index rows_;
     Index cols_;
     AlignmentLimits limits_;
+    AlignmentProgress* progress_;
     std::vector<Step> steps_;
     std::vector<Cost> fromTop_;
     std::vector<Cost> fromBottom_;
@@ -352,13 +604,30 @@ std::vector<Edit> nameSteps(const std::vector<Step>& steps, std::string_view tes
 }  // namespace
 
 std::vector<Edit> alignCopy(std::string_view test, std::string_view copy,
-                            const AlignmentLimits& limits) {
-    if (test.empty() || copy.empty()) {
-        std::vector<Edit> edits(test.size(), Edit::Missed);
-        edits.insert(edits.end(), copy.size(), Edit::Extra);
-        return edits;
+                            const AlignmentLimits& limits, AlignmentProgress* progress) {
+    // A character that opens (or ends) both texts is copied by some preferred
+    // alignment: moving it onto its twin trades a wrong character or a
+    // missed and an extra one for none, or a run of missed or extra
+    // characters for one as long.
+    std::size_t head = 0;
+    while (head < test.size() && head < copy.size() && test[head] == copy[head]) ++head;
+    std::size_t tail = 0;
+    while (tail < test.size() - head && tail < copy.size() - head &&
+           test[test.size() - 1 - tail] == copy[copy.size() - 1 - tail])
+        ++tail;
+    const std::string_view testMiddle = test.substr(head, test.size() - head - tail);
+    const std::string_view copyMiddle = copy.substr(head, copy.size() - head - tail);
+
+    std::vector<Step> steps(head, Step::Diagonal);
+    if (testMiddle.empty() || copyMiddle.empty()) {
+        steps.insert(steps.end(), testMiddle.size(), Step::Missed);
+        steps.insert(steps.end(), copyMiddle.size(), Step::Extra);
+    } else {
+        const std::vector<Step> middle = Aligner(testMiddle, copyMiddle, limits, progress).align();
+        steps.insert(steps.end(), middle.begin(), middle.end());
     }
-    return nameSteps(Aligner(test, copy, limits).align(), test, copy);
+    steps.insert(steps.end(), tail, Step::Diagonal);
+    return nameSteps(steps, test, copy);
 }
 
 ErrorCounts countErrors(const std::vector<Edit>& edits) {

@@ -31,25 +31,38 @@ struct ErrorCounts {
 /// How the search is split up. The defaults suit every text; the tests
 /// change them to reach every path on short texts.
 struct AlignmentLimits {
-    /// A part of the alignment is searched for the preferred alignment, cell
-    /// by cell in the band of diagonals its least cost leaves open, when the
-    /// band has at most this many cells ...
-    std::int64_t exactCells = std::int64_t{1} << 24;
-    /// ... or at most this many cells per 64-bit word that the search by
-    /// least cost alone takes over the same part. A part beyond both is split
-    /// by the least cost alone, found 64 cells at a time (see alignment.cpp).
-    std::int64_t exactCellsPerWord = 8;
     /// Parts whose band has at most this many cells are solved in one table
-    /// and traced back; larger ones are halved first.
-    std::int64_t tableCells = std::int64_t{1} << 18;
+    /// and traced back.
+    std::int64_t tableCells = std::int64_t{1} << 15;
+    /// Parts with at most this many cells in their band are split by the
+    /// search cell by cell, larger ones by the bit-parallel search of a
+    /// column that every alignment of least cost crosses at one cell.
+    std::int64_t cellSearchCells = std::int64_t{1} << 16;
+    /// How many columns on each side of a part's middle may be tried for
+    /// such a crossing before the part is split cell by cell.
+    std::int64_t crossingWindow = 48;
+    /// The band of diagonals, each side of the straight path, that the
+    /// first bound on the least cost is found in; doubled while the bound
+    /// improves.
+    std::int64_t firstSlack = 64;
+};
+
+/// Told from time to time how far an alignment has come, so that a long
+/// grading can show it.
+class AlignmentProgress {
+public:
+    virtual ~AlignmentProgress() = default;
+    /// `done` of `total` (at least 1) is done.
+    virtual void tell(std::int64_t done, std::int64_t total) = 0;
 };
 
 /// The edits, in order, that turn `test` into `copy` (both of sent
 /// characters): walking them takes a test character for each Copied, Wrong
 /// and Missed, a copy character for each Copied, Wrong and Extra.
-std::vector<Edit> alignCopy(std::string_view test, std::string_view copy,
-                            const AlignmentLimits& limits = {});
+[[nodiscard]] std::vector<Edit> alignCopy(std::string_view test, std::string_view copy,
+                                          const AlignmentLimits& limits = {},
+                                          AlignmentProgress* progress = nullptr);
 
-ErrorCounts countErrors(const std::vector<Edit>& edits);
+[[nodiscard]] ErrorCounts countErrors(const std::vector<Edit>& edits);
 
 }  // namespace plor

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -28,15 +29,19 @@ struct Grading {
     ErrorCounts errors;
     std::vector<Edit> edits;  // the alignment, as alignCopy gives it
     SlotCount testSlots = 0;
+    std::int64_t testCharacters = 0;
 
     bool passedAt(int wpm) const { return solidCopy.slots >= slotsNeededAt(wpm); }
 };
 
-/// Grades `copy` against `test`, both of sent characters.
-Grading gradeCopy(std::string_view test, std::string_view copy);
+/// Grades `copy` against `test`, both of sent characters, telling
+/// `progress` (when there is one) how far the alignment has come.
+[[nodiscard]] Grading gradeCopy(std::string_view test, std::string_view copy,
+                                AlignmentProgress* progress = nullptr);
 
-inline Grading gradeCopy(const SentText& test, const SentText& copy) {
-    return gradeCopy(test.characters(), copy.characters());
+[[nodiscard]] inline Grading gradeCopy(const SentText& test, const SentText& copy,
+                                       AlignmentProgress* progress = nullptr) {
+    return gradeCopy(test.characters(), copy.characters(), progress);
 }
 
 }  // namespace plor

@@ -91,7 +91,15 @@ void writeRow(const Row& row, std::size_t testSlots, OutputStream& report) {
     report.put('\n');
 }
 
-void writeGradingSummary(const Grading& grading, OutputStream& report) {
+void writeSolidCopyVerdict(const Grading& grading, int wpm, OutputStream& report) {
+    report.write("Solid copy at ");
+    report.writeNumber(static_cast<std::uint64_t>(wpm), 2);
+    report.write(" wpm needs ");
+    report.writeNumber(static_cast<std::uint64_t>(slotsNeededAt(wpm)), 3);
+    report.write(grading.passedAt(wpm) ? " slots: passed.\n" : " slots: not passed.\n");
+}
+
+void writeGradingSummary(const Grading& grading, const GradingRules& rules, OutputStream& report) {
     auto number = [&report](std::int64_t value, int width) {
         report.writeNumber(static_cast<std::uint64_t>(value), width);
     };
@@ -108,21 +116,25 @@ void writeGradingSummary(const Grading& grading, OutputStream& report) {
     report.write(" missed, ");
     number(grading.errors.extra, 5);
     report.write(" extra) in ");
+    number(grading.testCharacters, 5);
+    report.write(" characters (");
     number(grading.testSlots, 5);
-    report.write(" slots of the test.\n\n");
-    for (int wpm : GradedSpeeds) {
-        report.write("Solid copy at ");
-        number(wpm, 2);
-        report.write(" wpm needs ");
-        number(slotsNeededAt(wpm), 3);
-        report.write(grading.passedAt(wpm) ? " slots: passed.\n" : " slots: not passed.\n");
+    report.write(" slots) of the test.\n\n");
+    if (rules.pass.kind == PassRule::Kind::MostErrors) {
+        report.write("At most ");
+        number(rules.pass.mostErrors, 0);
+        report.write(passes(grading, rules) ? " errors: passed.\n" : " errors: not passed.\n");
+    } else if (rules.speed != 0) {
+        writeSolidCopyVerdict(grading, rules.speed, report);
+    } else {
+        for (int wpm : GradedSpeeds) writeSolidCopyVerdict(grading, wpm, report);
     }
 }
 
 }  // namespace
 
 void writeGradingReport(std::string_view test, std::string_view copy, const Grading& grading,
-                        OutputStream& report) {
+                        const GradingRules& rules, OutputStream& report) {
     writeReportHead(report);
     Row row;
     SlotCount slot = 0;  // the first slot of the next test character
@@ -156,7 +168,7 @@ void writeGradingReport(std::string_view test, std::string_view copy, const Grad
     }
     writeRowsBefore(slot);
     writeRow(row, static_cast<std::size_t>(slot - row.start), report);
-    writeGradingSummary(grading, report);
+    writeGradingSummary(grading, rules, report);
 }
 
 }  // namespace plor

@@ -1,25 +1,26 @@
 // The grading report: the report head, each row of the test's listing with
 // the copy under it and, under a row with an error, a row of marks; then the
-// solid copy, the errors and whether the test is passed at each speed.
+// solid copy, the errors and the verdict by the grading's rules.
 #pragma once
 
 #include <string_view>
 
 #include "text/output_stream.hpp"
 #include "grade/grading.hpp"
+#include "grade/grading_rules.hpp"
 #include "text/sent_text.hpp"
 
 namespace plor {
 
 /// Writes the whole grading report of `grading`, made of `test` and `copy`
-/// (sent characters), from the head to the last line with its line end. A
-/// failed write shows in report.failed().
+/// (sent characters), from the head to the last line with its line end, its
+/// verdict by `rules`. A failed write shows in report.failed().
 void writeGradingReport(std::string_view test, std::string_view copy, const Grading& grading,
-                        OutputStream& report);
+                        const GradingRules& rules, OutputStream& report);
 
 inline void writeGradingReport(const SentText& test, const SentText& copy, const Grading& grading,
-                               OutputStream& report) {
-    writeGradingReport(test.characters(), copy.characters(), grading, report);
+                               const GradingRules& rules, OutputStream& report) {
+    writeGradingReport(test.characters(), copy.characters(), grading, rules, report);
 }
 
 }  // namespace plor

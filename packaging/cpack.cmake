@@ -11,6 +11,12 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The encoders' libraries are loaded when a recording needs them, so
+# dpkg-shlibdeps does not see them: the build names their packages, and the
+# libraries dpkg-shlibdeps finds are added after them.
+get_property(PLOR_ENCODER_PACKAGES GLOBAL PROPERTY PLOR_ENCODER_PACKAGES)
+list(REMOVE_DUPLICATES PLOR_ENCODER_PACKAGES)
+list(JOIN PLOR_ENCODER_PACKAGES ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The long description, after the summary line.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "plor is for the people who prepare the texts of Morse code examinations.
@@ -21,9 +27,9 @@ requires (A-Z, 0-9 and . , / ? - @ $) and, if not, which are there and
 which are missing; and gives the test's length in slots and its sending
 time at 5, 13 and 20 words per minute.
 .
-It also records the text as Morse code audio in a WAV file, with standard
-or Farnsworth timing, and grades a candidate's copy against the test by
-its longest solid copy.")
+It also records the text as Morse code audio (WAV, FLAC, Ogg Vorbis,
+Opus or MP3), with standard or Farnsworth timing, and grades a
+candidate's copy against the test by its longest solid copy.")
 
 # Debian wants the manual page and the changelog compressed, and no
 # timestamps in them; this runs on the staged files before they are packed.

@@ -53,7 +53,7 @@ double KeyedTone::sineAt(std::int64_t phase) const {
     }
 }
 
-void KeyedTone::render(std::size_t length, unsigned char* out) const {
+void KeyedTone::render(std::size_t length, std::int16_t* out) const {
     // The rise and the fall each take at most half of the element. The
     // envelope is taken at the middle of each sample, which makes it
     // symmetric: the fall is the rise backwards.
@@ -70,9 +70,7 @@ void KeyedTone::render(std::size_t length, unsigned char* out) const {
             double s = quarterSine((duration - t) / rise);
             envelope = s * s;
         }
-        auto sample = static_cast<std::uint16_t>(roundToInt(Amplitude * envelope * sineAt(phase)));
-        out[2 * n] = static_cast<unsigned char>(sample & 0xFF);
-        out[2 * n + 1] = static_cast<unsigned char>(sample >> 8);
+        out[n] = static_cast<std::int16_t>(roundToInt(Amplitude * envelope * sineAt(phase)));
         phase += toneHz_;
         if (phase >= sampleRate_) phase -= sampleRate_;
     }

@@ -24,9 +24,8 @@ public:
     /// Values within the ranges of record_settings.hpp.
     KeyedTone(int toneHz, int sampleRate, int riseMs);
 
-    /// Writes an element of `length` samples as 16-bit signed little-endian
-    /// PCM: 2 * length bytes at `out`.
-    void render(std::size_t length, unsigned char* out) const;
+    /// Writes an element of `length` samples to `out`.
+    void render(std::size_t length, std::int16_t* out) const;
 
     /// The peak of the tone: half of full scale.
     static constexpr int Amplitude = 16384;

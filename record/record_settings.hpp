@@ -1,5 +1,5 @@
 // The settings of a recording (the speeds, the tone, the sample rate, the
-// rise of the keying) with their ranges, and the checks of the values the
+// rise of the keying, the container) with their ranges, and the checks of the values the
 // user gives for them.
 //
 // The command line owns the options and their messages; it calls these
@@ -8,6 +8,9 @@
 
 #include <optional>
 #include <string_view>
+
+#include "record/audio_format.hpp"
+#include "record/band_conditions.hpp"
 
 namespace plor {
 
@@ -33,6 +36,10 @@ inline constexpr int DefaultToneHz = 750;
 inline constexpr int MinSampleRate = 8000;
 inline constexpr int MaxSampleRate = 96000;
 inline constexpr int DefaultSampleRate = 22050;
+/// An MP3 of 16 kbit/s is made at this rate unless the user gives one: LAME
+/// would resample a higher rate down, which takes it more time than the
+/// encoding, and the rate holds every tone up to 3000 Hz.
+inline constexpr int DefaultMp3SampleRate = 11025;
 
 /// The rise and the fall of each element, in milliseconds; 0 is hard keying.
 inline constexpr int MinRiseMs = 0;
@@ -43,7 +50,14 @@ struct RecordSettings {
     Speed speed{DefaultCharacterWpm, DefaultCharacterWpm};
     int toneHz = DefaultToneHz;
     int sampleRate = DefaultSampleRate;
+    /// True when the user gave the rate: otherwise an MP3 is made at
+    /// DefaultMp3SampleRate.
+    bool sampleRateGiven = false;
     int riseMs = DefaultRiseMs;
+    /// The container --format asked for; without it, OUTPUT's extension
+    /// decides (see formatOfOutput).
+    std::optional<AudioFormat> format;
+    BandConditions band;  // none by default
 };
 
 /// Reads a SPEED value, `S` or `S/C`, whole numbers with

@@ -1,44 +1,70 @@
-// The recording of an exam text: its size and sending time, known before
-// anything is written, and the WAV file itself.
+// The recording of an exam text, its three parts put together: the key
+// timeline of the sent text (key_timeline.hpp), the keyed tone rendered from
+// it (tone_renderer.hpp), and the container (audio_file.hpp: WAV, FLAC, Ogg
+// Vorbis, Opus, MP3).
 //
-// The file is a canonical RIFF/WAVE file of 16-bit signed mono PCM,
-// little-endian whatever the host: the 44-byte header with the exact data
-// size, then the samples. Half a second of silence comes before the first
-// element and after the last. The samples are produced element by element
-// and handed to the stream as they are made, so memory does not grow with the
-// length of the recording. The stream is opened, flushed to its file and
-// closed by the caller.
+// Whether a recording can be made is known before any output is opened,
+// and so is its sending time; the samples are made block by block as the
+// container writes them, so memory does not grow with the length of the
+// recording. The stream is opened, flushed to its file and closed by the
+// caller.
 #pragma once
 
-#include <cstdint>
+#include <cstddef>
 
-#include "text/output_stream.hpp"
-#include "record/morse_text.hpp"
+#include "record/audio_file.hpp"
+#include "record/audio_format.hpp"
 #include "record/record_settings.hpp"
+#include "text/decimal.hpp"
+#include "text/output_stream.hpp"
+#include "text/sent_text.hpp"
 
 namespace plor {
 
-inline constexpr std::uint64_t WaveHeaderBytes = 44;
+/// The most sent characters the record job keeps (its SentText's cap): a
+/// text with more would pass what a WAV file can hold at any settings, which
+/// recording.cpp checks at compile time.
+inline constexpr std::size_t MostRecordedCharacters = std::size_t{1} << 23;
 
-/// The most data a WAV file can hold: its RIFF chunk's 32-bit size counts
-/// the data and the 36 bytes of the header after that field.
-inline constexpr std::uint64_t MaxWaveDataBytes = 0xFFFFFFFFU - 36;
+/// The container of a recording: --format's, or the one OUTPUT's name asks
+/// for (WAV without a name).
+[[nodiscard]] AudioFormat chosenFormat(const RecordSettings& settings, const char* outputName);
 
-/// The bytes of samples the recording of `text` takes with `settings`, the
-/// silence at both ends included (the file is WaveHeaderBytes more).
-std::uint64_t waveDataBytes(const MorseText& text, const RecordSettings& settings);
+/// The sample rate of a recording in `format`: the one the user gave, or the
+/// format's default.
+[[nodiscard]] int recordingRate(const RecordSettings& settings, AudioFormat format);
 
-/// True when the recording fits in a WAV file; a recording that does not is
-/// refused before any output is opened.
-bool fitsWaveFile(const MorseText& text, const RecordSettings& settings);
+/// Whether a recording can be made, known before any output is opened.
+enum class RecordCheck {
+    Fits,
+    PastWaveLimit,      // its data would pass the 4 GiB a WAV file can hold
+    TooManyCharacters,  // more than MostRecordedCharacters, in a format without a limit
+};
+
+[[nodiscard]] RecordCheck checkRecording(const SentText& text, const RecordSettings& settings,
+                                         AudioFormat format = AudioFormat::Wav);
 
 /// The true sending time in minutes: from the start of the first element to
 /// the end of the last, without the silence at the ends.
-double sendingMinutes(const MorseText& text, Speed speed);
+[[nodiscard]] double sendingMinutes(const SentText& text, Speed speed);
+/// The same with the band conditions of `settings`: word space and a hand
+/// key change it.
+[[nodiscard]] double sendingMinutes(const SentText& text, const RecordSettings& settings);
 
-/// Writes the whole WAV file to `out` and flushes `out` to its file. Returns
-/// false when a write failed (the stream then tells failed()), or when the
-/// recording does not fit, in which case nothing is written.
-[[nodiscard]] bool writeRecording(const MorseText& text, const RecordSettings& settings, OutputStream& out);
+/// The same, exact in ticks, rounded to two decimals as the user is told it.
+[[nodiscard]] DecimalText sendingMinutesText(const SentText& text, const RecordSettings& settings);
+
+/// Writes the whole recording in `format`, which must be built, to `out`
+/// and flushes `out` to its file. False when a write or the encoder failed
+/// (the stream then tells failed() if a write did), or when the recording
+/// does not pass checkRecording, in which case nothing is written.
+[[nodiscard]] bool writeRecording(const SentText& text, const RecordSettings& settings, AudioFormat format,
+                                  const AudioTags& tags, OutputStream& out);
+
+/// The same as WAV, untagged.
+[[nodiscard]] inline bool writeRecording(const SentText& text, const RecordSettings& settings,
+                                         OutputStream& out) {
+    return writeRecording(text, settings, AudioFormat::Wav, AudioTags{}, out);
+}
 
 }  // namespace plor

@@ -52,6 +52,7 @@ void SentText::seeProsignByte(unsigned char byte) {
     }
     inProsign_ = false;
     if (byte != '>' || prosignLetters_ < MinProsignLetters) return;
+    ++prosigns_;
     for (std::size_t letter = 1; letter < prosignLetters_; ++letter)
         gaps_[prosignStart_ + letter] = Gap::Joined;
 }

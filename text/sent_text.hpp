@@ -62,8 +62,8 @@ inline constexpr std::size_t MaxProsignLetters = 7;
 
 class SentText {
 public:
-    /// The most sent characters a text may have unless the job says fewer:
-    /// more than any recording can hold.
+    /// The most sent characters a text may have unless the job sets a cap of
+    /// its own (the record job keeps more: recording.hpp).
     static constexpr std::size_t MaxCharacters = std::size_t{1} << 22;
 
     explicit SentText(std::size_t most = MaxCharacters) : most_(most) {}
@@ -92,6 +92,9 @@ public:
     /// Slots the characters take in the listing: the test's length.
     SlotCount slots() const { return slots_; }
 
+    /// Prosigns read: each is written with two brackets that are not sent.
+    std::size_t prosigns() const { return prosigns_; }
+
 private:
     void addCharacter(unsigned char folded);
     void seeProsignByte(unsigned char byte);
@@ -100,6 +103,7 @@ private:
     std::string characters_;
     std::vector<Gap> gaps_;
     SlotCount slots_ = 0;
+    std::size_t prosigns_ = 0;
     bool tooLong_ = false;
     bool wordGapPending_ = false;
     // A prosign being read: its `<` was seen and `prosignLetters_` letters

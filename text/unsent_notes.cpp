@@ -30,6 +30,10 @@ constexpr std::array<bool, 256> Quiet = makeQuiet();
 UnsentNotes::UnsentNotes(std::FILE* out, const char* name) : out_(out), name_(showName(name)) {}
 
 void UnsentNotes::see(const unsigned char* bytes, std::size_t size) {
+    if (out_ == nullptr) {
+        countOnly(bytes, size);
+        return;
+    }
     for (std::size_t i = 0; i < size; ++i) {
         unsigned char b = bytes[i];
         if (sequenceSize_ == 0 && Quiet[b]) {
@@ -40,6 +44,22 @@ void UnsentNotes::see(const unsigned char* bytes, std::size_t size) {
                 ++column_;
             }
             continue;
+        }
+        seeByte(b);
+    }
+}
+
+// Counting alone needs no line or column: a byte that is a character of its
+// own is counted at once, and only a sequence's bytes take the long way.
+void UnsentNotes::countOnly(const unsigned char* bytes, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i) {
+        unsigned char b = bytes[i];
+        if (sequenceSize_ == 0) {
+            if (Quiet[b]) continue;
+            if (utf8Length(b) == 0) {
+                ++notes_;
+                continue;
+            }
         }
         seeByte(b);
     }
@@ -78,7 +98,7 @@ void UnsentNotes::noteCutShortSequence() {
 }
 
 void UnsentNotes::note(std::uint64_t column, const unsigned char* character, std::size_t size) {
-    if (notes_++ >= MostNotes) return;
+    if (notes_++ >= MostNotes || out_ == nullptr) return;
     // A quote or backslash is escaped, so that the quotes around a note
     // always end it.
     char shown[MostShownBytes];
@@ -98,6 +118,7 @@ void UnsentNotes::note(std::uint64_t column, const unsigned char* character, std
 
 bool UnsentNotes::finish() {
     if (sequenceSize_ > 0) noteCutShortSequence();
+    if (out_ == nullptr) return true;
     if (notes_ > MostNotes &&
         std::fprintf(out_, "%s: %llu more characters are not sent\n", name_.c_str(),
                      static_cast<unsigned long long>(notes_ - MostNotes)) < 0)

@@ -23,6 +23,8 @@ public:
     static constexpr std::uint64_t MostNotes = 100;
 
     /// Notes on the text named `name` go to `out`, which stays the caller's.
+    /// With a null `out` nothing is written: the unsent characters are only
+    /// counted.
     UnsentNotes(std::FILE* out, const char* name);
 
     /// Looks at the next piece of the text.
@@ -33,7 +35,11 @@ public:
     /// not be written.
     [[nodiscard]] bool finish();
 
+    /// The unsent characters seen, noted or not; after finish(), all of them.
+    std::uint64_t count() const { return notes_; }
+
 private:
+    void countOnly(const unsigned char* bytes, std::size_t size);
     void seeByte(unsigned char b);
     void note(std::uint64_t column, const unsigned char* character, std::size_t size);
     void noteCutShortSequence();

@@ -15,8 +15,9 @@ TEST_F(Cli, HelpNamesEveryOptionAndWritesNothingElse) {
     EXPECT_EQ(help.standardError, "");
     EXPECT_EQ(help.standardOutput.rfind("Usage: plor [OPTION]... INPUT [OUTPUT]\n", 0), 0u)
         << help.standardOutput;
-    for (const char* option : {"-u, --unsent", "--record=SPEED", "--tone=HZ", "--rate=HZ",
-                               "--rise=MS", "--grade=COPY", "-h, --help", "-V, --version",
+    for (const char* option : {"-u, --unsent", "--record=SPEED", "--format=NAME", "--tone=HZ",
+                               "--rate=HZ", "--rise=MS", "--noise=DB", "--grade=COPY", "--speed=S",
+                               "--pass=RULE", "--summary=CSV", "-h, --help", "-V, --version",
                                "Exit status"})
         EXPECT_NE(help.standardOutput.find(option), std::string::npos) << option;
     EXPECT_FALSE(fs::exists(at("out.txt")));
@@ -67,6 +68,9 @@ OptionErrorCase badValue(const std::string& option, const std::string& value) {
         {"rate", "HZ is a whole number with 8000 <= HZ <= 96000"},
         {"rise", "MS is a whole number with 0 <= MS <= 20"},
         {"grade", "COPY is the name of a file, or - for standard input"},
+        {"speed", "S is a whole number with 1 <= S <= 60"},
+        {"pass", "RULE is solid, or errors:K with K a whole number, 0 <= K <= 2097152"},
+        {"summary", "CSV is the name of a file (not -)"},
     };
     return {{"--" + option + "=" + value, "now.txt", "out.wav"},
             "invalid value '" + value + "' for option '--" + option + "': " + Allowed.at(option)};
@@ -113,7 +117,20 @@ INSTANTIATE_TEST_SUITE_P(
         OptionErrorCase{{"--record=13", "now.txt", "a.wav", "b.wav"},
                         "'--record' needs INPUT and OUTPUT files (OUTPUT - is standard output)"},
         OptionErrorCase{{"--grade=-", "-", "out.txt"},
-                        "INPUT and COPY cannot both be standard input"}));
+                        "INPUT and COPY cannot both be standard input"},
+        OptionErrorCase{{"--grade=-", "--grade=now.txt", "--grade=-", "now.txt", "out.txt"},
+                        "two COPY files cannot both be standard input"},
+        // The grading's rules: their values, and only with --grade.
+        badValue("speed", "0"), badValue("speed", "61"), badValue("speed", "5.5"),
+        badValue("pass", "often"), badValue("pass", "errors:-1"), badValue("pass", "errors:"),
+        badValue("pass", "errors:2097153"), badValue("summary", "-"), badValue("summary", ""),
+        OptionErrorCase{{"--speed=13", "now.txt", "out.txt"}, "'--speed' needs '--grade' or '--compose'"},
+        OptionErrorCase{{"--pass=solid", "now.txt", "out.txt"}, "'--pass' needs '--grade'"},
+        OptionErrorCase{{"--record=13", "--pass=errors:3", "now.txt", "out.wav"},
+                        "'--pass' needs '--grade'"},
+        OptionErrorCase{{"--summary=s.csv", "now.txt"}, "'--summary' needs '--grade'"},
+        OptionErrorCase{{"--grade=now.txt", "--summary=out.txt", "now.txt", "out.txt"},
+                        "the summary CSV and OUTPUT cannot be the same file"}));
 
 // A file whose name begins with "-" comes after "--", or with a path.
 TEST_F(Cli, FileNamedLikeAnOptionAfterTheEndOfOptions) {

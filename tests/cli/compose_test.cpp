@@ -147,7 +147,7 @@ TEST_P(CliComposeErrors, TellWhatIsWrongAndTouchNothing) {
 }
 
 const std::string SeedRange = "SEED is a whole number with 0 <= SEED <= 18446744073709551615";
-const std::string SpeedRange = "S is a whole number with 5 <= S <= 40";
+const std::string ComposeSpeedRange = "a composed exam's S is a whole number with 5 <= S <= 40";
 const std::string MinutesRange = "M is a whole number with 1 <= M <= 60";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -163,14 +163,16 @@ INSTANTIATE_TEST_SUITE_P(
         ComposeError{{"--compose=18446744073709551616", "exam.txt"},
                      "invalid value '18446744073709551616' for option '--compose': " + SeedRange},
         ComposeError{{"--compose=7", "--speed=4", "exam.txt"},
-                     "invalid value '4' for option '--speed': " + SpeedRange},
-        ComposeError{{"--compose=7", "--speed=41", "exam.txt"},
-                     "invalid value '41' for option '--speed': " + SpeedRange},
+                     "invalid value '4' for option '--speed': " + ComposeSpeedRange},
+        ComposeError{{"--speed=41", "exam.txt", "--compose=7"},
+                     "invalid value '41' for option '--speed': " + ComposeSpeedRange},
+        ComposeError{{"--compose=7", "--speed=61", "exam.txt"},
+                     "invalid value '61' for option '--speed': S is a whole number with 1 <= S <= 60"},
         ComposeError{{"--compose=7", "--minutes=0", "exam.txt"},
                      "invalid value '0' for option '--minutes': " + MinutesRange},
         ComposeError{{"--compose=7", "--minutes=61", "exam.txt"},
                      "invalid value '61' for option '--minutes': " + MinutesRange},
-        ComposeError{{"--speed=5", "now.txt"}, "'--speed' needs '--compose'"},
+        ComposeError{{"--speed=5", "now.txt"}, "'--speed' needs '--grade' or '--compose'"},
         ComposeError{{"--grade=now.txt", "--minutes=5", "now.txt"}, "'--minutes' needs '--compose'"},
         ComposeError{{"now.txt", "--quiz=quiz.txt"}, "'--quiz' needs '--compose'"},
         ComposeError{{"--compose=7", "-u", "exam.txt"}, "'--unsent' cannot go with '--compose'"},

@@ -1,5 +1,6 @@
 // --grade from the command line: the grading report where the report would
-// go, both texts guarded, and the failures of either text.
+// go, both texts guarded, and the failures of either text; the rules of the
+// verdict; a session of several copies, its summary and its CSV.
 #include "support/cli_fixture.hpp"
 #include "support/report_capture.hpp"
 
@@ -93,6 +94,124 @@ TEST_F(CliGrade, UnsentNotesForBothTexts) {
     EXPECT_EQ(outcome.standardError,
               "test.txt:1:3: \"(\" is not sent\ntyped.txt:1:3: \"=\" is not sent\n");
     EXPECT_EQ(outcome.exitStatus, 0);
+}
+
+// The rules on the practice copy, which has 55 slots of solid copy and three
+// errors: passed and not passed by one slot and by one error.
+TEST_F(CliGrade, VerdictByTheRules) {
+    const struct {
+        std::vector<std::string> options;
+        std::string lines;
+    } rows[] = {
+        {{"--speed=11"}, "Solid copy at 11 wpm needs  55 slots: passed.\n"},
+        {{"--speed", "12"}, "Solid copy at 12 wpm needs  60 slots: not passed.\n"},
+        {{"--pass=errors:3"}, "At most 3 errors: passed.\n"},
+        {{"--pass=errors:2", "--speed=5"}, "At most 2 errors: not passed.\n"},
+        {{"--pass=solid", "--speed=11"}, "Solid copy at 11 wpm needs  55 slots: passed.\n"},
+    };
+    const std::string errors = "Errors:     3 (    1 wrong,     1 missed,     1 extra) in   117 "
+                               "characters (  134 slots) of the test.\n\n";
+    for (const auto& row : rows) {
+        std::vector<std::string> arguments = {"--grade=copy.txt", "practice.txt", "grade.txt"};
+        arguments.insert(arguments.begin() + 1, row.options.begin(), row.options.end());
+        Outcome outcome = run(arguments);
+        EXPECT_EQ(outcome.exitStatus, 0);
+        const std::string report = readFile(at("grade.txt"));
+        const std::size_t verdict = report.find(errors);
+        ASSERT_NE(verdict, std::string::npos) << row.options[0];
+        EXPECT_EQ(report.substr(verdict + errors.size()), row.lines) << row.options[0];
+        // All before the verdict is the grading without rules.
+        EXPECT_EQ(report.substr(0, verdict), golden.substr(0, verdict)) << row.options[0];
+    }
+}
+
+class CliGradeSession : public CliGrade {
+protected:
+    void SetUp() override {
+        CliGrade::SetUp();
+        writeFile(at("blank.txt"), "");
+    }
+    // The grading of the practice copy as a session shows it, at 13 wpm.
+    std::string practiceGrading() const {
+        std::string grading = golden.substr(0, golden.find("Solid copy at  5 wpm"));
+        return grading + "Solid copy at 13 wpm needs  65 slots: not passed.\n";
+    }
+    // The grading of the blank copy, as plor wrote it alone.
+    std::string blankGrading() const { return readFile(at("blank.grade")); }
+};
+
+// A copy that cannot be opened is told and the others are graded; the run
+// then ends as a failure, with the session's output and its CSV complete.
+TEST_F(CliGradeSession, GradesEveryCopyThatCanBeReadThenSummarises) {
+    Outcome blank = run({"--grade=blank.txt", "--speed=13", "practice.txt", "blank.grade"});
+    ASSERT_EQ(blank.exitStatus, 0);
+    Outcome outcome = run({"--grade=copy.txt", "--grade=absent.txt", "--grade=blank.txt",
+                           "--speed=13", "--summary=session.csv", "practice.txt", "grade.txt"});
+    EXPECT_EQ(outcome.standardOutput,
+              "\nUnable to open copy file, \"absent.txt\"!\n\n" + AbnormalEnd);
+    EXPECT_EQ(outcome.exitStatus, 1);
+    const std::string expected =
+        "Copy     1 of     3: copy.txt\n\n" + practiceGrading() +
+        "\nCopy     2 of     3: absent.txt\n\nThis copy was not graded.\n"
+        "\nCopy     3 of     3: blank.txt\n\n" + blankGrading() +
+        "\nSummary of     3 copies:\n\n"
+        "   solid    from  errors   wrong  missed   extra  verdict           copy\n"
+        "      55      13       3       1       1       1  not passed        copy.txt\n"
+        "                                                  not graded        absent.txt\n"
+        "       0       0     117       0     117       0  not passed        blank.txt\n";
+    const std::string report = readFile(at("grade.txt"));
+    EXPECT_EQ(report, expected) << firstDifference(expected, report);
+    EXPECT_EQ(readFile(at("session.csv")),
+              "copy,solid copy,from slot,errors,wrong,missed,extra,verdict\r\n"
+              "\"copy.txt\",55,13,3,1,1,1,not passed\r\n"
+              "\"absent.txt\",,,,,,,not graded\r\n"
+              "\"blank.txt\",0,0,117,0,117,0,not passed\r\n");
+}
+
+TEST_F(CliGradeSession, AllCopiesGradedEndNormally) {
+    test::Run how;
+    how.arguments = {"--grade=copy.txt", "--grade=-", "practice.txt", "grade.txt"};
+    how.standardInput = sourceFile("tests/data/practice-copy.txt");
+    Outcome outcome = run(how);
+    EXPECT_EQ(outcome.standardOutput, NormalEnd);
+    EXPECT_EQ(outcome.exitStatus, 0);
+    const std::string report = readFile(at("grade.txt"));
+    EXPECT_NE(report.find("      55      13       3       1       1       1  passed at  5 wpm  -\n"),
+              std::string::npos)
+        << report;
+}
+
+TEST_F(CliGradeSession, CopiesThatCannotBeReadOrAreTooLongAreLeftOut) {
+    writeFile(at("huge.txt"), std::string((1 << 20) + 1, 'e'));
+    Outcome outcome = run({"--grade=/proc/self/mem", "--grade=huge.txt", "--grade=copy.txt",
+                           "practice.txt", "grade.txt"});
+    EXPECT_EQ(outcome.standardOutput,
+              "\nUnable to read copy file, \"/proc/self/mem\"!\n\n"
+              "\nUnable to grade copy file, \"huge.txt\"!\n" + TooMany + "\n" + AbnormalEnd);
+    EXPECT_EQ(outcome.exitStatus, 1);
+    const std::string report = readFile(at("grade.txt"));
+    EXPECT_NE(report.find("  not graded        /proc/self/mem\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("  not graded        huge.txt\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("  passed at  5 wpm  copy.txt\n"), std::string::npos) << report;
+}
+
+TEST_F(CliGradeSession, SummaryThatCannotBeWrittenIsAFailure) {
+    const struct {
+        const char* summary;
+        std::string told;
+    } rows[] = {
+        {"/dev/full", "\nUnable to write summary file, \"/dev/full\"!\n\n" + AbnormalEnd},
+        {"copy.txt", "\nUnable to open summary file, \"copy.txt\"!\n\n" + AbnormalEnd},
+        {"no/such/dir.csv", "\nUnable to open summary file, \"no/such/dir.csv\"!\n\n" + AbnormalEnd},
+    };
+    for (const auto& row : rows) {
+        Outcome outcome = run({"--grade=copy.txt", std::string("--summary=") + row.summary,
+                               "practice.txt", "grade.txt"});
+        EXPECT_EQ(outcome.standardOutput, row.told) << row.summary;
+        EXPECT_EQ(outcome.exitStatus, 1) << row.summary;
+        EXPECT_EQ(readFile(at("grade.txt")), golden) << row.summary;
+    }
+    EXPECT_EQ(readFile(at("copy.txt")), sourceFile("tests/data/practice-copy.txt"));
 }
 
 }  // namespace

@@ -61,6 +61,13 @@ TEST_F(Cli, RecordingToStandardOutputIsTheSameFile) {
     EXPECT_EQ(run(how).standardOutput, readFile(at("file.wav")));
 }
 
+// The formats this plor records, from the line --version gives.
+std::string builtFormats(Cli& cli) {
+    const std::string version = cli.run({"--version"}).standardOutput;
+    std::string::size_type from = version.find("Records ");
+    return version.substr(from, version.find_first_of(";.", from) - from);
+}
+
 struct RecordFailureCase {
     const char* name;
     std::vector<std::string> arguments;
@@ -94,11 +101,161 @@ INSTANTIATE_TEST_SUITE_P(
                               AbnormalEnd}),
     [](const auto& param) { return std::string(param.param.name); });
 
+// Past the most sent characters a recording keeps, a WAV would pass 4 GiB
+// at any settings, and so it says; an encoded format, which has no such
+// limit, is refused for the characters.
+TEST_F(Cli, ATextPastTheMostCharactersIsRefused) {
+    writeFile(at("huge.txt"), std::string((std::size_t{1} << 23) + 1, 'E'));
+    Outcome wave = run({"--record=60", "--rate=8000", "huge.txt", "out.wav"});
+    EXPECT_EQ(wave.exitStatus, 1);
+    EXPECT_EQ(wave.standardOutput, "\nUnable to record input file, \"huge.txt\"!\n"
+                                   "Its recording would pass the 4 GiB that a WAV file can hold.\n\n" +
+                                       AbnormalEnd);
+    if (builtFormats(*this).find("FLAC") == std::string::npos) GTEST_SKIP() << "built without FLAC";
+    Outcome flac = run({"--record=60", "huge.txt", "out.flac"});
+    EXPECT_EQ(flac.exitStatus, 1);
+    EXPECT_EQ(flac.standardOutput, "\nUnable to record input file, \"huge.txt\"!\n"
+                                   "It holds more than 8388608 sent characters.\n\n" +
+                                       AbnormalEnd);
+    EXPECT_FALSE(fs::exists(at("out.wav")));
+    EXPECT_FALSE(fs::exists(at("out.flac")));
+}
+
 TEST_F(Cli, RecordingGivesUnsentNotes) {
     writeFile(at("jo.txt"), "JO(ANN)");
     Outcome outcome = run({"--record=13", "-u", "jo.txt", "jo.wav"});
     EXPECT_EQ(outcome.standardError, "jo.txt:1:3: \"(\" is not sent\njo.txt:1:7: \")\" is not sent\n");
     EXPECT_EQ(outcome.exitStatus, 0);
+}
+
+struct FormatCase {
+    const char* name;
+    std::vector<std::string> arguments;  // before the files
+    const char* output;
+    const char* title;    // as --version names the format
+    std::string magic;    // the file's first bytes
+    std::string marker;   // bytes found within its first page
+};
+
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
+
+class CliFormats : public Cli, public testing::WithParamInterface<FormatCase> {};
+
+// --format decides; without it, OUTPUT's extension in any case; any other
+// name, and standard output, are WAV.
+TEST_P(CliFormats, AreChosenByTheOptionOrTheExtension) {
+    const FormatCase& c = GetParam();
+    if (builtFormats(*this).find(c.title) == std::string::npos) GTEST_SKIP() << "built without " << c.title;
+    std::vector<std::string> arguments = {"--record=20"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    arguments.push_back("now.txt");
+    arguments.push_back(c.output);
+    test::Run how;
+    how.arguments = arguments;
+    Outcome outcome = run(how);
+    EXPECT_EQ(outcome.exitStatus, 0) << outcome.standardOutput << outcome.standardError;
+    const std::string file = std::string(c.output) == "-" ? outcome.standardOutput : readFile(at(c.output));
+    EXPECT_EQ(file.substr(0, c.magic.size()), c.magic);
+    EXPECT_NE(file.substr(0, 4096).find(c.marker), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, CliFormats,
+    testing::Values(FormatCase{"Wav", {}, "out.wav", "WAV", "RIFF", "WAVEfmt "},
+                    FormatCase{"OtherName", {}, "out.txt", "WAV", "RIFF", "WAVEfmt "},
+                    FormatCase{"StandardOutput", {}, "-", "WAV", "RIFF", "WAVEfmt "},
+                    FormatCase{"Flac", {}, "out.flac", "FLAC", "fLaC", "TITLE=now"},
+                    FormatCase{"Ogg", {}, "out.ogg", "Ogg Vorbis", "OggS", "vorbis"},
+                    FormatCase{"Oga", {}, "out.OGA", "Ogg Vorbis", "OggS", "vorbis"},
+                    FormatCase{"Opus", {}, "out.opus", "Opus", "OggS", "OpusHead"},
+                    FormatCase{"Mp3", {}, "OUT.Mp3", "MP3", "ID3", "TIT2"},
+                    FormatCase{"OptionOverName", {"--format=flac"}, "out.wav", "FLAC", "fLaC", "ENCODER=plor"},
+                    FormatCase{"OptionToStandardOutput", {"--format", "OPUS"}, "-", "Opus", "OggS",
+                               "COMMENT=20 wpm, characters at 20 wpm, 750 Hz"},
+                    FormatCase{"WavOverName", {"--format=wav"}, "out.mp3", "WAV", "RIFF", "data"}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(Cli, FormatErrorsAreMistakesOfTheCommandLine) {
+    Outcome bad = run({"--record=13", "--format=aiff", "now.txt", "out.aiff"});
+    EXPECT_EQ(bad.exitStatus, 2);
+    EXPECT_EQ(bad.standardOutput,
+              optionError("invalid value 'aiff' for option '--format': NAME is wav, flac, ogg, opus or mp3"));
+    Outcome alone = run({"--format=mp3", "now.txt", "out.mp3"});
+    EXPECT_EQ(alone.exitStatus, 2);
+    EXPECT_EQ(alone.standardOutput, optionError("'--format' needs '--record'"));
+    EXPECT_FALSE(fs::exists(at("out.mp3")));
+    EXPECT_FALSE(fs::exists(at("out.aiff")));
+}
+
+// A format this build was made without is a mistake of the command line,
+// and nothing is written; skipped where every format is built.
+TEST_F(Cli, AFormatNotBuiltIsRefused) {
+    const struct {
+        const char* title;
+        const char* output;
+    } formats[] = {{"FLAC", "out.flac"}, {"Ogg Vorbis", "out.ogg"}, {"Opus", "out.opus"}, {"MP3", "out.mp3"}};
+    const std::string built = builtFormats(*this);
+    int refused = 0;
+    for (const auto& format : formats) {
+        if (built.find(format.title) != std::string::npos) continue;
+        ++refused;
+        Outcome outcome = run({"--record=13", "now.txt", format.output});
+        EXPECT_EQ(outcome.exitStatus, 2);
+        EXPECT_EQ(outcome.standardOutput, optionError(std::string("this plor was built without ") + format.title +
+                                                      ", so it cannot record in it (see 'plor --version')"));
+        EXPECT_FALSE(fs::exists(at(format.output)));
+    }
+    if (refused == 0) GTEST_SKIP() << "every format is built";
+}
+
+TEST_F(Cli, VersionTellsTheFormatsRecorded) {
+    const std::string version = run({"--version"}).standardOutput;
+    EXPECT_NE(version.find("\nRecords WAV"), std::string::npos) << version;
+    EXPECT_EQ(version.back(), '\n');
+}
+
+struct UnsentCountCase {
+    const char* text;
+    std::string line;  // before the length line
+};
+
+class CliUnsentCount : public Cli, public testing::WithParamInterface<UnsentCountCase> {};
+
+// One line tells how many characters are not sent, the brackets of a
+// prosign aside; --unsent gives the notes instead, and no count.
+TEST_P(CliUnsentCount, IsToldBeforeTheLength) {
+    writeFile(at("p.txt"), GetParam().text);
+    Outcome outcome = run({"--record=20", "p.txt", "p.wav"});
+    EXPECT_EQ(outcome.exitStatus, 0);
+    const std::string::size_type length = outcome.standardOutput.find("This recording lasts ");
+    ASSERT_NE(length, std::string::npos);
+    EXPECT_EQ(outcome.standardOutput.substr(0, length), GetParam().line);
+    test::Run how;
+    how.arguments = {"--record=20", "--unsent", "p.txt", "p.wav"};
+    Outcome noted = run(how);
+    EXPECT_EQ(noted.standardOutput.find("--unsent shows where"), std::string::npos);
+    // The notes, as the other jobs give them, name a prosign's brackets too.
+    if (!GetParam().line.empty()) {
+        EXPECT_NE(noted.standardError.find("\" is not sent\n"), std::string::npos);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, CliUnsentCount,
+    testing::Values(UnsentCountCase{"CQ DE K1XYZ <SK>", ""},
+                    UnsentCountCase{"CQ = K1XYZ", "1 character of p.txt is not sent; --unsent shows where\n"},
+                    UnsentCountCase{"JO(ANN) <SK> \xc3\xa9 <<AR>> <S K>",
+                                    "7 characters of p.txt are not sent; --unsent shows where\n"}));
+
+// With the recording on standard output, the count goes with the other
+// status messages, to standard error.
+TEST_F(Cli, UnsentCountFollowsTheStatusMessages) {
+    writeFile(at("p.txt"), "A=B");
+    test::Run how;
+    how.arguments = {"--record=20", "p.txt", "-"};
+    Outcome outcome = run(how);
+    EXPECT_EQ(outcome.standardError.substr(0, 55), "1 character of p.txt is not sent; --unsent shows where\n");
+    EXPECT_EQ(outcome.standardOutput.substr(0, 4), "RIFF");
 }
 
 }  // namespace

@@ -203,7 +203,6 @@ TEST(ComposedCalls, FollowTheRulesOfTheirPrefixes) {
 struct Value {
     const char* text;
     std::optional<std::uint64_t> seed;
-    std::optional<int> speed;
     std::optional<int> minutes;
 };
 
@@ -212,24 +211,18 @@ class SettingValues : public testing::TestWithParam<Value> {};
 TEST_P(SettingValues, AreWholeNumbersInTheirRanges) {
     const Value c = GetParam();
     EXPECT_EQ(parseSeed(c.text), c.seed);
-    EXPECT_EQ(parseComposeSpeed(c.text), c.speed);
     EXPECT_EQ(parseMinutes(c.text), c.minutes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Values, SettingValues,
-    testing::Values(Value{"0", 0, std::nullopt, std::nullopt}, Value{"1", 1, std::nullopt, 1},
-                    Value{"5", 5, 5, 5}, Value{"40", 40, 40, 40}, Value{"41", 41, std::nullopt, 41},
-                    Value{"60", 60, std::nullopt, 60}, Value{"61", 61, std::nullopt, std::nullopt},
-                    Value{"007", 7, 7, 7},
-                    Value{"18446744073709551615", UINT64_MAX, std::nullopt, std::nullopt},
-                    Value{"18446744073709551616", std::nullopt, std::nullopt, std::nullopt},
-                    Value{"", std::nullopt, std::nullopt, std::nullopt},
-                    Value{"-1", std::nullopt, std::nullopt, std::nullopt},
-                    Value{"+5", std::nullopt, std::nullopt, std::nullopt},
-                    Value{" 5", std::nullopt, std::nullopt, std::nullopt},
-                    Value{"5x", std::nullopt, std::nullopt, std::nullopt},
-                    Value{"0x10", std::nullopt, std::nullopt, std::nullopt}));
+    testing::Values(Value{"0", 0, std::nullopt}, Value{"1", 1, 1}, Value{"60", 60, 60},
+                    Value{"61", 61, std::nullopt}, Value{"007", 7, 7},
+                    Value{"18446744073709551615", UINT64_MAX, std::nullopt},
+                    Value{"18446744073709551616", std::nullopt, std::nullopt},
+                    Value{"", std::nullopt, std::nullopt}, Value{"-1", std::nullopt, std::nullopt},
+                    Value{"+5", std::nullopt, std::nullopt}, Value{" 5", std::nullopt, std::nullopt},
+                    Value{"5x", std::nullopt, std::nullopt}, Value{"0x10", std::nullopt, std::nullopt}));
 
 }  // namespace
 }  // namespace plor::compose

@@ -63,13 +63,11 @@ INSTANTIATE_TEST_SUITE_P(
         FixedCase{"LongerCopyOfOtherCharacters", "A", "XYZ", "wxx"}),
     [](const auto& param) { return std::string(param.param.name); });
 
-// The ways of splitting the search up. The exact ones must give the
-// preferred split of the errors; the one by least cost alone only the least
-// cost.
+// The ways of splitting the search up. Each must give the preferred split
+// of the errors.
 struct Splitting {
     const char* name;
     AlignmentLimits limits;
-    bool exact;
 };
 
 void PrintTo(const Splitting& s, std::ostream* os) { *os << s.name; }
@@ -82,7 +80,6 @@ protected:
         const ErrorCounts counts = countErrors(found);
         const test::ReferenceErrors expected = referenceErrors(test, copy);
         ASSERT_EQ(counts.total(), expected.total()) << test << " / " << copy;
-        if (!GetParam().exact) return;
         ASSERT_EQ(counts.wrong, expected.wrong) << test << " / " << copy;
         ASSERT_EQ(counts.missed, expected.missed) << test << " / " << copy;
         ASSERT_EQ(counts.extra, expected.extra) << test << " / " << copy;
@@ -123,12 +120,45 @@ TEST_P(RandomPairs, TestsAtTheEdgesOfAWord) {
     }
 }
 
-// A few pairs long enough for the halving to go many levels deep.
+// Every error rate a copy may have, up to one character in two: from the
+// copies whose paths of least cost are few to those where nearly every
+// column has several, and the tie rule decides.
+TEST_P(RandomPairs, EveryErrorRateUpToHalf) {
+    PairMaker maker(1234);
+    const std::string_view alphabets[] = {test::FewCharacters, test::SomeCharacters, RequiredSet};
+    for (double rate : {0.0, 0.01, 0.05, 0.1, 0.2, 0.3, 0.4, 0.5}) {
+        for (int round = 0; round < 30; ++round) {
+            const std::string_view alphabet = alphabets[round % 3];
+            const std::string test = maker.text(50 + maker.size(250), alphabet);
+            const double each = rate / 3;
+            check(test, maker.copyOf(test, {each, each, each, rate / 10}, alphabet));
+        }
+    }
+}
+
+// A few pairs long enough for the halving to go many levels deep, at a low
+// error rate and a high one.
 TEST_P(RandomPairs, LongerPairsMatchTheReference) {
     PairMaker maker(20);
-    for (int round = 0; round < 3; ++round) {
+    for (double rate : {0.02, 0.1, 0.3}) {
         const std::string test = maker.text(1500 + maker.size(500), test::SomeCharacters);
-        check(test, maker.copyOf(test, {0.02, 0.02, 0.02, 0.01}, test::SomeCharacters));
+        check(test, maker.copyOf(test, {rate, rate, rate, rate / 2}, test::SomeCharacters));
+    }
+}
+
+// A copy that matches the test but for its head or its tail, or only there:
+// what the common head and tail leave to search.
+TEST_P(RandomPairs, CommonHeadsAndTails) {
+    PairMaker maker(42);
+    for (int round = 0; round < 40; ++round) {
+        const std::string_view alphabet = round % 2 ? test::FewCharacters : test::SomeCharacters;
+        const std::string head = maker.text(maker.size(80), alphabet);
+        const std::string tail = maker.text(maker.size(80), alphabet);
+        const std::string middle = maker.text(maker.size(40), alphabet);
+        const std::string other = maker.text(maker.size(40), alphabet);
+        check(head + middle + tail, head + other + tail);
+        check(head + middle, head);
+        check(tail, middle + tail);
     }
 }
 
@@ -146,11 +176,17 @@ TEST_P(RandomPairs, LopsidedPairsMatchTheReference) {
 
 INSTANTIATE_TEST_SUITE_P(
     Splittings, RandomPairs,
-    testing::Values(Splitting{"AsShipped", AlignmentLimits{}, true},
-                    Splitting{"HalvedToSingleRows", AlignmentLimits{1 << 24, 8, 1}, true},
-                    Splitting{"HalvedToSmallTables", AlignmentLimits{1 << 24, 8, 40}, true},
-                    Splitting{"ByLeastCostAlone", AlignmentLimits{0, 0, 1}, false},
-                    Splitting{"ByLeastCostThenExactly", AlignmentLimits{300, 0, 8}, false}),
+    testing::Values(
+        Splitting{"AsShipped", AlignmentLimits{}},
+        // Bit-parallel crossings down to single rows, cell by cell only
+        // where a part has one column.
+        Splitting{"CrossingsDownToSingleRows", AlignmentLimits{1, 0, 48, 64}},
+        // No crossings: cell by cell, halved down to small tables.
+        Splitting{"CellByCellToSmallTables", AlignmentLimits{40, std::int64_t{1} << 40, 48, 64}},
+        // Only the middle column is tried, so many parts have no crossing
+        // and go cell by cell; the first band is one diagonal each side.
+        Splitting{"MiddleColumnOnly", AlignmentLimits{1, 0, 0, 1}},
+        Splitting{"NarrowWindowSmallTables", AlignmentLimits{30, 0, 2, 2}}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(AlignmentCounts, CountEachKindOfError) {

@@ -34,7 +34,7 @@ std::string reportOf(const SentText& test, const SentText& copy, const Grading& 
     test::CapturedText out;
     {
         OutputStream report(out.file());
-        writeGradingReport(test, copy, grading, report);
+        writeGradingReport(test, copy, grading, GradingRules{}, report);
         EXPECT_TRUE(report.flush());
     }
     return out.text();
@@ -147,7 +147,7 @@ TEST(GradingSummary, EmptyTestAndCopy) {
     EXPECT_EQ(summaryOf(gradingReport("", "")),
               "\n"
               "Longest solid copy:     0 slots, from slot     0 of the test.\n"
-              "Errors:     0 (    0 wrong,     0 missed,     0 extra) in     0 slots of the test.\n"
+              "Errors:     0 (    0 wrong,     0 missed,     0 extra) in     0 characters (    0 slots) of the test.\n"
               "\n"
               "Solid copy at  5 wpm needs  25 slots: not passed.\n"
               "Solid copy at 13 wpm needs  65 slots: not passed.\n"
@@ -230,7 +230,7 @@ TEST(GradingReportFailure, IsToldByTheStream) {
         OutputStream report(full);
         const SentText test = sentTextOf(sourceFile("examples/practice.txt"));
         const SentText copy = sentTextOf(sourceFile("tests/data/practice-copy.txt"));
-        writeGradingReport(test, copy, gradeCopy(test, copy), report);
+        writeGradingReport(test, copy, gradeCopy(test, copy), GradingRules{}, report);
         EXPECT_FALSE(report.flush());
         EXPECT_TRUE(report.failed());
     }

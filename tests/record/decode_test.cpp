@@ -3,6 +3,10 @@
 // standard speeds, must give back exactly the characters and word gaps their
 // texts send.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include <filesystem>
 #include <fstream>
@@ -102,6 +106,73 @@ TEST(Decoding, RandomTextsComeBackAsTheyAreSent) {
                          " ms");
             EXPECT_EQ(decodedRecording(text, settings), meantText(text));
         }
+    }
+}
+
+struct ProsignCase {
+    const char* text;
+    const char* codes;  // as decodeMorseCodes gives them
+};
+
+// Letters written between < and > are keyed as one character, with only the
+// gap between elements between them; anything else in brackets is plain
+// text.
+TEST(Decoding, ProsignsAreKeyedAsOneCharacter) {
+    const ProsignCase cases[] = {
+        {"<SK>", "...-.-"},
+        {"SK", "... -.-"},
+        {"<ar> K", ".-.-. / -.-"},
+        {"<AR><SK>", ".-.-. ...-.-"},
+        {"<BT>", "-...-"},
+        {"<S K>", "... / -.-"},
+        {"<K1>", "-.- .----"},
+        {"<E>", "."},
+        {"<EEEEEEE>", "......."},
+        {"<EEEEEEEE>", ". . . . . . . ."},
+    };
+    for (Speed speed : TestSpeeds) {
+        for (const ProsignCase& row : cases) {
+            SCOPED_TRACE(std::string(row.text) + " at " + nameOf(speed));
+            RecordSettings settings;
+            settings.speed = speed;
+            settings.sampleRate = 8000;
+            const std::string file = test::recordToMemory(row.text, settings);
+            EXPECT_EQ(test::decodeMorseCodes(test::samplesOf(file), settings.sampleRate, speed), row.codes);
+        }
+    }
+}
+
+// An independent decoder, multimon-ng told the dit length, hears every
+// character, the last one too: a decoder ends a character only when a gap
+// follows it, so the recording ends at least a word gap after its last
+// element. Skipped where multimon-ng is not installed.
+TEST(Decoding, AnIndependentDecoderHearsTheLastCharacter) {
+    if (std::system("command -v multimon-ng >/dev/null 2>&1") != 0) GTEST_SKIP() << "no multimon-ng";
+    const std::string text = "CQ DE K1XYZ TEST 73";
+    for (Speed speed : TestSpeeds) {
+        SCOPED_TRACE(nameOf(speed));
+        RecordSettings settings;
+        settings.speed = speed;
+        settings.sampleRate = 22050;  // the rate multimon-ng reads raw samples at
+        const std::string file = test::recordToMemory(text, settings);
+        std::string path = (std::filesystem::temp_directory_path() / "plor-multimon-XXXXXX").string();
+        char* name = path.data();
+        int descriptor = mkstemp(name);
+        ASSERT_GE(descriptor, 0);
+        const std::string samples = file.substr(44);  // 16-bit little-endian, as this host
+        ASSERT_EQ(write(descriptor, samples.data(), samples.size()), static_cast<ssize_t>(samples.size()));
+        close(descriptor);
+        const int dit = 1200 / speed.character;
+        const std::string command = "multimon-ng -q -t raw -a MORSE_CW -d " + std::to_string(dit) + " -g " +
+                                    std::to_string(dit) + " " + name + " 2>/dev/null";
+        std::FILE* decoder = popen(command.c_str(), "r");
+        ASSERT_NE(decoder, nullptr);
+        std::string heard;
+        for (int c = std::fgetc(decoder); c != EOF; c = std::fgetc(decoder))
+            if (c != ' ' && c != '\n') heard += static_cast<char>(c);
+        pclose(decoder);
+        std::remove(name);
+        EXPECT_EQ(heard, "CQDEK1XYZTEST73");
     }
 }
 

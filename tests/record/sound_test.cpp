@@ -98,11 +98,8 @@ TEST(Tone, RisesAndFallsInsideEachElement) {
         SCOPED_TRACE("rise " + std::to_string(row.riseMs) + " ms in " + std::to_string(row.lengthMs) + " ms");
         const KeyedTone tone(1000, rate, row.riseMs);
         const std::size_t length = static_cast<std::size_t>(row.lengthMs * rate / 1000);
-        std::vector<unsigned char> bytes(2 * length);
-        tone.render(length, bytes.data());
         std::vector<std::int16_t> element(length);
-        for (std::size_t n = 0; n < length; ++n)
-            element[n] = static_cast<std::int16_t>(bytes[2 * n] | bytes[2 * n + 1] << 8);
+        tone.render(length, element.data());
         EXPECT_EQ(element.front(), 0);  // every element starts on the sine's zero
 
         const std::vector<int> peaks = peaksPerMillisecond(element, rate);

@@ -1,8 +1,8 @@
 // The timing of the recording, measured in its samples: every element
 // boundary at its exact time from the start to within half a sample however
 // long the text, `PARIS ` taking 60 / S seconds at any S and C, the
-// Farnsworth gaps against their published values, and the half second of
-// silence at each end.
+// Farnsworth gaps against their published values, and the silence at each
+// end.
 //
 // The recordings here are hard-keyed (no rise), so each element is a block
 // of full-strength tone: it starts on its sine's zero, the sample before the
@@ -11,6 +11,7 @@
 // never silent either.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -107,8 +108,10 @@ TEST_P(ParisTiming, EveryBoundaryFallsOnItsExactTimeRounded) {
         std::size_t begin = elements[static_cast<std::size_t>(14 * (k - 1))].begin - silence;
         ASSERT_LE(std::fabs(static_cast<double>(begin) - expected), 0.5) << "PARIS number " << k;
     }
-    // And half a second after the last element the file ends.
-    EXPECT_EQ(samples.size(), elements.back().end + silence);
+    // The file ends a word gap or half a second after the last element,
+    // whichever is longer, to within the rounding of the two ends.
+    const double tail = std::max(0.5, test::sendingTimes(row.speed).wordGap) * rate;
+    EXPECT_LE(std::fabs(static_cast<double>(samples.size() - elements.back().end) - tail), 1.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(SpeedsAndRates, ParisTiming,
@@ -177,7 +180,34 @@ TEST(SendingTime, RunsFromTheFirstElementToTheEndOfTheLast) {
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.text);
-        EXPECT_NEAR(sendingMinutes(test::morseTextOf(row.text), row.speed), row.minutes, 1e-12);
+        EXPECT_NEAR(sendingMinutes(test::sentTextOf(row.text), row.speed), row.minutes, 1e-12);
+    }
+}
+
+// What the status line tells is the exact sending time rounded to two
+// decimals, half up: 25 PARIS at 5 wpm last 5 minutes less the last word
+// gap, 4.972 minutes, and 12.5 minutes' worth of ticks round up.
+TEST(SendingTime, ToldInExactHundredths) {
+    struct {
+        std::string text;
+        Speed speed;
+        const char* told;
+    } const cases[] = {
+        {"", {13, 15}, "0.00"},
+        {[] {
+             std::string paris;
+             for (int i = 0; i < 25; ++i) paris += "PARIS ";
+             return paris;
+         }(),
+         {5, 5}, "4.97"},
+        {"PARIS PARIS PARIS PARIS PARIS PARIS PARIS PARIS PARIS PARIS PARIS PARIS PARIS E", {13, 15},
+         "1.00"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.text);
+        RecordSettings settings;
+        settings.speed = row.speed;
+        EXPECT_EQ(sendingMinutesText(test::sentTextOf(row.text), settings).view(), row.told);
     }
 }
 

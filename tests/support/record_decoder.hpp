@@ -73,10 +73,10 @@ inline const std::map<std::string, char>& characterOfCode() {
     return table;
 }
 
-/// The text a recording sends: its characters, and a space for each word
-/// gap. An element of no plausible length, or a code of no character, reads
+/// The codes a recording keys, as dots and dashes: a space between two
+/// characters, " / " for a word gap. An element of no plausible length reads
 /// as '#'.
-inline std::string decodeMorse(const std::vector<std::int16_t>& samples, int sampleRate, Speed speed) {
+inline std::string decodeMorseCodes(const std::vector<std::int16_t>& samples, int sampleRate, Speed speed) {
     // An eighth of the amplitude: past the rise's first few percent, and
     // the tone dips below it only briefly around its zero crossings.
     const std::vector<ToneRun> runs = toneRuns(samples, 2048, static_cast<std::size_t>(sampleRate / 200));
@@ -84,30 +84,42 @@ inline std::string decodeMorse(const std::vector<std::int16_t>& samples, int sam
     const double unit = times.unit * sampleRate;
     const double wordThreshold = (times.characterGap + times.wordGap) / 2 * sampleRate;
 
-    std::string text;
-    std::string code;
-    auto endCharacter = [&] {
-        auto found = characterOfCode().find(code);
-        text += found == characterOfCode().end() ? '#' : found->second;
-        code.clear();
-    };
+    std::string codes;
     for (std::size_t i = 0; i < runs.size(); ++i) {
         if (i > 0) {
             double off = static_cast<double>(runs[i].begin - runs[i - 1].end);
-            if (off >= 2 * unit) {
-                endCharacter();
-                if (off >= wordThreshold) text += ' ';
-            }
+            if (off >= 2 * unit) codes += off >= wordThreshold ? " / " : " ";
         }
         double units = static_cast<double>(runs[i].end - runs[i].begin) / unit;
         if (std::fabs(units - 1) < 0.5)
-            code += '.';
+            codes += '.';
         else if (std::fabs(units - 3) < 0.5)
-            code += '-';
+            codes += '-';
         else
-            code += '#';
+            codes += '#';
     }
-    if (!code.empty()) endCharacter();
+    return codes;
+}
+
+/// The text a recording sends: its characters, and a space for each word
+/// gap. An element of no plausible length, or a code of no character, reads
+/// as '#'.
+inline std::string decodeMorse(const std::vector<std::int16_t>& samples, int sampleRate, Speed speed) {
+    const std::string codes = decodeMorseCodes(samples, sampleRate, speed);
+    std::string text;
+    std::string::size_type at = 0;
+    while (at < codes.size()) {
+        std::string::size_type end = codes.find(' ', at);
+        if (end == std::string::npos) end = codes.size();
+        std::string code = codes.substr(at, end - at);
+        if (code == "/") {
+            text += ' ';
+        } else {
+            auto found = characterOfCode().find(code);
+            text += found == characterOfCode().end() ? '#' : found->second;
+        }
+        at = end + 1;
+    }
     return text;
 }
 

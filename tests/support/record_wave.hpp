@@ -8,25 +8,37 @@
 #include <string_view>
 #include <vector>
 
-#include "text/output_stream.hpp"
-#include "record/morse_text.hpp"
+#include "record/key_timeline.hpp"
 #include "record/recording.hpp"
+#include "record/tone_renderer.hpp"
+#include "record/wave_file.hpp"
 #include "support/report_capture.hpp"
+#include "text/output_stream.hpp"
+#include "text/sent_text.hpp"
 
 namespace plor::test {
 
-inline MorseText morseTextOf(std::string_view text) {
-    MorseText morse;
-    morse.add(reinterpret_cast<const unsigned char*>(text.data()), text.size());
-    return morse;
+inline SentText sentTextOf(std::string_view text, std::size_t most = MostRecordedCharacters) {
+    SentText sent(most);
+    static_cast<void>(sent.add(text));
+    return sent;
+}
+
+/// The bytes of samples the recording of `text` takes with `settings`, as
+/// its renderer counts them before the first sample.
+inline std::uint64_t recordingDataBytes(const SentText& text, const RecordSettings& settings) {
+    KeyTimeline timeline(text, settings.speed);
+    ToneRenderer samples(timeline, KeyedTone(settings.toneHz, settings.sampleRate, settings.riseMs),
+                         settings.sampleRate);
+    return waveDataBytes(samples.totalSamples());
 }
 
 /// The bytes writeRecording writes for `text`; empty if it refused.
 inline std::string recordToMemory(std::string_view text, const RecordSettings& settings) {
     CapturedText file;
     OutputStream out(file.file());
-    MorseText morse = morseTextOf(text);
-    bool written = writeRecording(morse, settings, out);
+    const SentText sent = sentTextOf(text);
+    bool written = writeRecording(sent, settings, out);
     std::string bytes = file.text();
     if (!written) bytes.clear();
     return bytes;

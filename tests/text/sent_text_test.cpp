@@ -144,5 +144,20 @@ INSTANTIATE_TEST_SUITE_P(
                     GapCase{"<<SK>> <>", "S+K"},
                     GapCase{"73 <SK", "73 SK"}));
 
+// Each prosign read is counted, its brackets being the two bytes of it that
+// are not sent; brackets around anything else make no prosign.
+TEST(SentText, CountsTheProsignsRead) {
+    const struct {
+        const char* text;
+        std::size_t prosigns;
+    } cases[] = {{"CQ DE K1XYZ", 0}, {"<SK>", 1}, {"<AR><kn> <<BT>>", 3}, {"<S K> <K1> <E> <SK", 0},
+                 {"<ABCDEFG> <ABCDEFGH>", 1}};
+    for (const auto& row : cases) {
+        SentText sent;
+        EXPECT_TRUE(sent.add(row.text));
+        EXPECT_EQ(sent.prosigns(), row.prosigns) << row.text;
+    }
+}
+
 }  // namespace
 }  // namespace plor

@@ -95,6 +95,32 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param) { return std::string(param.param.name); });
 
 // The text's name heads every note, and is shown by the same rules.
+// With no stream the notes are only counted: every unsent character, the
+// bytes of a sequence cut short one each, past the cap on notes too.
+TEST(NotesCount, CountsWhatTheNotesWouldSay) {
+    struct {
+        std::string text;
+        std::uint64_t count;
+    } const cases[] = {
+        {"PARIS paris 73", 0},
+        {"JO(ANN) <SK>", 4},
+        {"caf\xc3\xa9 \xe2\x82", 3},  // a character, then two bytes cut short
+        {std::string(150, '='), 150},
+        {std::string("a\0b", 3), 1},
+    };
+    for (const auto& row : cases) {
+        // Whole, and a byte at a time: a sequence may be cut between blocks.
+        for (std::size_t piece : {row.text.size() + 1, std::size_t{1}}) {
+            UnsentNotes counting(nullptr, "t.txt");
+            const auto* bytes = reinterpret_cast<const unsigned char*>(row.text.data());
+            for (std::size_t at = 0; at < row.text.size(); at += piece)
+                counting.see(bytes + at, std::min(piece, row.text.size() - at));
+            EXPECT_TRUE(counting.finish());
+            EXPECT_EQ(counting.count(), row.count) << row.text << " in pieces of " << piece;
+        }
+    }
+}
+
 TEST(NotesOutput, TheNameIsShownEscaped) {
     test::CapturedText out;
     UnsentNotes notes(out.file(), "a\x1b]0;x\x07\xe2\x80\xae.txt");

@@ -234,6 +234,30 @@ case_recording_is_the_linux_recording() {
   expect "recording over its input" "$message" 1
 }
 
+# The band conditions draw from plor's own generator and use only basic
+# floating-point operations: the same bytes on both systems, for every seed.
+case_band_conditions_are_the_linux_recording() {
+  local seed
+  local conditions=(--record=13/18 --noise=3 --fading=5/60/random --qrm=-300/-8 --jitter=9 --word-space=2)
+  for seed in 1 77; do
+    (cd "$work" && "$linux_plor" "${conditions[@]}" --seed=$seed practice.txt linux.wav > /dev/null)
+    run "${conditions[@]}" --seed=$seed practice.txt windows.wav
+    if [ "$status" = 0 ] && cmp -s "$work/linux.wav" "$work/windows.wav"; then pass; else fail "band conditions at seed $seed differ from the Linux build's (status $status)"; fi
+  done
+}
+
+# The Windows build records WAV only: another format is a mistake of the
+# command line, and nothing is written.
+case_recording_formats() {
+  run -V
+  if [ "$status" = 0 ] && grep -q 'Records WAV; built without FLAC, Ogg Vorbis, Opus, MP3\.' "$work/stdout"; then pass; else fail "-V does not tell the formats (status $status)"; fi
+  run --record=13 now.txt out.mp3
+  expect "MP3 on Windows" "plor: this plor was built without MP3, so it cannot record in it (see 'plor --version')"$'\n'"$short_usage" 2
+  run --record=13 --format=flac now.txt out.wav
+  expect "FLAC on Windows" "plor: this plor was built without FLAC, so it cannot record in it (see 'plor --version')"$'\n'"$short_usage" 2
+  if [ ! -e "$work/out.mp3" ] && [ ! -e "$work/out.wav" ]; then pass; else fail "a refused format wrote a file"; fi
+}
+
 case_grading() {
   run --grade=copy.txt practice.txt grade.txt
   expect "grading" "$normal_end" 0
@@ -265,7 +289,8 @@ for test_case in case_reports_to_files case_usage case_missing_input case_output
   case_same_file_is_refused case_full_disk case_no_console case_console_report case_options \
   case_standard_streams case_standard_streams_that_are_the_input case_devices_are_not_the_input \
   case_unsent_notes \
-  case_recording_is_the_linux_recording case_grading case_composed_exam_is_the_linux_exam; do
+  case_recording_is_the_linux_recording case_band_conditions_are_the_linux_recording case_recording_formats \
+  case_grading case_composed_exam_is_the_linux_exam; do
   reset_texts
   "$test_case"
 done

@@ -1,0 +1,116 @@
+// The session's headings and summaries, in the report's fixed-width style
+// and as CSV.
+#include "grade/session_summary.hpp"
+
+#include <cstdint>
+#include <string_view>
+
+namespace plor {
+namespace {
+
+// The width of each numeric column: room for the most errors a grading can
+// have, 2^21, with a space before it.
+constexpr int NumberWidth = 8;
+constexpr std::size_t VerdictWidth = 16;  // "passed at 20 wpm"
+constexpr std::string_view NotGraded = "not graded";
+
+void writeNumber(OutputStream& out, std::int64_t value, int width) {
+    out.writeNumber(static_cast<std::uint64_t>(value), width);
+}
+
+void writePadded(OutputStream& out, std::string_view text, std::size_t width) {
+    out.write(text);
+    for (std::size_t at = text.size(); at < width; ++at) out.put(' ');
+}
+
+void writeRightAligned(OutputStream& out, std::string_view text, int width) {
+    for (auto at = static_cast<int>(text.size()); at < width; ++at) out.put(' ');
+    out.write(text);
+}
+
+// A spreadsheet reads a cell that begins with one of these as a formula.
+bool looksLikeFormula(std::string_view name) {
+    return !name.empty() && std::string_view("=+-@\t\r").find(name.front()) != std::string_view::npos;
+}
+
+void writeQuoted(OutputStream& out, std::string_view name) {
+    out.put('"');
+    if (looksLikeFormula(name)) out.put('\'');
+    for (char c : name) {
+        if (c == '"') out.put('"');
+        out.put(c);
+    }
+    out.put('"');
+}
+
+}  // namespace
+
+SessionCopy::Figures figuresOf(const Grading& grading, const GradingRules& rules) {
+    return {grading.solidCopy, grading.errors, std::string(verdictOf(grading, rules))};
+}
+
+void writeCopyHeading(const std::string& name, std::size_t number, std::size_t count,
+                      OutputStream& report) {
+    report.write("Copy ");
+    report.writeNumber(number, 5);
+    report.write(" of ");
+    report.writeNumber(count, 5);
+    report.write(": ");
+    report.write(name);
+    report.write("\n\n");
+}
+
+void writeNotGraded(OutputStream& report) { report.write("This copy was not graded.\n"); }
+
+void writeSessionSummary(const std::vector<SessionCopy>& copies, OutputStream& report) {
+    report.write("\nSummary of ");
+    report.writeNumber(copies.size(), 5);
+    report.write(copies.size() == 1 ? " copy:\n\n" : " copies:\n\n");
+    for (std::string_view head : {"solid", "from", "errors", "wrong", "missed", "extra"})
+        writeRightAligned(report, head, NumberWidth);
+    report.write("  ");
+    writePadded(report, "verdict", VerdictWidth);
+    report.write("  copy\n");
+    for (const SessionCopy& copy : copies) {
+        if (copy.figures) {
+            const SessionCopy::Figures& f = *copy.figures;
+            writeNumber(report, f.solidCopy.slots, NumberWidth);
+            writeNumber(report, f.solidCopy.firstSlot, NumberWidth);
+            writeNumber(report, f.errors.total(), NumberWidth);
+            writeNumber(report, f.errors.wrong, NumberWidth);
+            writeNumber(report, f.errors.missed, NumberWidth);
+            writeNumber(report, f.errors.extra, NumberWidth);
+            report.write("  ");
+            writePadded(report, f.verdict, VerdictWidth);
+        } else {
+            writePadded(report, "", 6 * NumberWidth + 2);
+            writePadded(report, NotGraded, VerdictWidth);
+        }
+        report.write("  ");
+        report.write(copy.name);
+        report.put('\n');
+    }
+}
+
+void writeSummaryCsv(const std::vector<SessionCopy>& copies, OutputStream& csv) {
+    csv.write("copy,solid copy,from slot,errors,wrong,missed,extra,verdict\r\n");
+    for (const SessionCopy& copy : copies) {
+        writeQuoted(csv, copy.name);
+        if (copy.figures) {
+            const SessionCopy::Figures& f = *copy.figures;
+            for (std::int64_t value : {f.solidCopy.slots, f.solidCopy.firstSlot, f.errors.total(),
+                                       f.errors.wrong, f.errors.missed, f.errors.extra}) {
+                csv.put(',');
+                writeNumber(csv, value, 0);
+            }
+            csv.put(',');
+            csv.write(f.verdict);
+        } else {
+            csv.write(",,,,,,,");
+            csv.write(NotGraded);
+        }
+        csv.write("\r\n");
+    }
+}
+
+}  // namespace plor

@@ -1,0 +1,57 @@
+// A session: several candidates' copies graded against one test, each
+// grading headed by its copy's name, then a summary with a line a copy, and
+// the same summary as CSV for a spreadsheet.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "text/output_stream.hpp"
+#include "grade/grading.hpp"
+#include "grade/grading_rules.hpp"
+
+namespace plor {
+
+/// What the summary keeps of one copy: its name as typed, and its figures
+/// when it was graded (nothing when it could not be read or was too long).
+struct SessionCopy {
+    struct Figures {
+        SolidCopy solidCopy;
+        ErrorCounts errors;
+        std::string verdict;
+    };
+    std::string name;
+    std::optional<Figures> figures;
+};
+
+/// The figures the summary keeps of `grading`.
+[[nodiscard]] SessionCopy::Figures figuresOf(const Grading& grading, const GradingRules& rules);
+
+/// "Copy     2 of     3: NAME" and an empty line, before the grading of
+/// the `number`-th copy of `count`.
+void writeCopyHeading(const std::string& name, std::size_t number, std::size_t count,
+                      OutputStream& report);
+
+/// The line in place of a grading for a copy that was not graded, and why
+/// is on the status stream.
+void writeNotGraded(OutputStream& report);
+
+/// The summary: an empty line, "Summary of     3 copies:", an empty line,
+/// the column heads, and a line a copy in the order given:
+///
+///       solid    from  errors   wrong  missed   extra  verdict           copy
+///          55      13       3       1       1       1  passed at  5 wpm  copy.txt
+///
+/// `solid` is the longest solid copy in slots and `from` the slot of the
+/// test it starts at; a copy not graded has only its verdict, "not graded".
+void writeSessionSummary(const std::vector<SessionCopy>& copies, OutputStream& report);
+
+/// The summary as CSV (RFC 4180: CR LF line ends, a header row, the name
+/// always quoted with its quotes doubled). A name that a spreadsheet would
+/// take for a formula, beginning with = + - @ or a tab or carriage return,
+/// is written with a ' before it, as spreadsheets themselves mark text.
+void writeSummaryCsv(const std::vector<SessionCopy>& copies, OutputStream& csv);
+
+}  // namespace plor

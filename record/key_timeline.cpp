@@ -1,0 +1,65 @@
+// The key timeline: the frame counted once over the text, then the walk
+// that hands out its elements one by one.
+#include "record/key_timeline.hpp"
+
+#include <algorithm>
+
+#include "text/morse_code.hpp"
+
+namespace plor {
+namespace {
+
+constexpr Ticks CharacterGapSteps = 3;
+constexpr Ticks WordGapSteps = 7;
+
+}  // namespace
+
+KeyTimeline::KeyTimeline(const SentText& text, Speed speed)
+    : text_(text),
+      unit_(228 * Ticks{speed.overall}),
+      step_(600 * Ticks{speed.character} - 372 * Ticks{speed.overall}) {
+    frame_.perSecond = 190 * Ticks{speed.character} * speed.overall;
+    const Ticks halfSecond = frame_.perSecond / 2;
+    frame_.leadIn = halfSecond;
+    Ticks end = 0;
+    for (std::size_t at = 0; at < text.size(); ++at)
+        end += gapTicks(text.gapBefore(at)) +
+               Ticks{morseCode(static_cast<unsigned char>(text.characters()[at])).units} * unit_;
+    frame_.sendingEnd = end;
+    // Players and decoders end a character only when a gap follows it: after
+    // the last element comes at least a word gap, and at least half a second.
+    // A text with nothing to send is one second of silence.
+    Ticks tail = text.size() > 0 ? std::max(halfSecond, WordGapSteps * step_) : halfSecond;
+    frame_.end = end + tail;
+}
+
+Ticks KeyTimeline::gapTicks(Gap gap) const {
+    switch (gap) {
+    case Gap::None: return 0;
+    case Gap::Character: return CharacterGapSteps * step_;
+    case Gap::Word: return WordGapSteps * step_;
+    case Gap::Joined: return unit_;  // a prosign: the gap between elements
+    }
+    return 0;
+}
+
+bool KeyTimeline::next(KeyDown& element) {
+    if (character_ == text_.size()) return false;
+    const MorseCode code = morseCode(static_cast<unsigned char>(text_.characters()[character_]));
+    const Ticks length = (code.isDash(element_) ? DashUnits : DotUnits) * unit_;
+    element = KeyDown{at_, at_ + length, character_};
+    at_ += length;
+    if (++element_ < code.length) {
+        at_ += unit_;  // the gap inside the character
+        return true;
+    }
+    element_ = 0;
+    if (++character_ < text_.size()) at_ += gapTicks(text_.gapBefore(character_));
+    return true;
+}
+
+double KeyTimeline::sendingMinutes() const {
+    return static_cast<double>(frame_.sendingEnd) / static_cast<double>(frame_.perSecond) / 60;
+}
+
+}  // namespace plor

@@ -1,0 +1,144 @@
+// A session's heading and summary: the fixed-width lines, and the CSV read
+// back by a plain RFC 4180 reader, names with commas, quotes, line ends and
+// formulas in them included.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "grade/session_summary.hpp"
+#include "support/report_capture.hpp"
+
+namespace plor {
+namespace {
+
+SessionCopy graded(std::string name, SlotCount solid, SlotCount from, std::int64_t wrong,
+                   std::int64_t missed, std::int64_t extra, std::string verdict) {
+    SessionCopy copy;
+    copy.name = std::move(name);
+    SessionCopy::Figures figures;
+    figures.solidCopy.slots = solid;
+    figures.solidCopy.firstSlot = from;
+    figures.errors = {wrong, missed, extra};
+    figures.verdict = std::move(verdict);
+    copy.figures = figures;
+    return copy;
+}
+
+// Three copies of a session: passed, not passed, and one that was not read.
+const std::vector<SessionCopy> Session = {
+    graded("tests/data/practice-copy.txt", 55, 13, 1, 1, 1, "passed at  5 wpm"),
+    graded("blank.txt", 0, 0, 0, 117, 0, "not passed"),
+    SessionCopy{"missing.txt", std::nullopt},
+};
+
+template <class Writer>
+std::string written(Writer&& write) {
+    test::CapturedText out;
+    {
+        OutputStream stream(out.file());
+        write(stream);
+        EXPECT_TRUE(stream.flush());
+    }
+    return out.text();
+}
+
+TEST(SessionText, HeadingNamesTheCopyAndItsPlace) {
+    EXPECT_EQ(written([](OutputStream& out) { writeCopyHeading("copy 2.txt", 2, 13, out); }),
+              "Copy     2 of    13: copy 2.txt\n\n");
+}
+
+TEST(SessionText, SummaryHasALineACopyInFixedColumns) {
+    EXPECT_EQ(written([](OutputStream& out) { writeSessionSummary(Session, out); }),
+              "\n"
+              "Summary of     3 copies:\n"
+              "\n"
+              "   solid    from  errors   wrong  missed   extra  verdict           copy\n"
+              "      55      13       3       1       1       1  passed at  5 wpm  "
+              "tests/data/practice-copy.txt\n"
+              "       0       0     117       0     117       0  not passed        blank.txt\n"
+              "                                                  not graded        missing.txt\n");
+}
+
+// The largest figures a grading can have keep their columns apart.
+TEST(SessionText, LargestFiguresKeepTheirColumns) {
+    const std::vector<SessionCopy> copies = {
+        graded("big", 2097152, 2097151, 1048576, 1048576, 1048576, "not passed")};
+    const std::string text = written([&](OutputStream& out) { writeSessionSummary(copies, out); });
+    EXPECT_NE(text.find("\n 2097152 2097151 3145728 1048576 1048576 1048576  not passed        big\n"),
+              std::string::npos)
+        << text;
+}
+
+// A plain reader of RFC 4180: fields split by commas, records by CR LF,
+// quoted fields with doubled quotes, and nothing else accepted.
+std::vector<std::vector<std::string>> readCsv(const std::string& text) {
+    std::vector<std::vector<std::string>> records;
+    std::vector<std::string> record;
+    std::string field;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        if (text[at] == '"') {
+            for (++at; !(text[at] == '"' && (at + 1 == text.size() || text[at + 1] != '"')); ++at) {
+                if (text[at] == '"') ++at;
+                field += text[at];
+            }
+            ++at;
+        } else {
+            while (at < text.size() && text[at] != ',' && text[at] != '\r') {
+                EXPECT_NE(text[at], '\n') << "a bare line feed";
+                EXPECT_NE(text[at], '"') << "a quote in an unquoted field";
+                field += text[at++];
+            }
+        }
+        record.push_back(field);
+        field.clear();
+        if (at < text.size() && text[at] == ',') {
+            ++at;
+            continue;
+        }
+        EXPECT_EQ(text.substr(at, 2), "\r\n") << "a record not ended by CR LF";
+        at += 2;
+        records.push_back(record);
+        record.clear();
+    }
+    return records;
+}
+
+TEST(SessionCsv, ReadsBackAsTheSummary) {
+    const auto records = readCsv(written([](OutputStream& out) { writeSummaryCsv(Session, out); }));
+    const std::vector<std::vector<std::string>> expected = {
+        {"copy", "solid copy", "from slot", "errors", "wrong", "missed", "extra", "verdict"},
+        {"tests/data/practice-copy.txt", "55", "13", "3", "1", "1", "1", "passed at  5 wpm"},
+        {"blank.txt", "0", "0", "117", "0", "117", "0", "not passed"},
+        {"missing.txt", "", "", "", "", "", "", "not graded"},
+    };
+    EXPECT_EQ(records, expected);
+}
+
+TEST(SessionCsv, NamesAreQuotedAndFormulasKeptText) {
+    const struct {
+        const char* name;
+        const char* read;  // the field as a spreadsheet reads it
+    } rows[] = {
+        {"a,b.txt", "a,b.txt"},
+        {"say \"hi\".txt", "say \"hi\".txt"},
+        {"two\r\nlines", "two\r\nlines"},
+        {"=HYPERLINK(\"x\")", "'=HYPERLINK(\"x\")"},
+        {"+1.txt", "'+1.txt"},
+        {"-", "'-"},
+        {"@sum", "'@sum"},
+        {"\tcopy", "'\tcopy"},
+        {"plain=+-@.txt", "plain=+-@.txt"},
+    };
+    for (const auto& row : rows) {
+        const std::vector<SessionCopy> copies = {graded(row.name, 1, 2, 3, 4, 5, "not passed")};
+        const auto records = readCsv(written([&](OutputStream& out) { writeSummaryCsv(copies, out); }));
+        ASSERT_EQ(records.size(), 2U) << row.name;
+        EXPECT_EQ(records[1].front(), row.read);
+        EXPECT_EQ(records[1].size(), 8U) << row.name;
+    }
+}
+
+}  // namespace
+}  // namespace plor
