@@ -226,20 +226,20 @@ struct Over {
 // What a sentence says about the station that sends it: one of the topics.
 enum class Topic {
     Rst, Name, Qth, Rig, Antenna, Weather, Price,                  // the first over of each station
-    Time, Age, Licensed, Trade, Key, Email, Relative, Club,        // once each, later
-    Story, Sked, Condx, Forecast,                                  // as often as the QSO lasts
+    Time, Age, Licensed, Trade, Key, Email, Relative, Club, Condx, Forecast,  // once each, later
+    Story, Sked, Spot,                                             // as often as the QSO lasts
 };
 
 constexpr std::array<Topic, 6> ProfileTopics = {Topic::Name,    Topic::Qth,     Topic::Rig,
                                                 Topic::Antenna, Topic::Weather, Topic::Price};
-constexpr std::array<Topic, 8> OnceTopics = {Topic::Time,     Topic::Age,   Topic::Licensed,
-                                             Topic::Trade,    Topic::Key,   Topic::Email,
-                                             Topic::Relative, Topic::Club};
-// Stories and skeds name a call, so they come more often than conditions
-// and forecasts, which do not.
-constexpr std::array<Topic, 9> RepeatedTopics = {Topic::Story, Topic::Story, Topic::Story,
-                                                 Topic::Story, Topic::Sked,  Topic::Sked,
-                                                 Topic::Sked,  Topic::Condx, Topic::Forecast};
+constexpr std::array<Topic, 10> OnceTopics = {Topic::Time,     Topic::Age,   Topic::Licensed,
+                                              Topic::Trade,    Topic::Key,   Topic::Email,
+                                              Topic::Relative, Topic::Club,  Topic::Condx,
+                                              Topic::Forecast};
+// What a long QSO comes back to: stations worked, skeds, stations heard on
+// the air. Each names a call, which no other text has; conditions and the
+// forecast, which need none, are told once.
+constexpr std::array<Topic, 3> RepeatedTopics = {Topic::Story, Topic::Sked, Topic::Spot};
 
 class QsoWriter {
 public:
@@ -536,8 +536,8 @@ void QsoWriter::say(Over& over, Topic topic, Operator& op) {
         const std::string verb = pickOf(r, Worked);
         switch (r.below(3)) {
         case 0: over.say(verb + " " + call + " ON " + band); break;
-        case 1: over.say(verb + " " + call + " " + pickOf(r, WhenLately)); break;
-        default: over.say(verb + " " + call + " " + drawRst(r) + " ON " + band); break;
+        case 1: over.say(pickOf(r, WhenLately) + " " + verb + " " + call); break;
+        default: over.say(verb + " " + call + " " + drawRst(r)); break;
         }
         break;
     }
@@ -546,6 +546,13 @@ void QsoWriter::say(Over& over, Topic topic, Operator& op) {
         const std::string band = pickOf(r, Bands) + " M";
         if (r.chance(1, 2)) over.say("SKED WITH " + call + " ON " + band + " @ " + drawTime(r));
         else over.say("MEET " + call + " ON " + band + " @ " + drawTime(r));
+        break;
+    }
+    case Topic::Spot: {
+        const std::string call = drawCall(r);
+        const std::string band = pickOf(r, Bands) + " M";
+        if (r.chance(1, 2)) over.say(call + " QRV @ " + drawTime(r));
+        else over.say("SPOTTED " + call + " ON " + band);
         break;
     }
     case Topic::Condx: {
