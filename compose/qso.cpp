@@ -504,7 +504,7 @@ void QsoWriter::say(Over& over, Topic topic, Operator& op) {
         const std::string call = drawCall(r);
         switch (r.below(3)) {
         case 0: over.say("CLUB CALL IS " + call); break;
-        case 1: over.say("QSL VIA " + call); break;
+        case 1: over.say("CLUB STN IS " + call); break;
         default: over.say("MY ELMER WAS " + call); break;
         }
         break;
