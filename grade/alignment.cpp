@@ -300,6 +300,15 @@ private:
 // leaves them, for the search of a crossing.
 class KeptColumns {
 public:
+    // Room for `columns` columns of a band `width` rows wide, so that the
+    // kept words are never copied to a larger home.
+    void reserve(Index columns, Index width) {
+        const std::size_t words = at(columns * (width / 64 + 2));
+        kept_.reserve(at(columns));
+        plus_.reserve(words);
+        minus_.reserve(words);
+    }
+
     void keep(Index column, const BandColumns& columns) {
         kept_.push_back({column, columns.first(), columns.last(), columns.above(), plus_.size()});
         for (Index b = columns.first(); b <= columns.last(); ++b) {
@@ -447,6 +456,8 @@ private:
 
         KeptColumns fromLeft;
         KeptColumns fromRight;
+        fromLeft.reserve(high - low + 1, std::min(band.width(), rows));
+        fromRight.reserve(high - low + 1, std::min(band.width(), rows));
         {
             BandColumns columns(test_ + r0, rows, band);
             columns.advanceThrough(1, low - 1, copy_ + c0);

@@ -40,7 +40,7 @@ struct AlignmentLimits {
     std::int64_t cellSearchCells = std::int64_t{1} << 16;
     /// How many columns on each side of a part's middle may be tried for
     /// such a crossing before the part is split cell by cell.
-    std::int64_t crossingWindow = 48;
+    std::int64_t crossingWindow = 96;
     /// The band of diagonals, each side of the straight path, that the
     /// first bound on the least cost is found in; doubled while the bound
     /// improves.

@@ -8,21 +8,22 @@
 #include <string_view>
 #include <vector>
 
-#include "text/alphabet.hpp"
 #include "grade/alignment.hpp"
-#include "text/sent_text.hpp"
 #include "grade/solid_copy.hpp"
+#include "text/alphabet.hpp"
+#include "text/decimal.hpp"
+#include "text/sent_text.hpp"
 
 namespace plor {
 
 /// The most sent characters a test or a copy may have and still be graded.
 inline constexpr std::size_t MostGradedCharacters = std::size_t{1} << 20;
 
-/// The speeds the report grades at, in words per minute. At five slots to
-/// the word, a minute of solid copy at W wpm is 5 W slots.
-inline constexpr std::array<int, 3> GradedSpeeds = {5, 13, 20};
+/// The speeds a copy is judged at when the exam's own is not given: the
+/// report's. A minute of solid copy at W wpm is the slots sent in a minute.
+inline constexpr const std::array<int, 3>& GradedSpeeds = ReportedSpeeds;
 
-constexpr SlotCount slotsNeededAt(int wpm) { return SlotCount{5} * wpm; }
+constexpr SlotCount slotsNeededAt(int wpm) { return slotsPerMinute(wpm); }
 
 struct Grading {
     SolidCopy solidCopy;

@@ -1,9 +1,13 @@
 // The session's headings and summaries, in the report's fixed-width style
-// and as CSV.
+// and as CSV. The report shows a copy's name as the messages do, escaped
+// where a terminal would act on it, since a report may go to the console;
+// the CSV holds it as typed, quoted.
 #include "grade/session_summary.hpp"
 
 #include <cstdint>
 #include <string_view>
+
+#include "text/shown_text.hpp"
 
 namespace plor {
 namespace {
@@ -56,7 +60,7 @@ void writeCopyHeading(const std::string& name, std::size_t number, std::size_t c
     report.write(" of ");
     report.writeNumber(count, 5);
     report.write(": ");
-    report.write(name);
+    report.write(showName(name.c_str()));
     report.write("\n\n");
 }
 
@@ -87,7 +91,7 @@ void writeSessionSummary(const std::vector<SessionCopy>& copies, OutputStream& r
             writePadded(report, NotGraded, VerdictWidth);
         }
         report.write("  ");
-        report.write(copy.name);
+        report.write(showName(copy.name.c_str()));
         report.put('\n');
     }
 }

@@ -48,8 +48,8 @@ void writeNotGraded(OutputStream& report);
 /// test it starts at; a copy not graded has only its verdict, "not graded".
 void writeSessionSummary(const std::vector<SessionCopy>& copies, OutputStream& report);
 
-/// The summary as CSV (RFC 4180: CR LF line ends, a header row, the name
-/// always quoted with its quotes doubled). A name that a spreadsheet would
+/// The summary as CSV (RFC 4180: CR LF line ends, a header row, the name as
+/// typed and always quoted, with its quotes doubled). A name that a spreadsheet would
 /// take for a formula, beginning with = + - @ or a tab or carriage return,
 /// is written with a ' before it, as spreadsheets themselves mark text.
 void writeSummaryCsv(const std::vector<SessionCopy>& copies, OutputStream& csv);

@@ -21,6 +21,6 @@ struct SolidCopy {
 /// The solid copy of `copy` against `test`, both of sent characters. With no
 /// character in common it is empty and starts at slot 0. Takes time and
 /// memory linear in the two texts.
-SolidCopy findSolidCopy(std::string_view test, std::string_view copy);
+[[nodiscard]] SolidCopy findSolidCopy(std::string_view test, std::string_view copy);
 
 }  // namespace plor

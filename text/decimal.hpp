@@ -4,6 +4,7 @@
 // floating-point rounding can make two platforms disagree.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -18,7 +19,7 @@ inline constexpr int SlotsPerWord = 5;
 
 /// The speeds, in words per minute, at which the report times a test and
 /// the grading judges a copy when it is told no speed of its own.
-inline constexpr int ReportedSpeeds[] = {5, 13, 20};
+inline constexpr std::array<int, 3> ReportedSpeeds = {5, 13, 20};
 
 constexpr std::int64_t slotsPerMinute(int wpm) { return std::int64_t{SlotsPerWord} * wpm; }
 

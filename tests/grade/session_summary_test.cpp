@@ -48,6 +48,18 @@ TEST(SessionText, HeadingNamesTheCopyAndItsPlace) {
               "Copy     2 of    13: copy 2.txt\n\n");
 }
 
+// A name that would move a terminal's cursor is shown escaped in the report,
+// which may go to the console, and kept as typed in the CSV.
+TEST(SessionText, NamesAreShownEscapedInTheReport) {
+    const std::vector<SessionCopy> copies = {graded("a\x1b[2Jb", 1, 0, 0, 0, 0, "not passed")};
+    EXPECT_EQ(written([](OutputStream& out) { writeCopyHeading("a\x1b[2Jb", 1, 1, out); }),
+              "Copy     1 of     1: a\\x1B[2Jb\n\n");
+    const std::string summary = written([&](OutputStream& out) { writeSessionSummary(copies, out); });
+    EXPECT_NE(summary.find("  a\\x1B[2Jb\n"), std::string::npos) << summary;
+    const std::string csv = written([&](OutputStream& out) { writeSummaryCsv(copies, out); });
+    EXPECT_NE(csv.find("\"a\x1b[2Jb\""), std::string::npos) << csv;
+}
+
 TEST(SessionText, SummaryHasALineACopyInFixedColumns) {
     EXPECT_EQ(written([](OutputStream& out) { writeSessionSummary(Session, out); }),
               "\n"
