@@ -1,6 +1,9 @@
 // The composing's steps.
 #include "app/compose_job.hpp"
 
+#include <filesystem>
+#include <system_error>
+
 namespace plor {
 
 ComposeJob::ComposeJob(const Command& command, status::StatusStream& status)
@@ -32,9 +35,13 @@ int ComposeJob::tellReadFailure() { return status::Failure; }
 int ComposeJob::tell() {
     if (command_.quiz != nullptr) {
         // The text just written is the quiz's input, so that no other name
-        // for it can take the quiz over it.
+        // for it can take the quiz over it. Only a file on disk is opened
+        // again: opening a named pipe to read would wait for a writer.
         Inputs text;
-        if (!namesStandardOutput(command_.output)) (void)text.open(command_.output, status::OpenOutput);
+        std::error_code unknown;
+        if (!namesStandardOutput(command_.output) &&
+            std::filesystem::is_regular_file(command_.output, unknown))
+            (void)text.open(command_.output, status::OpenOutput);
         const Failed failed = writeFurtherOutput(
             command_.quiz, OutputKind::PlainText, text, status_, [this](OutputStream& out) {
                 compose::writeQuiz(*exam_, out);

@@ -210,3 +210,25 @@ TEST_F(Cli, ExampleExamIsTheComposersOwn) {
 
 }  // namespace
 }  // namespace plor
+
+namespace plor {
+namespace {
+
+using namespace test;
+
+// A text written to a named pipe is not opened again to guard the quiz,
+// which would wait for a writer that never comes.
+TEST_F(Cli, ComposedExamToANamedPipeLeavesTheQuizToItsFile) {
+    ASSERT_EQ(mkfifo(at("exam.fifo").c_str(), 0600), 0);
+    std::string text;
+    std::thread reader([&] { text = readFile(at("exam.fifo")); });
+    Outcome outcome = run({"--compose=7", "exam.fifo", "--quiz=quiz.txt"});
+    reader.join();
+    EXPECT_EQ(outcome.exitStatus, 0);
+    EXPECT_FALSE(outcome.timedOut);
+    EXPECT_EQ(text, sourceFile("tests/golden/compose-7.txt"));
+    EXPECT_EQ(readFile(at("quiz.txt")), sourceFile("tests/golden/compose-7.quiz"));
+}
+
+}  // namespace
+}  // namespace plor
