@@ -17,7 +17,10 @@ constexpr JobSet jobBit(Job job) { return 1U << static_cast<unsigned>(job); }
 constexpr JobSet ForReport = jobBit(Job::Report);
 constexpr JobSet ForRecord = jobBit(Job::Record);
 constexpr JobSet ForGrade = jobBit(Job::Grade);
-constexpr JobSet ForEveryJob = ForReport | ForRecord | ForGrade;
+constexpr JobSet ForCompose = jobBit(Job::Compose);
+// The jobs that read an exam text.
+constexpr JobSet ForEveryText = ForReport | ForRecord | ForGrade;
+constexpr JobSet ForEveryJob = ForEveryText | ForCompose;
 
 // What an option does to the command being read. False when its value is
 // not valid.
@@ -44,7 +47,7 @@ constexpr bool Ignore(Command&, const char*) { return true; }
 constexpr Option Options[] = {
     {"help", 'h', nullptr, ForEveryJob, false, Ignore},
     {"version", 'V', nullptr, ForEveryJob, false, Ignore},
-    {"unsent", 'u', nullptr, ForEveryJob, false,
+    {"unsent", 'u', nullptr, ForEveryText, false,
      [](Command& command, const char*) {
          command.unsent = true;
          return true;
@@ -119,9 +122,13 @@ constexpr Option Options[] = {
          command.copies.push_back(value);
          return true;
      }},
-    {"speed", 0, "S is a whole number with 1 <= S <= 60", ForGrade, false,
+    // The speed of the exam, for a grading or a composing; a composed
+    // exam's narrower range is checked once the job is known.
+    {"speed", 0, "S is a whole number with 1 <= S <= 60", ForGrade | ForCompose, false,
      [](Command& command, const char* value) {
-         return setNumber(command.grading.speed, parseExamSpeed(value));
+         if (!setNumber(command.grading.speed, parseExamSpeed(value))) return false;
+         command.compose.speed = command.grading.speed;
+         return true;
      }},
     {"pass", 0, "RULE is solid, or errors:K with K a whole number, 0 <= K <= 2097152", ForGrade,
      false,
@@ -135,6 +142,23 @@ constexpr Option Options[] = {
      [](Command& command, const char* value) {
          if (*value == '\0' || isStandardStream(value)) return false;
          command.summary = value;
+         return true;
+     }},
+    {"compose", 0, "SEED is a whole number with 0 <= SEED <= 18446744073709551615", ForCompose, true,
+     [](Command& command, const char* value) {
+         auto seed = compose::parseSeed(value);
+         if (!seed) return false;
+         command.compose.seed = *seed;
+         return true;
+     }},
+    {"minutes", 0, "M is a whole number with 1 <= M <= 60", ForCompose, false,
+     [](Command& command, const char* value) {
+         return setNumber(command.compose.minutes, compose::parseMinutes(value));
+     }},
+    {"quiz", 0, "QUIZ is the name of a file, or - for standard output", ForCompose, false,
+     [](Command& command, const char* value) {
+         if (*value == '\0') return false;
+         command.quiz = value;
          return true;
      }},
 };
@@ -172,6 +196,7 @@ private:
     bool checkOptionsBelong();
     bool checkQrmTone();
     bool sortFiles();
+    bool sortComposeFiles();
     bool fail(std::string message) {
         result_.reading = Reading::Error;
         result_.error = std::move(message);
@@ -293,7 +318,7 @@ bool Reader::chooseJob() {
         chooser = option;
     }
     if (chooser == nullptr) return true;
-    for (Job job : {Job::Record, Job::Grade})
+    for (Job job : {Job::Record, Job::Grade, Job::Compose})
         if (chooser->jobs == jobBit(job)) result_.command.job = job;
     return true;
 }
@@ -302,9 +327,13 @@ bool Reader::chooseJob() {
 // the first such option given.
 bool Reader::checkOptionsBelong() {
     const JobSet job = jobBit(result_.command.job);
-    for (const Option* option : given_)
-        if ((option->jobs & job) == 0)
-            return fail(quoted(longName(*option)) + " needs " + choosersOf(option->jobs));
+    for (const Option* option : given_) {
+        if ((option->jobs & job) != 0) continue;
+        // An option of every job that reads a text has no job to ask for.
+        if ((option->jobs & ForReport) != 0)
+            return fail(quoted(longName(*option)) + " cannot go with " + choosersOf(job));
+        return fail(quoted(longName(*option)) + " needs " + choosersOf(option->jobs));
+    }
     return true;
 }
 
@@ -323,6 +352,7 @@ bool Reader::checkQrmTone() {
 // are ignored, as they always were. A recording needs its output named.
 bool Reader::sortFiles() {
     Command& command = result_.command;
+    if (command.job == Job::Compose) return sortComposeFiles();
     if (files_.empty()) return fail("no INPUT file given");
     command.input = files_[0];
     if (files_.size() == 2) command.output = files_[1];
@@ -338,6 +368,29 @@ bool Reader::sortFiles() {
     if (command.summary != nullptr && command.output != nullptr &&
         std::strcmp(command.summary, command.output) == 0)
         return fail("the summary CSV and OUTPUT cannot be the same file");
+    return true;
+}
+
+// A composed exam reads nothing: its one file is the output. Its length
+// is checked here with its other values, so that a test too short for the
+// required characters is a mistake on the command line, told with the
+// least length.
+bool Reader::sortComposeFiles() {
+    Command& command = result_.command;
+    if (files_.size() != 1)
+        return fail("'--compose' needs one OUTPUT file (OUTPUT - is standard output)");
+    command.output = files_[0];
+    const compose::ComposeSettings& settings = command.compose;
+    if (settings.speed < compose::LeastSpeed || settings.speed > compose::MostSpeed)
+        return fail("invalid value '" + std::to_string(settings.speed) +
+                    "' for option '--speed': a composed exam's S is a whole number with 5 <= S <= 40");
+    const int least = compose::leastMinutes(settings.speed);
+    if (settings.minutes < least)
+        return fail("a composed exam at " + std::to_string(settings.speed) + " wpm lasts at least " +
+                    std::to_string(least) + " minutes ('--minutes=" + std::to_string(least) +
+                    "'): a shorter one cannot hold all 43 characters");
+    if (command.quiz != nullptr && std::strcmp(command.quiz, command.output) == 0)
+        return fail("QUIZ and OUTPUT cannot be the same file");
     return true;
 }
 

@@ -1,6 +1,7 @@
 // The command line: options in the manner of getopt_long, and the files.
 //
 //   plor [OPTION]... INPUT [OUTPUT]
+//   plor --compose=SEED [OPTION]... OUTPUT
 //
 // Options may stand anywhere before `--`, as with GNU tools; with
 // POSIXLY_CORRECT in the environment they end at the first file. A lone `-`
@@ -16,11 +17,12 @@
 
 #include "app/platform.hpp"
 #include "grade/grading_rules.hpp"
+#include "compose/compose_settings.hpp"
 #include "record/record_settings.hpp"
 
 namespace plor {
 
-enum class Job { Report, Record, Grade };
+enum class Job { Report, Record, Grade, Compose };
 
 /// What the command line asks for, once it has been read without error.
 struct Command {
@@ -39,6 +41,9 @@ struct Command {
     GradingRules grading;
     /// Where the session's summary goes as CSV, as typed; null for nowhere.
     const char* summary = nullptr;
+    compose::ComposeSettings compose;
+    /// Where a composed exam's quiz goes, as typed; null for none.
+    const char* quiz = nullptr;
 };
 
 /// What reading the command line came to.

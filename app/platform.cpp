@@ -232,7 +232,7 @@ bool namesStandardOutput(const char* name) {
 
 std::FILE* useStandardOutput(OutputKind kind, const std::vector<std::FILE*>& inputs) {
     if (closedStandardStream(stdout) || !mayWrite(identify(stdout), inputs)) return nullptr;
-    if (kind == OutputKind::Binary) _setmode(_fileno(stdout), _O_BINARY);
+    if (kind != OutputKind::Text) _setmode(_fileno(stdout), _O_BINARY);
     return stdout;
 }
 

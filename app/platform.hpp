@@ -51,8 +51,11 @@ std::FILE* openInput(const char* name);
 /// has no console (no controlling terminal), which the caller reports.
 std::FILE* openConsole();
 
-/// A report is text (with the system's line ends); a recording is binary.
-enum class OutputKind { Text, Binary };
+/// A report is text (with the system's line ends); a recording is binary;
+/// a composed exam is plain text with line feeds on every system, written
+/// as binary so that a seed gives the same bytes everywhere, and shown on a
+/// terminal like any text.
+enum class OutputKind { Text, Binary, PlainText };
 
 /// True when the output `name` is "-", or names the very file that standard
 /// output writes to (not a device such as a terminal): writing it through a

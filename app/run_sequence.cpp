@@ -1,6 +1,7 @@
 // The run sequence, and the table of jobs that follow it.
 #include "app/run_sequence.hpp"
 
+#include "app/compose_job.hpp"
 #include "app/grade_job.hpp"
 #include "app/record_job.hpp"
 #include "app/report_job.hpp"
@@ -171,9 +172,21 @@ constexpr JobRow Jobs[] = {
     {Job::Report, runSequence<ReportJob>},
     {Job::Record, runSequence<RecordJob>},
     {Job::Grade, runSequence<GradeJob>},
+    {Job::Compose, runSequence<ComposeJob>},
 };
 
 }  // namespace
+
+Failed writeFurtherOutput(const char* name, OutputKind kind, const Inputs& inputs,
+                          StatusStream& status, const std::function<bool(OutputStream&)>& write) {
+    const Destination to{name, namesStandardOutput(name)};
+    Output output;
+    if (!output.open(to, kind, inputs.files())) return tellOpenFailure(to, status);
+    OutputStream out(output.stream());
+    // An output that took less than all is abandoned as it goes out of scope.
+    if (!write(out) || !output.finish(out)) return tellWriteFailure(to, status);
+    return std::nullopt;
+}
 
 // A job that cannot get the memory it needs, or meets any other exception,
 // ends here, with its output abandoned on the way.

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -96,6 +97,15 @@ TextEnd readWhole(std::FILE* input, const char* name, bool unsent, Keeper& keep,
     noted = (!notes || notes->finish()) && noted;
     return end;
 }
+
+/// Writes a job's further output `name` (a composed exam's quiz) as the
+/// sequence writes the first: "-" or standard output's own file is standard
+/// output, it is never written over one of `inputs`, and a failure to open
+/// or write it is told on `status`. `write` writes it, and answers false
+/// once the output takes no more.
+[[nodiscard]] Failed writeFurtherOutput(const char* name, OutputKind kind, const Inputs& inputs,
+                                        status::StatusStream& status,
+                                        const std::function<bool(OutputStream&)>& write);
 
 /// What became of a job's write step: written (whether the output took it
 /// all is for its close to tell), cut short by an output that took no more,

@@ -8,6 +8,7 @@
 #include "app/help.hpp"
 #include "record/audio_format.hpp"
 #include "app/platform.hpp"
+#include "text/decimal.hpp"
 #include "text/shown_text.hpp"
 
 namespace plor::status {
@@ -59,6 +60,17 @@ int StatusStream::tellAbnormalEnd() {
 int StatusStream::tellRecordingLength(const DecimalText& minutes, int overallWpm, int characterWpm) {
     std::fprintf(out_, "This recording lasts %8.*s minutes at %2d wpm, characters at %2d wpm.\n",
                  static_cast<int>(minutes.size), minutes.text, overallWpm, characterWpm);
+    return tellNormalEnd();
+}
+
+int StatusStream::tellComposed(std::uint64_t seed, std::int64_t slots, int wpm) {
+    const DecimalText minutes = formatHundredths(static_cast<std::uint64_t>(slots),
+                                                 static_cast<std::uint64_t>(slotsPerMinute(wpm)));
+    // Whole numbers through std::to_string: the printf of some Windows C
+    // libraries does not know %llu.
+    std::fprintf(out_, "Composed exam %s: %s slots, %.*s minutes at %d wpm.\n",
+                 std::to_string(seed).c_str(), std::to_string(slots).c_str(),
+                 static_cast<int>(minutes.size), minutes.text, wpm);
     return tellNormalEnd();
 }
 

@@ -30,6 +30,7 @@ inline constexpr const char* WriteOutput = "write output file";
 inline constexpr const char* RecordInput = "record input file";
 inline constexpr const char* GradeInput = "grade input file";
 inline constexpr const char* GradeCopy = "grade copy file";
+inline constexpr const char* ComposeExam = "compose the exam";
 inline constexpr const char* OpenSummary = "open summary file";
 inline constexpr const char* WriteSummary = "write summary file";
 // Likewise, for the console, which has no name: "Unable to WHAT!".
@@ -84,6 +85,8 @@ public:
     void tellProblem(const char* what, const char* name, const char* why = nullptr);
     int tellAbnormalEnd();
     int tellRecordingLength(const DecimalText& minutes, int overallWpm, int characterWpm);
+    /// "Composed exam SEED: N slots, M minutes at W wpm.", then the normal end.
+    int tellComposed(std::uint64_t seed, std::int64_t slots, int wpm);
     /// How many characters of the text `name` are not sent, when there are
     /// any: one line, before the recording's length.
     void tellUnsentCount(std::uint64_t count, const char* name);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (line.reading != Reading::Run) return 0;
     const Command& command = line.command;
+    if (command.job == Job::Compose) {
+        // A composed exam reads nothing and writes a test long enough for
+        // the 43 characters.
+        if (command.input != nullptr || command.output == nullptr) fail("a composing with its files wrong");
+        const compose::ComposeSettings& asked = command.compose;
+        if (asked.speed < compose::LeastSpeed || asked.speed > compose::MostSpeed ||
+            asked.minutes < compose::leastMinutes(asked.speed) || asked.minutes > compose::MostMinutes)
+            fail("a composed length out of its range");
+        if (command.quiz != nullptr && std::strcmp(command.quiz, command.output) == 0)
+            fail("a quiz over its text");
+        return 0;
+    }
+    if (command.quiz != nullptr) fail("a quiz outside a composing");
     if (command.input == nullptr) fail("a run without its text");
     if (command.job == Job::Record && command.output == nullptr) fail("a recording without output");
     if (command.job == Job::Grade && command.copies.empty()) fail("a grading without a copy");

@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
         badValue("speed", "0"), badValue("speed", "61"), badValue("speed", "5.5"),
         badValue("pass", "often"), badValue("pass", "errors:-1"), badValue("pass", "errors:"),
         badValue("pass", "errors:2097153"), badValue("summary", "-"), badValue("summary", ""),
-        OptionErrorCase{{"--speed=13", "now.txt", "out.txt"}, "'--speed' needs '--grade'"},
+        OptionErrorCase{{"--speed=13", "now.txt", "out.txt"}, "'--speed' needs '--grade' or '--compose'"},
         OptionErrorCase{{"--pass=solid", "now.txt", "out.txt"}, "'--pass' needs '--grade'"},
         OptionErrorCase{{"--record=13", "--pass=errors:3", "now.txt", "out.wav"},
                         "'--pass' needs '--grade'"},

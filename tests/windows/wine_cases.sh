@@ -267,12 +267,30 @@ case_grading() {
   expect "grading over the copy" "$message" 1
 }
 
+# A composed exam and its quiz are the golden ones, line feeds and all, and
+# the same bytes as the Linux build's at any length; a quiz over the text is
+# refused.
+case_composed_exam_is_the_linux_exam() {
+  run --compose=7 exam.txt --quiz=quiz.txt
+  if [ "$status" = 0 ] && cmp -s "$source_dir/tests/golden/compose-7.txt" "$work/exam.txt" &&
+    cmp -s "$source_dir/tests/golden/compose-7.quiz" "$work/quiz.txt"; then pass; else
+    fail "composed exam 7 differs from the golden one (status $status)"; fi
+  (cd "$work" && "$linux_plor" --compose=2027 --speed=40 --minutes=60 linux.txt --quiz=linux.quiz > /dev/null)
+  run --compose=2027 --speed=40 --minutes=60 windows.txt --quiz=windows.quiz
+  if [ "$status" = 0 ] && cmp -s "$work/linux.txt" "$work/windows.txt" &&
+    cmp -s "$work/linux.quiz" "$work/windows.quiz"; then pass; else
+    fail "composed exam of an hour differs from the Linux build's (status $status)"; fi
+  run --compose=7 exam.txt --quiz=EXAM.TXT
+  failure 'open output file' EXAM.TXT
+  expect "quiz over the text" "$message" 1
+}
+
 for test_case in case_reports_to_files case_usage case_missing_input case_output_in_missing_folder \
   case_same_file_is_refused case_full_disk case_no_console case_console_report case_options \
   case_standard_streams case_standard_streams_that_are_the_input case_devices_are_not_the_input \
   case_unsent_notes \
   case_recording_is_the_linux_recording case_band_conditions_are_the_linux_recording case_recording_formats \
-  case_grading; do
+  case_grading case_composed_exam_is_the_linux_exam; do
   reset_texts
   "$test_case"
 done

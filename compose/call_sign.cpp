@@ -1,0 +1,299 @@
+// Call signs and places. Each country is a table of areas, each area its
+// digit, its name as a QTH gives it, and a few of its cities; the prefix
+// and the suffix are drawn by the rules of that country.
+#include "compose/call_sign.hpp"
+
+#include <array>
+#include <cstddef>
+
+namespace plor::compose {
+namespace {
+
+struct Area {
+    // The digit of the call area, or 0 where any digit is signed; in the
+    // United Kingdom the letter of the nation.
+    char digit;
+    std::string_view name;
+    std::array<std::string_view, 6> cities;  // the last may be empty
+};
+
+// The US call areas: 1 New England, 2 New York and New Jersey, 3 the mid
+// Atlantic, 4 the south east, 5 the south, 6 California, 7 the north west
+// and the mountains, 8 the Great Lakes east, 9 the Great Lakes west, 0 the
+// plains.
+constexpr Area UsAreas[] = {
+    {'1', "MA", {"BOSTON", "WORCESTER", "SALEM", "LOWELL", "PITTSFIELD", "QUINCY"}},
+    {'1', "VT", {"BURLINGTON", "RUTLAND", ""}},
+    {'1', "ME", {"BANGOR", "AUGUSTA", "PORTLAND"}},
+    {'1', "CT", {"HARTFORD", "MYSTIC", ""}},
+    {'1', "NH", {"CONCORD", "KEENE", "NASHUA"}},
+    {'2', "NY", {"BUFFALO", "ALBANY", "ITHACA", "UTICA", "ROCHESTER", "BINGHAMTON"}},
+    {'2', "NJ", {"TRENTON", "NEWARK", "CAMDEN", "PRINCETON", "PATERSON", ""}},
+    {'3', "PA", {"PITTSBURGH", "SCRANTON", "ERIE", "ALTOONA", "READING", "LANCASTER"}},
+    {'3', "MD", {"BALTIMORE", "FREDERICK", ""}},
+    {'3', "DE", {"DOVER", "NEWARK", ""}},
+    {'4', "NC", {"RALEIGH", "DURHAM", "BOONE", "ASHEVILLE", "WILMINGTON", ""}},
+    {'4', "GA", {"ATLANTA", "MACON", "AUGUSTA", "SAVANNAH", "VALDOSTA", ""}},
+    {'4', "FL", {"TAMPA", "JACKSONVILLE", "OCALA", "PENSACOLA", "NAPLES", "GAINESVILLE"}},
+    {'4', "TN", {"KNOXVILLE", "MEMPHIS", "JACKSON", "BRISTOL", "", ""}},
+    {'4', "KY", {"LOUISVILLE", "LEXINGTON", ""}},
+    {'4', "VA", {"RICHMOND", "ROANOKE", "NORFOLK", "LYNCHBURG", "", ""}},
+    {'4', "AL", {"MOBILE", "HUNTSVILLE", ""}},
+    {'5', "TX", {"AUSTIN", "WACO", "EL PASO", "AMARILLO", "LUBBOCK", "TYLER"}},
+    {'5', "OK", {"TULSA", "NORMAN", ""}},
+    {'5', "LA", {"BATON ROUGE", "SHREVEPORT", ""}},
+    {'5', "AR", {"LITTLE ROCK", "FAYETTEVILLE", ""}},
+    {'5', "MS", {"JACKSON", "BILOXI", ""}},
+    {'5', "NM", {"SANTA FE", "TAOS", ""}},
+    {'6', "CA", {"FRESNO", "SAN JOSE", "EUREKA", "CHICO", "MODESTO", "REDDING"}},
+    {'7', "WA", {"SPOKANE", "YAKIMA", "OLYMPIA", "TACOMA", "WENATCHEE", "BELLINGHAM"}},
+    {'7', "OR", {"EUGENE", "BEND", "SALEM", "MEDFORD", "ASTORIA", ""}},
+    {'7', "ID", {"BOISE", "POCATELLO", ""}},
+    {'7', "MT", {"BOZEMAN", "BILLINGS", "MISSOULA", "HELENA", "BUTTE", ""}},
+    {'7', "WY", {"CHEYENNE", "CODY", ""}},
+    {'7', "UT", {"PROVO", "OGDEN", ""}},
+    {'7', "NV", {"RENO", "ELKO", ""}},
+    {'7', "AZ", {"TUCSON", "FLAGSTAFF", "YUMA", "PRESCOTT", "KINGMAN", ""}},
+    {'8', "OH", {"TOLEDO", "DAYTON", "AKRON", "CANTON", "LIMA", "ZANESVILLE"}},
+    {'8', "MI", {"LANSING", "FLINT", "KALAMAZOO", "SAGINAW", "MARQUETTE", ""}},
+    {'8', "WV", {"WHEELING", "MORGANTOWN", ""}},
+    {'9', "IL", {"PEORIA", "SPRINGFIELD", "JOLIET", "ROCKFORD", "URBANA", "QUINCY"}},
+    {'9', "WI", {"MADISON", "GREEN BAY", "OSHKOSH", "WAUSAU", "RACINE", ""}},
+    {'9', "IN", {"GARY", "FORT WAYNE", "MUNCIE"}},
+    {'0', "CO", {"DENVER", "PUEBLO", "BOULDER", "DURANGO", "GREELEY", ""}},
+    {'0', "KS", {"WICHITA", "TOPEKA", ""}},
+    {'0', "MN", {"DULUTH", "ST PAUL", "BEMIDJI", "MANKATO", "", ""}},
+    {'0', "IA", {"DES MOINES", "DUBUQUE", ""}},
+    {'0', "NE", {"OMAHA", "KEARNEY", ""}},
+    {'0', "ND", {"FARGO", "MINOT", ""}},
+    {'0', "SD", {"SIOUX FALLS", "PIERRE", ""}},
+    {'0', "MO", {"JOPLIN", "ST JOSEPH", ""}},
+};
+
+constexpr Area CanadaAreas[] = {
+    {'1', "NS", {"HALIFAX", "SYDNEY", "TRURO", "DIGBY", "YARMOUTH", ""}},
+    {'2', "QC", {"QUEBEC", "MONTREAL", "LAVAL", "GATINEAU", "RIMOUSKI", "SHERBROOKE"}},
+    {'3', "ON", {"OTTAWA", "KINGSTON", "SUDBURY", "BARRIE", "GUELPH", "TIMMINS"}},
+    {'4', "MB", {"WINNIPEG", "BRANDON", "THOMPSON", "", "", ""}},
+    {'5', "SK", {"REGINA", "SASKATOON", "MOOSE JAW", "", "", ""}},
+    {'6', "AB", {"CALGARY", "EDMONTON", "JASPER", "BANFF", "RED DEER", ""}},
+    {'7', "BC", {"VICTORIA", "KELOWNA", "KAMLOOPS", "NANAIMO", "PRINCE GEORGE", ""}},
+    {'9', "NB", {"MONCTON", "FREDERICTON", "BATHURST", "", "", ""}},
+};
+
+// The United Kingdom by counties; the letter says the nation, which the
+// prefix tells: G or M in England, GM or MM in Scotland, GW or MW in Wales,
+// GI or MI in Northern Ireland.
+constexpr Area UkAreas[] = {
+    {'E', "YORKS", {"YORK", "LEEDS", "HULL", "WHITBY", "SKIPTON", ""}},
+    {'E', "DEVON", {"EXETER", "TORQUAY", "BARNSTAPLE", "", "", ""}},
+    {'E', "CORNWALL", {"TRURO", "BODMIN", "PENZANCE", "", "", ""}},
+    {'E', "KENT", {"DOVER", "MAIDSTONE", "ASHFORD", "", "", ""}},
+    {'E', "NORFOLK", {"NORWICH", "CROMER", "THETFORD", "", "", ""}},
+    {'E', "CUMBRIA", {"KENDAL", "CARLISLE", "PENRITH", "", "", ""}},
+    {'E', "ESSEX", {"COLCHESTER", "HARLOW", "", "", "", ""}},
+    {'E', "DERBYSHIRE", {"DERBY", "BUXTON", "MATLOCK", "", "", ""}},
+    {'E', "SOMERSET", {"BATH", "TAUNTON", "WELLS", "FROME", "", ""}},
+    {'S', "SCOTLAND", {"ABERDEEN", "DUNDEE", "INVERNESS", "OBAN", "STIRLING", "WICK"}},
+    {'W', "WALES", {"CARDIFF", "SWANSEA", "WREXHAM", "BANGOR", "RHYL", "NEWPORT"}},
+    {'I', "N IRELAND", {"BELFAST", "DERRY", "NEWRY", "ARMAGH", "OMAGH", "LARNE"}},
+};
+
+constexpr Area GermanAreas[] = {
+    {0, "GERMANY", {"HAMBURG", "BREMEN", "KIEL", "LUBECK", "ROSTOCK", "EMDEN"}},
+    {0, "BAVARIA", {"AUGSBURG", "PASSAU", "BAYREUTH", "WURZBURG", "REGENSBURG", ""}},
+    {0, "SAXONY", {"DRESDEN", "LEIPZIG", "ZWICKAU", "GORLITZ", "", ""}},
+    {0, "HESSE", {"KASSEL", "FULDA", "GIESSEN", "MARBURG", "", ""}},
+    {0, "DL", {"BONN", "ESSEN", "AACHEN", "KOBLENZ", "TRIER", "MAINZ"}},
+    {0, "DL", {"ULM", "JENA", "ERFURT", "FREIBURG", "WORMS", "KONSTANZ"}},
+};
+
+constexpr Area JapanAreas[] = {
+    {'1', "JAPAN", {"TOKYO", "YOKOHAMA", "CHIBA", "MITO", "KOFU", "UTSUNOMIYA"}},
+    {'2', "JAPAN", {"NAGOYA", "SHIZUOKA", "GIFU", "TSU", "HAMAMATSU", ""}},
+    {'3', "JAPAN", {"OSAKA", "KYOTO", "KOBE", "NARA", "OTSU", "WAKAYAMA"}},
+    {'4', "JAPAN", {"HIROSHIMA", "OKAYAMA", "TOTTORI", "MATSUE", "YAMAGUCHI", ""}},
+    {'5', "JAPAN", {"MATSUYAMA", "KOCHI", "TAKAMATSU", "TOKUSHIMA", "", ""}},
+    {'6', "JAPAN", {"FUKUOKA", "KUMAMOTO", "NAGASAKI", "OITA", "MIYAZAKI", "NAHA"}},
+    {'7', "JAPAN", {"SENDAI", "AOMORI", "AKITA", "MORIOKA", "YAMAGATA", ""}},
+    {'8', "JAPAN", {"SAPPORO", "HAKODATE", "OTARU", "KUSHIRO", "", ""}},
+    {'9', "JAPAN", {"KANAZAWA", "TOYAMA", "FUKUI", "", "", ""}},
+    {'0', "JAPAN", {"NAGANO", "NIIGATA", "MATSUMOTO", "JOETSU", "", ""}},
+};
+
+constexpr Area AustraliaAreas[] = {
+    {'2', "NSW", {"SYDNEY", "NEWCASTLE", "DUBBO", "ORANGE", "ALBURY", "GOULBURN"}},
+    {'3', "VIC", {"MELBOURNE", "GEELONG", "BENDIGO", "BALLARAT", "MILDURA", ""}},
+    {'4', "QLD", {"BRISBANE", "CAIRNS", "MACKAY", "TOWNSVILLE", "TOOWOOMBA", ""}},
+    {'5', "SA", {"ADELAIDE", "WHYALLA", "MOUNT GAMBIER", "", "", ""}},
+    {'6', "WA", {"PERTH", "BUNBURY", "BROOME", "ALBANY", "", ""}},
+    {'7', "TAS", {"HOBART", "LAUNCESTON", "DEVONPORT", "BURNIE", "", ""}},
+};
+
+constexpr Area NewZealandAreas[] = {
+    {'1', "NZ", {"AUCKLAND", "HAMILTON", "WHANGAREI", "TAURANGA", "ROTORUA", ""}},
+    {'2', "NZ", {"WELLINGTON", "NAPIER", "GISBORNE", "NELSON", "MASTERTON", ""}},
+    {'3', "NZ", {"CHRISTCHURCH", "TIMARU", "ASHBURTON", "GREYMOUTH", "", ""}},
+    {'4', "NZ", {"DUNEDIN", "INVERCARGILL", "QUEENSTOWN", "OAMARU", "", ""}},
+};
+
+enum class Rules { Us, Canada, Uk, Germany, Japan, Australia, NewZealand };
+
+struct Country {
+    Rules rules;
+    NameKind names;
+    bool metric;
+    const Area* areas;
+    std::size_t areaCount;
+    std::size_t weight;  // how often a station is of this country
+};
+
+template <std::size_t N>
+constexpr Country country(Rules rules, NameKind names, bool metric, const Area (&areas)[N],
+                          std::size_t weight) {
+    return Country{rules, names, metric, areas, N, weight};
+}
+
+constexpr Country Countries[] = {
+    country(Rules::Us, NameKind::English, false, UsAreas, 6),
+    country(Rules::Canada, NameKind::English, true, CanadaAreas, 2),
+    country(Rules::Uk, NameKind::English, true, UkAreas, 2),
+    country(Rules::Germany, NameKind::German, true, GermanAreas, 2),
+    country(Rules::Japan, NameKind::Japanese, true, JapanAreas, 2),
+    country(Rules::Australia, NameKind::English, true, AustraliaAreas, 1),
+    country(Rules::NewZealand, NameKind::English, true, NewZealandAreas, 1),
+};
+
+const Country& drawCountry(Random& random) {
+    std::size_t total = 0;
+    for (const Country& c : Countries) total += c.weight;
+    std::size_t draw = random.below(total);
+    for (const Country& c : Countries) {
+        if (draw < c.weight) return c;
+        draw -= c.weight;
+    }
+    return Countries[0];
+}
+
+char letter(Random& random) { return static_cast<char>('A' + random.below(26)); }
+
+std::string letters(Random& random, int count) {
+    std::string drawn;
+    for (int at = 0; at < count; ++at) drawn += letter(random);
+    return drawn;
+}
+
+template <std::size_t N>
+std::string_view pickOf(Random& random, const std::array<std::string_view, N>& items) {
+    return items[random.below(N)];
+}
+
+// The prefix before the digit and the letters after it. US calls come as
+// 1x2, 1x3, 2x1, 2x2 and 2x3 (letters before and after the digit); a
+// 2x1 or 2x2 call starts with A (AA to AL), K, N or W.
+std::string usCall(Random& random, char areaDigit) {
+    static constexpr std::array<std::string_view, 3> OneLetter = {"K", "N", "W"};
+    std::string prefix(pickOf(random, OneLetter));
+    int suffix = 3;
+    switch (random.below(5)) {
+    case 0: suffix = 2; break;
+    case 1: suffix = 3; break;
+    case 2:
+        prefix = random.chance(1, 4) ? std::string("A") + static_cast<char>('A' + random.below(12))
+                                     : prefix + letter(random);
+        suffix = 1;
+        break;
+    case 3:
+        prefix = random.chance(1, 4) ? std::string("A") + static_cast<char>('A' + random.below(12))
+                                     : prefix + letter(random);
+        suffix = 2;
+        break;
+    default: prefix += letter(random); break;
+    }
+    return prefix + areaDigit + letters(random, suffix);
+}
+
+std::string ukPrefix(Random& random, char nation) {
+    const bool fullM = random.chance(1, 3);
+    std::string prefix = fullM ? "M" : "G";
+    if (nation == 'S') prefix += "M";
+    if (nation == 'W') prefix += "W";
+    if (nation == 'I') prefix += "I";
+    static constexpr std::array<char, 6> MDigits = {'0', '1', '3', '5', '6', '7'};
+    const char d = fullM ? MDigits[random.below(MDigits.size())] : static_cast<char>('0' + random.below(9));
+    return prefix + d;
+}
+
+std::string callOf(Random& random, const Country& c, const Area& area) {
+    static constexpr std::array<std::string_view, 8> GermanPrefixes = {"DL", "DK", "DJ", "DF",
+                                                                       "DH", "DG", "DB", "DO"};
+    static constexpr std::array<std::string_view, 6> JapanPrefixes = {"JA", "JH", "JR",
+                                                                      "JE", "JF", "JG"};
+    const int shortOrLong = random.between(2, 3);
+    switch (c.rules) {
+    case Rules::Us: return usCall(random, area.digit);
+    case Rules::Canada: {
+        std::string prefix = area.digit == '9' || random.chance(1, 2) ? "VE" : "VA";
+        return prefix + area.digit + letters(random, shortOrLong);
+    }
+    case Rules::Uk: {
+        const std::string prefix = ukPrefix(random, area.digit);
+        return prefix + letters(random, 3);
+    }
+    case Rules::Germany: {
+        const std::string prefix(pickOf(random, GermanPrefixes));
+        const auto digit = static_cast<char>('1' + random.below(9));
+        return prefix + digit + letters(random, shortOrLong);
+    }
+    case Rules::Japan: {
+        const std::string prefix(pickOf(random, JapanPrefixes));
+        return prefix + area.digit + letters(random, 3);
+    }
+    case Rules::Australia: return std::string("VK") + area.digit + letters(random, shortOrLong);
+    case Rules::NewZealand: return std::string("ZL") + area.digit + letters(random, shortOrLong);
+    }
+    return {};
+}
+
+const Area& drawArea(Random& random, const Country& c) { return c.areas[random.below(c.areaCount)]; }
+
+std::string_view drawCity(Random& random, const Area& area) {
+    std::size_t count = 0;
+    while (count < area.cities.size() && !area.cities[count].empty()) ++count;
+    return area.cities[random.below(count)];
+}
+
+}  // namespace
+
+Station drawStation(Random& random, bool portable) {
+    const Country& c = drawCountry(random);
+    const Area& area = drawArea(random, c);
+    Station station;
+    station.city = std::string(drawCity(random, area));
+    station.area = std::string(area.name);
+    station.names = c.names;
+    station.metric = c.metric;
+    // A US station away from home keeps the call of its home area and signs
+    // the area it is in after a `/`.
+    if (portable && c.rules == Rules::Us && random.chance(1, 2)) {
+        const Area* home = &drawArea(random, c);
+        while (home->digit == area.digit) home = &drawArea(random, c);
+        station.homeCall = callOf(random, c, *home);
+        station.call = station.homeCall + "/" + area.digit;
+        return station;
+    }
+    station.homeCall = callOf(random, c, area);
+    station.call = station.homeCall;
+    if (portable) {
+        static constexpr std::array<std::string_view, 3> Marks = {"/P", "/M", "/QRP"};
+        station.call += pickOf(random, Marks);
+    }
+    return station;
+}
+
+std::string drawCall(Random& random) {
+    const Country& c = drawCountry(random);
+    return callOf(random, c, drawArea(random, c));
+}
+
+}  // namespace plor::compose

@@ -1,0 +1,36 @@
+// Stations: a call sign made by the rules of its country's prefixes, the
+// place it sends from, and what goes with that country (the names of its
+// operators, Celsius or Fahrenheit, metres or feet).
+//
+// The digit of a call names the call area where the country has them (the
+// US, Canada, Japan, Australia, New Zealand), so a station's QTH lies in the
+// area its call says; a US station away from home signs its call with
+// `/` and the area it is in, others sign /P, /M or /QRP.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "compose/random.hpp"
+
+namespace plor::compose {
+
+enum class NameKind { English, German, Japanese };
+
+struct Station {
+    std::string call;        // as signed, with any portable mark
+    std::string homeCall;    // without it
+    std::string city;        // the QTH: a city
+    std::string area;        // and its state, province or country
+    NameKind names = NameKind::English;
+    bool metric = true;      // Celsius and metres, else Fahrenheit and feet
+};
+
+/// A station anywhere; `portable` gives its call a `/`.
+[[nodiscard]] Station drawStation(Random& random, bool portable);
+
+/// The call of a station heard or worked, with no portable mark: a short
+/// draw for the stories of a long QSO.
+[[nodiscard]] std::string drawCall(Random& random);
+
+}  // namespace plor::compose

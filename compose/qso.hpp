@@ -1,0 +1,43 @@
+// The QSO the composer writes: a few VVV, then the overs of two stations,
+// the first answering the second's call. The first over gives the first
+// station's report, name, QTH, rig and power, antenna, weather and
+// temperature, a price and a time, so that even the shortest text holds
+// every character the exam requires, each where a real QSO has it; the
+// overs that follow give the second station's, then news, stories and
+// skeds, until the last over closes the QSO.
+//
+// Each fact the text gives is kept with a question about it, for the quiz.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "compose/random.hpp"
+#include "text/alphabet.hpp"
+
+namespace plor::compose {
+
+/// A fact the text gives: a question about it and its answer as written.
+struct Fact {
+    std::string question;
+    std::string answer;
+};
+
+struct Qso {
+    std::string text;          // lines of at most LineWidth columns, each with its line end
+    SlotCount slots = 0;       // as the report counts them
+    std::vector<Fact> facts;   // in the order the text gives them
+};
+
+inline constexpr std::size_t LineWidth = 72;
+
+/// The slots of `text` as the report counts them.
+[[nodiscard]] SlotCount slotsOf(std::string_view text);
+
+/// A QSO of `least` to `most` slots drawn from `random`, or nothing when the
+/// stations and words drawn cannot make one of that length; the caller then
+/// draws again.
+[[nodiscard]] std::optional<Qso> writeQso(Random& random, SlotCount least, SlotCount most);
+
+}  // namespace plor::compose

@@ -1,0 +1,234 @@
+// --compose from the command line: the text and its quiz, checked by plor's
+// own report; the status line; standard output; the option errors of the
+// job; and a quiz that may not go over the text or where the text goes.
+#include <cstdio>
+
+#include "support/cli_fixture.hpp"
+#include "text/decimal.hpp"
+#include "text/sent_text.hpp"
+
+namespace plor {
+namespace {
+
+using namespace test;
+
+// The slots of the golden exam of seed 7 (tests/golden/compose-7.*), as
+// the report counts them, and what plor tells of it and the report says.
+SlotCount goldenSlots() {
+    SentText sent;
+    EXPECT_TRUE(sent.add(sourceFile("tests/golden/compose-7.txt")));
+    return sent.slots();
+}
+
+std::string sevenTold() {
+    const SlotCount slots = goldenSlots();
+    const DecimalText minutes = formatHundredths(static_cast<std::uint64_t>(slots), 25);
+    return "Composed exam 7: " + std::to_string(slots) + " slots, " + std::string(minutes.view()) +
+           " minutes at 5 wpm.\n" + NormalEnd;
+}
+
+std::string sevenContains() {
+    char line[64];
+    std::snprintf(line, sizeof line, "This test contains %5lld characters",
+                  static_cast<long long>(goldenSlots()));
+    return line;
+}
+
+TEST_F(Cli, ComposedExamIsWhatTheReportAsks) {
+    Outcome composed = run({"--compose=7", "exam.txt", "--quiz=quiz.txt"});
+    EXPECT_EQ(composed.exitStatus, 0);
+    EXPECT_EQ(composed.standardOutput, sevenTold());
+    EXPECT_EQ(readFile(at("exam.txt")), sourceFile("tests/golden/compose-7.txt"));
+    EXPECT_EQ(readFile(at("quiz.txt")), sourceFile("tests/golden/compose-7.quiz"));
+
+    Outcome report = run({"exam.txt", "exam.report"});
+    EXPECT_EQ(report.exitStatus, 0);
+    const std::string listing = readFile(at("exam.report"));
+    EXPECT_NE(listing.find("All required characters are contained in this test."), std::string::npos)
+        << listing;
+    EXPECT_NE(listing.find(sevenContains()), std::string::npos) << listing;
+}
+
+struct Asked {
+    std::vector<std::string> options;
+    int slots;
+    int wpm;
+};
+
+class CliComposedLengths : public Cli, public testing::WithParamInterface<Asked> {};
+
+// The length the report gives is the one asked for, and the one told.
+TEST_P(CliComposedLengths, AreTheReportsLengths) {
+    const Asked& c = GetParam();
+    std::vector<std::string> arguments = c.options;
+    arguments.push_back("exam.txt");
+    Outcome composed = run(arguments);
+    ASSERT_EQ(composed.exitStatus, 0) << composed.standardOutput;
+    int slots = 0;
+    int wpm = 0;
+    ASSERT_EQ(std::sscanf(composed.standardOutput.c_str(),
+                          "Composed exam %*u: %d slots, %*[0-9.] minutes at %d wpm.", &slots, &wpm),
+              2)
+        << composed.standardOutput;
+    EXPECT_GE(slots, c.slots);
+    EXPECT_LE(slots, c.slots + 5);
+    EXPECT_EQ(wpm, c.wpm);
+    ASSERT_EQ(run({"exam.txt", "exam.report"}).exitStatus, 0);
+    const std::string listing = readFile(at("exam.report"));
+    EXPECT_NE(listing.find("All required characters are contained in this test."), std::string::npos);
+    char contains[64];
+    std::snprintf(contains, sizeof contains, "This test contains %5d characters", slots);
+    EXPECT_NE(listing.find(contains), std::string::npos) << listing;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CliComposedLengths,
+    testing::Values(Asked{{"--compose=0"}, 125, 5},
+                    Asked{{"--compose=18446744073709551615", "--speed=13", "--minutes=2"}, 130, 13},
+                    Asked{{"--compose", "12", "--minutes", "1", "--speed", "40"}, 200, 40},
+                    Asked{{"--speed=20", "--compose=3", "--minutes=60"}, 6000, 20}));
+
+TEST_F(Cli, ComposedExamAndQuizGoToStandardOutput) {
+    ASSERT_EQ(run({"--compose=7", "exam.txt", "--quiz=quiz.txt"}).exitStatus, 0);
+    test::Run text;
+    text.arguments = {"--compose=7", "-"};
+    Outcome toOutput = run(text);
+    EXPECT_EQ(toOutput.standardOutput, readFile(at("exam.txt")));
+    EXPECT_EQ(toOutput.standardError, sevenTold());
+    EXPECT_EQ(toOutput.exitStatus, 0);
+
+    test::Run quiz;
+    quiz.arguments = {"--compose=7", "--quiz=-", "again.txt"};
+    Outcome quizOut = run(quiz);
+    EXPECT_EQ(quizOut.standardOutput, readFile(at("quiz.txt")));
+    EXPECT_EQ(readFile(at("again.txt")), readFile(at("exam.txt")));
+    EXPECT_NE(quizOut.standardError.find(NormalEnd), std::string::npos);
+    EXPECT_EQ(quizOut.exitStatus, 0);
+}
+
+// The quiz never replaces the text it asks about, under any name; the text
+// stays whole.
+TEST_F(Cli, QuizIsNeverWrittenOverTheText) {
+    fs::create_symlink("exam.txt", at("link.txt"));
+    Outcome outcome = run({"--compose=7", "exam.txt", "--quiz=link.txt"});
+    EXPECT_EQ(outcome.exitStatus, 1);
+    EXPECT_EQ(outcome.standardOutput, failure("open output file", "link.txt"));
+    EXPECT_EQ(readFile(at("exam.txt")), sourceFile("tests/golden/compose-7.txt"));
+}
+
+TEST_F(Cli, ComposedExamOnAFullDiskIsAFailure) {
+    Outcome text = run({"--compose=7", "/dev/full"});
+    EXPECT_EQ(text.exitStatus, 1);
+    EXPECT_EQ(text.standardOutput, failure("write output file", "/dev/full"));
+    Outcome quiz = run({"--compose=7", "exam.txt", "--quiz=/dev/full"});
+    EXPECT_EQ(quiz.exitStatus, 1);
+    EXPECT_EQ(quiz.standardOutput, failure("write output file", "/dev/full"));
+}
+
+struct ComposeError {
+    std::vector<std::string> arguments;
+    std::string error;  // after "plor: "
+};
+
+void PrintTo(const ComposeError& c, std::ostream* os) {
+    for (const std::string& a : c.arguments) *os << a << ' ';
+}
+
+class CliComposeErrors : public Cli, public testing::WithParamInterface<ComposeError> {};
+
+TEST_P(CliComposeErrors, TellWhatIsWrongAndTouchNothing) {
+    const ComposeError& c = GetParam();
+    Outcome outcome = run(c.arguments);
+    EXPECT_EQ(outcome.standardOutput, optionError(c.error));
+    EXPECT_EQ(outcome.exitStatus, 2);
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(dir_)) files.push_back(entry.path().filename());
+    EXPECT_EQ(files, std::vector<std::string>{"now.txt"});
+}
+
+const std::string SeedRange = "SEED is a whole number with 0 <= SEED <= 18446744073709551615";
+const std::string ComposeSpeedRange = "a composed exam's S is a whole number with 5 <= S <= 40";
+const std::string MinutesRange = "M is a whole number with 1 <= M <= 60";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CliComposeErrors,
+    testing::Values(
+        ComposeError{{"--compose=7", "--minutes=4", "exam.txt"},
+                     "a composed exam at 5 wpm lasts at least 5 minutes ('--minutes=5'): a "
+                     "shorter one cannot hold all 43 characters"},
+        ComposeError{{"--compose=7", "--speed=13", "--minutes=1", "exam.txt"},
+                     "a composed exam at 13 wpm lasts at least 2 minutes ('--minutes=2'): a "
+                     "shorter one cannot hold all 43 characters"},
+        ComposeError{{"--compose=-1", "exam.txt"}, "invalid value '-1' for option '--compose': " + SeedRange},
+        ComposeError{{"--compose=18446744073709551616", "exam.txt"},
+                     "invalid value '18446744073709551616' for option '--compose': " + SeedRange},
+        ComposeError{{"--compose=7", "--speed=4", "exam.txt"},
+                     "invalid value '4' for option '--speed': " + ComposeSpeedRange},
+        ComposeError{{"--speed=41", "exam.txt", "--compose=7"},
+                     "invalid value '41' for option '--speed': " + ComposeSpeedRange},
+        ComposeError{{"--compose=7", "--speed=61", "exam.txt"},
+                     "invalid value '61' for option '--speed': S is a whole number with 1 <= S <= 60"},
+        ComposeError{{"--compose=7", "--minutes=0", "exam.txt"},
+                     "invalid value '0' for option '--minutes': " + MinutesRange},
+        ComposeError{{"--compose=7", "--minutes=61", "exam.txt"},
+                     "invalid value '61' for option '--minutes': " + MinutesRange},
+        ComposeError{{"--speed=5", "now.txt"}, "'--speed' needs '--grade' or '--compose'"},
+        ComposeError{{"--grade=now.txt", "--minutes=5", "now.txt"}, "'--minutes' needs '--compose'"},
+        ComposeError{{"now.txt", "--quiz=quiz.txt"}, "'--quiz' needs '--compose'"},
+        ComposeError{{"--compose=7", "-u", "exam.txt"}, "'--unsent' cannot go with '--compose'"},
+        ComposeError{{"--compose=7", "--record=5", "exam.txt"},
+                     "options '--compose' and '--record' cannot go together"},
+        ComposeError{{"--compose=7", "--tone=800", "exam.txt"}, "'--tone' needs '--record'"},
+        ComposeError{{"--compose=7"}, "'--compose' needs one OUTPUT file (OUTPUT - is standard output)"},
+        ComposeError{{"--compose=7", "now.txt", "exam.txt"},
+                     "'--compose' needs one OUTPUT file (OUTPUT - is standard output)"},
+        ComposeError{{"--compose=7", "--quiz=-", "-"}, "QUIZ and OUTPUT cannot be the same file"},
+        ComposeError{{"--compose=7", "--quiz=exam.txt", "exam.txt"},
+                     "QUIZ and OUTPUT cannot be the same file"}));
+
+}  // namespace
+}  // namespace plor
+
+namespace plor {
+namespace {
+
+using namespace test;
+
+// The composed exam of examples/ and the README is what plor composes now.
+TEST_F(Cli, ExampleExamIsTheComposersOwn) {
+    Outcome outcome = run({"--compose=2027", "--speed=13", "--minutes=3", "exam.txt", "--quiz=quiz.txt"});
+    EXPECT_EQ(outcome.exitStatus, 0);
+    const std::string text = readFile(at("exam.txt"));
+    const std::string quiz = readFile(at("quiz.txt"));
+    EXPECT_EQ(text, sourceFile("examples/composed.txt"));
+    EXPECT_EQ(quiz, sourceFile("examples/composed.quiz"));
+    const std::string readme = sourceFile("README.md");
+    EXPECT_NE(readme.find("```text\n" + text + "```\n"), std::string::npos);
+    EXPECT_NE(readme.find("```text\n" + quiz + "```\n"), std::string::npos);
+    EXPECT_NE(readme.find("```text\n" + outcome.standardOutput + "```\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace plor
+
+namespace plor {
+namespace {
+
+using namespace test;
+
+// A text written to a named pipe is not opened again to guard the quiz,
+// which would wait for a writer that never comes.
+TEST_F(Cli, ComposedExamToANamedPipeLeavesTheQuizToItsFile) {
+    ASSERT_EQ(mkfifo(at("exam.fifo").c_str(), 0600), 0);
+    std::string text;
+    std::thread reader([&] { text = readFile(at("exam.fifo")); });
+    Outcome outcome = run({"--compose=7", "exam.fifo", "--quiz=quiz.txt"});
+    reader.join();
+    EXPECT_EQ(outcome.exitStatus, 0);
+    EXPECT_FALSE(outcome.timedOut);
+    EXPECT_EQ(text, sourceFile("tests/golden/compose-7.txt"));
+    EXPECT_EQ(readFile(at("quiz.txt")), sourceFile("tests/golden/compose-7.quiz"));
+}
+
+}  // namespace
+}  // namespace plor

@@ -1,0 +1,228 @@
+// The composed text: its length and its characters as the report counts
+// them, its lines, the same bytes from the same seed, no minute of solid
+// copy shared between two seeds, and the lengths too short to compose.
+#include <algorithm>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <unordered_map>
+
+#include "compose/call_sign.hpp"
+#include "support/composed.hpp"
+
+namespace plor::compose {
+namespace {
+
+using namespace test;
+
+struct Length {
+    int speed;
+    int minutes;
+};
+
+void PrintTo(const Length& length, std::ostream* os) {
+    *os << length.minutes << " min at " << length.speed << " wpm";
+}
+
+class ComposedLengths : public testing::TestWithParam<Length> {};
+
+// Seeds of every kind, the extremes among them; the lengths are the
+// shortest at several speeds (120 to 125 slots), some usual ones, and the
+// longest.
+TEST_P(ComposedLengths, HoldEveryRequiredCharacterInTheirLength) {
+    const Length length = GetParam();
+    const SlotCount least = lengthInSlots(length.speed, length.minutes);
+    for (std::uint64_t seed : {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{7},
+                               std::uint64_t{1234567}, UINT64_MAX}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const ComposedExam exam = composed(seed, length.speed, length.minutes);
+        const SentText sent = sentOf(exam.text);
+        EXPECT_EQ(sent.slots(), exam.slots);
+        EXPECT_GE(sent.slots(), least);
+        EXPECT_LE(sent.slots(), least + MostOver);
+        TallyTable tallies;
+        for (char c : sent.characters()) tallies.add(static_cast<unsigned char>(c));
+        for (char c : RequiredSet) EXPECT_TRUE(tallies.isPresent(static_cast<unsigned char>(c))) << c;
+    }
+}
+
+TEST_P(ComposedLengths, AreLinesOfPlainAsciiWords) {
+    const Length length = GetParam();
+    const std::string text = composed(99, length.speed, length.minutes).text;
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), '\n');
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_FALSE(line.empty());
+        EXPECT_LE(line.size(), LineWidth) << line;
+        EXPECT_NE(line.front(), ' ') << line;
+        EXPECT_NE(line.back(), ' ') << line;
+        EXPECT_EQ(line.find("  "), std::string::npos) << line;
+        for (char c : line) {
+            // Nothing that is not sent but the spaces between words.
+            EXPECT_TRUE(c == ' ' || classify(static_cast<unsigned char>(c)) != CharClass::NotCounted)
+                << line;
+            EXPECT_FALSE(c >= 'a' && c <= 'z') << line;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, ComposedLengths,
+                         testing::Values(Length{5, 5}, Length{6, 4}, Length{8, 3}, Length{12, 2},
+                                         Length{24, 1}, Length{13, 2}, Length{20, 2}, Length{40, 1},
+                                         Length{13, 10}, Length{5, 60}, Length{40, 60}));
+
+TEST(ComposedExam, IsTheSameForTheSameSettings) {
+    for (Length length : {Length{5, 5}, Length{20, 30}}) {
+        const ComposedExam first = composed(31337, length.speed, length.minutes);
+        const ComposedExam again = composed(31337, length.speed, length.minutes);
+        EXPECT_EQ(first.text, again.text);
+        EXPECT_EQ(written(writeQuiz, first), written(writeQuiz, again));
+    }
+}
+
+// The golden text and quiz: any change to the generator, its words or its
+// chance shows here, and must be meant.
+TEST(ComposedExam, OfSeedSevenIsTheGoldenOne) {
+    const ComposedExam exam = composed(7);
+    const auto golden = [](const char* name) {
+        std::ifstream in(std::string(PLOR_SOURCE_DIR) + "/tests/golden/" + name, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    EXPECT_EQ(written(writeExamText, exam), golden("compose-7.txt"));
+    EXPECT_EQ(written(writeQuiz, exam), golden("compose-7.quiz"));
+}
+
+// A retest must be a text the candidate has not heard: no run of 25 slots,
+// a minute of solid copy at 5 wpm, is in the texts of two seeds. Every
+// window of every text is kept with its seed; a window met again under
+// another seed is a shared run.
+void expectNoSharedMinute(std::uint64_t seeds, int speed, int minutes) {
+    std::unordered_map<std::string, std::uint64_t> seen;
+    for (std::uint64_t seed = 0; seed < seeds; ++seed) {
+        const std::string slots = slotsOf(sentOf(composed(seed, speed, minutes).text));
+        for (std::size_t at = 0; at + RowLength <= slots.size(); ++at) {
+            auto [where, fresh] = seen.emplace(slots.substr(at, RowLength), seed);
+            if (!fresh && where->second != seed) {
+                ADD_FAILURE() << "seeds " << where->second << " and " << seed << " share "
+                              << where->first;
+                return;
+            }
+        }
+    }
+}
+
+// What is promised: seeds 0 to 499 at the default length (124750 pairs),
+// 0 to 99 for 5 minutes at 13 wpm, 0 to 29 for 20 minutes at 20 wpm. The
+// longer the texts, the more windows they have and the likelier two of
+// them meet: the README gives the rates measured over more seeds.
+TEST(ComposedTexts, OfTwoSeedsShareNoMinuteAtTheDefaultLength) { expectNoSharedMinute(500, 5, 5); }
+
+TEST(ComposedTexts, OfTwoSeedsShareNoMinuteInLongerTests) {
+    expectNoSharedMinute(100, 13, 5);
+    expectNoSharedMinute(30, 20, 20);
+}
+
+struct TooShort {
+    int speed;
+    int least;  // minutes
+};
+
+class TooShortLengths : public testing::TestWithParam<TooShort> {};
+
+// 120 slots hold the shortest first over: 5 minutes at 5 wpm, 4 at 6, 2 at
+// 13 or 23, 1 from 24 up.
+TEST_P(TooShortLengths, AreRefusedBelowTheLeast) {
+    const TooShort c = GetParam();
+    EXPECT_EQ(leastMinutes(c.speed), c.least);
+    EXPECT_FALSE(composeExam({1, c.speed, c.least - 1}).has_value());
+    EXPECT_TRUE(composeExam({1, c.speed, c.least}).has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, TooShortLengths,
+                         testing::Values(TooShort{5, 5}, TooShort{6, 4}, TooShort{8, 3},
+                                         TooShort{13, 2}, TooShort{23, 2}, TooShort{24, 1},
+                                         TooShort{40, 1}));
+
+// The prefixes of the countries: one letter, or two, before the digit.
+const std::set<std::string> Prefixes = [] {
+    std::set<std::string> prefixes = {"K",  "N",  "W",  "VE", "VA", "G",  "M",  "GM", "MM", "GW",
+                                      "MW", "GI", "MI", "DL", "DK", "DJ", "DF", "DH", "DG", "DB",
+                                      "DO", "JA", "JH", "JR", "JE", "JF", "JG", "VK", "ZL"};
+    for (char second = 'A'; second <= 'Z'; ++second)
+        for (const char* first : {"K", "N", "W"}) prefixes.insert(std::string(first) + second);
+    for (char second = 'A'; second <= 'L'; ++second) prefixes.insert(std::string("A") + second);
+    return prefixes;
+}();
+
+// A call: a prefix, one digit, one to three letters, and perhaps a
+// portable mark (/P, /M, /QRP, or a US call area's digit).
+bool isCall(const std::string& call, bool portable) {
+    const std::size_t slash = call.find('/');
+    if ((slash != std::string::npos) != portable) return false;
+    if (portable) {
+        const std::string mark = call.substr(slash);
+        const bool area = mark.size() == 2 && mark[1] >= '0' && mark[1] <= '9';
+        if (!area && mark != "/P" && mark != "/M" && mark != "/QRP") return false;
+    }
+    const std::string home = call.substr(0, slash);
+    const std::size_t digit = home.find_first_of("0123456789");
+    if (digit == std::string::npos || home.find_first_of("0123456789", digit + 1) != std::string::npos)
+        return false;
+    const std::string suffix = home.substr(digit + 1);
+    const bool letters = !suffix.empty() && suffix.size() <= 3 &&
+                         std::all_of(suffix.begin(), suffix.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+    return letters && Prefixes.count(home.substr(0, digit)) == 1;
+}
+
+// The calls follow the prefixes of their countries, and one of the two
+// stations signs portable.
+TEST(ComposedCalls, FollowTheRulesOfTheirPrefixes) {
+    for (std::uint64_t seed = 0; seed < 300; ++seed) {
+        const ComposedExam exam = composed(seed);
+        ASSERT_GE(exam.quiz.size(), 2u);
+        const std::string& first = exam.quiz[0].answer;
+        const std::string& second = exam.quiz[1].answer;
+        const bool firstPortable = first.find('/') != std::string::npos;
+        EXPECT_TRUE(isCall(first, firstPortable)) << first;
+        EXPECT_TRUE(isCall(second, !firstPortable)) << first << " " << second;
+    }
+    Random random(5);
+    for (int drawn = 0; drawn < 1000; ++drawn) {
+        const std::string heard = drawCall(random);
+        EXPECT_TRUE(isCall(heard, false)) << heard;
+    }
+    EXPECT_FALSE(isCall("KK7", false));
+    EXPECT_FALSE(isCall("QX7AB", false));
+    EXPECT_FALSE(isCall("K7ABCD", false));
+    EXPECT_FALSE(isCall("K7AB/X", true));
+}
+
+struct Value {
+    const char* text;
+    std::optional<std::uint64_t> seed;
+    std::optional<int> minutes;
+};
+
+class SettingValues : public testing::TestWithParam<Value> {};
+
+TEST_P(SettingValues, AreWholeNumbersInTheirRanges) {
+    const Value c = GetParam();
+    EXPECT_EQ(parseSeed(c.text), c.seed);
+    EXPECT_EQ(parseMinutes(c.text), c.minutes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, SettingValues,
+    testing::Values(Value{"0", 0, std::nullopt}, Value{"1", 1, 1}, Value{"60", 60, 60},
+                    Value{"61", 61, std::nullopt}, Value{"007", 7, 7},
+                    Value{"18446744073709551615", UINT64_MAX, std::nullopt},
+                    Value{"18446744073709551616", std::nullopt, std::nullopt},
+                    Value{"", std::nullopt, std::nullopt}, Value{"-1", std::nullopt, std::nullopt},
+                    Value{"+5", std::nullopt, std::nullopt}, Value{" 5", std::nullopt, std::nullopt},
+                    Value{"5x", std::nullopt, std::nullopt}, Value{"0x10", std::nullopt, std::nullopt}));
+
+}  // namespace
+}  // namespace plor::compose
