@@ -7,7 +7,7 @@
 namespace plor {
 
 ComposeJob::ComposeJob(const Command& command, status::StatusStream& status)
-    : command_(command), status_(status) {
+    : JobSteps(command, status) {
     if (command_.quiz != nullptr && namesStandardOutput(command_.quiz)) status_.moveTo(stderr);
 }
 

@@ -8,7 +8,7 @@
 
 namespace plor {
 
-class ComposeJob {
+class ComposeJob : public JobSteps {
 public:
     /// The text has line feeds on every system, so that a seed gives the
     /// same bytes everywhere.
@@ -29,8 +29,6 @@ public:
     [[nodiscard]] int tell();
 
 private:
-    const Command& command_;
-    status::StatusStream& status_;
     std::optional<compose::ComposedExam> exam_;
 };
 

@@ -156,9 +156,8 @@ bool GradeJob::writeSummaryCsvFile() {
 int GradeJob::tell() {
     bool failed = copyFailed_;
     if (command_.summary != nullptr && !writeSummaryCsvFile()) failed = true;
-    if (!noted_) return status_.tellFailure(status::WriteNotes);
-    if (failed) return status_.tellAbnormalEnd();
-    return status_.tellNormalEnd();
+    if (failed && noted_) return status_.tellAbnormalEnd();
+    return tellNormalEnd();
 }
 
 }  // namespace plor

@@ -12,12 +12,11 @@
 
 namespace plor {
 
-class GradeJob {
+class GradeJob : public JobSteps {
 public:
     static constexpr OutputKind Output = OutputKind::Text;
 
-    GradeJob(const Command& command, status::StatusStream& status)
-        : command_(command), status_(status) {}
+    using JobSteps::JobSteps;
 
     /// A copy of a session that cannot be opened is told and left out; a
     /// lone copy that cannot be is a failure.
@@ -39,8 +38,6 @@ private:
     bool gradeCopyAt(std::size_t index);
     bool writeSummaryCsvFile();
 
-    const Command& command_;
-    status::StatusStream& status_;
     Inputs* inputs_ = nullptr;
     std::FILE* input_ = nullptr;
     std::vector<std::FILE*> copyFiles_;  // null for a copy that did not open
@@ -48,7 +45,6 @@ private:
     SentText copied_{MostGradedCharacters};
     Grading grading_;
     std::vector<SessionCopy> session_;
-    bool noted_ = true;
     bool copyFailed_ = false;
 };
 

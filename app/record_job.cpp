@@ -18,7 +18,7 @@ struct RecordKeeper {
 }  // namespace
 
 RecordJob::RecordJob(const Command& command, status::StatusStream& status)
-    : command_(command), status_(status), format_(chosenFormat(command.record, command.output)) {}
+    : JobSteps(command, status), format_(chosenFormat(command.record, command.output)) {}
 
 Failed RecordJob::open(Inputs& inputs) {
     if (!encoderLoads(format_)) return status_.tellFormatUnavailable(formatTitle(format_), formatBuilt(format_));

@@ -11,7 +11,7 @@
 
 namespace plor {
 
-class RecordJob {
+class RecordJob : public JobSteps {
 public:
     static constexpr OutputKind Output = OutputKind::Binary;
 
@@ -27,15 +27,12 @@ public:
     [[nodiscard]] int tell();
 
 private:
-    const Command& command_;
-    status::StatusStream& status_;
     AudioFormat format_;
     std::FILE* input_ = nullptr;
     SentText sent_{MostRecordedCharacters};
     // The unsent characters counted, for the line that tells how many when
     // no notes tell which.
     UnsentNotes unsent_{nullptr, ""};
-    bool noted_ = true;
 };
 
 }  // namespace plor

@@ -40,8 +40,7 @@ WriteEnd ReportJob::write(OutputStream& out) {
 int ReportJob::tellReadFailure() { return status_.tellFailure(status::ReadInput, command_.input); }
 
 int ReportJob::tell() {
-    if (!noted_) return status_.tellFailure(status::WriteNotes);
-    return status_.tellNormalEnd();
+    return tellNormalEnd();
 }
 
 }  // namespace plor

@@ -7,12 +7,11 @@
 
 namespace plor {
 
-class ReportJob {
+class ReportJob : public JobSteps {
 public:
     static constexpr OutputKind Output = OutputKind::Text;
 
-    ReportJob(const Command& command, status::StatusStream& status)
-        : command_(command), status_(status) {}
+    using JobSteps::JobSteps;
 
     [[nodiscard]] Failed open(Inputs& inputs);
     /// The text is read as the listing is written: nothing to read first.
@@ -22,10 +21,7 @@ public:
     [[nodiscard]] int tell();
 
 private:
-    const Command& command_;
-    status::StatusStream& status_;
     std::FILE* input_ = nullptr;
-    bool noted_ = true;
 };
 
 }  // namespace plor

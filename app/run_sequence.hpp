@@ -107,6 +107,26 @@ TextEnd readWhole(std::FILE* input, const char* name, bool unsent, Keeper& keep,
                                         status::StatusStream& status,
                                         const std::function<bool(OutputStream&)>& write);
 
+/// What every job's steps start from: the command it runs, the status stream
+/// it tells on, and whether every note on its texts was written.
+class JobSteps {
+public:
+    JobSteps(const Command& command, status::StatusStream& status)
+        : command_(command), status_(status) {}
+
+protected:
+    /// The end of a job whose output was written in full: normal, unless a
+    /// note on one of its texts could not be written.
+    [[nodiscard]] int tellNormalEnd() {
+        if (!noted_) return status_.tellFailure(status::WriteNotes);
+        return status_.tellNormalEnd();
+    }
+
+    const Command& command_;
+    status::StatusStream& status_;
+    bool noted_ = true;
+};
+
 /// What became of a job's write step: written (whether the output took it
 /// all is for its close to tell), cut short by an output that took no more,
 /// or by an input that could not be read, which the job's tellReadFailure
