@@ -4,12 +4,12 @@
 
 namespace plor {
 
-Grading gradeCopy(std::string_view test, std::string_view copy, AlignmentProgress* progress) {
+Grading gradeCopy(const SentText& test, const SentText& copy, AlignmentProgress* progress) {
     Grading grading;
-    grading.solidCopy = findSolidCopy(test, copy);
-    grading.edits = alignCopy(test, copy, AlignmentLimits{}, progress);
+    grading.solidCopy = findSolidCopy(test.characters(), copy.characters());
+    grading.edits = alignCopy(test.characters(), copy.characters(), AlignmentLimits{}, progress);
     grading.errors = countErrors(grading.edits);
-    for (char c : test) grading.testSlots += sentWidth(static_cast<unsigned char>(c));
+    grading.testSlots = test.slots();
     grading.testCharacters = static_cast<std::int64_t>(test.size());
     return grading;
 }

@@ -35,14 +35,10 @@ struct Grading {
     bool passedAt(int wpm) const { return solidCopy.slots >= slotsNeededAt(wpm); }
 };
 
-/// Grades `copy` against `test`, both of sent characters, telling
-/// `progress` (when there is one) how far the alignment has come.
-[[nodiscard]] Grading gradeCopy(std::string_view test, std::string_view copy,
+/// Grades `copy` against `test`, telling `progress` (when there is one) how
+/// far the alignment has come. The test's length in slots is the sent
+/// text's own.
+[[nodiscard]] Grading gradeCopy(const SentText& test, const SentText& copy,
                                 AlignmentProgress* progress = nullptr);
-
-[[nodiscard]] inline Grading gradeCopy(const SentText& test, const SentText& copy,
-                                       AlignmentProgress* progress = nullptr) {
-    return gradeCopy(test.characters(), copy.characters(), progress);
-}
 
 }  // namespace plor
