@@ -53,10 +53,9 @@ int RecordJob::tellReadFailure() { return status_.tellFailure(status::ReadInput,
 int RecordJob::tell() {
     if (!noted_) return status_.tellFailure(status::WriteNotes);
     if (!command_.unsent) {
-        // The brackets of a prosign are not sent, but they are markup, not
-        // characters the text lacks a code for.
+        // Counting alone writes nothing that could fail.
         static_cast<void>(unsent_.finish());
-        status_.tellUnsentCount(unsent_.count() - 2 * std::uint64_t{sent_.prosigns()}, command_.input);
+        status_.tellUnsentCount(unsent_.count(), command_.input);
     }
     const Speed speed = command_.record.speed;
     return status_.tellRecordingLength(sendingMinutesText(sent_, command_.record), speed.overall,

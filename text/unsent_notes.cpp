@@ -7,6 +7,7 @@
 #include <array>
 
 #include "text/alphabet.hpp"
+#include "text/sent_text.hpp"
 #include "text/shown_text.hpp"
 
 namespace plor {
@@ -36,6 +37,7 @@ void UnsentNotes::see(const unsigned char* bytes, std::size_t size) {
     }
     for (std::size_t i = 0; i < size; ++i) {
         unsigned char b = bytes[i];
+        if (bracketPending_ && takeIntoProsign(b)) continue;
         if (sequenceSize_ == 0 && Quiet[b]) {
             if (b == '\n') {
                 ++line_;
@@ -54,8 +56,13 @@ void UnsentNotes::see(const unsigned char* bytes, std::size_t size) {
 void UnsentNotes::countOnly(const unsigned char* bytes, std::size_t size) {
     for (std::size_t i = 0; i < size; ++i) {
         unsigned char b = bytes[i];
+        if (bracketPending_ && takeIntoProsign(b)) continue;
         if (sequenceSize_ == 0) {
             if (Quiet[b]) continue;
+            if (b == '<') {
+                seeByte(b);
+                continue;
+            }
             if (utf8Length(b) == 0) {
                 ++notes_;
                 continue;
@@ -63,6 +70,25 @@ void UnsentNotes::countOnly(const unsigned char* bytes, std::size_t size) {
         }
         seeByte(b);
     }
+}
+
+// The letters of a prosign are counted characters and pass as ever; its `>`
+// takes the pending `<` and itself out of the notes. Anything else makes the
+// `<` a character of the text, noted where it stood.
+bool UnsentNotes::takeIntoProsign(unsigned char b) {
+    const unsigned char folded = foldByte(b);
+    if (folded >= 'A' && folded <= 'Z' && prosignLetters_ < MaxProsignLetters) {
+        ++prosignLetters_;
+        return false;
+    }
+    bracketPending_ = false;
+    if (b == '>' && prosignLetters_ >= MinProsignLetters) {
+        ++column_;
+        return true;
+    }
+    const unsigned char bracket = '<';
+    note(bracketColumn_, &bracket, 1);
+    return false;
 }
 
 void UnsentNotes::seeByte(unsigned char b) {
@@ -80,6 +106,12 @@ void UnsentNotes::seeByte(unsigned char b) {
         return;
     }
     ++column_;
+    if (b == '<') {
+        bracketPending_ = true;
+        bracketColumn_ = column_;
+        prosignLetters_ = 0;
+        return;
+    }
     sequenceLength_ = utf8Length(b);
     if (sequenceLength_ == 0) {
         note(column_, &b, 1);
@@ -117,6 +149,11 @@ void UnsentNotes::note(std::uint64_t column, const unsigned char* character, std
 }
 
 bool UnsentNotes::finish() {
+    if (bracketPending_) {
+        bracketPending_ = false;
+        const unsigned char bracket = '<';
+        note(bracketColumn_, &bracket, 1);
+    }
     if (sequenceSize_ > 0) noteCutShortSequence();
     if (out_ == nullptr) return true;
     if (notes_ > MostNotes &&

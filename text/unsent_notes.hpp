@@ -7,7 +7,9 @@
 // valid UTF-8 sequence being one character, shown as itself, and any other
 // byte one character, shown as \xNN. Controls and format characters are
 // shown escaped, as are the name's (text/shown_text.hpp). Whitespace and the
-// counted characters, small letters included, give no note.
+// counted characters, small letters included, give no note, and neither do
+// the brackets of a prosign such as <SK>, which are markup: the sent text
+// (text/sent_text.hpp) keys its letters as one character.
 #pragma once
 
 #include <cstddef>
@@ -40,6 +42,9 @@ public:
 
 private:
     void countOnly(const unsigned char* bytes, std::size_t size);
+    /// Takes `b` into a prosign being read; false when `b` is to be seen
+    /// as usual.
+    bool takeIntoProsign(unsigned char b);
     void seeByte(unsigned char b);
     void note(std::uint64_t column, const unsigned char* character, std::size_t size);
     void noteCutShortSequence();
@@ -53,6 +58,12 @@ private:
     std::size_t sequenceSize_ = 0;  // bytes of a UTF-8 sequence seen so far
     std::size_t sequenceLength_ = 0;  // bytes the sequence will have
     bool failed_ = false;
+    // A `<` that may open a prosign: its note waits, at its column, until
+    // the letters after it and a `>` show it to be markup, or anything else
+    // shows it to be a character of the text.
+    bool bracketPending_ = false;
+    std::uint64_t bracketColumn_ = 0;
+    std::size_t prosignLetters_ = 0;
 };
 
 }  // namespace plor

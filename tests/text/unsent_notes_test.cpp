@@ -51,6 +51,16 @@ INSTANTIATE_TEST_SUITE_P(
         NotesCase{"LinesCountAtLineFeedsAndCarriageReturnsTakeAColumn", "ab\r\n\r(\n\n;",
                   note(2, 2, "(") + note(4, 1, ";")},
         NotesCase{"UnderscoreIsNotSent", "_", note(1, 1, "_")},
+        // The brackets of a prosign are markup; a bracket that opens no
+        // prosign is a character of the text, noted where it stands.
+        NotesCase{"ProsignBracketsGiveNoNote", "CQ <sk> <AR><BT>", ""},
+        NotesCase{"BracketsThatOpenNoProsign", "<A> <S K>\n<K1> <<SK>> <SK",
+                  note(1, 1, "<") + note(1, 3, ">") + note(1, 5, "<") + note(1, 9, ">") +
+                      note(2, 1, "<") + note(2, 4, ">") + note(2, 6, "<") + note(2, 11, ">") +
+                      note(2, 13, "<")},
+        NotesCase{"ABracketBeforeAnotherUnsentCharacter", "<(SK>", note(1, 1, "<") +
+                                                                   note(1, 2, "(") +
+                                                                   note(1, 5, ">")},
         NotesCase{"ValidUtf8IsOneCharacterShownAsItself",
                   "M\xc3\xbcnchen \xe2\x82\xac \xf0\x9f\x98\x80!",
                   note(1, 2, "\xc3\xbc") + note(1, 9, "\xe2\x82\xac") +
@@ -103,7 +113,8 @@ TEST(NotesCount, CountsWhatTheNotesWouldSay) {
         std::uint64_t count;
     } const cases[] = {
         {"PARIS paris 73", 0},
-        {"JO(ANN) <SK>", 4},
+        {"JO(ANN) <SK>", 2},  // the brackets of a prosign are markup
+        {"<A> <SK", 3},
         {"caf\xc3\xa9 \xe2\x82", 3},  // a character, then two bytes cut short
         {std::string(150, '='), 150},
         {std::string("a\0b", 3), 1},
