@@ -134,10 +134,10 @@ Failed checkStreams(const Command& command, const Inputs& inputs, StatusStream& 
     return std::nullopt;
 }
 
-template <class JobSteps>
+template <class Steps>
 int runSequence(const Command& command, StatusStream& status) {
     const Destination to = chooseDestination(command, status);
-    JobSteps job(command, status);
+    Steps job(command, status);
     Inputs inputs;
     if (Failed failed = job.open(inputs)) return *failed;
     if (Failed failed = checkStreams(command, inputs, status)) return *failed;
@@ -146,8 +146,8 @@ int runSequence(const Command& command, StatusStream& status) {
     std::vector<std::FILE*> guarded = inputs.files();
     if (command.unsent) guarded.push_back(stderr);
     Output output;
-    if (!output.open(to, JobSteps::Output, guarded)) return tellOpenFailure(to, status);
-    if (JobSteps::Output == OutputKind::Binary && isTerminal(output.stream())) {
+    if (!output.open(to, Steps::Output, guarded)) return tellOpenFailure(to, status);
+    if (Steps::Output == OutputKind::Binary && isTerminal(output.stream())) {
         output.abandon();
         return status.tellFailure(status::WriteOutput, to.name, status::NotToATerminal);
     }
