@@ -10,9 +10,13 @@
 //   tell     tells the outcome on the status stream.
 //
 // Each step that fails tells why itself and returns the exit status. The
-// sequence owns the destination: it moves the status messages to standard
-// error when the output is standard output, opens the output only after
-// prepare, never over one of the inputs, and tells a failed write.
+// sequence owns the standard streams and the destination: after open it
+// checks that notes have a standard error of their own and that no stream is
+// read as two texts; it moves the status messages to standard error when the
+// output is standard output; it opens the output only after prepare, never
+// over an input (nor, with notes, over standard error's file); and it ends
+// the output, a file replacing an old one only when complete, or abandons
+// it when the write step fails, telling which.
 #pragma once
 
 #include <cstdint>
