@@ -77,19 +77,6 @@ double powerRatio(int db) {
     return power * Tenths[tenths];
 }
 
-double turnCosine(std::int64_t phase, std::int64_t period) {
-    std::int64_t quarters = 4 * phase;
-    std::int64_t quadrant = quarters / period;
-    std::int64_t into = quarters - quadrant * period;
-    double whole = static_cast<double>(period);
-    double rising = static_cast<double>(into) / whole;
-    double falling = static_cast<double>(period - into) / whole;
-    switch (quadrant) {
-    case 0: return quarterSine(falling);
-    case 1: return -quarterSine(rising);
-    case 2: return -quarterSine(falling);
-    default: return quarterSine(rising);
-    }
-}
+double turnCosine(std::int64_t phase, std::int64_t period) { return turnSine(phase, period, 1); }
 
 }  // namespace plor

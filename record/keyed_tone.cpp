@@ -37,21 +37,23 @@ KeyedTone::KeyedTone(int toneHz, int sampleRate, int riseMs)
       sampleRate_(sampleRate),
       riseSamples_(static_cast<double>(riseMs * sampleRate) / 1000.0) {}
 
-double KeyedTone::sineAt(std::int64_t phase) const {
+double turnSine(std::int64_t phase, std::int64_t period, int quartersAhead) {
     // Which quarter of the turn, and how far into it, in exact integers.
     std::int64_t quarters = 4 * phase;
-    std::int64_t quadrant = quarters / sampleRate_;
-    std::int64_t into = quarters - quadrant * sampleRate_;
-    double rate = static_cast<double>(sampleRate_);
-    double rising = static_cast<double>(into) / rate;
-    double falling = static_cast<double>(sampleRate_ - into) / rate;
-    switch (quadrant) {
+    std::int64_t quadrant = quarters / period;
+    std::int64_t into = quarters - quadrant * period;
+    double whole = static_cast<double>(period);
+    double rising = static_cast<double>(into) / whole;
+    double falling = static_cast<double>(period - into) / whole;
+    switch ((quadrant + quartersAhead) % 4) {
     case 0: return quarterSine(rising);
     case 1: return quarterSine(falling);
     case 2: return -quarterSine(rising);
     default: return -quarterSine(falling);
     }
 }
+
+double KeyedTone::sineAt(std::int64_t phase) const { return turnSine(phase, sampleRate_); }
 
 void KeyedTone::render(std::size_t length, std::int16_t* out) const {
     // The rise and the fall each take at most half of the element. The

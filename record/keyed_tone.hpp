@@ -19,6 +19,11 @@ namespace plor {
 /// wave, from which the tone and the shaping are both made.
 double quarterSine(double x);
 
+/// sin(2 pi * (phase / period + quartersAhead / 4)) for 0 <= phase < period,
+/// from quarterSine, the quadrant found in exact integers: one quarter ahead
+/// is the cosine.
+double turnSine(std::int64_t phase, std::int64_t period, int quartersAhead = 0);
+
 class KeyedTone {
 public:
     /// Values within the ranges of record_settings.hpp.
