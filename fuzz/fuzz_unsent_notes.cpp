@@ -18,16 +18,12 @@ using namespace plor;
 namespace {
 
 std::string notesOn(const std::string& text, std::size_t piece) {
-    test::CapturedText out;
-    UnsentNotes notes(out.file(), "t.txt");
-    auto bytes = reinterpret_cast<const unsigned char*>(text.data());
-    for (std::size_t at = 0; at < text.size(); at += piece)
-        notes.see(bytes + at, std::min(piece, text.size() - at));
-    if (!notes.finish()) {
+    test::NotesCapture notes = test::notesInPieces(text, piece);
+    if (!notes.finished) {
         std::fprintf(stderr, "the notes could not be written to memory\n");
         std::abort();
     }
-    return out.text();
+    return notes.text;
 }
 
 [[noreturn]] void fail(const char* what, const std::string& line) {

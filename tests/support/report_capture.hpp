@@ -12,6 +12,7 @@
 #include "exam/listing.hpp"
 #include "exam/slot_listing.hpp"
 #include "text/output_stream.hpp"
+#include "text/unsent_notes.hpp"
 #include "exam/summary.hpp"
 
 namespace plor::test {
@@ -38,6 +39,23 @@ private:
     std::size_t size_ = 0;
     std::FILE* file_;
 };
+
+/// The notes on unsent characters of `text`, fed in pieces of `piece`
+/// bytes, and whether they were all written.
+struct NotesCapture {
+    std::string text;
+    bool finished;
+};
+
+inline NotesCapture notesInPieces(std::string_view text, std::size_t piece) {
+    CapturedText out;
+    UnsentNotes notes(out.file(), "t.txt");
+    auto bytes = reinterpret_cast<const unsigned char*>(text.data());
+    for (std::size_t at = 0; at < text.size(); at += piece)
+        notes.see(bytes + at, std::min(piece, text.size() - at));
+    const bool finished = notes.finish();
+    return {out.text(), finished};
+}
 
 /// A temporary file holding `text`, opened for reading from its start.
 inline std::FILE* inputHolding(std::string_view text) {

@@ -12,13 +12,9 @@ namespace plor {
 namespace {
 
 std::string notesOn(const std::string& text, std::size_t piece) {
-    test::CapturedText out;
-    UnsentNotes notes(out.file(), "t.txt");
-    auto bytes = reinterpret_cast<const unsigned char*>(text.data());
-    for (std::size_t at = 0; at < text.size(); at += piece)
-        notes.see(bytes + at, std::min(piece, text.size() - at));
-    EXPECT_TRUE(notes.finish());
-    return out.text();
+    const test::NotesCapture notes = test::notesInPieces(text, piece);
+    EXPECT_TRUE(notes.finished);
+    return notes.text;
 }
 
 struct NotesCase {
