@@ -11,12 +11,12 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The encoders' libraries are loaded when a recording needs them, so
-# dpkg-shlibdeps does not see them: the build names their packages, and the
+# The libraries plor loads by name when a job needs them are unseen by
+# dpkg-shlibdeps: the build names their packages, and the
 # libraries dpkg-shlibdeps finds are added after them.
-get_property(PLOR_ENCODER_PACKAGES GLOBAL PROPERTY PLOR_ENCODER_PACKAGES)
-list(REMOVE_DUPLICATES PLOR_ENCODER_PACKAGES)
-list(JOIN PLOR_ENCODER_PACKAGES ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
+get_property(PLOR_LOADED_PACKAGES GLOBAL PROPERTY PLOR_LOADED_PACKAGES)
+list(REMOVE_DUPLICATES PLOR_LOADED_PACKAGES)
+list(JOIN PLOR_LOADED_PACKAGES ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The long description, after the summary line.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "plor is for the people who prepare the texts of Morse code examinations.

@@ -6,7 +6,7 @@
 #include <cstddef>
 
 #include "record/audio_file.hpp"
-#include "record/shared_library.hpp"
+#include "text/shared_library.hpp"
 
 namespace plor {
 

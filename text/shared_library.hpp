@@ -1,7 +1,7 @@
-// An encoder's library, loaded when a recording first needs it rather than
-// when plor starts: the report and the grading, which never encode, would
-// otherwise map seven libraries on every run, which doubles the start-up
-// of plor on a short text. The libraries are the ones the build found,
+// A library of the system (an encoder, a reader of audio, a PDF writer),
+// loaded when a job first needs it rather than when plor starts: the
+// report, which needs none, would otherwise map seven libraries on every
+// run, which doubles the start-up of plor on a short text. The libraries are the ones the build found,
 // named by their sonames, and stay loaded until plor exits.
 #pragma once
 

@@ -1,5 +1,5 @@
-// Loading an encoder's library with the dynamic loader of POSIX systems.
-#include "record/shared_library.hpp"
+// Loading a library with the dynamic loader of POSIX systems.
+#include "text/shared_library.hpp"
 
 #include <dlfcn.h>
 
