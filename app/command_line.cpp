@@ -130,12 +130,14 @@ constexpr Option Options[] = {
          command.compose.speed = command.grading.speed;
          return true;
      }},
-    {"pass", 0, "RULE is solid, or errors:K with K a whole number, 0 <= K <= 2097152", ForGrade,
-     false,
+    {"pass", 0,
+     "RULE is solid, errors:K (0 <= K <= 2097152) or quiz:K (0 <= K <= 99), or several joined by "
+     "commas",
+     ForGrade, false,
      [](Command& command, const char* value) {
-         auto rule = parsePassRule(value);
-         if (!rule) return false;
-         command.grading.pass = *rule;
+         auto rules = parsePassRules(value);
+         if (!rules) return false;
+         command.grading.pass = *rules;
          return true;
      }},
     {"summary", 0, "CSV is the name of a file (not -)", ForGrade, false,
@@ -155,7 +157,9 @@ constexpr Option Options[] = {
      [](Command& command, const char* value) {
          return setNumber(command.compose.minutes, compose::parseMinutes(value));
      }},
-    {"quiz", 0, "QUIZ is the name of a file, or - for standard output", ForCompose, false,
+    // A composed exam's quiz is written there; a grading reads its key there.
+    {"quiz", 0, "QUIZ is the name of a file, or - for standard input or output", ForCompose | ForGrade,
+     false,
      [](Command& command, const char* value) {
          if (*value == '\0') return false;
          command.quiz = value;
@@ -365,6 +369,11 @@ bool Reader::sortFiles() {
             return fail("INPUT and COPY cannot both be standard input");
         if (++piped > 1) return fail("two COPY files cannot both be standard input");
     }
+    if (command.job == Job::Grade && command.quiz != nullptr && isStandardStream(command.quiz) &&
+        (piped > 0 || isStandardStream(command.input)))
+        return fail("the quiz's KEY and INPUT or COPY cannot both be standard input");
+    if (command.job == Job::Grade && needsQuiz(command.grading.pass) && command.quiz == nullptr)
+        return fail("the rule 'quiz:K' of '--pass' needs '--quiz=KEY', the composed quiz's key");
     if (command.summary != nullptr && command.output != nullptr &&
         std::strcmp(command.summary, command.output) == 0)
         return fail("the summary CSV and OUTPUT cannot be the same file");

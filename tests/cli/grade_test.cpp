@@ -44,7 +44,7 @@ TEST_F(CliGrade, AFailedCopyIsStillAGrading) {
     writeFile(at("blank.txt"), "");
     Outcome outcome = run({"--grade=blank.txt", "practice.txt", "grade.txt"});
     EXPECT_EQ(outcome.exitStatus, 0);
-    EXPECT_NE(readFile(at("grade.txt")).find("Solid copy at  5 wpm needs  25 slots: not passed.\n"),
+    EXPECT_NE(readFile(at("grade.txt")).find("Errors:   111 (    0 wrong,   111 missed,     0 extra)"),
               std::string::npos);
 }
 
@@ -108,9 +108,18 @@ TEST_F(CliGrade, VerdictByTheRules) {
         {{"--pass=errors:3"}, "At most 3 errors: passed.\n"},
         {{"--pass=errors:2", "--speed=5"}, "At most 2 errors: not passed.\n"},
         {{"--pass=solid", "--speed=11"}, "Solid copy at 11 wpm needs  55 slots: passed.\n"},
+        {{"--pass=errors:1"}, "At most 1 error: not passed.\n"},
+        // Without the exam's speed, no speed is credited.
+        {{"--pass=solid"}, "The verdict by solid copy needs the exam's speed (--speed=S).\n"},
+        {{"--pass=solid,errors:3", "--speed=12"},
+         "Solid copy at 12 wpm needs  60 slots: not passed.\nAt most 3 errors: passed.\n"
+         "A rule holds: passed.\n"},
+        {{"--pass=errors:2,solid", "--speed=12"},
+         "At most 2 errors: not passed.\nSolid copy at 12 wpm needs  60 slots: not passed.\n"
+         "No rule holds: not passed.\n"},
     };
-    const std::string errors = "Errors:     3 (    1 wrong,     1 missed,     1 extra) in   117 "
-                               "characters (  134 slots) of the test.\n\n";
+    const std::string errors = "Errors:     3 (    1 wrong,     1 missed,     1 extra) in   111 "
+                               "characters (  128 slots) of the test.\n\n";
     for (const auto& row : rows) {
         std::vector<std::string> arguments = {"--grade=copy.txt", "practice.txt", "grade.txt"};
         arguments.insert(arguments.begin() + 1, row.options.begin(), row.options.end());
@@ -133,7 +142,7 @@ protected:
     }
     // The grading of the practice copy as a session shows it, at 13 wpm.
     std::string practiceGrading() const {
-        std::string grading = golden.substr(0, golden.find("Solid copy at  5 wpm"));
+        std::string grading = golden.substr(0, golden.find("The verdict by solid copy"));
         return grading + "Solid copy at 13 wpm needs  65 slots: not passed.\n";
     }
     // The grading of the blank copy, as plor wrote it alone.
@@ -158,14 +167,15 @@ TEST_F(CliGradeSession, GradesEveryCopyThatCanBeReadThenSummarises) {
         "   solid    from  errors   wrong  missed   extra  verdict           copy\n"
         "      55      13       3       1       1       1  not passed        copy.txt\n"
         "                                                  not graded        absent.txt\n"
-        "       0       0     117       0     117       0  not passed        blank.txt\n";
+        "       0       0     111       0     111       0  not passed        blank.txt\n";
     const std::string report = readFile(at("grade.txt"));
     EXPECT_EQ(report, expected) << firstDifference(expected, report);
     EXPECT_EQ(readFile(at("session.csv")),
-              "copy,solid copy,from slot,errors,wrong,missed,extra,verdict\r\n"
-              "\"copy.txt\",55,13,3,1,1,1,not passed\r\n"
-              "\"absent.txt\",,,,,,,not graded\r\n"
-              "\"blank.txt\",0,0,117,0,117,0,not passed\r\n");
+              "test,speed,rule,test characters,test slots,copy,solid copy,from slot,errors,wrong,"
+              "missed,extra,answers right,verdict\r\n"
+              "\"practice.txt\",13,\"solid\",111,128,\"copy.txt\",55,13,3,1,1,1,,not passed\r\n"
+              "\"practice.txt\",13,\"solid\",111,128,\"absent.txt\",,,,,,,,not graded\r\n"
+              "\"practice.txt\",13,\"solid\",111,128,\"blank.txt\",0,0,111,0,111,0,,not passed\r\n");
 }
 
 TEST_F(CliGradeSession, AllCopiesGradedEndNormally) {
@@ -176,7 +186,8 @@ TEST_F(CliGradeSession, AllCopiesGradedEndNormally) {
     EXPECT_EQ(outcome.standardOutput, NormalEnd);
     EXPECT_EQ(outcome.exitStatus, 0);
     const std::string report = readFile(at("grade.txt"));
-    EXPECT_NE(report.find("      55      13       3       1       1       1  passed at  5 wpm  -\n"),
+    // Without the exam's speed the verdict is left empty.
+    EXPECT_NE(report.find("      55      13       3       1       1       1                    -\n"),
               std::string::npos)
         << report;
 }
@@ -192,7 +203,7 @@ TEST_F(CliGradeSession, CopiesThatCannotBeReadOrAreTooLongAreLeftOut) {
     const std::string report = readFile(at("grade.txt"));
     EXPECT_NE(report.find("  not graded        /proc/self/mem\n"), std::string::npos) << report;
     EXPECT_NE(report.find("  not graded        huge.txt\n"), std::string::npos) << report;
-    EXPECT_NE(report.find("  passed at  5 wpm  copy.txt\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("       1                    copy.txt\n"), std::string::npos) << report;
 }
 
 TEST_F(CliGradeSession, SummaryThatCannotBeWrittenIsAFailure) {
