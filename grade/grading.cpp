@@ -5,28 +5,29 @@
 namespace plor {
 namespace {
 
-// The leading words of `text` made of V alone, in characters; all of them,
-// as in a copy, or only while a character follows, as in a test.
-std::size_t leadingVWords(const SentText& text, bool leaveOne) {
+// The leading words of `text` made of V alone, in characters.
+std::size_t leadingVWords(const SentText& text) {
     const std::string_view characters = text.characters();
     std::size_t warmUp = 0;
-    std::size_t at = 0;
-    while (at < characters.size()) {
-        std::size_t end = at;
+    while (warmUp < characters.size()) {
+        std::size_t end = warmUp;
         while (end < characters.size() && characters[end] == 'V' &&
-               (end == at || text.gapBefore(end) != Gap::Word))
+               (end == warmUp || text.gapBefore(end) != Gap::Word))
             ++end;
-        const bool wholeWord = end > at && (end == characters.size() || text.gapBefore(end) == Gap::Word);
+        const bool wholeWord = end > warmUp && (end == characters.size() || text.gapBefore(end) == Gap::Word);
         if (!wholeWord) break;
-        if (leaveOne && end == characters.size()) break;
-        warmUp = at = end;
+        warmUp = end;
     }
     return warmUp;
 }
 
 }  // namespace
 
-std::size_t warmUpOf(const SentText& text) { return leadingVWords(text, true); }
+// A test of V words alone has no warm-up: it is all there is to grade.
+std::size_t warmUpOf(const SentText& text) {
+    const std::size_t warmUp = leadingVWords(text);
+    return warmUp == text.size() ? 0 : warmUp;
+}
 
 Grading gradeCopy(const SentText& test, const SentText& copy, AlignmentProgress* progress) {
     Grading grading;
@@ -34,7 +35,7 @@ Grading gradeCopy(const SentText& test, const SentText& copy, AlignmentProgress*
     const std::string_view testCharacters = test.characters().substr(grading.warmUp);
     for (std::size_t at = 0; at < grading.warmUp; ++at)
         grading.warmUpSlots += sentWidth(static_cast<unsigned char>(test.characters()[at]));
-    grading.copyWarmUp = grading.warmUp > 0 ? leadingVWords(copy, false) : 0;
+    grading.copyWarmUp = grading.warmUp > 0 ? leadingVWords(copy) : 0;
     const std::string_view copyCharacters = copy.characters().substr(grading.copyWarmUp);
 
     grading.solidCopy = findSolidCopy(testCharacters, copyCharacters);

@@ -56,7 +56,7 @@ struct Grading {
 };
 
 /// The characters of the warm-up that opens `text`: its leading words of V
-/// alone, as long as a character follows them.
+/// alone, when other words follow them.
 [[nodiscard]] std::size_t warmUpOf(const SentText& text);
 
 /// Grades `copy` against `test`, telling `progress` (when there is one) how
