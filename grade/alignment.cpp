@@ -444,6 +444,10 @@ public:
         return std::move(steps_);
     }
 
+    /// A bound on the least cost of the whole test against the whole copy,
+    /// which also bounds the least cost of the test against any part.
+    Index bound() const { return leastCostBound(); }
+
 private:
     static const unsigned char* bytesOf(std::string_view text) {
         return reinterpret_cast<const unsigned char*>(text.data());
@@ -754,12 +758,13 @@ FreeEndsAlignment alignCopyFreeEnds(std::string_view test, std::string_view copy
     if (!test.empty() && !copy.empty()) {
         const auto rows = static_cast<Index>(test.size());
         const auto cols = static_cast<Index>(copy.size());
-        // A first band that holds the usual copy; one as wide as its
-        // distance holds every part of that distance, so the second search,
-        // when needed, is exact.
-        const Index slack = std::max<Index>({limits.firstSlack, rows - cols, 1});
+        // A band as wide as a bound on the least distance holds every part
+        // of that distance, so the search in it is exact. The whole copy is
+        // one of the parts, so a bound on its cost (found in narrow bands)
+        // is one.
+        const Index whole = Aligner(test, copy, limits, nullptr).bound();
+        const Index slack = std::max<Index>({whole, rows - cols, 1});
         BestEnd end = lastBestEnd(test, copy, slack);
-        if (end.distance > slack) end = lastBestEnd(test, copy, end.distance);
         aligned.end = static_cast<std::size_t>(end.column);
         aligned.first = static_cast<std::size_t>(firstBestStart(test, copy, end.column, end.distance));
     }
