@@ -212,6 +212,60 @@ public:
     /// moved to; -1 while the band does not reach that row.
     Index bottomOf() const { return bottomKnown_ ? bottom_ : -1; }
 
+    // advanceScoring() of `column` and the next, the two columns going down
+    // the blocks together as in advanceTwo(); `first` and `second` are left
+    // holding their distances to the last row (-1 while the band does not
+    // reach it).
+    void advanceTwoScoring(Index column, unsigned char character, unsigned char next, Index& first,
+                           Index& second) {
+        const Index bottomBlock = words_ - 1;
+        const Index firstA = firstBlockOf(column);
+        const Index lastA = lastBlockOf(column);
+        const Index firstB = firstBlockOf(column + 1);
+        const Index lastB = lastBlockOf(column + 1);
+        // Where the band first reaches the last row, or is too narrow for
+        // two columns to overlap, one column at a time.
+        if (!bottomKnown_ || lastA < bottomBlock || firstB >= lastA) {
+            advanceScoring(column, character);
+            first = bottomOf();
+            advanceScoring(column + 1, next);
+            second = bottomOf();
+            return;
+        }
+        moveTop(firstA);
+        const Word* equalA = equalOf(character);
+        const Word* equalB = equalOf(next);
+        Word* plus = plus_.data();
+        Word* minus = minus_.data();
+        Word plusA = topGrowth(firstA);
+        Word minusA = 0;
+        Word plusB = topGrowth(firstB);
+        Word minusB = 0;
+        Word horizontalPlusA = 0;
+        Word horizontalMinusA = 0;
+        Word horizontalPlusB = 0;
+        Word horizontalMinusB = 0;
+        Index b = firstA;
+        for (; b <= firstB; ++b) step(equalA[b], plus[b], minus[b], plusA, minusA);
+        for (; b < lastA; ++b) {
+            step(equalA[b], plus[b], minus[b], plusA, minusA);
+            step(equalB[b - 1], plus[b - 1], minus[b - 1], plusB, minusB);
+        }
+        // Both columns' last blocks are the bottom one (lastA == lastB).
+        if (b == lastA) {
+            stepTelling(equalA[b], plus[b], minus[b], plusA, minusA, horizontalPlusA, horizontalMinusA);
+            if (b > firstB) step(equalB[b - 1], plus[b - 1], minus[b - 1], plusB, minusB);
+        }
+        stepTelling(equalB[lastB], plus[lastB], minus[lastB], plusB, minusB, horizontalPlusB,
+                    horizontalMinusB);
+        moveTop(firstB);
+        const int bit = static_cast<int>((rows_ - 1) % 64);
+        bottom_ += static_cast<Index>((horizontalPlusA >> bit) & 1) - static_cast<Index>((horizontalMinusA >> bit) & 1);
+        first = bottom_;
+        bottom_ += static_cast<Index>((horizontalPlusB >> bit) & 1) - static_cast<Index>((horizontalMinusB >> bit) & 1);
+        second = bottom_;
+    }
+
     // Moves on by two columns, `column` and the next, whose copy characters
     // are `character` and `next`. A block of the second column needs only
     // the same block of the first and the one above it of the second, so
@@ -724,10 +778,18 @@ BestEnd lastBestEnd(std::string_view test, std::string_view copy, Index slack) {
     BandColumns columns(bytesOf(test), rows, Band{-slack, cols - rows + slack}, true);
     BestEnd best{rows, 0};  // the empty part before the copy: every character missed
     const unsigned char* text = bytesOf(copy);
-    for (Index c = 1; c <= cols; ++c) {
-        columns.advanceScoring(c, text[c - 1]);
-        const Index distance = columns.bottomOf();
+    auto see = [&best](Index distance, Index c) {
         if (distance >= 0 && distance <= best.distance) best = {distance, c};
+    };
+    Index c = 1;
+    for (Index first = -1, second = -1; c + 1 <= cols; c += 2) {
+        columns.advanceTwoScoring(c, text[c - 1], text[c], first, second);
+        see(first, c);
+        see(second, c + 1);
+    }
+    if (c <= cols) {
+        columns.advanceScoring(c, text[c - 1]);
+        see(columns.bottomOf(), c);
     }
     return best;
 }
@@ -743,8 +805,15 @@ Index firstBestStart(std::string_view test, std::string_view copy, Index end, In
     BandColumns columns(bytesOf(reversedTest), rows, Band{-distance, distance});
     Index longest = 0;  // the empty part: only when every character is missed
     const Index last = std::min(end, rows + distance);
-    for (Index c = 1; c <= last; ++c) {
-        columns.advanceScoring(c, static_cast<unsigned char>(reversedHead[at(c - 1)]));
+    const unsigned char* text = bytesOf(reversedHead);
+    Index c = 1;
+    for (Index first = -1, second = -1; c + 1 <= last; c += 2) {
+        columns.advanceTwoScoring(c, text[c - 1], text[c], first, second);
+        if (first == distance) longest = c;
+        if (second == distance) longest = c + 1;
+    }
+    if (c <= last) {
+        columns.advanceScoring(c, text[c - 1]);
         if (columns.bottomOf() == distance) longest = c;
     }
     return end - longest;
