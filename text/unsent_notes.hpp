@@ -17,6 +17,8 @@
 #include <cstdio>
 #include <string>
 
+#include "text/prosign.hpp"
+
 namespace plor {
 
 class UnsentNotes {
@@ -61,9 +63,8 @@ private:
     // A `<` that may open a prosign: its note waits, at its column, until
     // the letters after it and a `>` show it to be markup, or anything else
     // shows it to be a character of the text.
-    bool bracketPending_ = false;
+    ProsignRule prosign_;
     std::uint64_t bracketColumn_ = 0;
-    std::size_t prosignLetters_ = 0;
 };
 
 }  // namespace plor
