@@ -39,9 +39,4 @@ struct ComposeSettings {
     return static_cast<int>((LeastSlots + slotsPerMinute(speed) - 1) / slotsPerMinute(speed));
 }
 
-/// A seed: a whole number in decimal, 0 to 2^64 - 1.
-[[nodiscard]] std::optional<std::uint64_t> parseSeed(const char* text);
-/// Minutes, LeastMinutes to MostMinutes.
-[[nodiscard]] std::optional<int> parseMinutes(const char* text);
-
 }  // namespace plor::compose

@@ -200,29 +200,5 @@ TEST(ComposedCalls, FollowTheRulesOfTheirPrefixes) {
     EXPECT_FALSE(isCall("K7AB/X", true));
 }
 
-struct Value {
-    const char* text;
-    std::optional<std::uint64_t> seed;
-    std::optional<int> minutes;
-};
-
-class SettingValues : public testing::TestWithParam<Value> {};
-
-TEST_P(SettingValues, AreWholeNumbersInTheirRanges) {
-    const Value c = GetParam();
-    EXPECT_EQ(parseSeed(c.text), c.seed);
-    EXPECT_EQ(parseMinutes(c.text), c.minutes);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Values, SettingValues,
-    testing::Values(Value{"0", 0, std::nullopt}, Value{"1", 1, 1}, Value{"60", 60, 60},
-                    Value{"61", 61, std::nullopt}, Value{"007", 7, 7},
-                    Value{"18446744073709551615", UINT64_MAX, std::nullopt},
-                    Value{"18446744073709551616", std::nullopt, std::nullopt},
-                    Value{"", std::nullopt, std::nullopt}, Value{"-1", std::nullopt, std::nullopt},
-                    Value{"+5", std::nullopt, std::nullopt}, Value{" 5", std::nullopt, std::nullopt},
-                    Value{"5x", std::nullopt, std::nullopt}, Value{"0x10", std::nullopt, std::nullopt}));
-
 }  // namespace
 }  // namespace plor::compose
