@@ -237,10 +237,10 @@ bool Reader::sortComposeFiles() {
     command.output = files_[0];
     if (command.grading.speed != 0) command.compose.speed = command.grading.speed;
     const compose::ComposeSettings& settings = command.compose;
-    if (settings.speed < compose::LeastSpeed || settings.speed > compose::MostSpeed)
+    if (settings.speed < compose::MinSpeed || settings.speed > compose::MaxSpeed)
         return fail("invalid value '" + std::to_string(settings.speed) +
                     "' for option '--speed': a composed exam's S is a whole number with 5 <= S <= 40");
-    const int least = compose::leastMinutes(settings.speed);
+    const int least = compose::minMinutes(settings.speed);
     if (settings.minutes < least)
         return fail("a composed exam at " + std::to_string(settings.speed) + " wpm lasts at least " +
                     std::to_string(least) + " minutes ('--minutes=" + std::to_string(least) +

@@ -119,7 +119,7 @@ constexpr Option Options[] = {
            }),
     // The speed of the exam, for a grading or a composing; a composed
     // exam's narrower range is checked once the job is known.
-    whole("speed", "S", SlowestExamSpeed, FastestExamSpeed, nullptr,
+    whole("speed", "S", MinExamSpeed, MaxExamSpeed, nullptr,
           "the exam's speed in words per minute {range}: the verdict is a minute of solid copy at S "
           "alone (without it: 5, 13 and 20); with --compose, the composed test's (5; 5 to 40)",
           ForGrade | ForCompose, [](Command& command, int wpm) { command.grading.speed = wpm; }),
@@ -147,7 +147,7 @@ constexpr Option Options[] = {
                if (seed) command.compose.seed = *seed;
                return seed.has_value();
            }),
-    whole("minutes", "M", compose::LeastMinutes, compose::MostMinutes, "5",
+    whole("minutes", "M", compose::MinMinutes, compose::MaxMinutes, "5",
           "the length of a composed test, at least the 120 slots that the 43 characters need",
           ForCompose, [](Command& command, int minutes) { command.compose.minutes = minutes; }),
     valued("quiz", "QUIZ", "QUIZ is the name of a file, or - for standard output",

@@ -39,7 +39,7 @@ TEST_P(ComposedLengths, HoldEveryRequiredCharacterInTheirLength) {
         const SentText sent = sentOf(exam.text);
         EXPECT_EQ(sent.slots(), exam.slots);
         EXPECT_GE(sent.slots(), least);
-        EXPECT_LE(sent.slots(), least + MostOver);
+        EXPECT_LE(sent.slots(), least + MaxOver);
         TallyTable tallies;
         for (char c : sent.characters()) tallies.add(static_cast<unsigned char>(c));
         for (char c : RequiredSet) EXPECT_TRUE(tallies.isPresent(static_cast<unsigned char>(c))) << c;
@@ -136,7 +136,7 @@ class TooShortLengths : public testing::TestWithParam<TooShort> {};
 // 13 or 23, 1 from 24 up.
 TEST_P(TooShortLengths, AreRefusedBelowTheLeast) {
     const TooShort c = GetParam();
-    EXPECT_EQ(leastMinutes(c.speed), c.least);
+    EXPECT_EQ(minMinutes(c.speed), c.least);
     EXPECT_FALSE(composeExam({1, c.speed, c.least - 1}).has_value());
     EXPECT_TRUE(composeExam({1, c.speed, c.least}).has_value());
 }

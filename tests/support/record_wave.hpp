@@ -18,7 +18,7 @@
 
 namespace plor::test {
 
-inline SentText sentTextOf(std::string_view text, std::size_t most = MostRecordedCharacters) {
+inline SentText sentTextOf(std::string_view text, std::size_t most = MaxRecordedCharacters) {
     SentText sent(most);
     static_cast<void>(sent.add(text));
     return sent;
