@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "support/report_capture.hpp"
+#include "support/captured_text.hpp"
 #include "text/unsent_notes.hpp"
 
 using namespace plor;

@@ -12,7 +12,7 @@
 #include "record/recording.hpp"
 #include "record/tone_renderer.hpp"
 #include "record/wave_file.hpp"
-#include "support/report_capture.hpp"
+#include "support/captured_text.hpp"
 #include "text/output_stream.hpp"
 #include "text/sent_text.hpp"
 
