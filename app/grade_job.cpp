@@ -131,7 +131,7 @@ bool GradeJob::gradeCopyAt(std::size_t index) {
     const char* name = command_.copies[index];
     std::FILE* file = copyFiles_[index];
     if (file == nullptr) return false;  // told when it would not open
-    page_ = CandidatePage(MostGradedCharacters);
+    page_ = CandidatePage(MaxGradedCharacters);
     const TextEnd end = readPage(file, name, command_.unsent, page_, noted_);
     if (end != TextEnd::Read) {
         if (end == TextEnd::ReadFailed)

@@ -49,8 +49,8 @@ private:
     std::FILE* input_ = nullptr;
     std::vector<std::FILE*> copyFiles_;  // null for a copy that did not open
     std::FILE* keyFile_ = nullptr;
-    SentText test_{MostGradedCharacters};
-    CandidatePage page_{MostGradedCharacters};
+    SentText test_{MaxGradedCharacters};
+    CandidatePage page_{MaxGradedCharacters};
     std::optional<NumberedAnswers> key_;
     Grading grading_;
     std::vector<SessionCopy> session_;

@@ -58,7 +58,7 @@ NumberedAnswers readNumberedAnswers(std::string_view lines) {
             number = number * 10 + static_cast<std::size_t>(line[digits++] - '0');
         if (digits == 0 || digits == line.size() || (line[digits] != '.' && line[digits] != ')'))
             continue;
-        if (number < 1 || number > MostAnswers) continue;
+        if (number < 1 || number > MaxAnswers) continue;
         if (answers.byNumber.size() < number) answers.byNumber.resize(number);
         answers.byNumber[number - 1] = std::string(trimmed(line.substr(digits + 1)));
     }

@@ -30,7 +30,7 @@ struct NumberedAnswers {
 };
 
 /// The highest answer number read; lines with higher ones are not answers.
-inline constexpr std::size_t MostAnswers = 99;
+inline constexpr std::size_t MaxAnswers = 99;
 
 class CandidatePage {
 public:
@@ -72,7 +72,7 @@ private:
 [[nodiscard]] bool isAnswersLine(std::string_view line);
 
 /// The numbered answers of `lines`, one a line, `N. ANSWER` (or `N)`), N
-/// from 1 to MostAnswers; other lines are not answers.
+/// from 1 to MaxAnswers; other lines are not answers.
 [[nodiscard]] NumberedAnswers readNumberedAnswers(std::string_view lines);
 
 }  // namespace plor

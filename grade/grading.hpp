@@ -26,7 +26,7 @@
 namespace plor {
 
 /// The most sent characters a test or a copy may have and still be graded.
-inline constexpr std::size_t MostGradedCharacters = std::size_t{1} << 20;
+inline constexpr std::size_t MaxGradedCharacters = std::size_t{1} << 20;
 
 constexpr SlotCount slotsNeededAt(int wpm) { return slotsPerMinute(wpm); }
 

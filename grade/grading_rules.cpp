@@ -23,9 +23,9 @@ std::optional<PassRule> parsePassRule(std::string_view text) {
         PassRule::Kind kind;
         std::int64_t most;
     };
-    for (const Numbered& rule : {Numbered{"errors:", PassRule::Kind::MostErrors, MostAllowedErrors},
+    for (const Numbered& rule : {Numbered{"errors:", PassRule::Kind::MostErrors, MaxAllowedErrors},
                                  Numbered{"quiz:", PassRule::Kind::LeastAnswers,
-                                          static_cast<std::int64_t>(MostAnswers)}}) {
+                                          static_cast<std::int64_t>(MaxAnswers)}}) {
         if (text.substr(0, rule.prefix.size()) != rule.prefix) continue;
         const auto number = parseWhole(text.substr(rule.prefix.size()), rule.most);
         if (!number) return std::nullopt;
@@ -37,8 +37,8 @@ std::optional<PassRule> parsePassRule(std::string_view text) {
 }  // namespace
 
 std::optional<int> parseExamSpeed(std::string_view text) {
-    const auto speed = parseWhole(text, FastestExamSpeed);
-    if (!speed || *speed < SlowestExamSpeed) return std::nullopt;
+    const auto speed = parseWhole(text, MaxExamSpeed);
+    if (!speed || *speed < MinExamSpeed) return std::nullopt;
     return static_cast<int>(*speed);
 }
 

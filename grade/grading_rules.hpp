@@ -15,12 +15,12 @@
 namespace plor {
 
 /// The speeds an exam may be given at, in words per minute.
-inline constexpr int SlowestExamSpeed = 1;
-inline constexpr int FastestExamSpeed = 60;
+inline constexpr int MinExamSpeed = 1;
+inline constexpr int MaxExamSpeed = 60;
 
 /// The most errors a rule may allow: more than a test and a copy of the
 /// most graded characters can have.
-inline constexpr std::int64_t MostAllowedErrors = std::int64_t{2} * MostGradedCharacters;
+inline constexpr std::int64_t MaxAllowedErrors = std::int64_t{2} * MaxGradedCharacters;
 
 struct PassRule {
     enum class Kind : std::uint8_t {
@@ -44,7 +44,7 @@ struct GradingRules {
 [[nodiscard]] std::optional<int> parseExamSpeed(std::string_view text);
 
 /// Rules joined by commas, each `solid`, `errors:K` with K a whole number
-/// from 0 to MostAllowedErrors, or `quiz:K` with K from 0 to MostAnswers.
+/// from 0 to MaxAllowedErrors, or `quiz:K` with K from 0 to MaxAnswers.
 [[nodiscard]] std::optional<std::vector<PassRule>> parsePassRules(std::string_view text);
 
 /// The rules as they are written on the command line, `solid,quiz:7`.

@@ -15,7 +15,7 @@ namespace {
 
 // The page read in blocks of `block` bytes.
 CandidatePage pageOf(std::string_view text, std::size_t block = 4096) {
-    CandidatePage page(MostGradedCharacters);
+    CandidatePage page(MaxGradedCharacters);
     for (std::size_t at = 0; at < text.size(); at += block) {
         const std::string_view piece = text.substr(at, block);
         EXPECT_TRUE(page.add(reinterpret_cast<const unsigned char*>(piece.data()), piece.size()));

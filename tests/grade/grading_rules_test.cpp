@@ -10,7 +10,7 @@
 
 #include "grade/grading_report.hpp"
 #include "grade/grading_rules.hpp"
-#include "support/report_capture.hpp"
+#include "support/captured_text.hpp"
 
 namespace plor {
 namespace {
