@@ -835,7 +835,16 @@ FreeEndsAlignment alignCopyFreeEnds(std::string_view test, std::string_view copy
         const Index slack = std::max<Index>({whole, rows - cols, 1});
         BestEnd end = lastBestEnd(test, copy, slack);
         aligned.end = static_cast<std::size_t>(end.column);
-        aligned.first = static_cast<std::size_t>(firstBestStart(test, copy, end.column, end.distance));
+        // A copy with nothing before it starts at its first character: when
+        // the part from there costs no more than the least distance (which
+        // a bound from narrow bands shows), no part can start earlier, and
+        // the search backwards is not needed.
+        const std::string_view head = copy.substr(0, aligned.end);
+        const bool fromTheStart =
+            !head.empty() && Aligner(test, head, limits, nullptr).bound() == end.distance;
+        aligned.first = fromTheStart ? 0
+                                     : static_cast<std::size_t>(
+                                           firstBestStart(test, copy, end.column, end.distance));
     }
     aligned.edits = alignCopy(test, copy.substr(aligned.first, aligned.end - aligned.first), limits,
                               progress);
