@@ -161,6 +161,23 @@ constexpr Option Options[] = {
          command.quiz = value;
          return true;
      }},
+    {"sheet", 0, "SHEET is the name of a file, or - for standard output", ForCompose, false,
+     [](Command& command, const char* value) {
+         if (*value == '\0') return false;
+         command.sheet = value;
+         return true;
+     }},
+    {"paper", 0, "PAPER is a4 or letter", ForCompose, false,
+     [](Command& command, const char* value) {
+         if (std::strcmp(value, "a4") == 0) command.paper = compose::Paper::A4;
+         else if (std::strcmp(value, "letter") == 0) command.paper = compose::Paper::Letter;
+         else return false;
+         return true;
+     }},
+    {"month", 0, "M is a whole number with 1 <= M <= 12", ForCompose, false,
+     [](Command& command, const char* value) {
+         return setNumber(command.compose.month, compose::parseMonth(value));
+     }},
 };
 
 constexpr const Option& HelpOption = Options[0];
@@ -391,6 +408,14 @@ bool Reader::sortComposeFiles() {
                     "'): a shorter one cannot hold all 43 characters");
     if (command.quiz != nullptr && std::strcmp(command.quiz, command.output) == 0)
         return fail("QUIZ and OUTPUT cannot be the same file");
+    if (command.sheet == nullptr) return true;
+    if (std::strcmp(command.sheet, command.output) == 0)
+        return fail("SHEET and OUTPUT cannot be the same file");
+    if (command.quiz != nullptr && std::strcmp(command.sheet, command.quiz) == 0)
+        return fail("SHEET and QUIZ cannot be the same file");
+    if (compose::isPdfSheetName(command.sheet) && !compose::pdfSheetBuilt())
+        return fail("this build of plor writes no PDF sheet (it was built without cairo): name a "
+                    "text SHEET, any name not ending in .pdf");
     return true;
 }
 

@@ -63,14 +63,16 @@ int StatusStream::tellRecordingLength(const DecimalText& minutes, int overallWpm
     return tellNormalEnd();
 }
 
-int StatusStream::tellComposed(std::uint64_t seed, std::int64_t slots, int wpm) {
+int StatusStream::tellComposed(std::uint64_t seed, std::int64_t slots, int wpm,
+                               const DecimalText& recorded) {
     const DecimalText minutes = formatHundredths(static_cast<std::uint64_t>(slots),
                                                  static_cast<std::uint64_t>(slotsPerMinute(wpm)));
     // Whole numbers through std::to_string: the printf of some Windows C
     // libraries does not know %llu.
-    std::fprintf(out_, "Composed exam %s: %s slots, %.*s minutes at %d wpm.\n",
+    std::fprintf(out_, "Composed exam %s: %s slots, %.*s minutes at %d wpm; recorded at %d wpm it lasts %.*s minutes.\n",
                  std::to_string(seed).c_str(), std::to_string(slots).c_str(),
-                 static_cast<int>(minutes.size), minutes.text, wpm);
+                 static_cast<int>(minutes.size), minutes.text, wpm, wpm,
+                 static_cast<int>(recorded.size), recorded.text);
     return tellNormalEnd();
 }
 

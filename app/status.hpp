@@ -50,6 +50,8 @@ inline constexpr const char* ReadTwice =
 inline constexpr const char* NotToATerminal = "A recording is not written to a terminal.";
 inline constexpr const char* OutOfMemory = "It needs more memory than the system gives it.";
 inline constexpr const char* InternalError = "An internal error stopped it.";
+inline constexpr const char* NoCairo =
+    "A PDF sheet is drawn by cairo (libcairo2), which could not be loaded.";
 inline constexpr const char* TooLargeToHold = "It is larger than the 256 MiB that plor holds of a text.";
 
 inline constexpr const char* AbnormalEnd = "zelk:  abnormal termination.\n";
@@ -86,7 +88,7 @@ public:
     int tellAbnormalEnd();
     int tellRecordingLength(const DecimalText& minutes, int overallWpm, int characterWpm);
     /// "Composed exam SEED: N slots, M minutes at W wpm.", then the normal end.
-    int tellComposed(std::uint64_t seed, std::int64_t slots, int wpm);
+    int tellComposed(std::uint64_t seed, std::int64_t slots, int wpm, const DecimalText& recorded);
     /// How many characters of the text `name` are not sent, when there are
     /// any: one line, before the recording's length.
     void tellUnsentCount(std::uint64_t count, const char* name);

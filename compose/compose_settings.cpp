@@ -33,4 +33,6 @@ std::optional<int> parseMinutes(const char* text) {
     return parseInRange(text, LeastMinutes, MostMinutes);
 }
 
+std::optional<int> parseMonth(const char* text) { return parseInRange(text, 1, 12); }
+
 }  // namespace plor::compose

@@ -1,5 +1,5 @@
-// What a composed exam is asked to be: its seed, its speed and its
-// minutes, with the checks of the values the command line gives.
+// What a composed exam is asked to be: its seed, its speed, its minutes and
+// its month, with the checks of the values the command line gives.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +27,7 @@ struct ComposeSettings {
     std::uint64_t seed = 0;
     int speed = 5;    // words per minute, LeastSpeed to MostSpeed
     int minutes = 5;  // LeastMinutes to MostMinutes
+    int month = 0;    // 1 to 12, the month the QSO is held in; 0: drawn with the seed
 };
 
 /// The slots of a test that lasts `minutes` at `speed`.
@@ -43,5 +44,7 @@ struct ComposeSettings {
 [[nodiscard]] std::optional<std::uint64_t> parseSeed(const char* text);
 /// Minutes, LeastMinutes to MostMinutes.
 [[nodiscard]] std::optional<int> parseMinutes(const char* text);
+/// A month, 1 to 12.
+[[nodiscard]] std::optional<int> parseMonth(const char* text);
 
 }  // namespace plor::compose
