@@ -61,15 +61,17 @@ void writeRows(const ComposedExam& exam, OutputStream& out) {
     SentText sent;
     if (!sent.add(exam.text)) return;
     out.write("      ....5...10...15...20...25\n");
+    // A row is begun at every 25th slot, the last one too, as the report
+    // begins it.
     SlotCount slot = 0;
+    writeRowPrefix(out, slot);
     for (char c : sent.characters()) {
         const int width = sentWidth(static_cast<unsigned char>(c));
-        for (int part = 0; part < width; ++part, ++slot) {
-            if (slot % RowLength == 0) {
-                if (slot > 0) out.put('\n');
-                writeRowPrefix(out, slot);
-            }
+        for (int part = 0; part < width; ++part) {
             out.put(part == 0 ? c : Filler);
+            if (++slot % RowLength != 0) continue;
+            out.put('\n');
+            writeRowPrefix(out, slot);
         }
     }
     out.put('\n');

@@ -36,7 +36,8 @@ TEST(Key, EndsWithTheAnswersAfterTheHeadRowsAndQuestions) {
         const auto ruler = std::find(lines.begin(), lines.end(), "      ....5...10...15...20...25");
         ASSERT_NE(ruler, lines.end());
         const auto rowsEnd = std::find(ruler, lines.end(), "");
-        EXPECT_EQ(rowsEnd - ruler - 1, (exam.slots + RowLength - 1) / RowLength);
+        // A row begins at every 25th slot, the last too, as in the report.
+        EXPECT_EQ(rowsEnd - ruler - 1, exam.slots / RowLength + 1);
         for (auto row = ruler + 1; row != rowsEnd; ++row)
             EXPECT_EQ(std::stoll(row->substr(0, 5)), RowLength * (row - ruler - 1)) << *row;
         for (const std::string& line : lines) EXPECT_LE(line.size(), LineWidth) << line;

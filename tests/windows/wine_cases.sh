@@ -283,6 +283,13 @@ case_composed_exam_is_the_linux_exam() {
   run --compose=7 exam.txt --quiz=EXAM.TXT
   failure 'open output file' EXAM.TXT
   expect "quiz over the text" "$message" 1
+  # A text sheet works everywhere; this build has no cairo, and says so.
+  run --compose=7 exam.txt --sheet=sheet.txt
+  if [ "$status" = 0 ] && cmp -s "$source_dir/tests/golden/compose-7.sheet" "$work/sheet.txt"; then pass; else
+    fail "composed sheet 7 differs from the golden one (status $status)"; fi
+  run --compose=7 exam.txt --sheet=sheet.pdf
+  if [ "$status" = 2 ] && grep -q 'built without cairo' "$work/stdout"; then pass; else
+    fail "a PDF sheet in a build without cairo is not refused (status $status)"; fi
 }
 
 for test_case in case_reports_to_files case_usage case_missing_input case_output_in_missing_folder \
