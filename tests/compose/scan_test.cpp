@@ -124,10 +124,10 @@ void scanOne(const ComposedExam& exam, int speed, int minutes, Figures& f) {
         const std::regex own("\\b(SKED|MEET|QRT|DAILY|AGN|CU)\\b[^.<]*@ ([0-9]{4})Z");
         for (std::sregex_iterator m(over.begin(), over.end(), own), end; m != end; ++m) {
             const int hhmm = std::stoi((*m)[2].str());
-            const int minutes = hhmm / 100 * 60 + hhmm % 100;
-            auto [was, fresh] = clock.emplace(sender, minutes);
-            if (!fresh && minutes <= was->second) ++f.timesNotLater;
-            was->second = minutes;
+            const int told = hhmm / 100 * 60 + hhmm % 100;
+            auto [was, fresh] = clock.emplace(sender, told);
+            if (!fresh && told <= was->second) ++f.timesNotLater;
+            was->second = told;
         }
     }
     // Lines: none ends with @, none splits a number from its unit.
