@@ -54,7 +54,6 @@ const char* whyNotGraded(TextEnd end) {
 }  // namespace
 
 Failed GradeJob::open(Inputs& inputs) {
-    inputs_ = &inputs;
     input_ = inputs.open(command_.input, status::OpenInput);
     if (input_ == nullptr) return status_.tellFailure(status::OpenInput, command_.input);
     for (const char* name : command_.copies) {
@@ -124,39 +123,26 @@ WriteEnd GradeJob::write(OutputStream& out) {
         session_.push_back({name, figuresOf(grading_, command_.grading)});
         grading_ = Grading{};  // the alignment is not kept past its report
         // A session of long copies must not grade on into an output that
-        // took no more.
-        if (out.failed()) return WriteEnd::OutputFailed;
+        // took no more, unless a CSV asked for still needs every grading.
+        if (out.failed() && command_.summary == nullptr) return WriteEnd::OutputFailed;
     }
     writeSessionSummary(session_, out);
-    return WriteEnd::Written;
+    return out.failed() ? WriteEnd::OutputFailed : WriteEnd::Written;
 }
 
 // The CSV is binary: its CR LF line ends are the format's, on every system.
-// Like the output, it replaces an existing file only when complete.
-bool GradeJob::writeSummaryCsvFile() {
-    OutputFile file;
-    if (!file.open(command_.summary, OutputKind::Binary, inputs_->files())) {
-        status_.tellProblem(status::OpenSummary, command_.summary);
-        return false;
-    }
-    OutputStream csv(file.stream());
-    writeSummaryCsv(session_, csv);
-    if (!csv.flush()) {
-        file.abandon();
-        status_.tellProblem(status::WriteSummary, command_.summary);
-        return false;
-    }
-    if (!file.commit()) {
-        status_.tellProblem(status::WriteSummary, command_.summary);
-        return false;
-    }
-    return true;
+// It is never standard output, which holds the gradings.
+std::vector<FurtherOutput> GradeJob::furtherOutputs() {
+    if (command_.summary == nullptr) return {};
+    return {{command_.summary, OutputKind::Binary, status::OpenSummary, status::WriteSummary, false,
+             [this](OutputStream& csv) {
+                 writeSummaryCsv(session_, csv);
+                 return !csv.failed();
+             }}};
 }
 
 int GradeJob::tell() {
-    bool failed = copyFailed_;
-    if (command_.summary != nullptr && !writeSummaryCsvFile()) failed = true;
-    if (failed && noted_) return status_.tellAbnormalEnd();
+    if (copyFailed_ && noted_) return status_.tellAbnormalEnd();
     return tellNormalEnd();
 }
 

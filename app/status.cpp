@@ -3,6 +3,7 @@
 // full disk say, turns the exit status into a failure.
 #include "app/status.hpp"
 
+#include <cerrno>
 #include <string>
 
 #include "app/help.hpp"
@@ -12,6 +13,10 @@
 #include "text/shown_text.hpp"
 
 namespace plor::status {
+
+const char* whyNotOpened(int error) {
+    return error == EMFILE || error == ENFILE ? TooManyOpen : nullptr;
+}
 
 int StatusStream::tellUsage() {
     for (const char* line : Usage) std::fputs(line, out_);
