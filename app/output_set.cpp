@@ -124,9 +124,16 @@ std::optional<OutputFailure> OutputSet::commit() {
         abandon();
         return fileFailed;
     }
-    for (std::size_t at = 0; at < outputs_.size(); ++at) {
-        Output& output = outputs_[at];
-        if (output.file && !output.file->publish()) {
+    // Files not there before go first: their rename is the only step that
+    // can still fail for good (an old file that the rename cannot replace
+    // is written in place from the new one), so a failure leaves every old
+    // file as it was.
+    for (bool wasThere : {false, true}) {
+        for (std::size_t at = 0; at < outputs_.size(); ++at) {
+            Output& output = outputs_[at];
+            if (!output.file) continue;
+            const bool there = output.file->identity().kind != FileIdentity::NotYetMade;
+            if (there != wasThere || output.file->publish()) continue;
             const OutputFailure failure{at, errno};
             abandon();
             return failure;

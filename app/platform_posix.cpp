@@ -405,8 +405,8 @@ bool OutputFile::finish() {
     return written;
 }
 
-// A file the rename cannot replace (a bind-mounted file gives EBUSY) is
-// written in place from the finished new file.
+// An old file that the rename cannot replace is written in place from the
+// finished new file.
 bool OutputFile::copyIntoPlace() {
     int from = ::open(made_.c_str(), O_RDONLY | O_CLOEXEC);
     int to = found_ >= 0 ? found_ : ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
@@ -436,7 +436,9 @@ bool OutputFile::publish() {
     if (!replaces()) return true;
     const bool renamed = std::rename(made_.c_str(), target_.c_str()) == 0;
     bool moved = renamed;
-    if (!renamed && (errno == EBUSY || errno == EXDEV)) moved = copyIntoPlace();
+    // An old file that was opened for writing can take the text in place
+    // (a bind-mounted file gives EBUSY; a folder with the sticky bit, EPERM).
+    if (!renamed && existed_) moved = copyIntoPlace();
     const int why = errno;
     if (renamed) {
         // Renamed, the new file's name is the target's: a signal must not
