@@ -1,9 +1,11 @@
 // The grading's steps, and the progress of a long grading on a terminal.
 #include "app/grade_job.hpp"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 
 #include "grade/grading_report.hpp"
 #include "text/shown_text.hpp"
@@ -55,15 +57,23 @@ const char* whyNotGraded(TextEnd end) {
 
 Failed GradeJob::open(Inputs& inputs) {
     input_ = inputs.open(command_.input, status::OpenInput);
-    if (input_ == nullptr) return status_.tellFailure(status::OpenInput, command_.input);
+    if (input_ == nullptr)
+        return status_.tellFailure(status::OpenInput, command_.input, status::whyNotOpened(inputs.error()));
     for (const char* name : command_.copies) {
         std::FILE* copy = inputs.open(name, status::OpenCopy);
+        FileIdentity later;
         if (copy == nullptr) {
-            if (!isSession()) return status_.tellFailure(status::OpenCopy, name);
-            status_.tellProblem(status::OpenCopy, name);
+            const char* why = status::whyNotOpened(inputs.error());
+            if (!isSession()) return status_.tellFailure(status::OpenCopy, name, why);
+            status_.tellProblem(status::OpenCopy, name, why);
             copyFailed_ = true;
+        } else if (isSession() && isDiskFile(copy)) {
+            // Opened again at its turn, known by what it is now.
+            later = inputs.setAside(copy);
+            copy = nullptr;
         }
         copyFiles_.push_back(copy);
+        later_.push_back(later);
     }
     return std::nullopt;
 }
@@ -88,7 +98,20 @@ Failed GradeJob::prepare() {
 bool GradeJob::gradeCopyAt(std::size_t index) {
     const char* name = command_.copies[index];
     std::FILE* file = copyFiles_[index];
-    if (file == nullptr) return false;  // told when it would not open
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> reopened(nullptr, std::fclose);
+    if (file == nullptr && later_[index].kind == FileIdentity::None)
+        return false;  // told when it would not open
+    if (file == nullptr) {
+        // The copy set aside at the start: the same file, or none.
+        reopened.reset(openInput(name));
+        const int error = errno;
+        if (!reopened || !sameFile(identityOf(reopened.get()), later_[index])) {
+            status_.tellProblem(status::OpenCopy, name, reopened ? nullptr : status::whyNotOpened(error));
+            copyFailed_ = true;
+            return false;
+        }
+        file = reopened.get();
+    }
     copied_ = SentText(MostGradedCharacters);
     const TextEnd end = readWhole(file, name, command_.unsent, copied_, noted_);
     if (end != TextEnd::Read) {

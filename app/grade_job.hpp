@@ -37,7 +37,8 @@ private:
     /// cannot be read or is too long.
     bool gradeCopyAt(std::size_t index);
     std::FILE* input_ = nullptr;
-    std::vector<std::FILE*> copyFiles_;  // null for a copy that did not open
+    std::vector<std::FILE*> copyFiles_;  // null for a copy that did not open or is set aside
+    std::vector<FileIdentity> later_;    // what a copy set aside is; kind None for the others
     SentText test_{MostGradedCharacters};
     SentText copied_{MostGradedCharacters};
     Grading grading_;

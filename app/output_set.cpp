@@ -34,7 +34,7 @@ bool OutputSet::anyFile() const {
 // standard output or standard error writes to (where the status messages
 // and the notes go), and no output declared before it, under any name.
 std::optional<OutputFailure> OutputSet::check(std::size_t at,
-                                              const std::vector<std::FILE*>& inputs) const {
+                                              const std::vector<FileIdentity>& inputs) const {
     const Output& output = outputs_[at];
     const OutputFailure refused{at, 0};
     if (output.name == nullptr) return std::nullopt;
@@ -43,8 +43,8 @@ std::optional<OutputFailure> OutputSet::check(std::size_t at,
         for (std::size_t before = 0; before < at; ++before)
             if (outputs_[before].standard) return refused;
         const FileIdentity out = identityOf(stdout);
-        for (std::FILE* input : inputs)
-            if (sameFile(out, identityOf(input))) return refused;
+        for (const FileIdentity& input : inputs)
+            if (sameFile(out, input)) return refused;
         // The messages move to standard error; were it standard output's
         // own regular file (> f 2>&1), they would land inside the output.
         // A terminal or a pipe that both share is read as it comes.
@@ -55,8 +55,8 @@ std::optional<OutputFailure> OutputSet::check(std::size_t at,
     }
     if (output.file->isClosedStream()) return OutputFailure{at, EBADF};
     const FileIdentity& mine = output.file->identity();
-    for (std::FILE* input : inputs)
-        if (sameFile(mine, identityOf(input))) return refused;
+    for (const FileIdentity& input : inputs)
+        if (sameFile(mine, input)) return refused;
     if (sameFile(mine, identityOf(stdout)) || sameFile(mine, identityOf(stderr))) return refused;
     for (std::size_t before = 0; before < at; ++before) {
         const Output& other = outputs_[before];
@@ -65,7 +65,7 @@ std::optional<OutputFailure> OutputSet::check(std::size_t at,
     return std::nullopt;
 }
 
-std::optional<OutputFailure> OutputSet::open(const std::vector<std::FILE*>& inputs) {
+std::optional<OutputFailure> OutputSet::open(const std::vector<FileIdentity>& inputs) {
     if (anyFile()) treatWriteSignalsAsFailures();
     // Nothing changes until every output has been found and compared.
     for (std::size_t at = 0; at < outputs_.size(); ++at) {

@@ -48,10 +48,11 @@ public:
     /// than end the run when standard output's reader leaves.
     bool anyFile() const;
 
-    /// Compares the outputs with each other, with `inputs` and with the
-    /// standard streams, and opens every one; on the first that may not or
-    /// cannot be opened, nothing is left changed and that one is told.
-    [[nodiscard]] std::optional<OutputFailure> open(const std::vector<std::FILE*>& inputs);
+    /// Compares the outputs with each other, with the run's inputs (what was
+    /// opened of each) and with the standard streams, and opens every one;
+    /// on the first that may not or cannot be opened, nothing is left
+    /// changed and that one is told.
+    [[nodiscard]] std::optional<OutputFailure> open(const std::vector<FileIdentity>& inputs);
 
     /// Where the output `at` is written, unbuffered: its writer hands it
     /// whole blocks. Null before open.
@@ -79,7 +80,7 @@ private:
         std::FILE* stream = nullptr;
     };
 
-    std::optional<OutputFailure> check(std::size_t at, const std::vector<std::FILE*>& inputs) const;
+    std::optional<OutputFailure> check(std::size_t at, const std::vector<FileIdentity>& inputs) const;
 
     std::vector<Output> outputs_;
 };

@@ -28,6 +28,26 @@ std::FILE* Inputs::open(const char* name, const char* what) {
     return file;
 }
 
+FileIdentity Inputs::setAside(std::FILE* file) {
+    const FileIdentity identity = identityOf(file);
+    for (std::size_t at = 0; at < files_.size(); ++at) {
+        if (files_[at] != file) continue;
+        files_.erase(files_.begin() + static_cast<std::ptrdiff_t>(at));
+        names_.erase(names_.begin() + static_cast<std::ptrdiff_t>(at));
+        whats_.erase(whats_.begin() + static_cast<std::ptrdiff_t>(at));
+        std::fclose(file);
+        break;
+    }
+    setAside_.push_back(identity);
+    return identity;
+}
+
+std::vector<FileIdentity> Inputs::identities() const {
+    std::vector<FileIdentity> all = setAside_;
+    for (std::FILE* file : files_) all.push_back(identityOf(file));
+    return all;
+}
+
 namespace {
 
 using status::StatusStream;
@@ -89,7 +109,7 @@ int runSequence(const Command& command, StatusStream& status) {
     if (Failed failed = checkStreams(command, inputs, status)) return *failed;
     if (Failed failed = job.prepare()) return *failed;
 
-    if (std::optional<OutputFailure> failure = outputs.open(inputs.files()))
+    if (std::optional<OutputFailure> failure = outputs.open(inputs.identities()))
         return tellOpenFailure(names[failure->at], failure->error, status);
     if (Steps::Output == OutputKind::Binary && isTerminal(outputs.stream(0))) {
         outputs.abandon();

@@ -60,6 +60,12 @@ public:
     /// opened, with the system's reason in error().
     std::FILE* open(const char* name, const char* what);
     int error() const { return error_; }
+    /// Closes `file`, one of files(), keeping what it is, for a file on disk
+    /// that is opened again when its turn comes: a session may have more
+    /// copies than the system lets one run hold open.
+    FileIdentity setAside(std::FILE* file);
+    /// What each input is, those set aside too, for the outputs' checks.
+    std::vector<FileIdentity> identities() const;
     const std::vector<std::FILE*>& files() const { return files_; }
     /// The name of files()[at], as typed, and what opening it is called.
     const char* name(std::size_t at) const { return names_[at]; }
@@ -69,6 +75,7 @@ private:
     std::vector<std::FILE*> files_;
     std::vector<const char*> names_;
     std::vector<const char*> whats_;
+    std::vector<FileIdentity> setAside_;
     int error_ = 0;
 };
 

@@ -16,7 +16,9 @@
 //                     the stream has been flushed and closed
 //   PLOR_FAULT_ON     read, write or close; or open or rename, which fail
 //                     at once for the chosen name (for rename, the name
-//                     renamed over)
+//                     renamed over); or loosemode, which fails the
+//                     creation of the chosen file with any permission for
+//                     the group or others, as a watcher would have read it
 //   PLOR_FAULT_AFTER  for read and write, how many bytes still pass: the call
 //                     that reaches this mark is cut short at it, and every
 //                     later call fails
@@ -41,7 +43,7 @@
 
 namespace {
 
-enum class Call { None, Read, Write, Close, Open, Rename };
+enum class Call { None, Read, Write, Close, Open, Rename, LooseMode };
 
 struct Fault {
     const char* file = nullptr;
@@ -60,6 +62,7 @@ const Fault& fault() {
         if (on != nullptr && std::strcmp(on, "close") == 0) f.on = Call::Close;
         if (on != nullptr && std::strcmp(on, "open") == 0) f.on = Call::Open;
         if (on != nullptr && std::strcmp(on, "rename") == 0) f.on = Call::Rename;
+        if (on != nullptr && std::strcmp(on, "loosemode") == 0) f.on = Call::LooseMode;
         if (const char* after = std::getenv("PLOR_FAULT_AFTER"))
             f.after = std::strtoull(after, nullptr, 10);
         if (const char* error = std::getenv("PLOR_FAULT_ERRNO")) f.error = std::atoi(error);
@@ -195,7 +198,8 @@ std::FILE* openStream(const char* name, const char* mode) {
 }
 
 int openFile(const char* name, int flags, mode_t mode) {
-    if (fault().on == Call::Open && isFaultyName(name)) {
+    const bool loose = fault().on == Call::LooseMode && (flags & O_CREAT) != 0 && (mode & 077) != 0;
+    if ((fault().on == Call::Open || loose) && isFaultyName(name)) {
         errno = fault().error;
         return -1;
     }

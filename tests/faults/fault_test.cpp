@@ -8,6 +8,7 @@
 //
 // The faults come from the fault_injection library, preloaded into plor.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -433,6 +434,57 @@ TEST_F(Faults, AnOldFileTheRenameCannotReplaceIsWrittenInPlace) {
         EXPECT_EQ(outcome.standardOutput, NormalEnd) << error;
         EXPECT_EQ(outcome.exitStatus, 0) << error;
         EXPECT_EQ(readFile(at("out.txt")), sourceFile("tests/golden/now.report")) << error;
+    }
+}
+
+// Too many files open is told as that, not as a file that would not open.
+TEST_F(Faults, TooManyOpenFilesIsToldAsThat) {
+    for (int error : {EMFILE, ENFILE}) {
+        test::Run r;
+        r.arguments = {"--grade=now.txt", "exam.txt", "out.txt"};
+        r.environment = faultSettings("now.txt", "open", 0, error);
+        allowPreloading(r);
+        Outcome outcome = run(r);
+        EXPECT_EQ(outcome.standardOutput,
+                  "\nUnable to open copy file, \"now.txt\"!\n"
+                  "The run has as many files open as the system lets it have.\n\n" + AbnormalEnd);
+        EXPECT_EQ(outcome.exitStatus, 1);
+    }
+}
+
+// The new file is created readable by its owner alone and only then given
+// the old file's mode: were it created with the old file's mode, or 0666
+// less the umask, another user watching the folder could read it before it
+// had its mode (a 0600 report read by all). The fault library refuses any
+// looser creation, which would send the output in place, keeping the inode.
+TEST_F(Faults, TheNewFileIsCreatedForItsOwnerAlone) {
+    for (const char* old : {"0644", "0600", ""}) {
+        const bool existed = old[0] != '\0';
+        fs::remove(at("out.txt"));
+        ino_t before = 0;
+        if (existed) {
+            writeFile(at("out.txt"), OldReport);
+            fs::permissions(at("out.txt"), static_cast<fs::perms>(std::stoi(old, nullptr, 8)));
+            struct stat info;
+            ASSERT_EQ(stat(at("out.txt").c_str(), &info), 0);
+            before = info.st_ino;
+        }
+        test::Run r;
+        r.wrapper = {"sh", "-c", "umask 022; exec \"$@\"", "sh"};
+        r.arguments = {"now.txt", "out.txt"};
+        r.environment = faultSettings(NewReportFile, "loosemode", 0, EACCES);
+        allowPreloading(r);
+        Outcome outcome = run(r);
+        EXPECT_EQ(outcome.exitStatus, 0) << old;
+        EXPECT_EQ(readFile(at("out.txt")), sourceFile("tests/golden/now.report")) << old;
+        struct stat after;
+        ASSERT_EQ(stat(at("out.txt").c_str(), &after), 0);
+        if (existed) {
+            EXPECT_NE(after.st_ino, before) << old << ": written in place, not replaced";
+            EXPECT_EQ(after.st_mode & 07777, static_cast<mode_t>(std::stoi(old, nullptr, 8))) << old;
+        } else {
+            EXPECT_EQ(after.st_mode & 07777, 0644u);
+        }
     }
 }
 

@@ -80,7 +80,9 @@ public:
         set_.emplace();
         name_ = name;
         set_->add(name_.c_str(), kind, false);
-        return !set_->open(inputs);
+        std::vector<FileIdentity> identities;
+        for (std::FILE* input : inputs) identities.push_back(identityOf(input));
+        return !set_->open(identities);
     }
     std::FILE* stream() const { return set_ ? set_->stream(0) : nullptr; }
     bool replaces() const { return set_->replaces(0); }
