@@ -112,7 +112,7 @@ bool GradeJob::gradeCopyAt(std::size_t index) {
         }
         file = reopened.get();
     }
-    copied_ = SentText(MostGradedCharacters);
+    copied_ = SentText(MaxGradedCharacters);
     const TextEnd end = readWhole(file, name, command_.unsent, copied_, noted_);
     if (end != TextEnd::Read) {
         if (end == TextEnd::ReadFailed)

@@ -39,8 +39,8 @@ private:
     std::FILE* input_ = nullptr;
     std::vector<std::FILE*> copyFiles_;  // null for a copy that did not open or is set aside
     std::vector<FileIdentity> later_;    // what a copy set aside is; kind None for the others
-    SentText test_{MostGradedCharacters};
-    SentText copied_{MostGradedCharacters};
+    SentText test_{MaxGradedCharacters};
+    SentText copied_{MaxGradedCharacters};
     Grading grading_;
     std::vector<SessionCopy> session_;
     bool copyFailed_ = false;

@@ -62,12 +62,12 @@ std::string leafOf(const std::string& name) {
     return cut == std::string::npos ? name : name.substr(cut + 1);
 }
 
-constexpr std::size_t MostNameBytes = 4096;
+constexpr std::size_t MaxNameBytes = 4096;
 
 // The name a link holds, made a path from where the link is; empty when
 // `path` is no link.
 std::string linkTarget(const std::string& path) {
-    char link[MostNameBytes];
+    char link[MaxNameBytes];
     ssize_t got = readlink(path.c_str(), link, sizeof link);
     if (got <= 0 || static_cast<std::size_t>(got) == sizeof link) return "";
     std::string to(link, static_cast<std::size_t>(got));
@@ -153,9 +153,9 @@ std::string newFileName(const std::string& folder) {
 // The new files that a signal must remove, one slot an output: a name is
 // written while its slot is marked empty, and only then marked, so that a
 // handler never reads half a name. Only async-signal-safe calls use them.
-constexpr int MostNewFiles = 8;
-char newFileOnSignal[MostNewFiles][MostNameBytes];
-volatile std::sig_atomic_t haveNewFile[MostNewFiles] = {};
+constexpr int MaxNewFiles = 8;
+char newFileOnSignal[MaxNewFiles][MaxNameBytes];
+volatile std::sig_atomic_t haveNewFile[MaxNewFiles] = {};
 
 // Every signal whose default action ends the process and that can be
 // caught. SIGPIPE and SIGXFSZ are ignored instead, so that the write fails
@@ -179,7 +179,7 @@ constexpr int CaughtSignals[] = {
 // without the handler: SA_RESETHAND has put the default back, and the signal
 // raised again arrives once the handler returns.
 void removeNewFiles(int signal) {
-    for (int k = 0; k < MostNewFiles; ++k)
+    for (int k = 0; k < MaxNewFiles; ++k)
         if (haveNewFile[k]) unlink(newFileOnSignal[k]);
     raise(signal);
 }
@@ -209,8 +209,8 @@ void catchSignals() {
 }
 
 int claimSlot(const std::string& name) {
-    if (name.size() >= MostNameBytes) return -1;
-    for (int k = 0; k < MostNewFiles; ++k) {
+    if (name.size() >= MaxNameBytes) return -1;
+    for (int k = 0; k < MaxNewFiles; ++k) {
         if (haveNewFile[k]) continue;
         std::memcpy(newFileOnSignal[k], name.c_str(), name.size() + 1);
         haveNewFile[k] = 1;

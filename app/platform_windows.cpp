@@ -104,25 +104,25 @@ std::string newFileName(const std::string& folder, const char* separator) {
 
 // The new files that Ctrl-C, Ctrl-Break or a closing console must remove,
 // one slot an output, each name written before its slot is marked.
-constexpr int MostNewFiles = 8;
-constexpr std::size_t MostNameBytes = 4096;
-char newFileOnSignal[MostNewFiles][MostNameBytes];
-volatile LONG haveNewFile[MostNewFiles] = {};
+constexpr int MaxNewFiles = 8;
+constexpr std::size_t MaxNameBytes = 4096;
+char newFileOnSignal[MaxNewFiles][MaxNameBytes];
+volatile LONG haveNewFile[MaxNewFiles] = {};
 
 // These end plor in another thread once this returns: the new files go
 // first. They were opened for sharing deletion, so they are gone as the
 // process ends.
 BOOL WINAPI removeNewFiles(DWORD) {
-    for (int k = 0; k < MostNewFiles; ++k)
+    for (int k = 0; k < MaxNewFiles; ++k)
         if (haveNewFile[k]) DeleteFileA(newFileOnSignal[k]);
     return FALSE;
 }
 
 int claimSlot(const std::string& name) {
-    if (name.size() >= MostNameBytes) return -1;
+    if (name.size() >= MaxNameBytes) return -1;
     static bool handled = false;
     if (!handled) handled = SetConsoleCtrlHandler(removeNewFiles, TRUE) != 0;
-    for (int k = 0; k < MostNewFiles; ++k) {
+    for (int k = 0; k < MaxNewFiles; ++k) {
         if (haveNewFile[k]) continue;
         memcpy(newFileOnSignal[k], name.c_str(), name.size() + 1);
         haveNewFile[k] = 1;
