@@ -162,6 +162,16 @@ expect_written "CSV=/dev/fd/3 on a deleted file" \
   "exec 3<o3.txt; rm o3.txt; \"$plor\" --grade=c1.txt --grade=c2.txt --summary=/dev/fd/3 t.txt out.txt"
 if ls -A | grep -q 'deleted\|^\.plor-\|o3'; then fail "CSV=/dev/fd/3 on a deleted file: a file was made"; fi
 
+# A named pipe as OUTPUT and again as the quiz: the quiz is kept apart by
+# what was opened, never by reading OUTPUT back, which a pipe would not
+# allow (it went down the exam's pipe).
+fresh
+mkfifo exam.fifo
+(cat exam.fifo > fifo.log &)
+expect_refused "compose QUIZ~OUTPUT through a named pipe" "\"$plor\" --compose=7 --quiz=./exam.fifo exam.fifo"
+sleep 0.1
+if grep -q 'NZ7VF' fifo.log 2>/dev/null; then fail "the exam went down the pipe of a refused run"; fi
+
 # An output written in place (a file with other hard links) reached through
 # a symbolic link is emptied first: no tail of the longer old text is left.
 fresh

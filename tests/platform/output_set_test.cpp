@@ -328,6 +328,102 @@ TEST_F(Output, AFolderIsNoOutput) {
     EXPECT_TRUE(leftovers().empty());
 }
 
+// Two outputs of one set that lead to one file, under any name, are
+// refused before anything is made, and the file stays as it was; so are two
+// names for one file still to be made.
+TEST_F(Output, TwoOutputsOfOneFileAreRefused) {
+    fs::create_symlink("old.txt", at("soft.txt"));
+    fs::create_hard_link(at("old.txt"), at("hard.txt"));
+    const std::string old = at("old.txt").string();
+    const std::string fresh = at("fresh.txt").string();
+    const std::string pairs[][2] = {
+        {old, (dir_ / "." / "old.txt").string()},
+        {old, at("soft.txt").string()},
+        {old, at("hard.txt").string()},
+        {fresh, (dir_ / "." / "fresh.txt").string()},
+        {fresh, (dir_ / ".." / dir_.filename() / "fresh.txt").string()},
+    };
+    for (const auto& pair : pairs) {
+        OutputSet outputs;
+        outputs.add(pair[0].c_str(), OutputKind::Text, false);
+        outputs.add(pair[1].c_str(), OutputKind::Text, false);
+        const std::optional<OutputFailure> failure = outputs.open({});
+        ASSERT_TRUE(failure) << pair[1];
+        EXPECT_EQ(failure->at, 1u) << pair[1];
+        EXPECT_EQ(readFile(at("old.txt")), OldText);
+        EXPECT_FALSE(fs::exists(at("fresh.txt")));
+        EXPECT_TRUE(leftovers().empty());
+    }
+    // Apart, the same names open.
+    OutputSet apart;
+    apart.add(old.c_str(), OutputKind::Text, false);
+    apart.add(fresh.c_str(), OutputKind::Text, false);
+    EXPECT_FALSE(apart.open({}));
+}
+
+// The file standard error writes to is no output (2>>log.txt): the
+// messages and the output would land over each other.
+TEST_F(Output, StandardErrorsFileIsNoOutput) {
+    const int saved = dup(2);
+    ASSERT_GE(saved, 0);
+    const int log = open(at("old.txt").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(log, 0);
+    ASSERT_EQ(dup2(log, 2), 2);
+    OutputSet outputs;
+    const std::string name = at("soft.txt").string();
+    fs::create_symlink("old.txt", at("soft.txt"));
+    outputs.add(name.c_str(), OutputKind::Text, false);
+    const bool refused = outputs.open({}).has_value();
+    dup2(saved, 2);
+    close(saved);
+    close(log);
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(readFile(at("old.txt")), OldText);
+    EXPECT_TRUE(leftovers().empty());
+}
+
+// Either every file is replaced or none: a later output that fails to
+// write keeps the earlier one's old file too.
+TEST_F(Output, OneFailedOutputKeepsEveryOldFile) {
+    writeFile(at("second.txt"), OldText);
+    const std::string first = at("old.txt").string(), second = at("second.txt").string();
+    const std::string fresh = at("fresh.txt").string();
+    for (std::size_t failing : {0u, 1u, 2u}) {
+        OutputSet outputs;
+        outputs.add(first.c_str(), OutputKind::Binary, false);
+        outputs.add(fresh.c_str(), OutputKind::Binary, false);
+        outputs.add(second.c_str(), OutputKind::Binary, false);
+        ASSERT_FALSE(outputs.open({}));
+        for (std::size_t k = 0; k < 3; ++k) ASSERT_GE(std::fputs(NewText.c_str(), outputs.stream(k)), 0);
+        // The failing output's file turns read-only under it.
+        int readOnly = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(dup2(readOnly, fileno(outputs.stream(failing))), 0);
+        close(readOnly);
+        std::fputs("more", outputs.stream(failing));
+        const std::optional<OutputFailure> failure = outputs.commit();
+        ASSERT_TRUE(failure) << failing;
+        EXPECT_EQ(failure->at, failing);
+        EXPECT_EQ(readFile(at("old.txt")), OldText) << failing;
+        EXPECT_EQ(readFile(at("second.txt")), OldText) << failing;
+        EXPECT_FALSE(fs::exists(at("fresh.txt"))) << failing;
+        EXPECT_TRUE(leftovers().empty()) << failing;
+    }
+}
+
+// An output written in place (a file with other hard links) and reached
+// through a symbolic link is emptied first: no tail of the old text stays.
+TEST_F(Output, AnOutputInPlaceThroughALinkIsEmptiedFirst) {
+    fs::create_hard_link(at("old.txt"), at("hard.txt"));
+    fs::create_symlink("old.txt", at("soft.txt"));
+    OutputFile output;
+    ASSERT_TRUE(output.open(at("soft.txt").c_str(), OutputKind::Text, {}));
+    EXPECT_FALSE(output.replaces());
+    write(output, NewText);
+    ASSERT_TRUE(output.commit());
+    EXPECT_EQ(readFile(at("hard.txt")), NewText);
+    EXPECT_TRUE(fs::is_symlink(at("soft.txt")));
+}
+
 // Starts the holder on `outputs`, with every signal at its default action
 // but those in `ignored`, and waits until its outputs are open: it opens the
 // pipe for reading only after them, so a writer can open it once that is
