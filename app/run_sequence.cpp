@@ -119,9 +119,11 @@ int runSequence(const Command& command, StatusStream& status) {
     {
         OutputStream out(outputs.stream(0));
         const WriteEnd end = job.write(out);
-        if (end == WriteEnd::ReadFailed) {
-            outputs.abandon();
-            return job.tellReadFailure();
+        if constexpr (Steps::ReadsAsItWrites) {
+            if (end == WriteEnd::ReadFailed) {
+                outputs.abandon();
+                return job.tellReadFailure();
+            }
         }
         written = end == WriteEnd::Written && out.flush();
     }

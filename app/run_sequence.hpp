@@ -140,8 +140,9 @@ public:
 
     /// The outputs a job writes beside its own: none, unless it says so.
     std::vector<FurtherOutput> furtherOutputs() { return {}; }
-    /// Reached only by a job whose write step reads (the report).
-    [[nodiscard]] int tellReadFailure() { return status::Failure; }
+    /// Whether the write step reads an input (the report's listing), so
+    /// that it may end in WriteEnd::ReadFailed, which tellReadFailure tells.
+    static constexpr bool ReadsAsItWrites = false;
 
 protected:
     /// The end of a job whose output was written in full: normal, unless a
