@@ -398,11 +398,16 @@ TEST_P(TransactionFaults, LeaveEveryOldFileAsItWas) {
     EXPECT_EQ(outcome.standardOutput, failure(fault.told, fault.further));
     EXPECT_EQ(outcome.exitStatus, 1);
     EXPECT_EQ(readFile(at("out.txt")), OldReport);
-    if (existing) EXPECT_EQ(readFile(at(fault.further)), OldReport);
-    else EXPECT_FALSE(fs::exists(at(fault.further)));
-    for (const auto& entry : fs::directory_iterator(dir_))
-        if (entry.path().filename() != "clean.txt")
+    if (existing) {
+        EXPECT_EQ(readFile(at(fault.further)), OldReport);
+    } else {
+        EXPECT_FALSE(fs::exists(at(fault.further)));
+    }
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+        if (entry.path().filename() != "clean.txt") {
             EXPECT_NE(entry.path().filename().string().rfind(".plor-", 0), 0u) << entry.path();
+        }
+    }
 }
 
 const std::vector<std::string> Compose = {"--compose=7", "--quiz=quiz.txt", "out.txt"};
