@@ -153,6 +153,7 @@ std::string newFileName(const std::string& folder) {
 // The new files that a signal must remove, one slot an output: a name is
 // written while its slot is marked empty, and only then marked, so that a
 // handler never reads half a name. Only async-signal-safe calls use them.
+// A run of more outputs than slots writes the others in place.
 constexpr int MaxNewFiles = 8;
 char newFileOnSignal[MaxNewFiles][MaxNameBytes];
 volatile std::sig_atomic_t haveNewFile[MaxNewFiles] = {};
