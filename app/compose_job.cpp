@@ -2,8 +2,7 @@
 #include "app/compose_job.hpp"
 
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
+#include <string_view>
 
 #include "compose/sheet.hpp"
 #include "record/recording.hpp"
@@ -35,29 +34,39 @@ DecimalText recordedMinutes(const compose::ComposedExam& exam) {
 
 }  // namespace
 
-ComposeJob::ComposeJob(const Command& command, status::StatusStream& status)
-    : JobSteps(command, status) {
-    for (const char* further : {command_.quiz, command_.sheet})
-        if (further != nullptr && namesStandardOutput(further)) status_.moveTo(stderr);
-}
+Failed ComposeJob::open(Inputs&) { return std::nullopt; }
 
-// At most one of the text, the quiz and the sheet goes to standard output.
-Failed ComposeJob::open(Inputs&) {
-    const char* toOutput = namesStandardOutput(command_.output) ? command_.output : nullptr;
-    for (const char* further : {command_.quiz, command_.sheet}) {
-        if (further == nullptr || !namesStandardOutput(further)) continue;
-        if (toOutput != nullptr) return status_.tellFailure(status::OpenOutput, further);
-        toOutput = further;
+// The key and the sheet are outputs of the run beside the text: compared
+// with the text and the standard streams by identity before anything is
+// written, and replacing their old files only together with the text's.
+std::vector<FurtherOutput> ComposeJob::furtherOutputs() {
+    std::vector<FurtherOutput> outputs;
+    if (command_.quiz != nullptr)
+        outputs.push_back({command_.quiz, OutputKind::PlainText, status::OpenQuiz, status::WriteQuiz, true,
+                           [this](OutputStream& out) {
+                               compose::writeKey(*exam_, out);
+                               return !out.failed();
+                           }});
+    if (command_.sheet != nullptr) {
+        const bool pdf = compose::isPdfSheetName(command_.sheet);
+        const compose::Paper paper = command_.paper ? *command_.paper : systemPaper();
+        outputs.push_back({command_.sheet, pdf ? OutputKind::Binary : OutputKind::PlainText, status::OpenSheet,
+                           status::WriteSheet, true, [this, pdf, paper](OutputStream& out) {
+                               if (!pdf) compose::writeTextSheet(*exam_, out);
+                               else if (compose::writePdfSheet(*exam_, paper, out) != compose::PdfSheet::Written)
+                                   return false;
+                               return !out.failed();
+                           }});
     }
-    return std::nullopt;
+    return outputs;
 }
 
 // cairo is loaded before anything is written, so that a PDF that cannot be
-// drawn leaves no text behind it.
+// drawn leaves every old file as it was.
 Failed ComposeJob::prepare() {
     if (command_.sheet != nullptr && compose::isPdfSheetName(command_.sheet) &&
         !compose::loadPdfSheetWriter())
-        return status_.tellFailure(status::OpenOutput, command_.sheet, status::NoCairo);
+        return status_.tellFailure(status::OpenSheet, command_.sheet, status::NoCairo);
     exam_ = compose::composeExam(command_.compose);
     if (!exam_) return status_.tellFailure(status::ComposeExam);
     return std::nullopt;
@@ -68,37 +77,7 @@ WriteEnd ComposeJob::write(OutputStream& out) {
     return out.failed() ? WriteEnd::OutputFailed : WriteEnd::Written;
 }
 
-// Nothing is read, so nothing can fail to be.
-int ComposeJob::tellReadFailure() { return status::Failure; }
-
 int ComposeJob::tell() {
-    // The text just written is the further outputs' input, so that no other
-    // name for it can take them over it. Only a file on disk is opened
-    // again: opening a named pipe to read would wait for a writer.
-    Inputs text;
-    std::error_code unknown;
-    if (!namesStandardOutput(command_.output) && std::filesystem::is_regular_file(command_.output, unknown))
-        (void)text.open(command_.output, status::OpenOutput);
-    if (command_.quiz != nullptr) {
-        const Failed failed = writeFurtherOutput(
-            command_.quiz, OutputKind::PlainText, text, status_, [this](OutputStream& out) {
-                compose::writeKey(*exam_, out);
-                return !out.failed();
-            });
-        if (failed) return *failed;
-    }
-    if (command_.sheet != nullptr) {
-        const bool pdf = compose::isPdfSheetName(command_.sheet);
-        const compose::Paper paper = command_.paper ? *command_.paper : systemPaper();
-        const Failed failed = writeFurtherOutput(
-            command_.sheet, pdf ? OutputKind::Binary : OutputKind::PlainText, text, status_,
-            [this, pdf, paper](OutputStream& out) {
-                if (!pdf) compose::writeTextSheet(*exam_, out);
-                else if (compose::writePdfSheet(*exam_, paper, out) != compose::PdfSheet::Written) return false;
-                return !out.failed();
-            });
-        if (failed) return *failed;
-    }
     return status_.tellComposed(command_.compose.seed, exam_->slots, command_.compose.speed,
                                 recordedMinutes(*exam_));
 }

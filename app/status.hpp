@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "text/decimal.hpp"
 
@@ -32,6 +33,10 @@ inline constexpr const char* GradeInput = "grade input file";
 inline constexpr const char* GradeCopy = "grade copy file";
 inline constexpr const char* ComposeExam = "compose the exam";
 inline constexpr const char* OpenSummary = "open summary file";
+inline constexpr const char* OpenQuiz = "open quiz file";
+inline constexpr const char* WriteQuiz = "write quiz file";
+inline constexpr const char* OpenSheet = "open sheet file";
+inline constexpr const char* WriteSheet = "write sheet file";
 inline constexpr const char* WriteSummary = "write summary file";
 // Likewise, for the console, which has no name: "Unable to WHAT!".
 inline constexpr const char* OpenConsole = "open console for output";
@@ -52,10 +57,16 @@ inline constexpr const char* OutOfMemory = "It needs more memory than the system
 inline constexpr const char* InternalError = "An internal error stopped it.";
 inline constexpr const char* NoCairo =
     "A PDF sheet is drawn by cairo (libcairo2), which could not be loaded.";
+inline constexpr const char* TooManyOpen =
+    "The run has as many files open as the system lets it have.";
 inline constexpr const char* TooLargeToHold = "It is larger than the 256 MiB that plor holds of a text.";
 
 inline constexpr const char* AbnormalEnd = "zelk:  abnormal termination.\n";
 inline constexpr const char* NormalEnd = "\n\nzelk:  normal termination.\n";
+
+/// Why a file would not open, where the system's reason is no fault of the
+/// file (too many files open): null otherwise.
+const char* whyNotOpened(int error);
 
 enum ExitStatus : int {
     Success = 0,
@@ -76,7 +87,8 @@ public:
     /// "plor: " and what is wrong with the command line, the usage and where
     /// to find the options.
     int tellOptionError(const char* error);
-    int tellHelp();
+    /// The help, with the options' lines it is given.
+    int tellHelp(const std::string& optionLines);
     int tellVersion();
     /// "Unable to WHAT, "NAME"!" (or "Unable to WHAT!" without a name), an
     /// optional line of why, and the abnormal termination.

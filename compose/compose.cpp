@@ -10,7 +10,7 @@
 namespace plor::compose {
 namespace {
 
-constexpr int MostDraws = 1'000'000;
+constexpr int MaxDraws = 1'000'000;
 
 bool holdsRequiredSet(std::string_view text) {
     TallyTable tallies;
@@ -80,7 +80,7 @@ void writeRows(const ComposedExam& exam, OutputStream& out) {
 }  // namespace
 
 std::optional<ComposedExam> composeExam(const ComposeSettings& settings) {
-    if (settings.minutes < leastMinutes(settings.speed)) return std::nullopt;
+    if (settings.minutes < minMinutes(settings.speed)) return std::nullopt;
     const SlotCount least = lengthInSlots(settings.speed, settings.minutes);
     Random random = randomOf(settings);
     // The month is drawn first, and then kept whether given or not, so that
@@ -92,8 +92,8 @@ std::optional<ComposedExam> composeExam(const ComposeSettings& settings) {
     // A draw fails when its words cannot make the length, leave out a
     // character, or answer fewer than ten questions once; each takes some
     // microseconds. The bound only keeps a fault from hanging the run.
-    for (int drawn = 0; drawn < MostDraws; ++drawn) {
-        std::optional<Qso> qso = drawQso(random, least, least + MostOver, exam.settings.month);
+    for (int drawn = 0; drawn < MaxDraws; ++drawn) {
+        std::optional<Qso> qso = drawQso(random, least, least + MaxOver, exam.settings.month);
         if (!qso || !holdsRequiredSet(qso->text)) continue;
         std::optional<std::vector<Fact>> quiz = drawQuiz(random, qso->facts);
         if (!quiz) continue;

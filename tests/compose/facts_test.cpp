@@ -88,7 +88,9 @@ TEST(Stations, DrawFactsThatAgree) {
         nines += op.rst[2] == '9';
         const bool dollars = op.price[0] == '$';
         EXPECT_EQ(dollars, op.station.paysInDollars()) << op.price;
-        if (!dollars) EXPECT_NE(op.price.find(" " + op.station.currency), std::string::npos) << op.price;
+        if (!dollars) {
+            EXPECT_NE(op.price.find(" " + op.station.currency), std::string::npos) << op.price;
+        }
     }
     EXPECT_GE(10 * nines, 9 * Draws);
 }

@@ -73,7 +73,7 @@ const std::regex Price("(\\$([0-9]{3,}))|([0-9]+ (EUR|GBP|YEN))");
 void scanOne(const ComposedExam& exam, int speed, int minutes, Figures& f) {
     ++f.texts;
     const SlotCount least = lengthInSlots(speed, minutes);
-    if (exam.slots < least || exam.slots > least + MostOver) ++f.textsOffLength;
+    if (exam.slots < least || exam.slots > least + MaxOver) ++f.textsOffLength;
     TallyTable tallies;
     const SentText sent = sentOf(exam.text);
     for (char c : sent.characters()) tallies.add(static_cast<unsigned char>(c));
@@ -190,7 +190,9 @@ TEST(Scan, StationsFactsAgree) {
                     const int years = std::stoi(licensed) > 1000 ? 2026 - std::stoi(licensed) : std::stoi(licensed);
                     EXPECT_GE(std::stoi(age), years + 8);
                 }
-                if (!age.empty() && get("trade") == "STUDENT") EXPECT_LT(std::stoi(age), 18);
+                if (!age.empty() && get("trade") == "STUDENT") {
+                    EXPECT_LT(std::stoi(age), 18);
+                }
                 const std::string weather = get("weather");
                 const std::string temperature = get("temperature");
                 if (!weather.empty() && !temperature.empty()) {

@@ -77,7 +77,9 @@ TEST(Sheet, AsksWithoutAnswering) {
             EXPECT_NE(sheet.find(fact.question.substr(0, 20)), std::string::npos) << fact.question;
             // Answers as tokens: none stands on the sheet (the calls and
             // numbers are nowhere in its words).
-            if (fact.answer.size() >= 3) EXPECT_EQ(sheet.find(fact.answer), std::string::npos) << fact.answer;
+            if (fact.answer.size() >= 3) {
+                EXPECT_EQ(sheet.find(fact.answer), std::string::npos) << fact.answer;
+            }
         }
     }
 }
