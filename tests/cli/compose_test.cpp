@@ -383,6 +383,16 @@ TEST_F(Cli, PdfSheetPassesTheJudges) {
     ASSERT_EQ(run({"--compose=7", "exam.txt", "--sheet=a4.pdf", "--paper=a4"}).exitStatus, 0);
     const auto [a4informed, a4] = judged(pdfinfo + " '" + at("a4.pdf").string() + "'", at("info.txt"));
     EXPECT_NE(a4.find("595.276 x 841.89 pts"), std::string::npos) << a4;
+    // The example's PDF sheet says what plor writes now.
+    ASSERT_EQ(run({"--compose=2027", "--speed=13", "--minutes=3", "example.txt", "--sheet=example.pdf",
+                   "--paper=a4"})
+                  .exitStatus,
+              0);
+    const auto [fresh, now] = judged(pdftotext + " '" + at("example.pdf").string() + "' -", at("text.txt"));
+    const auto [kept, example] = judged(
+        pdftotext + " '" + (fs::path(PLOR_SOURCE_DIR) / "examples/composed.pdf").string() + "' -", at("text.txt"));
+    EXPECT_TRUE(fresh && kept);
+    EXPECT_EQ(example, now);
 }
 
 }  // namespace
