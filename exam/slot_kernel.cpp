@@ -4,6 +4,8 @@
 // them count; both are stored and the write position moves by the count.
 #include "exam/slot_kernel.hpp"
 
+#include <array>
+#include <cstdint>
 #include <cstring>
 
 namespace plor {

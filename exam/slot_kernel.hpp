@@ -14,9 +14,7 @@
 // at least one new character, so there are at most 43 of them in a text.
 #pragma once
 
-#include <array>
 #include <cstddef>
-#include <cstdint>
 
 #include "text/alphabet.hpp"
 

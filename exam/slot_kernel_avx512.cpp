@@ -6,6 +6,9 @@
 // slotKernelAvailable tells.
 #include <immintrin.h>
 
+#include <cstddef>
+#include <cstdint>
+
 #include "exam/slot_kernel.hpp"
 
 namespace plor {
