@@ -52,8 +52,9 @@ void UnseenCharacters::see(const unsigned char* text, std::size_t size) {
 void UnseenCharacters::remember(unsigned char folded) {
     seen_[folded] = 1;
     lowHalves[folded & 0x0F] &= static_cast<unsigned char>(~(1 << ((folded >> 4) - 2)));
-    for (std::size_t b = 0; b < 256; ++b)
-        if (foldByte(static_cast<unsigned char>(b)) == folded) byByte[b] = 0;
+    // The bytes that fold to a capital are the capital and its small letter.
+    byByte[folded] = 0;
+    if (folded >= 'A' && folded <= 'Z') byByte[folded + ('a' - 'A')] = 0;
 }
 
 SlotRun toSlotsPortable(const unsigned char* text, std::size_t size, char* slots,
