@@ -72,7 +72,12 @@ constexpr Option Options[] = {
      [](Command& command, const char* value) {
          return setNumber(command.record.riseMs, parseRiseMs(value));
      }},
-    {"format", 0, "NAME is wav, flac, ogg, opus or mp3", ForRecord, false,
+    {"bitrate", 0, "KBPS is a whole number with 8 <= KBPS <= 320", ForRecord, false,
+     [](Command& command, const char* value) {
+         command.record.bitrateKbps = parseBitrateKbps(value);
+         return command.record.bitrateKbps.has_value();
+     }},
+    {"format", 0, "NAME is wav, flac, ogg (or oga), opus or mp3", ForRecord, false,
      [](Command& command, const char* value) {
          auto format = parseAudioFormat(value);
          if (!format) return false;
