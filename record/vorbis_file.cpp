@@ -1,9 +1,11 @@
-// The Ogg Vorbis writer, by libvorbisenc and libogg. Quality 1 of Vorbis's
-// VBR scale (-1 to 10): a tone has little to code, and at quality 1 a test
-// at 13/18 and 22050 Hz comes to about 10 kbit/s, less than the MP3. Below
-// it, at 22050 Hz, the coder lets the tone's strength dip inside a dash far
-// enough that a decoder hears two elements. The stream's serial number is fixed, so every run gives the same
-// bytes.
+// The Ogg Vorbis writer, by libvorbisenc and libogg: Vorbis's variable
+// bitrate at quality 10, the top of its scale (-1 to 10), unless --bitrate
+// asks for the quality whose nominal bit rate is nearest. A tone has little
+// to code, so even quality 10 comes to about 10 kbit/s for a test at 13/18
+// and 22050 Hz; at quality 1 the coder let the tone's strength dip inside
+// a dash far enough that the tests' decoder heard two elements (5 wpm at
+// 11025 Hz). The stream's serial number is fixed, so every run gives the
+// same bytes.
 #include <ogg/ogg.h>
 #include <vorbis/vorbisenc.h>
 
