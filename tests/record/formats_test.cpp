@@ -1,8 +1,10 @@
-// The containers: how the user names them, FLAC's samples against the
-// WAV's, each encoded format read back by its own library (the text it
-// sends, its length, its tags), the same bytes on every run, and a failed
-// write. A format this build does not write, or whose decoder the tests
-// lack, is skipped.
+// The containers: how the user names them, the rates and bit rates each
+// holds and the encoding settled from the settings, FLAC's samples against
+// the WAV's, each encoded format read back by its own library (the text it
+// sends, its length, its tags, its peaks under loud conditions), an MP3's
+// frames as settled, the same bytes on every run, and a failed write. A
+// format this build does not write, or whose decoder the tests lack, is
+// skipped.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -329,9 +331,11 @@ TEST_P(EncodedFormats, TagANameThatIsNotUtf8AsValidUtf8) {
 // With a loud second station or strong noise the mix reaches full scale;
 // decoded, a lossy format keeps under it (its decoder would clip there, or
 // soft-clip just below), and the text still decodes.
-TEST_P(EncodedFormats, DecodeWithinFullScaleUnderLoudConditions) {
+class LossyFormats : public EncodedFormats {};
+
+TEST_P(LossyFormats, DecodeWithinFullScaleUnderLoudConditions) {
     const CodecCase& row = GetParam();
-    if (!formatIsLossy(row.format)) GTEST_SKIP() << "lossless: its samples are the WAV's";
+    ASSERT_TRUE(formatIsLossy(row.format));
     const char* const conditions[] = {"1000/10", "300/10", "-300/10", "noise -10", "noise 0"};
     for (const char* condition : conditions) {
         for (std::uint32_t seed : {1U, 2U}) {
@@ -468,6 +472,12 @@ TEST(VorbisFile, ABitRateBecomesTheQualityOfTheNearestNominalBitRate) {
     const std::size_t lower = encode(Text, settings, AudioFormat::Ogg).size();
     EXPECT_LT(lower, higher);
 }
+
+INSTANTIATE_TEST_SUITE_P(Codecs, LossyFormats,
+                         testing::Values(CodecCase{"Vorbis", AudioFormat::Ogg, test::decodeVorbis, VorbisDecoder},
+                                         CodecCase{"Opus", AudioFormat::Opus, test::decodeOpus, OpusDecoder},
+                                         CodecCase{"MP3", AudioFormat::Mp3, test::decodeMp3, Mp3Decoder}),
+                         [](const testing::TestParamInfo<CodecCase>& param) { return std::string(param.param.name); });
 
 // An MP3 is made at 11025 Hz unless the user gives a rate.
 TEST(Mp3File, IsMadeAtElevenKilohertzUnlessTheRateIsGiven) {
