@@ -31,7 +31,7 @@ private:
     AudioFormat format_;
     Encoding encoding_;
     std::FILE* input_ = nullptr;
-    SentText sent_{MostRecordedCharacters};
+    SentText sent_{MaxRecordedCharacters};
     // The unsent characters counted, for the line that tells how many when
     // no notes tell which.
     UnsentNotes unsent_{nullptr, ""};
