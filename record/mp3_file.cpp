@@ -1,4 +1,4 @@
-// The MP3 writer, by LAME: a constant bitrate (16 kbit/s unless --bitrate
+// The MP3 writer, by LAME: a constant bitrate (24 kbit/s unless --bitrate
 // says), mono, at one of the rates MPEG audio has (11025 Hz unless --rate
 // says), which the stream keeps. The tags are an ID3v2 tag at the start (title,
 // comment, and plor in TSSE, the frame of the encoding software); there is

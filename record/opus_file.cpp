@@ -1,8 +1,8 @@
-// The Opus writer, by libopusenc: an Ogg Opus stream of variable bitrate
-// aimed at the encoding's (16 kbit/s unless --bitrate says), mono, which keeps a keyed tone clean (Opus codes speech
-// well at less). libopusenc takes any sample rate and resamples to Opus's
-// 48 kHz itself. The stream's serial number is fixed, so every run gives the
-// same bytes.
+// The Opus writer, by libopusenc: an Ogg Opus stream, mono, of variable
+// bitrate aimed at the encoding's (16 kbit/s unless --bitrate says), which
+// keeps a keyed tone clean (Opus codes speech well at less). libopusenc
+// takes any sample rate and resamples to Opus's 48 kHz itself. The stream's
+// serial number is fixed, so every run gives the same bytes.
 #include <opus/opusenc.h>
 
 #include <vector>
