@@ -50,19 +50,22 @@ constexpr Option Options[] = {
                if (speed) command.record.speed = *speed;
                return speed.has_value();
            }),
-    valued("format", "NAME", "NAME is wav, flac, ogg, opus or mp3",
-           "the recording's format: wav, flac, ogg, opus or mp3 (without it, OUTPUT's extension; "
-           "else wav)",
+    valued("format", "NAME", "NAME is wav, flac, ogg (or oga), opus or mp3",
+           "the recording's format: wav, flac, ogg (or oga), opus or mp3 (without it, OUTPUT's "
+           "extension; else wav)",
            ForRecord, false,
            [](Command& command, const char* value) {
                auto format = parseAudioFormat(value);
                if (format) command.record.format = *format;
                return format.has_value();
            }),
+    whole("bitrate", "KBPS", MinBitrateKbps, MaxBitrateKbps, "24 for MP3, 16 for Opus, Vorbis quality 10",
+          "the bit rate of an Ogg Vorbis, Opus or MP3 recording in kbit/s, the nearest its format has",
+          ForRecord, [](Command& command, int kbps) { command.record.bitrateKbps = kbps; }),
     whole("tone", "HZ", MinToneHz, MaxToneHz, "750", "the tone of a recording", ForRecord,
           [](Command& command, int hz) { command.record.toneHz = hz; }),
     whole("rate", "HZ", MinSampleRate, MaxSampleRate, "22050, MP3 11025",
-          "the sample rate of a recording", ForRecord,
+          "the sample rate of a recording; for MP3 one of MPEG audio's nine", ForRecord,
           [](Command& command, int hz) {
               command.record.sampleRate = hz;
               command.record.sampleRateGiven = true;

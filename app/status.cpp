@@ -64,9 +64,11 @@ int StatusStream::tellAbnormalEnd() {
     return finish(Failure);
 }
 
-int StatusStream::tellRecordingLength(const DecimalText& minutes, int overallWpm, int characterWpm) {
-    std::fprintf(out_, "This recording lasts %8.*s minutes at %2d wpm, characters at %2d wpm.\n",
-                 static_cast<int>(minutes.size), minutes.text, overallWpm, characterWpm);
+int StatusStream::tellRecordingLength(const DecimalText& minutes, int overallWpm, int characterWpm,
+                                      const std::string& encoding) {
+    std::fprintf(out_, "This recording lasts %8.*s minutes at %2d wpm, characters at %2d wpm%s%s.\n",
+                 static_cast<int>(minutes.size), minutes.text, overallWpm, characterWpm,
+                 encoding.empty() ? "" : ", as ", encoding.c_str());
     return tellNormalEnd();
 }
 

@@ -98,7 +98,11 @@ public:
     /// session that cannot be read); tellAbnormalEnd ends the run.
     void tellProblem(const char* what, const char* name, const char* why = nullptr);
     int tellAbnormalEnd();
-    int tellRecordingLength(const DecimalText& minutes, int overallWpm, int characterWpm);
+    /// "This recording lasts M minutes at S wpm, characters at C wpm.", with
+    /// ", as ENCODING" before the stop for a lossy one (its bit rate), then
+    /// the normal end.
+    int tellRecordingLength(const DecimalText& minutes, int overallWpm, int characterWpm,
+                            const std::string& encoding = "");
     /// "Composed exam SEED: N slots, M minutes at W wpm.", then the normal end.
     int tellComposed(std::uint64_t seed, std::int64_t slots, int wpm, const DecimalText& recorded);
     /// How many characters of the text `name` are not sent, when there are

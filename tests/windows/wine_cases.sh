@@ -252,7 +252,7 @@ case_band_conditions_are_the_linux_recording() {
 # command line, and nothing is written.
 case_recording_formats() {
   run -V
-  if [ "$status" = 0 ] && grep -q 'Records WAV; built without FLAC, Ogg Vorbis, Opus, MP3\.' "$work/stdout"; then pass; else fail "-V does not tell the formats (status $status)"; fi
+  if [ "$status" = 0 ] && grep -q 'Records WAV; built without FLAC (libFLAC), Ogg Vorbis (libvorbisenc), Opus (libopusenc), MP3 (LAME)\.' "$work/stdout"; then pass; else fail "-V does not tell the formats (status $status)"; fi
   run --record=13 now.txt out.mp3
   expect "MP3 on Windows" "plor: this plor was built without MP3, so it cannot record in it (see 'plor --version')"$'\n'"$short_usage" 2
   run --record=13 --format=flac now.txt out.wav
