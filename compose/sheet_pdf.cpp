@@ -11,49 +11,40 @@
 namespace plor::compose {
 namespace {
 
-// cairo's functions, found when a PDF is first asked for.
+// cairo's functions, found when a PDF is first asked for: the one list
+// declares the table and binds it.
+#define CAIRO_FUNCTIONS(X) \
+    X(cairo_pdf_surface_create_for_stream) \
+    X(cairo_pdf_surface_set_metadata) \
+    X(cairo_surface_finish) \
+    X(cairo_surface_status) \
+    X(cairo_surface_destroy) \
+    X(cairo_create) \
+    X(cairo_destroy) \
+    X(cairo_status) \
+    X(cairo_select_font_face) \
+    X(cairo_set_font_size) \
+    X(cairo_set_source_rgb) \
+    X(cairo_set_line_width) \
+    X(cairo_move_to) \
+    X(cairo_line_to) \
+    X(cairo_stroke) \
+    X(cairo_show_text) \
+    X(cairo_text_extents) \
+    X(cairo_show_page)
+
 struct CairoApi {
-    decltype(&::cairo_pdf_surface_create_for_stream) cairo_pdf_surface_create_for_stream = nullptr;
-    decltype(&::cairo_pdf_surface_set_metadata) cairo_pdf_surface_set_metadata = nullptr;
-    decltype(&::cairo_surface_finish) cairo_surface_finish = nullptr;
-    decltype(&::cairo_surface_status) cairo_surface_status = nullptr;
-    decltype(&::cairo_surface_destroy) cairo_surface_destroy = nullptr;
-    decltype(&::cairo_create) cairo_create = nullptr;
-    decltype(&::cairo_destroy) cairo_destroy = nullptr;
-    decltype(&::cairo_status) cairo_status = nullptr;
-    decltype(&::cairo_select_font_face) cairo_select_font_face = nullptr;
-    decltype(&::cairo_set_font_size) cairo_set_font_size = nullptr;
-    decltype(&::cairo_set_source_rgb) cairo_set_source_rgb = nullptr;
-    decltype(&::cairo_set_line_width) cairo_set_line_width = nullptr;
-    decltype(&::cairo_move_to) cairo_move_to = nullptr;
-    decltype(&::cairo_line_to) cairo_line_to = nullptr;
-    decltype(&::cairo_stroke) cairo_stroke = nullptr;
-    decltype(&::cairo_show_text) cairo_show_text = nullptr;
-    decltype(&::cairo_text_extents) cairo_text_extents = nullptr;
-    decltype(&::cairo_show_page) cairo_show_page = nullptr;
+    CAIRO_FUNCTIONS(PLOR_DECLARE_FUNCTION)
 };
 
-#define PLOR_BIND(name) library.bind(functions.name, #name)
-
 const CairoApi* cairoApi() {
-    static const CairoApi* const loaded = []() -> const CairoApi* {
-        static CairoApi functions;
-        static const SharedLibrary library(PLOR_CAIRO_SONAME);
-        const bool bound = library.loaded() && PLOR_BIND(cairo_pdf_surface_create_for_stream) &&
-                           PLOR_BIND(cairo_pdf_surface_set_metadata) && PLOR_BIND(cairo_surface_finish) &&
-                           PLOR_BIND(cairo_surface_status) && PLOR_BIND(cairo_surface_destroy) &&
-                           PLOR_BIND(cairo_create) && PLOR_BIND(cairo_destroy) && PLOR_BIND(cairo_status) &&
-                           PLOR_BIND(cairo_select_font_face) && PLOR_BIND(cairo_set_font_size) &&
-                           PLOR_BIND(cairo_set_source_rgb) && PLOR_BIND(cairo_set_line_width) &&
-                           PLOR_BIND(cairo_move_to) && PLOR_BIND(cairo_line_to) && PLOR_BIND(cairo_stroke) &&
-                           PLOR_BIND(cairo_show_text) && PLOR_BIND(cairo_text_extents) &&
-                           PLOR_BIND(cairo_show_page);
-        return bound ? &functions : nullptr;
-    }();
-    return loaded;
+    static const SharedLibrary cairo(PLOR_CAIRO_SONAME);
+    static const CairoApi* const api = bindFunctions<CairoApi>([](CairoApi& functions, FunctionBinder& bind) {
+        bind.from(cairo);
+        CAIRO_FUNCTIONS(PLOR_BIND)
+    });
+    return api;
 }
-
-#undef PLOR_BIND
 
 // Sizes in points, 72 to the inch.
 struct PageSize {
