@@ -226,7 +226,7 @@ bool Reader::sortFiles() {
     if (command.job == Job::Grade && needsQuiz(command.grading.pass) && command.quiz == nullptr)
         return fail("the rule 'quiz:K' of '--pass' needs '--quiz=KEY', the composed quiz's key");
     if (command.summary != nullptr && command.output != nullptr &&
-        std::strcmp(command.summary, command.output) == 0)
+        sameName(command.summary, command.output))
         return fail("the summary CSV and OUTPUT cannot be the same file");
     return true;
 }
@@ -250,8 +250,15 @@ bool Reader::sortComposeFiles() {
         return fail("a composed exam at " + std::to_string(settings.speed) + " wpm lasts at least " +
                     std::to_string(least) + " minutes ('--minutes=" + std::to_string(least) +
                     "'): a shorter one cannot hold all 43 characters");
-    if (command.quiz != nullptr && std::strcmp(command.quiz, command.output) == 0)
+    if (command.quiz != nullptr && sameName(command.quiz, command.output))
         return fail("QUIZ and OUTPUT cannot be the same file");
+    if (command.sheet == nullptr) return true;
+    if (sameName(command.sheet, command.output)) return fail("SHEET and OUTPUT cannot be the same file");
+    if (command.quiz != nullptr && sameName(command.sheet, command.quiz))
+        return fail("SHEET and QUIZ cannot be the same file");
+    if (compose::isPdfSheetName(command.sheet) && !compose::pdfSheetBuilt())
+        return fail("this build of plor writes no PDF sheet (it was built without cairo): name a "
+                    "text SHEET, any name not ending in .pdf");
     return true;
 }
 

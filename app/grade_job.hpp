@@ -29,8 +29,8 @@ public:
     /// time as they are written, so that only one is held at a time.
     [[nodiscard]] Failed prepare();
     [[nodiscard]] WriteEnd write(OutputStream& out);
-    [[nodiscard]] int tellReadFailure() { return status::Failure; }
-    /// Writes the summary CSV, when asked for, and tells the outcome.
+    /// The session's summary as CSV, when asked for.
+    std::vector<FurtherOutput> furtherOutputs();
     [[nodiscard]] int tell();
 
 private:
@@ -43,13 +43,11 @@ private:
     void gradePage(const char* name);
     /// Reads the quiz's key, the last Answers block of its file.
     [[nodiscard]] Failed readKey();
-    bool writeSummaryCsvFile();
-
-    Inputs* inputs_ = nullptr;
     std::FILE* input_ = nullptr;
-    std::vector<std::FILE*> copyFiles_;  // null for a copy that did not open
-    std::FILE* keyFile_ = nullptr;
+    std::vector<std::FILE*> copyFiles_;  // null for a copy that did not open or is set aside
+    std::vector<FileIdentity> later_;    // what a copy set aside is; kind None for the others
     SentText test_{MaxGradedCharacters};
+    std::FILE* keyFile_ = nullptr;
     CandidatePage page_{MaxGradedCharacters};
     std::optional<NumberedAnswers> key_;
     Grading grading_;

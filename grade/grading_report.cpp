@@ -117,7 +117,7 @@ void writeNotGradedParts(std::string_view copy, const Grading& grading, OutputSt
     if (grading.warmUp == 0 && grading.leftBefore == 0 && grading.copyEnd == copy.size()) return;
     report.put('\n');
     if (grading.warmUp > 0) {
-        report.write("The warm-up (~) is not graded: ");
+        report.write("The warm-up (~) does not count: ");
         writeNumberTo(report, static_cast<std::int64_t>(grading.warmUp), 5);
         report.write(" characters of the test.\n");
     }
@@ -198,7 +198,7 @@ void writeGradingSummary(const Grading& grading, const GradingRules& rules, bool
     number(grading.testSlots, 5);
     report.write(" slots) of the test.\n");
     if (grading.quiz) writeQuiz(*grading.quiz, report);
-    else if (keyed) report.write("\nThis copy has no Answers block: its quiz is not graded.\n");
+    else if (keyed) report.write("\nThis copy has no Answers block: its quiz has no result.\n");
     report.put('\n');
     for (const PassRule& rule : rules.pass) writeRuleVerdict(rule, grading, rules, report);
     if (rules.pass.size() < 2) return;

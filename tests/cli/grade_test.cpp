@@ -206,7 +206,10 @@ TEST_F(CliGradeSession, CopiesThatCannotBeReadOrAreTooLongAreLeftOut) {
     EXPECT_NE(report.find("       1                    copy.txt\n"), std::string::npos) << report;
 }
 
+// A CSV that cannot be opened or written fails the run, and the gradings'
+// output beside it is not replaced: the outputs stand or fall together.
 TEST_F(CliGradeSession, SummaryThatCannotBeWrittenIsAFailure) {
+    writeFile(at("grade.txt"), "earlier gradings\n");
     const struct {
         const char* summary;
         std::string told;
@@ -220,7 +223,7 @@ TEST_F(CliGradeSession, SummaryThatCannotBeWrittenIsAFailure) {
                                "practice.txt", "grade.txt"});
         EXPECT_EQ(outcome.standardOutput, row.told) << row.summary;
         EXPECT_EQ(outcome.exitStatus, 1) << row.summary;
-        EXPECT_EQ(readFile(at("grade.txt")), golden) << row.summary;
+        EXPECT_EQ(readFile(at("grade.txt")), "earlier gradings\n") << row.summary;
     }
     EXPECT_EQ(readFile(at("copy.txt")), sourceFile("tests/data/practice-copy.txt"));
 }
@@ -279,7 +282,7 @@ TEST_P(CliGradePages, AreGradedAsAnExaminerWould) {
 }
 
 const std::string Clean = "Errors:     0 (    0 wrong,     0 missed,     0 extra) in    68 characters";
-const std::string NoQuiz = "This copy has no Answers block: its quiz is not graded.";
+const std::string NoQuiz = "This copy has no Answers block: its quiz has no result.";
 const std::string SolidPassed = "Solid copy at 13 wpm needs  65 slots: passed.";
 const std::string SolidNotPassed = "Solid copy at 13 wpm needs  65 slots: not passed.";
 
@@ -287,7 +290,7 @@ INSTANTIATE_TEST_SUITE_P(
     Candidates, CliGradePages,
     testing::Values(
         PageCase{"Perfect", ExamText,
-                 {"The warm-up (~) is not graded:     9 characters", Clean, NoQuiz, SolidPassed,
+                 {"The warm-up (~) does not count:     9 characters", Clean, NoQuiz, SolidPassed,
                   "At least 7 answers right: not passed.", "A rule holds: passed."},
                  "81,9,0,0,0,0,,passed"},
         PageCase{"NoWarmUp", ExamBody, {Clean, SolidPassed}, "81,9,0,0,0,0,,passed"},
