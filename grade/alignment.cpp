@@ -493,8 +493,10 @@ public:
         steps_.reserve(test.size() + copy.size());
     }
 
-    std::vector<Step> align() {
-        solve(0, rows_, 0, cols_, leastCostBound());
+    /// The steps of the preferred path; `leastCost`, when the caller already
+    /// knows the least cost exactly (at least 0), spares the search of a bound.
+    std::vector<Step> align(Index leastCost = -1) {
+        solve(0, rows_, 0, cols_, leastCost >= 0 ? leastCost : leastCostBound());
         return std::move(steps_);
     }
 
@@ -740,10 +742,10 @@ std::vector<Edit> nameSteps(const std::vector<Step>& steps, std::string_view tes
     return edits;
 }
 
-}  // namespace
-
-std::vector<Edit> alignCopy(std::string_view test, std::string_view copy,
-                            const AlignmentLimits& limits, AlignmentProgress* progress) {
+// alignCopy(), told the least cost when it is known (at least 0).
+std::vector<Edit> alignKnowing(std::string_view test, std::string_view copy,
+                               const AlignmentLimits& limits, AlignmentProgress* progress,
+                               Index leastCost) {
     // No common head or tail is taken off first: matching a head would put a
     // missed character after its twins, a tail an extra one before them,
     // against the tie rule.
@@ -752,7 +754,14 @@ std::vector<Edit> alignCopy(std::string_view test, std::string_view copy,
         steps.insert(steps.end(), copy.size(), Step::Extra);
         return nameSteps(steps, test, copy);
     }
-    return nameSteps(Aligner(test, copy, limits, progress).align(), test, copy);
+    return nameSteps(Aligner(test, copy, limits, progress).align(leastCost), test, copy);
+}
+
+}  // namespace
+
+std::vector<Edit> alignCopy(std::string_view test, std::string_view copy,
+                            const AlignmentLimits& limits, AlignmentProgress* progress) {
+    return alignKnowing(test, copy, limits, progress, -1);
 }
 
 namespace {
@@ -824,6 +833,7 @@ Index firstBestStart(std::string_view test, std::string_view copy, Index end, In
 FreeEndsAlignment alignCopyFreeEnds(std::string_view test, std::string_view copy,
                                     const AlignmentLimits& limits, AlignmentProgress* progress) {
     FreeEndsAlignment aligned;
+    Index leastDistance = -1;
     if (!test.empty() && !copy.empty()) {
         const auto rows = static_cast<Index>(test.size());
         const auto cols = static_cast<Index>(copy.size());
@@ -835,6 +845,7 @@ FreeEndsAlignment alignCopyFreeEnds(std::string_view test, std::string_view copy
         const Index slack = std::max<Index>({whole, rows - cols, 1});
         BestEnd end = lastBestEnd(test, copy, slack);
         aligned.end = static_cast<std::size_t>(end.column);
+        leastDistance = end.distance;
         // A copy with nothing before it starts at its first character: when
         // the part from there costs no more than the least distance (which
         // a bound from narrow bands shows), no part can start earlier, and
@@ -846,8 +857,10 @@ FreeEndsAlignment alignCopyFreeEnds(std::string_view test, std::string_view copy
                                      : static_cast<std::size_t>(
                                            firstBestStart(test, copy, end.column, end.distance));
     }
-    aligned.edits = alignCopy(test, copy.substr(aligned.first, aligned.end - aligned.first), limits,
-                              progress);
+    // The part is at the least distance from the test, which is then the
+    // least cost of aligning the two: the aligner need not bound it again.
+    aligned.edits = alignKnowing(test, copy.substr(aligned.first, aligned.end - aligned.first),
+                                 limits, progress, leastDistance);
     return aligned;
 }
 
