@@ -247,10 +247,7 @@ public:
         Word horizontalMinusB = 0;
         Index b = firstA;
         for (; b <= firstB; ++b) step(equalA[b], plus[b], minus[b], plusA, minusA);
-        for (; b < lastA; ++b) {
-            step(equalA[b], plus[b], minus[b], plusA, minusA);
-            step(equalB[b - 1], plus[b - 1], minus[b - 1], plusB, minusB);
-        }
+        b = pairedSteps(b, lastA - 1, equalA, equalB, plusA, minusA, plusB, minusB);
         // Both columns' last blocks are the bottom one (lastA == lastB).
         if (b == lastA) {
             stepTelling(equalA[b], plus[b], minus[b], plusA, minusA, horizontalPlusA, horizontalMinusA);
@@ -293,10 +290,7 @@ public:
         Word minusB = 0;
         Index b = firstA;
         for (; b <= firstB; ++b) step(equalA[b], plus[b], minus[b], plusA, minusA);
-        for (; b <= lastA; ++b) {
-            step(equalA[b], plus[b], minus[b], plusA, minusA);
-            step(equalB[b - 1], plus[b - 1], minus[b - 1], plusB, minusB);
-        }
+        pairedSteps(b, lastA, equalA, equalB, plusA, minusA, plusB, minusB);
         for (b = lastA; b <= lastB; ++b) step(equalB[b], plus[b], minus[b], plusB, minusB);
         // The blocks the second column leaves at the top still hold the first's.
         moveTop(firstB);
@@ -353,6 +347,34 @@ private:
             minus_[at(b)] = 0;
         }
         last_ = std::max(last_, last);
+    }
+
+    // Blocks `from` to `through` of the first of two columns and, one block
+    // behind, of the second; block from - 1 of the first is already moved.
+    // The first column's block is handed to the second in registers, not
+    // through memory: a store read back at once would put the store's delay
+    // into the second column's chain of carries. Returns the block after
+    // `through`.
+    Index pairedSteps(Index from, Index through, const Word* equalA, const Word* equalB,
+                      Word& plusA, Word& minusA, Word& plusB, Word& minusB) {
+        Word* plus = plus_.data();
+        Word* minus = minus_.data();
+        Word heldPlus = plus[from - 1];
+        Word heldMinus = minus[from - 1];
+        Index b = from;
+        for (; b <= through; ++b) {
+            Word nextPlus = plus[b];
+            Word nextMinus = minus[b];
+            step(equalA[b], nextPlus, nextMinus, plusA, minusA);
+            step(equalB[b - 1], heldPlus, heldMinus, plusB, minusB);
+            plus[b - 1] = heldPlus;
+            minus[b - 1] = heldMinus;
+            heldPlus = nextPlus;
+            heldMinus = nextMinus;
+        }
+        plus[b - 1] = heldPlus;
+        minus[b - 1] = heldMinus;
+        return b;
     }
 
     // Myers' step of one block one column on, given the horizontal
