@@ -56,6 +56,7 @@ constexpr Cost Scale = Cost{1} << 32;
 constexpr Cost WrongCost = Scale;
 constexpr Cost IndelCost = Scale + 1;
 constexpr Cost Unreachable = Cost{1} << 61;
+constexpr std::int64_t Unlimited = std::int64_t{1} << 62;
 
 constexpr Index editsOf(Cost cost) { return cost / Scale; }
 
@@ -523,8 +524,10 @@ public:
     }
 
     /// A bound on the least cost of the whole test against the whole copy,
-    /// which also bounds the least cost of the test against any part.
-    Index bound() const { return leastCostBound(); }
+    /// which also bounds the least cost of the test against any part. The
+    /// bands searched for it, together, are at most `budget` diagonals wide
+    /// but for the first.
+    Index bound(Index budget = Unlimited) const { return leastCostBound(budget); }
 
 private:
     static const unsigned char* bytesOf(std::string_view text) {
@@ -559,13 +562,16 @@ private:
     // bound's cost, the bound is the least cost; before that, a doubling that
     // does not lower it shows the band already holds a path of least cost,
     // nearly always, and the search in the bound's band finds the rest.
-    Index leastCostBound() const {
+    Index leastCostBound(Index budget = Unlimited) const {
         const Index delta = cols_ < rows_ ? rows_ - cols_ : cols_ - rows_;
         Index slack = std::max<Index>(limits_.firstSlack, 1);
         Index bound = costInBand(slack);
+        Index spent = delta + 2 * slack;
         while ((bound - delta) / 2 > slack) {
             slack *= 2;
             if ((bound - delta) / 2 <= slack) break;  // the bound's band is no wider
+            spent += delta + 2 * slack;
+            if (spent > budget) break;
             const Index wider = costInBand(slack);
             if (wider == bound) break;
             bound = wider;
@@ -871,10 +877,14 @@ FreeEndsAlignment alignCopyFreeEnds(std::string_view test, std::string_view copy
         // A copy with nothing before it starts at its first character: when
         // the part from there costs no more than the least distance (which
         // a bound from narrow bands shows), no part can start earlier, and
-        // the search backwards is not needed.
+        // the search backwards is not needed. The search backwards goes
+        // through a band twice the distance wide; the bands of this check
+        // may take an eighth of that, so that a copy whose part starts
+        // later (one unrelated to the test) does not pay for both.
         const std::string_view head = copy.substr(0, aligned.end);
         const bool fromTheStart =
-            !head.empty() && Aligner(test, head, limits, nullptr).bound() == end.distance;
+            !head.empty() &&
+            Aligner(test, head, limits, nullptr).bound(end.distance / 4) == end.distance;
         aligned.first = fromTheStart ? 0
                                      : static_cast<std::size_t>(
                                            firstBestStart(test, copy, end.column, end.distance));
