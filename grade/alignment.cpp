@@ -312,6 +312,25 @@ public:
         return score;
     }
 
+    // Drops the blocks at the top of the band whose every distance is more
+    // than `most`, so that the columns after this one skip them. A path
+    // never goes up, and a path of at most `most` has no cell in such a
+    // block, so it passes below them in every later column; the row above
+    // the first block kept grows by an extra character a column, the cost
+    // of a real path as before. With the start free, a path may begin in
+    // the top row of any column, so the top block stays while it holds
+    // that row.
+    void trimAbove(Index most) {
+        while (first_ < last_ && !(freeStart_ && first_ == 0)) {
+            const Index bottom = above_ + differenceOf(first_);
+            // Neighbouring rows differ by at most one, so every row of the
+            // block is at least (above + bottom - 64) / 2.
+            if (above_ + bottom - 64 <= 2 * most) return;
+            above_ = bottom;
+            floor_ = ++first_;
+        }
+    }
+
     Index first() const { return first_; }
     Index last() const { return last_; }
     Index above() const { return above_; }
@@ -320,7 +339,7 @@ public:
 
 private:
     Index firstBlockOf(Index column) const {
-        return (std::max<Index>(1, column - band_.high) - 1) / 64;
+        return std::max(floor_, (std::max<Index>(1, column - band_.high) - 1) / 64);
     }
     Index lastBlockOf(Index column) const { return (std::min(rows_, column - band_.low) - 1) / 64; }
     const Word* equalOf(unsigned char character) const {
@@ -438,6 +457,7 @@ private:
     Word lastMask_;     // the rows of the last block that the test has
     Index first_ = 0;
     Index last_ = -1;
+    Index floor_ = 0;   // the first block not dropped by trimAbove()
     Index above_ = 0;   // the distance at the row above the first block
     Index bottom_ = 0;  // the distance to the last row, once known
     bool bottomKnown_ = false;
@@ -823,6 +843,9 @@ BestEnd lastBestEnd(std::string_view test, std::string_view copy, Index slack) {
         columns.advanceTwoScoring(c, text[c - 1], text[c], first, second);
         see(first, c);
         see(second, c + 1);
+        // Every part at the least distance keeps to distances of at most
+        // the least found so far.
+        columns.trimAbove(std::min(slack, best.distance));
     }
     if (c <= cols) {
         columns.advanceScoring(c, text[c - 1]);
@@ -848,6 +871,7 @@ Index firstBestStart(std::string_view test, std::string_view copy, Index end, In
         columns.advanceTwoScoring(c, text[c - 1], text[c], first, second);
         if (first == distance) longest = c;
         if (second == distance) longest = c + 1;
+        columns.trimAbove(distance);
     }
     if (c <= last) {
         columns.advanceScoring(c, text[c - 1]);
