@@ -317,11 +317,11 @@ public:
     // never goes up, and a path of at most `most` has no cell in such a
     // block, so it passes below them in every later column; the row above
     // the first block kept grows by an extra character a column, the cost
-    // of a real path as before. With the start free, a path may begin in
-    // the top row of any column, so the top block stays while it holds
-    // that row.
+    // of a real path as before. The first block stays while the band holds
+    // it: a path may run along the row above the test (with the start free,
+    // begin there in any column) and come down into it later.
     void trimAbove(Index most) {
-        while (first_ < last_ && !(freeStart_ && first_ == 0)) {
+        while (first_ > 0 && first_ < last_) {
             const Index bottom = above_ + differenceOf(first_);
             // Neighbouring rows differ by at most one, so every row of the
             // block is at least (above + bottom - 64) / 2.
