@@ -57,6 +57,9 @@ constexpr Cost WrongCost = Scale;
 constexpr Cost IndelCost = Scale + 1;
 constexpr Cost Unreachable = Cost{1} << 61;
 constexpr std::int64_t Unlimited = std::int64_t{1} << 62;
+// The distance a kept column gives a trimmed row: more than any two real
+// distances added.
+constexpr std::int64_t Trimmed = std::int64_t{1} << 40;
 
 constexpr Index editsOf(Cost cost) { return cost / Scale; }
 
@@ -298,10 +301,16 @@ public:
     }
 
     // Moves from column `from` to column `to`, whose copy characters are
-    // text[from - 1] to text[to - 1].
-    void advanceThrough(Index from, Index to, const unsigned char* text) {
+    // text[from - 1] to text[to - 1]. With `most` (at least 0), the top of
+    // the band is trimmed on the way as trimAbove() does, the end of the
+    // part at diagonal `endDiagonal`.
+    void advanceThrough(Index from, Index to, const unsigned char* text, Index most = -1,
+                        Index endDiagonal = 0) {
         Index c = from;
-        for (; c + 1 <= to; c += 2) advanceTwo(c, text[c - 1], text[c]);
+        for (; c + 1 <= to; c += 2) {
+            advanceTwo(c, text[c - 1], text[c]);
+            if (most >= 0) trimAbove(most, c + 1 - endDiagonal);
+        }
         if (c <= to) advance(c, text[c - 1]);
     }
 
@@ -320,12 +329,21 @@ public:
     // of a real path as before. The first block stays while the band holds
     // it: a path may run along the row above the test (with the start free,
     // begin there in any column) and come down into it later.
-    void trimAbove(Index most) {
+    //
+    // When the path must end at a given cell, `endRow` is the row where the
+    // diagonal of that cell crosses this column: a cell r rows off it needs
+    // at least r more indels, which count against `most` too.
+    void trimAbove(Index most, Index endRow = -1) {
         while (first_ > 0 && first_ < last_) {
             const Index bottom = above_ + differenceOf(first_);
+            const Index bottomRow = 64 * (first_ + 1);
             // Neighbouring rows differ by at most one, so every row of the
-            // block is at least (above + bottom - 64) / 2.
-            if (above_ + bottom - 64 <= 2 * most) return;
+            // block is at least (above + bottom - 64) / 2, and its distance
+            // plus its rows off the end's diagonal at least bottom -
+            // bottomRow + endRow.
+            const bool over = above_ + bottom - 64 > 2 * most ||
+                              (endRow >= 0 && bottom - bottomRow + endRow > most);
+            if (!over) return;
             above_ = bottom;
             floor_ = ++first_;
         }
@@ -488,7 +506,9 @@ public:
     // was kept) into out[row - top]; row 0 is the column's own number.
     void valuesOf(Index column, Index rows, Index top, Index bottom, std::vector<Index>& out) const {
         const Kept& kept = find(column);
-        out.assign(at(bottom - top + 1), 0);
+        // Rows above the blocks kept were trimmed: too far to be on a path of
+        // least cost. Row 0 is the column's own number in any case.
+        out.assign(at(bottom - top + 1), Trimmed);
         if (top == 0) out[0] = column;
         Index value = kept.above;
         for (Index b = kept.first; b <= kept.last; ++b) {
@@ -617,7 +637,8 @@ private:
         }
         // No row has more cells in the band than the part has columns.
         const Index cells = (rows + 1) * std::min(band.width(), cols + 1);
-        if (cols >= 2 && cells > limits_.cellSearchCells && splitAtCrossing(r0, r1, c0, c1, band))
+        if (cols >= 2 && cells > limits_.cellSearchCells &&
+            splitAtCrossing(r0, r1, c0, c1, band, bound))
             return;
         splitExactly(r0, r1, c0, c1, band);
     }
@@ -625,7 +646,7 @@ private:
     // Splits the part at a column near its middle that every path of least
     // cost crosses at one cell, and solves both halves; false when no column
     // within the window is one.
-    bool splitAtCrossing(Index r0, Index r1, Index c0, Index c1, Band band) {
+    bool splitAtCrossing(Index r0, Index r1, Index c0, Index c1, Band band, Index bound) {
         const Index rows = r1 - r0;
         const Index cols = c1 - c0;
         const Index middle = cols / 2;
@@ -638,9 +659,13 @@ private:
         fromRight.reserve(high - low + 1, std::min(band.width(), rows));
         {
             BandColumns columns(test_ + r0, rows, band);
-            columns.advanceThrough(1, low - 1, copy_ + c0);
+            // No path of least cost passes a cell whose distance and indels
+            // still needed exceed the bound: the band's top is trimmed.
+            const Index endDiagonal = cols - rows;
+            columns.advanceThrough(1, low - 1, copy_ + c0, bound, endDiagonal);
             for (Index c = low; c <= high; ++c) {
                 columns.advance(c, copy_[c0 + c - 1]);
+                columns.trimAbove(bound, c - endDiagonal);
                 fromLeft.keep(c, columns);
             }
         }
@@ -649,9 +674,11 @@ private:
             // diagonal cols - rows - k the other way.
             BandColumns columns(reversedTestFrom(r1), rows, band);
             const unsigned char* reversed = reversedCopyFrom(c1);
-            columns.advanceThrough(1, cols - high - 1, reversed);
+            const Index endDiagonal = cols - rows;
+            columns.advanceThrough(1, cols - high - 1, reversed, bound, endDiagonal);
             for (Index c = cols - high; c <= cols - low; ++c) {
                 columns.advance(c, reversed[c - 1]);
+                columns.trimAbove(bound, c - endDiagonal);
                 fromRight.keep(c, columns);
             }
         }
