@@ -185,6 +185,23 @@ TEST_P(RandomPairs, LongerPairsMatchTheReference) {
     }
 }
 
+// Long pairs whose bands are wide enough for their tops to be trimmed by the
+// distances in them, in the searches for the part's end and start and in
+// the crossing search: a name and a sign-off around a copy with many
+// errors, the same copy's tail alone, and an unrelated copy with a name.
+TEST_P(RandomPairs, WideBandsTrimmedByTheirDistances) {
+    PairMaker maker(256);
+    for (double rate : {0.1, 0.3}) {
+        const std::string test = maker.text(2000 + maker.size(400), test::SomeCharacters);
+        const std::string copy = maker.copyOf(test, {rate, rate, rate, rate / 4}, test::SomeCharacters);
+        const std::string name = maker.text(150 + maker.size(100), RequiredSet);
+        const std::string signOff = maker.text(50 + maker.size(50), RequiredSet);
+        check(test, name + copy + signOff);
+        check(test, copy.substr(copy.size() / 2) + signOff);
+        check(test, name + maker.text(test.size(), test::SomeCharacters));
+    }
+}
+
 // A copy that matches the test but for its head or its tail, or only there:
 // what the common head and tail leave to search.
 TEST_P(RandomPairs, CommonHeadsAndTails) {
