@@ -33,6 +33,13 @@
 //    one pass over its band 64 cells at a time, and the bands halve at each
 //    level. Memory is the band of one column per kept column.
 //
+//    The band's top is trimmed on the way by the distances in it (as
+//    Ukkonen's cut-off): a block of rows whose every distance, with the
+//    indels still needed to reach the part's end, is more than the bound
+//    holds no cell of a path of least cost, and as paths never go up, the
+//    later columns skip it. Where the copy wanders, most of a wide band is
+//    such cells.
+//
 // 3. A part small enough, or one with no such column near its middle (a copy
 //    that has little to do with the test has many paths of least cost), is
 //    searched cell by cell in its band for the preferred alignment: halved
