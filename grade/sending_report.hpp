@@ -1,0 +1,41 @@
+// The sending test's report: the decoded copy graded as a written copy is
+// (the listing, the solid copy and the errors), then a line for each error
+// of the sending with its kind and each correction, the speed, the timing
+// and the fist, and the verdict on the uncorrected errors.
+#pragma once
+
+#include "grade/grading.hpp"
+#include "grade/grading_rules.hpp"
+#include "grade/sending_test.hpp"
+#include "text/output_stream.hpp"
+#include "text/sent_text.hpp"
+
+namespace plor {
+
+/// The most elements too ambiguous to call that are named one a line; the
+/// rest are counted on one more line.
+inline constexpr std::size_t MostAmbiguousNamed = 10;
+
+/// The sending's own lines, from the empty line before them to the last:
+///
+///     Sending errors:     2 uncorrected,     1 corrected.
+///     Slot    13: K -.- sent as R .-.: a missing dah, an extra dit.
+///     Slot    41: corrected: QUIKC taken back, QUICK sent again.
+///     Slot    60: a missing word space before T.
+///     Speed sent: 13.0 wpm, characters at 18.0 wpm.
+///     Timing: dah 3.02 dits, weight 50 %, gaps 1.0 / 3.1 / 7.2 units.
+///     ...
+void writeSendingLines(const SendingGrading& sending, OutputStream& report);
+
+/// Whether the sending passed under `rules`: at most K uncorrected errors
+/// under errors:K, and under solid the written grading's verdict.
+[[nodiscard]] bool sendingPasses(const Grading& written, const SendingGrading& sending,
+                                 const GradingRules& rules);
+
+/// The whole report of a sending test: `copy` is the sent text of
+/// sending.copy and `written` its grading against `test`.
+void writeSendingReport(const SentText& test, const SentText& copy, const Grading& written,
+                        const SendingGrading& sending, const GradingRules& rules,
+                        OutputStream& report);
+
+}  // namespace plor
