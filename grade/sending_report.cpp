@@ -241,8 +241,8 @@ void writeSendingReport(const SentText& test, const SentText& copy, const Gradin
     if (rules.pass.kind != PassRule::Kind::MostErrors) return;
     report.write("\nAt most ");
     writeCount(report, rules.pass.mostErrors, 0);
-    report.write(sendingPasses(written, sending, rules) ? " uncorrected errors: passed.\n"
-                                                        : " uncorrected errors: not passed.\n");
+    report.write(rules.pass.mostErrors == 1 ? " uncorrected error: " : " uncorrected errors: ");
+    report.write(sendingPasses(written, sending, rules) ? "passed.\n" : "not passed.\n");
 }
 
 }  // namespace plor

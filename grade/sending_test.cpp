@@ -3,19 +3,22 @@
 //
 // The alignment is by characters, since the decoder has already cut the
 // sending into characters at its gaps; what a character was keyed as is then
-// compared element by element with the test's code. Its costs, in whole
-// numbers so that every platform picks the same alignment:
+// compared element by element with the test's code. Of all the readings of
+// the keyed copy, the one with the fewest errors is taken, as an examiner
+// gives the candidate the benefit of the doubt: a character keyed with
+// faults is one error, never a missed one and an extra one. A split or a run
+// together is a reading only where the joined codes differ by one element at
+// most. Between readings with as many errors, whole-number costs choose, the
+// same on every platform:
 //   - an element too many, too few, or of the other kind: 2; one too
 //     ambiguous to call in place of either kind: 1;
-//   - a character split in two, or two run together: 3, plus the elements'
-//     costs of the joined codes;
-//   - a character missed or one too many: 4, and 1 for each of its elements.
-// A character keyed with faults costs less than the same character missed
-// and another one too many, so that a faulty character is one error, not
-// two; a character left out costs no more than its neighbour taken to
-// stand for both, run together. Of alignments of equal
-// cost, a pair of characters is taken first, then a missed or an extra
-// character, then a split or a run together.
+//   - a split or a run together: 3, and the elements' costs of the joined
+//     codes;
+//   - a character missed or one too many: 4, and 1 for each of its elements,
+//     so that of a run of equal characters, VVV sent as VV, one is missed
+//     rather than two run together.
+// Of readings of equal cost, a pair of characters is taken first, then a
+// missed or an extra character, then a split or a run together.
 #include "grade/sending_test.hpp"
 
 #include <algorithm>
@@ -29,6 +32,11 @@
 namespace plor {
 namespace {
 
+// Each error weighs more than the element costs of any alignment, so that
+// of all readings the one with the fewest errors is taken, as an examiner
+// gives the candidate the benefit of the doubt; the element costs choose
+// between readings with as many errors.
+constexpr std::int64_t ErrorWeight = std::int64_t{1} << 40;
 constexpr int ElementCost = 2;
 constexpr int UnclearCost = 1;
 constexpr int GapCost = 3;
@@ -216,6 +224,15 @@ int elementCost(std::string_view test, std::string_view keyed) {
     return alignElements(test, keyed, false).cost;
 }
 
+// Whether a keyed code is the test's, element for element, where an element
+// too ambiguous to call may stand for either kind.
+bool matchesCode(std::string_view test, std::string_view keyed) {
+    if (test.size() != keyed.size()) return false;
+    for (std::size_t at = 0; at < test.size(); ++at)
+        if (keyed[at] != test[at] && keyed[at] != '?') return false;
+    return true;
+}
+
 int characterCost(const std::string& code) { return CharacterCost + static_cast<int>(code.size()); }
 
 // What a step of the character alignment took: test units, keyed units.
@@ -251,18 +268,26 @@ std::vector<Group> alignCharacters(const std::vector<TestUnit>& test, const std:
                     step = which;
                 }
             };
-            if (i > 0 && j > 0)
-                consider(cost(i - 1, j - 1) + elementCost(test[i - 1].code, keyed[j - 1].code), Step::Pair);
-            if (i > 0) consider(cost(i - 1, j) + characterCost(test[i - 1].code), Step::Missed);
-            if (j > 0) consider(cost(i, j - 1) + characterCost(keyed[j - 1].code), Step::Extra);
-            if (i > 0 && j > 1)
-                consider(cost(i - 1, j - 2) + GapCost +
-                             elementCost(test[i - 1].code, keyed[j - 2].code + keyed[j - 1].code),
-                         Step::Split);
-            if (i > 1 && j > 0)
-                consider(cost(i - 2, j - 1) + GapCost +
-                             elementCost(test[i - 2].code + test[i - 1].code, keyed[j - 1].code),
-                         Step::RunTogether);
+            if (i > 0 && j > 0) {
+                const std::int64_t elements = elementCost(test[i - 1].code, keyed[j - 1].code);
+                const bool error = !matchesCode(test[i - 1].code, keyed[j - 1].code);
+                consider(cost(i - 1, j - 1) + elements + (error ? ErrorWeight : 0), Step::Pair);
+            }
+            if (i > 0) consider(cost(i - 1, j) + ErrorWeight + characterCost(test[i - 1].code), Step::Missed);
+            if (j > 0) consider(cost(i, j - 1) + ErrorWeight + characterCost(keyed[j - 1].code), Step::Extra);
+            // A split or a run together only where the joined codes differ
+            // by one element at most: two characters that have nothing to
+            // do with the one keyed were not run together.
+            if (i > 0 && j > 1) {
+                const int elements = elementCost(test[i - 1].code, keyed[j - 2].code + keyed[j - 1].code);
+                if (elements <= ElementCost)
+                    consider(cost(i - 1, j - 2) + ErrorWeight + GapCost + elements, Step::Split);
+            }
+            if (i > 1 && j > 0) {
+                const int elements = elementCost(test[i - 2].code + test[i - 1].code, keyed[j - 1].code);
+                if (elements <= ElementCost)
+                    consider(cost(i - 2, j - 1) + ErrorWeight + GapCost + elements, Step::RunTogether);
+            }
             cost(i, j) = best;
             steps[i * width + j] = step;
         }
@@ -392,6 +417,7 @@ void measureDrift(const KeyedCopy& keyed, FistReport& fist) {
 SpeedSent measureSpeed(const KeyedCopy& keyed) {
     SpeedSent speed;
     const auto& characters = keyed.characters;
+    if (characters.empty()) return speed;
     double units = 0;
     double gapUnits = 0;
     double gapSteps = 0;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -195,6 +196,288 @@ TEST(SendingTest, EachPlantedFaultIsFoundWithItsKindAtItsSlot) {
         }
         EXPECT_GT(planted, 10U) << plant.name;
     }
+}
+
+
+// Faults of every kind planted far apart in one copy: each is counted once,
+// with its kind, and no other error appears between them.
+TEST(SendingTest, FaultsPlantedTogetherAreCountedByKind) {
+    const SentText test = sentTextOf(ExamText);
+    std::vector<KeyedToken> keyed = tokensOf(ExamText);
+    std::map<SentErrorKind, int> planted;
+    // From the end, so that a plant does not move the places still to come;
+    // every sixth character, so that no two faults touch.
+    std::size_t at = keyed.size() - 2;
+    for (std::size_t round = 0; round < 2; ++round) {
+        for (const Plant& plant : plants()) {
+            while (at > 0 && !plant.plant(keyed, at)) at -= 1;
+            if (at == 0) break;
+            ++planted[plant.kind];
+            at = at > 6 ? at - 6 : 0;
+        }
+    }
+    const SendingGrading grading = grade(test, keyed);
+    std::map<SentErrorKind, int> found;
+    for (const SentError& error : grading.errors) ++found[error.kind];
+    EXPECT_EQ(found, planted) << codesOf(keyed);
+    EXPECT_EQ(grading.uncorrected(), static_cast<std::int64_t>(grading.errors.size()));
+}
+
+TEST(SendingTest, AProsignSentAsItsLettersIsSplit) {
+    const SentText test = sentTextOf("73 <SK>");
+    const SendingGrading grading = grade(test, test::tokensOfCodes("--... ...-- / ... -.-"));
+    ASSERT_EQ(grading.errors.size(), 1U);
+    EXPECT_EQ(grading.errors[0].kind, SentErrorKind::Split);
+    EXPECT_EQ(grading.errors[0].test, "<SK>");
+    EXPECT_EQ(grading.errors[0].sent, "S K");
+    EXPECT_EQ(grading.errors[0].slot, 4);
+}
+
+struct CorrectionCase {
+    const char* name;
+    const char* keyed;  // codes, ........ the error sign
+    const char* copy;   // the copy graded as written
+    std::vector<std::string> abandoned;
+    std::vector<std::string> again;
+    std::size_t errors;
+};
+
+void PrintTo(const CorrectionCase& c, std::ostream* os) { *os << c.name; }
+
+class Corrections : public testing::TestWithParam<CorrectionCase> {};
+
+// THE QUICK FOX: - .... . / --.- ..- .. -.-. -.- / ..-. --- -..-
+TEST_P(Corrections, TakeBackAWordAndAreNotCounted) {
+    const CorrectionCase& c = GetParam();
+    const SentText test = sentTextOf("THE QUICK FOX");
+    const SendingGrading grading = grade(test, test::tokensOfCodes(c.keyed));
+    EXPECT_EQ(grading.copy, c.copy);
+    ASSERT_EQ(grading.corrections.size(), c.abandoned.size());
+    for (std::size_t at = 0; at < c.abandoned.size(); ++at) {
+        EXPECT_EQ(grading.corrections[at].abandoned, c.abandoned[at]);
+        EXPECT_EQ(grading.corrections[at].again, c.again[at]);
+    }
+    EXPECT_EQ(grading.errors.size(), c.errors);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Corrections,
+    testing::Values(
+        CorrectionCase{"AfterAWordGap",
+                       "- .... . / --.- ..- .. -.- -.-. / ........ / --.- ..- .. -.-. -.- / ..-. --- -..-",
+                       "THE QUICK FOX", {"QUIKC"}, {"QUICK"}, 0},
+        CorrectionCase{"InterruptingAWord",
+                       "- .... . / --.- ..- .. -.- ........ --.- ..- .. -.-. -.- / ..-. --- -..-",
+                       "THE QUICK FOX", {"QUIK"}, {"QUICK"}, 0},
+        CorrectionCase{"TheSignRightAfterTheWordSentAgainAtOnce",
+                       "- .... . / --.- ..- .. -.- -.-. ........ --.- ..- .. -.-. -.- / ..-. --- -..-",
+                       "THE QUICK FOX", {"QUIKC"}, {"QUICK"}, 0},
+        CorrectionCase{"TheFirstWord", "- .... .. ........ - .... . / --.- ..- .. -.-. -.- / ..-. --- -..-",
+                       "THE QUICK FOX", {"THI"}, {"THE"}, 0},
+        CorrectionCase{"ALongerSign",
+                       "- .... . / --.- ..- .. -.- ........... --.- ..- .. -.-. -.- / ..-. --- -..-",
+                       "THE QUICK FOX", {"QUIK"}, {"QUICK"}, 0},
+        CorrectionCase{"TwoSignsInARowTakeBackOneWord",
+                       "- .... . / --.- ..- .. -.- ........ / ........ / --.- ..- .. -.-. -.- / ..-. --- -..-",
+                       "THE QUICK FOX", {"QUIK"}, {"QUICK"}, 0},
+        CorrectionCase{"TwoCorrections",
+                       "- .... .. ........ - .... . / --.- ..- -.- ........ --.- ..- .. -.-. -.- / ..-. --- -..-",
+                       "THE QUICK FOX", {"THI", "QUK"}, {"THE", "QUICK"}, 0},
+        // Seven dits are no error sign: they are a character no code has,
+        // graded as what it is.
+        CorrectionCase{"SevenDitsAreNoSign",
+                       "- .... . / --.- ..- .. -.- ....... --.- ..- .. -.-. -.- / ..-. --- -..-",
+                       "THE QUIKQUICK FOX", {}, {}, 5},
+        CorrectionCase{"TheWordSentAgainWrongIsCounted",
+                       "- .... . / --.- ..- .. -.- ........ --.- ..- .. -.-. -.-- / ..-. --- -..-",
+                       "THE QUICY FOX", {"QUIK"}, {"QUICY"}, 1},
+        CorrectionCase{"ASignAtTheEndTakesBackTheLastWord",
+                       "- .... . / --.- ..- .. -.-. -.- / ..-. --- -..- --- ........", "THE QUICK", {"FOXO"},
+                       {""}, 3},
+        CorrectionCase{"ASignFirstTakesBackNothing",
+                       "........ / - .... . / --.- ..- .. -.-. -.- / ..-. --- -..-", "THE QUICK FOX", {""},
+                       {"THE"}, 0}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// The word sent again stands where the word taken back stood: the
+// correction is told at its slot.
+TEST(SendingTest, ACorrectionIsToldAtTheSlotOfTheWordSentAgain) {
+    const SentText test = sentTextOf("THE QUICK FOX");
+    const SendingGrading grading = grade(
+        test, test::tokensOfCodes("- .... . / --.- ..- .. -.- ........ --.- ..- .. -.-. -.- / ..-. --- -..-"));
+    ASSERT_EQ(grading.corrections.size(), 1U);
+    EXPECT_EQ(grading.corrections[0].slot, 3);
+}
+
+struct SpeedCase {
+    const char* name;
+    FistTiming fist;
+    double wpm;
+    double characterWpm;
+};
+
+void PrintTo(const SpeedCase& c, std::ostream* os) { *os << c.name; }
+
+// The gaps of a Farnsworth sending at S wpm with characters at C, in units:
+// 3 and 7 steps of (600 C - 372 S) / (228 S).
+FistTiming farnsworth(double overall, double character) {
+    FistTiming fist;
+    const double step = (600 * character - 372 * overall) / (228 * overall);
+    fist.characterGap = 3 * step;
+    fist.wordGap = 7 * step;
+    fist.firstUnitSeconds = fist.lastUnitSeconds = 1.2 / character;
+    return fist;
+}
+
+FistTiming atSpeed(double wpm) {
+    FistTiming fist;
+    fist.firstUnitSeconds = fist.lastUnitSeconds = 1.2 / wpm;
+    return fist;
+}
+
+class SpeedSentOf : public testing::TestWithParam<SpeedCase> {};
+
+TEST_P(SpeedSentOf, AKeyedCopy) {
+    const SpeedCase& c = GetParam();
+    const SentText test = sentTextOf(ExamText);
+    const SendingGrading grading = grade(test, tokensOf(ExamText), c.fist);
+    EXPECT_NEAR(grading.speed.wpm, c.wpm, 0.05);
+    EXPECT_NEAR(grading.speed.characterWpm, c.characterWpm, 0.05);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SpeedSentOf,
+    testing::Values(SpeedCase{"Standard12", atSpeed(12), 12, 12}, SpeedCase{"Standard25", atSpeed(25), 25, 25},
+                    SpeedCase{"Farnsworth13At18", farnsworth(13, 18), 13, 18},
+                    SpeedCase{"Farnsworth5At15", farnsworth(5, 15), 5, 15},
+                    // Long dahs take longer: the characters are slower than
+                    // the unit alone says.
+                    SpeedCase{"HeavyDahs", [] {
+                                  FistTiming fist = atSpeed(20);
+                                  fist.dah = 4;
+                                  return fist;
+                              }(),
+                              20, 20}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST(SendingTest, DriftIsTheSpeedAtTheStartAndAtTheEnd) {
+    const SentText test = sentTextOf(ExamText);
+    FistTiming fist;
+    fist.firstUnitSeconds = 1.2 / 18;
+    fist.lastUnitSeconds = 1.2 / 12;
+    const SendingGrading slowing = grade(test, tokensOf(ExamText), fist);
+    ASSERT_TRUE(slowing.fist.hasDrift);
+    EXPECT_NEAR(slowing.fist.startWpm, 18, 1.0);
+    EXPECT_NEAR(slowing.fist.endWpm, 12, 1.0);
+    EXPECT_GT(slowing.speed.characterWpm, 12);
+    EXPECT_LT(slowing.speed.characterWpm, 18);
+
+    const SendingGrading steady = grade(test, tokensOf(ExamText), atSpeed(15));
+    EXPECT_NEAR(steady.fist.startWpm, 15, 0.01);
+    EXPECT_NEAR(steady.fist.endWpm, 15, 0.01);
+
+    // Two characters are too few for a line through their speeds.
+    const SendingGrading shortOne = grade(sentTextOf("AB"), tokensOf("AB"), fist);
+    EXPECT_FALSE(shortOne.fist.hasDrift);
+}
+
+TEST(SendingTest, TheFistsLengthsAreTheCandidatesOwn) {
+    const SentText test = sentTextOf(ExamText);
+    FistTiming fist;
+    fist.dit = 1.2;
+    fist.dah = 4.2;
+    fist.elementGap = 0.8;
+    fist.characterGap = 4.5;
+    fist.wordGap = 10;
+    const SendingGrading grading = grade(test, tokensOf(ExamText), fist);
+    EXPECT_NEAR(grading.fist.dahRatio(), 3.5, 1e-9);
+    EXPECT_NEAR(grading.fist.weightPercent(), 60, 1e-9);
+    EXPECT_NEAR(grading.fist.elementGaps.mean, 0.8, 1e-9);
+    EXPECT_NEAR(grading.fist.characterGaps.mean, 4.5, 1e-9);
+    EXPECT_NEAR(grading.fist.wordGaps.mean, 10, 1e-9);
+    EXPECT_NEAR(grading.fist.dits.deviation, 0, 1e-6);
+    EXPECT_TRUE(grading.errors.empty());
+    EXPECT_TRUE(grading.fist.mostMistimed.empty());
+}
+
+// A dah ratio or a weight needs both of its lengths: a text of dits alone
+// has neither dah ratio nor, with one-element characters, a weight.
+TEST(SendingTest, LengthsThatWereNotKeyedHaveNoRatio) {
+    const SendingGrading grading = grade(sentTextOf("E E E"), tokensOf("E E E"));
+    EXPECT_EQ(grading.fist.dahRatio(), 0);
+    EXPECT_EQ(grading.fist.weightPercent(), 0);
+    EXPECT_EQ(grading.fist.characterGaps.count, 0);
+    EXPECT_EQ(grading.fist.wordGaps.count, 2);
+}
+
+// B is sent with its dah far too long each time, Q once of twice.
+TEST(SendingTest, TheCharactersMostOftenMistimed) {
+    const SentText test = sentTextOf("BOB QUIET QUEST BIB");
+    std::vector<KeyedToken> tokens = tokensOf("BOB QUIET QUEST BIB");
+    KeyedCopy keyed = keyedCopyOf(tokens);
+    for (KeyedCharacter& character : keyed.characters) {
+        if (character.text == "B") character.elements[0].units = 5;
+    }
+    keyed.characters[3].elementGaps[1] = 2.5;  // the first Q
+    const auto grading = gradeSending(test, keyed);
+    ASSERT_TRUE(grading.has_value());
+    ASSERT_EQ(grading->fist.mostMistimed.size(), 2U);
+    EXPECT_EQ(grading->fist.mostMistimed[0].character, "B");
+    EXPECT_EQ(grading->fist.mostMistimed[0].mistimed, 4);
+    EXPECT_EQ(grading->fist.mostMistimed[0].sent, 4);
+    EXPECT_EQ(grading->fist.mostMistimed[1].character, "Q");
+    EXPECT_EQ(grading->fist.mostMistimed[1].mistimed, 1);
+    EXPECT_EQ(grading->fist.mostMistimed[1].sent, 2);
+    EXPECT_TRUE(grading->errors.empty());
+}
+
+// An element between a dit and a dah is named, not guessed; where the rest
+// of its character is right it is no error, and it does not count in the
+// dits' or the dahs' lengths.
+TEST(SendingTest, AnElementTooAmbiguousToCallIsNamed) {
+    const SentText test = sentTextOf("KEY PAD");
+    const SendingGrading grading = grade(test, test::tokensOfCodes("-?- . -.-- / .--. .- -?."));
+    EXPECT_TRUE(grading.errors.empty());
+    ASSERT_EQ(grading.fist.ambiguous.size(), 2U);
+    EXPECT_EQ(grading.fist.ambiguous[0].test, "K");
+    EXPECT_EQ(grading.fist.ambiguous[0].element, 2U);
+    EXPECT_EQ(grading.fist.ambiguous[0].elements, 3U);
+    EXPECT_EQ(grading.fist.ambiguous[0].slot, 0);
+    EXPECT_EQ(grading.fist.ambiguous[1].test, "D");
+    EXPECT_EQ(grading.fist.ambiguous[1].slot, 5);
+    EXPECT_NEAR(grading.fist.ambiguous[1].units, 2, 1e-9);
+    EXPECT_NEAR(grading.fist.dits.mean, 1, 1e-9);
+    EXPECT_NEAR(grading.fist.dahs.mean, 3, 1e-9);
+
+    // One too many is a fault of its own.
+    const SendingGrading extra = grade(test, test::tokensOfCodes("-.- . -.--? / .--. .- -.."));
+    ASSERT_EQ(extra.errors.size(), 1U);
+    EXPECT_EQ(extra.errors[0].faults, std::vector<ElementFault>{ElementFault::ExtraElement});
+    ASSERT_EQ(extra.fist.ambiguous.size(), 1U);
+    EXPECT_EQ(extra.fist.ambiguous[0].element, 5U);
+}
+
+TEST(SendingTest, EmptyTestOrCopy) {
+    const SendingGrading nothing = grade(sentTextOf(""), {});
+    EXPECT_TRUE(nothing.errors.empty());
+    EXPECT_EQ(nothing.speed.characterWpm, 0);
+
+    const SendingGrading unsent = grade(sentTextOf("AB C"), {});
+    ASSERT_EQ(unsent.errors.size(), 3U);
+    for (const SentError& error : unsent.errors) EXPECT_EQ(error.kind, SentErrorKind::Missed);
+
+    const SendingGrading unasked = grade(sentTextOf(""), tokensOf("AB"));
+    ASSERT_EQ(unasked.errors.size(), 2U);
+    EXPECT_EQ(unasked.errors[1].kind, SentErrorKind::Extra);
+    EXPECT_EQ(unasked.errors[1].slot, 0);
+}
+
+TEST(SendingTest, AnAlignmentTooLargeIsRefused) {
+    const std::string letters(3000, 'E');
+    const SentText test = sentTextOf(letters);
+    EXPECT_FALSE(gradeSending(test, keyedCopyOf(tokensOf(letters))).has_value());
+    const std::string fewer(2000, 'E');
+    EXPECT_TRUE(gradeSending(sentTextOf(fewer), keyedCopyOf(tokensOf(fewer))).has_value());
 }
 
 }  // namespace
