@@ -15,7 +15,7 @@
 //   - a split or a run together: 3, and the elements' costs of the joined
 //     codes;
 //   - a character missed or one too many: 4, and 1 for each of its elements,
-//     so that of a run of equal characters, VVV sent as VV, one is missed
+//     so that of two equal characters, EE sent as E, one is missed
 //     rather than two run together.
 // Of readings of equal cost, a pair of characters is taken first, then a
 // missed or an extra character, then a split or a run together.
