@@ -61,6 +61,9 @@ struct CommandLine {
     std::string error;
 };
 
+/// The options' lines of --help, from the table that reads them.
+[[nodiscard]] std::string optionsHelp();
+
 /// Reads the arguments; `posixlyCorrect` makes the first file end the options.
 [[nodiscard]] CommandLine readCommandLine(int argc, char* argv[], bool posixlyCorrect);
 

@@ -90,7 +90,7 @@ bool GradeJob::gradeCopyAt(std::size_t index) {
     const char* name = command_.copies[index];
     std::FILE* file = copyFiles_[index];
     if (file == nullptr) return false;  // told when it would not open
-    copied_ = SentText(MostGradedCharacters);
+    copied_ = SentText(MaxGradedCharacters);
     const TextEnd end = readWhole(file, name, command_.unsent, copied_, noted_);
     if (end != TextEnd::Read) {
         if (end == TextEnd::ReadFailed)

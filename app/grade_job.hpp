@@ -41,8 +41,8 @@ private:
     Inputs* inputs_ = nullptr;
     std::FILE* input_ = nullptr;
     std::vector<std::FILE*> copyFiles_;  // null for a copy that did not open
-    SentText test_{MostGradedCharacters};
-    SentText copied_{MostGradedCharacters};
+    SentText test_{MaxGradedCharacters};
+    SentText copied_{MaxGradedCharacters};
     Grading grading_;
     std::vector<SessionCopy> session_;
     bool copyFailed_ = false;

@@ -58,8 +58,8 @@ std::string unfinishedName(const std::string& folder, const char* separator) {
 // The unfinished output that a signal must remove: its name is written
 // while the signals are held off, and only then marked as there, so that a
 // handler never reads half a name. Only async-signal-safe calls use it.
-constexpr std::size_t MostNameBytes = 4096;
-char unfinishedOnSignal[MostNameBytes];
+constexpr std::size_t MaxNameBytes = 4096;
+char unfinishedOnSignal[MaxNameBytes];
 volatile std::sig_atomic_t haveUnfinished = 0;
 
 }  // namespace
@@ -273,7 +273,7 @@ bool OutputFile::open(const char* name, OutputKind kind, const std::vector<std::
     SetConsoleCtrlHandler(removeUnfinished, TRUE);
     for (int attempt = 0; attempt < 100 && handle == INVALID_HANDLE_VALUE; ++attempt) {
         unfinished_ = unfinishedName(folder, separator);
-        if (unfinished_.size() >= MostNameBytes) break;
+        if (unfinished_.size() >= MaxNameBytes) break;
         haveUnfinished = 0;
         memcpy(unfinishedOnSignal, unfinished_.c_str(), unfinished_.size() + 1);
         haveUnfinished = 1;
@@ -384,7 +384,7 @@ std::string followLinks(const char* name) {
     for (int hop = 0; hop < 40; ++hop) {
         struct stat info;
         if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
-        char link[MostNameBytes];
+        char link[MaxNameBytes];
         ssize_t got = readlink(path.c_str(), link, sizeof link);
         if (got <= 0 || static_cast<std::size_t>(got) == sizeof link) return path;
         std::string to(link, static_cast<std::size_t>(got));
@@ -438,7 +438,7 @@ int createUnfinished(const std::string& target, std::string& unfinished) {
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         unfinished = unfinishedName(folder, "/");
-        if (unfinished.size() >= MostNameBytes) break;
+        if (unfinished.size() >= MaxNameBytes) break;
         std::memcpy(unfinishedOnSignal, unfinished.c_str(), unfinished.size() + 1);
         haveUnfinished = 1;
         fd = ::open(unfinished.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

@@ -29,7 +29,7 @@ public:
 private:
     AudioFormat format_;
     std::FILE* input_ = nullptr;
-    SentText sent_{MostRecordedCharacters};
+    SentText sent_{MaxRecordedCharacters};
     // The unsent characters counted, for the line that tells how many when
     // no notes tell which.
     UnsentNotes unsent_{nullptr, ""};

@@ -72,7 +72,7 @@ enum class TextEnd { Read, ReadFailed, TooLong, TooLarge };
 /// The most bytes of a text that is held whole, sent or not: a stream of
 /// bytes that are never sent, such as /dev/zero, would otherwise be read for
 /// ever.
-inline constexpr std::uint64_t MostBytesOfAHeldText = std::uint64_t{256} << 20;
+inline constexpr std::uint64_t MaxBytesOfAHeldText = std::uint64_t{256} << 20;
 
 /// Reads the text `name` from `input` to its end into `keep`, which takes it
 /// block by block and answers false once it will take no more, which ends
@@ -92,7 +92,7 @@ TextEnd readWhole(std::FILE* input, const char* name, bool unsent, Keeper& keep,
             break;
         }
         bytes += got;
-        if (bytes > MostBytesOfAHeldText) {
+        if (bytes > MaxBytesOfAHeldText) {
             end = TextEnd::TooLarge;
             break;
         }

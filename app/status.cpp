@@ -25,8 +25,10 @@ int StatusStream::tellOptionError(const char* error) {
     return finish(UsageShown);
 }
 
-int StatusStream::tellHelp() {
-    std::fputs(HelpText, out_);
+int StatusStream::tellHelp(const std::string& optionLines) {
+    std::fputs(HelpHead, out_);
+    std::fputs(optionLines.c_str(), out_);
+    std::fputs(HelpTail, out_);
     return finish(Success);
 }
 

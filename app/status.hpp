@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "text/decimal.hpp"
 
@@ -74,7 +75,8 @@ public:
     /// "plor: " and what is wrong with the command line, the usage and where
     /// to find the options.
     int tellOptionError(const char* error);
-    int tellHelp();
+    /// The help, with the options' lines it is given.
+    int tellHelp(const std::string& optionLines);
     int tellVersion();
     /// "Unable to WHAT, "NAME"!" (or "Unable to WHAT!" without a name), an
     /// optional line of why, and the abnormal termination.

@@ -8,7 +8,7 @@
 namespace plor::compose {
 namespace {
 
-constexpr int MostDraws = 1'000'000;
+constexpr int MaxDraws = 1'000'000;
 
 bool holdsRequiredSet(std::string_view text) {
     TallyTable tallies;
@@ -35,15 +35,15 @@ std::vector<Fact> drawQuiz(Random& random, std::vector<Fact> facts) {
 }  // namespace
 
 std::optional<ComposedExam> composeExam(const ComposeSettings& settings) {
-    if (settings.minutes < leastMinutes(settings.speed)) return std::nullopt;
+    if (settings.minutes < minMinutes(settings.speed)) return std::nullopt;
     const SlotCount least = lengthInSlots(settings.speed, settings.minutes);
     Random random(settings.seed);
     // A draw fails when its words cannot make the length, or leave out a
     // character; each takes some microseconds, and at the shortest length,
     // 120 slots, one in some hundreds succeeds (at most 33 ms a seed over
     // 2000 seeds). The bound only keeps a fault from hanging the run.
-    for (int drawn = 0; drawn < MostDraws; ++drawn) {
-        std::optional<Qso> qso = writeQso(random, least, least + MostOver);
+    for (int drawn = 0; drawn < MaxDraws; ++drawn) {
+        std::optional<Qso> qso = writeQso(random, least, least + MaxOver);
         if (!qso || !holdsRequiredSet(qso->text)) continue;
         ComposedExam exam;
         exam.slots = qso->slots;

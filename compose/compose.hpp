@@ -27,7 +27,7 @@ struct ComposedExam {
 };
 
 /// The exam for `settings`, or nothing when its minutes are too few to hold
-/// every required character at its speed (fewer than leastMinutes), or,
+/// every required character at its speed (fewer than minMinutes), or,
 /// which no seed has been seen to do, when no draw of a million fits.
 [[nodiscard]] std::optional<ComposedExam> composeExam(const ComposeSettings& settings);
 

@@ -57,11 +57,11 @@ void SlotListing::writeRows(const char* slotText, std::size_t size) {
     // Whole rows go straight into the report's buffer, a batch at a time,
     // each row as two copies of a fixed size; what a copy writes past its
     // row is overwritten by the next.
-    constexpr std::size_t MostPerRow = RowLength + RowNumber::Room;
-    constexpr std::size_t BatchRows = ReportStream::Capacity / MostPerRow - 1;
+    constexpr std::size_t MaxPerRow = RowLength + RowNumber::Room;
+    constexpr std::size_t BatchRows = ReportStream::Capacity / MaxPerRow - 1;
     while (size >= RowLength) {
         std::size_t rows = std::min(size / RowLength, BatchRows);
-        char* const start = report_.reserve(rows * MostPerRow + SlotSpill);
+        char* const start = report_.reserve(rows * MaxPerRow + SlotSpill);
         char* out = start;
         RowNumber row = nextRow_;
         for (std::size_t r = 0; r < rows; ++r) {

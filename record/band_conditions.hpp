@@ -76,13 +76,6 @@ struct BandConditions {
     bool changesTiming() const { return jitterPercent > 0 || wordSpaceUnits > 0; }
 };
 
-/// Reads a whole number of dB from MinNoiseDb to MaxNoiseDb, a `-` before
-/// a negative one; empty for anything else.
-std::optional<int> parseNoiseDb(std::string_view text);
-
-/// Reads a seed, a whole number from 0 to MaxSeed.
-std::optional<std::uint32_t> parseSeed(std::string_view text);
-
 /// Reads PERIOD[/DEPTH][/random]: whole seconds from MinFadingSeconds to
 /// MaxFadingSeconds, a depth in percent (DefaultFadingDepthPercent without
 /// one), and `random` for random fading.
@@ -93,9 +86,6 @@ std::optional<Fading> parseFading(std::string_view text);
 /// whole dB against the signal, a `-` before a negative one (DefaultQrmDb
 /// without one).
 std::optional<Qrm> parseQrm(std::string_view text);
-
-std::optional<int> parseJitterPercent(std::string_view text);
-std::optional<int> parseWordSpaceUnits(std::string_view text);
 
 /// The second station's tone.
 inline int qrmToneHz(int toneHz, const Qrm& qrm) { return toneHz + qrm.offsetHz; }

@@ -66,18 +66,5 @@ struct RecordSettings {
 /// signs, spaces, a missing number, C below S, a value out of range.
 std::optional<Speed> parseSpeed(std::string_view text);
 
-/// Reads a whole number of decimal digits from `low` to `high`; empty for
-/// anything else (signs, spaces, other characters, out of range).
-std::optional<int> parseWholeNumber(std::string_view text, int low, int high);
-
-inline std::optional<int> parseToneHz(std::string_view text) {
-    return parseWholeNumber(text, MinToneHz, MaxToneHz);
-}
-inline std::optional<int> parseSampleRate(std::string_view text) {
-    return parseWholeNumber(text, MinSampleRate, MaxSampleRate);
-}
-inline std::optional<int> parseRiseMs(std::string_view text) {
-    return parseWholeNumber(text, MinRiseMs, MaxRiseMs);
-}
 
 }  // namespace plor

@@ -22,7 +22,7 @@ constexpr std::uint64_t leastDataBytes(std::uint64_t characters) {
     return WaveBytesPerSample * (units * samplesPerUnit + MinSampleRate - 1);
 }
 static_assert(MinSampleRate % 50 == 0 && MaxWpm == 60, "leastDataBytes assumes a whole unit of samples");
-static_assert(leastDataBytes(MostRecordedCharacters + 1) > MaxWaveDataBytes,
+static_assert(leastDataBytes(MaxRecordedCharacters + 1) > MaxWaveDataBytes,
               "a text that is not kept whole must be too long to record");
 
 }  // namespace

@@ -24,7 +24,7 @@ namespace plor {
 /// The most sent characters the record job keeps (its SentText's cap): a
 /// text with more would pass what a WAV file can hold at any settings, which
 /// recording.cpp checks at compile time.
-inline constexpr std::size_t MostRecordedCharacters = std::size_t{1} << 23;
+inline constexpr std::size_t MaxRecordedCharacters = std::size_t{1} << 23;
 
 /// The container of a recording: --format's, or the one OUTPUT's name asks
 /// for (WAV without a name).
@@ -38,7 +38,7 @@ inline constexpr std::size_t MostRecordedCharacters = std::size_t{1} << 23;
 enum class RecordCheck {
     Fits,
     PastWaveLimit,      // its data would pass the 4 GiB a WAV file can hold
-    TooManyCharacters,  // more than MostRecordedCharacters, in a format without a limit
+    TooManyCharacters,  // more than MaxRecordedCharacters, in a format without a limit
 };
 
 [[nodiscard]] RecordCheck checkRecording(const SentText& text, const RecordSettings& settings,

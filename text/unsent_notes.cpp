@@ -128,10 +128,10 @@ void UnsentNotes::noteCutShortSequence() {
 }
 
 void UnsentNotes::note(std::uint64_t column, const unsigned char* character, std::size_t size) {
-    if (notes_++ >= MostNotes || out_ == nullptr) return;
+    if (notes_++ >= MaxNotes || out_ == nullptr) return;
     // A quote or backslash is escaped, so that the quotes around a note
     // always end it.
-    char shown[MostShownBytes];
+    char shown[MaxShownBytes];
     std::size_t length;
     if (size == 1 && (character[0] == '"' || character[0] == '\\')) {
         shown[0] = '\\';
@@ -154,9 +154,9 @@ bool UnsentNotes::finish() {
     }
     if (sequenceSize_ > 0) noteCutShortSequence();
     if (out_ == nullptr) return true;
-    if (notes_ > MostNotes &&
+    if (notes_ > MaxNotes &&
         std::fprintf(out_, "%s: %llu more characters are not sent\n", name_.c_str(),
-                     static_cast<unsigned long long>(notes_ - MostNotes)) < 0)
+                     static_cast<unsigned long long>(notes_ - MaxNotes)) < 0)
         failed_ = true;
     return !failed_ && std::fflush(out_) == 0 && !std::ferror(out_);
 }

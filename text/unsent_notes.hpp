@@ -24,7 +24,7 @@ namespace plor {
 class UnsentNotes {
 public:
     /// At most this many notes; then one line tells how many more there were.
-    static constexpr std::uint64_t MostNotes = 100;
+    static constexpr std::uint64_t MaxNotes = 100;
 
     /// Notes on the text named `name` go to `out`, which stays the caller's.
     /// With a null `out` nothing is written: the unsent characters are only

@@ -2,7 +2,7 @@
 // go, both texts guarded, and the failures of either text; the rules of the
 // verdict; a session of several copies, its summary and its CSV.
 #include "support/cli_fixture.hpp"
-#include "support/report_capture.hpp"
+#include "support/captured_text.hpp"
 
 namespace plor {
 namespace {

@@ -39,7 +39,7 @@ TEST_P(ComposedLengths, HoldEveryRequiredCharacterInTheirLength) {
         const SentText sent = sentOf(exam.text);
         EXPECT_EQ(sent.slots(), exam.slots);
         EXPECT_GE(sent.slots(), least);
-        EXPECT_LE(sent.slots(), least + MostOver);
+        EXPECT_LE(sent.slots(), least + MaxOver);
         TallyTable tallies;
         for (char c : sent.characters()) tallies.add(static_cast<unsigned char>(c));
         for (char c : RequiredSet) EXPECT_TRUE(tallies.isPresent(static_cast<unsigned char>(c))) << c;
@@ -136,7 +136,7 @@ class TooShortLengths : public testing::TestWithParam<TooShort> {};
 // 13 or 23, 1 from 24 up.
 TEST_P(TooShortLengths, AreRefusedBelowTheLeast) {
     const TooShort c = GetParam();
-    EXPECT_EQ(leastMinutes(c.speed), c.least);
+    EXPECT_EQ(minMinutes(c.speed), c.least);
     EXPECT_FALSE(composeExam({1, c.speed, c.least - 1}).has_value());
     EXPECT_TRUE(composeExam({1, c.speed, c.least}).has_value());
 }
@@ -199,30 +199,6 @@ TEST(ComposedCalls, FollowTheRulesOfTheirPrefixes) {
     EXPECT_FALSE(isCall("K7ABCD", false));
     EXPECT_FALSE(isCall("K7AB/X", true));
 }
-
-struct Value {
-    const char* text;
-    std::optional<std::uint64_t> seed;
-    std::optional<int> minutes;
-};
-
-class SettingValues : public testing::TestWithParam<Value> {};
-
-TEST_P(SettingValues, AreWholeNumbersInTheirRanges) {
-    const Value c = GetParam();
-    EXPECT_EQ(parseSeed(c.text), c.seed);
-    EXPECT_EQ(parseMinutes(c.text), c.minutes);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Values, SettingValues,
-    testing::Values(Value{"0", 0, std::nullopt}, Value{"1", 1, 1}, Value{"60", 60, 60},
-                    Value{"61", 61, std::nullopt}, Value{"007", 7, 7},
-                    Value{"18446744073709551615", UINT64_MAX, std::nullopt},
-                    Value{"18446744073709551616", std::nullopt, std::nullopt},
-                    Value{"", std::nullopt, std::nullopt}, Value{"-1", std::nullopt, std::nullopt},
-                    Value{"+5", std::nullopt, std::nullopt}, Value{" 5", std::nullopt, std::nullopt},
-                    Value{"5x", std::nullopt, std::nullopt}, Value{"0x10", std::nullopt, std::nullopt}));
 
 }  // namespace
 }  // namespace plor::compose

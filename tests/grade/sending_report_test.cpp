@@ -8,7 +8,7 @@
 #include "grade/grading.hpp"
 #include "grade/sending_report.hpp"
 #include "support/keyed_fixture.hpp"
-#include "support/report_capture.hpp"
+#include "support/captured_text.hpp"
 
 namespace plor {
 namespace {

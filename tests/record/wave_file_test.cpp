@@ -112,8 +112,8 @@ TEST(WaveLimit, RefusesExactlyTheRecordingsPastFourGibibytes) {
 TEST(WaveLimit, ATextNotKeptWholeIsRefused) {
     const RecordSettings smallest = settingsOf({MaxWpm, MaxWpm}, MinSampleRate);
     const std::string block(1 << 16, 'E');
-    SentText sent(MostRecordedCharacters);
-    while (sent.size() < MostRecordedCharacters) ASSERT_TRUE(sent.add(block));
+    SentText sent(MaxRecordedCharacters);
+    while (sent.size() < MaxRecordedCharacters) ASSERT_TRUE(sent.add(block));
     EXPECT_FALSE(sent.tooLong());
     EXPECT_FALSE(sent.add("E"));
     EXPECT_EQ(checkRecording(sent, smallest), RecordCheck::PastWaveLimit);

@@ -10,7 +10,7 @@
 
 #include "text/sent_text.hpp"
 #include "text/unsent_notes.hpp"
-#include "support/report_capture.hpp"
+#include "support/captured_text.hpp"
 
 namespace plor {
 namespace {
