@@ -56,11 +56,11 @@ void writeError(OutputStream& report, const SentError& error) {
     writeSlot(report, error.slot);
     switch (error.kind) {
     case SentErrorKind::MissingWordSpace:
-        report.write("a missing word space before ");
+        report.write(error.within ? "a missing word space within " : "a missing word space before ");
         report.write(error.test);
         break;
     case SentErrorKind::ExtraWordSpace:
-        report.write("an extra word space before ");
+        report.write(error.within ? "an extra word space within " : "an extra word space before ");
         report.write(error.test);
         break;
     case SentErrorKind::Missed:

@@ -22,6 +22,7 @@
 #include "grade/sending_test.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -220,8 +221,29 @@ ElementAlignment alignElements(std::string_view test, std::string_view keyed, bo
     return result;
 }
 
+// The cost alone, in two rows on the stack for the codes of characters and
+// of two run together; longer ones (prosigns) take the full table.
 int elementCost(std::string_view test, std::string_view keyed) {
-    return alignElements(test, keyed, false).cost;
+    if (test == keyed) return 0;
+    constexpr std::size_t Most = 32;
+    if (keyed.size() >= Most) return alignElements(test, keyed, false).cost;
+    std::array<int, Most> before{};
+    std::array<int, Most> row{};
+    const std::size_t m = keyed.size();
+    for (std::size_t j = 0; j <= m; ++j) before[j] = static_cast<int>(j) * ElementCost;
+    for (std::size_t i = 1; i <= test.size(); ++i) {
+        row[0] = static_cast<int>(i) * ElementCost;
+        for (std::size_t j = 1; j <= m; ++j)
+            row[j] = std::min({before[j - 1] + substitutionCost(test[i - 1], keyed[j - 1]),
+                               before[j] + ElementCost, row[j - 1] + ElementCost});
+        before = row;
+    }
+    return before[m];
+}
+
+// Whether two codes' lengths leave room for a cost of one fault at most.
+bool nearInLength(std::size_t test, std::size_t keyed) {
+    return test <= keyed + 1 && keyed <= test + 1;
 }
 
 // Whether a keyed code is the test's, element for element, where an element
@@ -246,58 +268,119 @@ struct Group {
     std::size_t keyeds() const { return step == Step::Split ? 2 : step == Step::Missed ? 0 : 1; }
 };
 
+// The word spaces are part of the alignment, counted as the report counts
+// them: between two groups that both sides have, the test has a word gap if
+// one stands before its next group or before anything missed since the
+// last, and the keying likewise. So each cell has five states: no such group
+// yet, or one with whether a word gap of each side is pending.
+constexpr std::size_t States = 5;
+constexpr std::size_t NoGroupYet = 0;
+
+constexpr std::size_t stateOf(bool testWord, bool keyedWord) {
+    return std::size_t{1} + (testWord ? std::size_t{2} : 0) + (keyedWord ? std::size_t{1} : 0);
+}
+constexpr bool testWordIn(std::size_t state) { return state >= 3; }
+constexpr bool keyedWordIn(std::size_t state) { return state == 2 || state == 4; }
+
 std::vector<Group> alignCharacters(const std::vector<TestUnit>& test, const std::vector<KeyedUnit>& keyed) {
     const std::size_t n = test.size();
     const std::size_t m = keyed.size();
     const std::size_t width = m + 1;
-    std::vector<Step> steps((n + 1) * width, Step::Start);
+    constexpr std::int64_t Unreached = std::numeric_limits<std::int64_t>::max();
+    // A step and the state it came from, for each cell and state.
+    std::vector<std::uint8_t> traces((n + 1) * width * States, 0);
     // Three rows of costs: a run together reaches two rows back.
-    std::vector<std::int64_t> rows(3 * width);
-    auto cost = [&](std::size_t i, std::size_t j) -> std::int64_t& { return rows[(i % 3) * width + j]; };
+    std::vector<std::int64_t> rows(3 * width * States, Unreached);
+    auto cost = [&](std::size_t i, std::size_t j, std::size_t state) -> std::int64_t& {
+        return rows[((i % 3) * width + j) * States + state];
+    };
+    auto wordSpaceError = [&](std::size_t state, std::size_t t, std::size_t k) -> std::int64_t {
+        if (state == NoGroupYet) return 0;
+        const bool testWord = testWordIn(state) || test[t].wordBefore;
+        const bool keyedWord = keyedWordIn(state) || keyed[k].wordBefore;
+        return testWord != keyedWord ? ErrorWeight : 0;
+    };
     for (std::size_t i = 0; i <= n; ++i) {
         for (std::size_t j = 0; j <= m; ++j) {
+            for (std::size_t state = 0; state < States; ++state) cost(i, j, state) = Unreached;
             if (i == 0 && j == 0) {
-                cost(0, 0) = 0;
+                cost(0, 0, NoGroupYet) = 0;
                 continue;
             }
-            std::int64_t best = std::numeric_limits<std::int64_t>::max();
-            Step step = Step::Start;
-            auto consider = [&](std::int64_t value, Step which) {
-                if (value < best) {
-                    best = value;
-                    step = which;
+            auto relax = [&](std::size_t from, std::size_t fromI, std::size_t fromJ, std::int64_t added,
+                             std::size_t to, Step step) {
+                const std::int64_t before = cost(fromI, fromJ, from);
+                if (before == Unreached) return;
+                if (before + added < cost(i, j, to)) {
+                    cost(i, j, to) = before + added;
+                    traces[(i * width + j) * States + to] =
+                        static_cast<std::uint8_t>(static_cast<std::size_t>(step) | (from << 3));
                 }
             };
             if (i > 0 && j > 0) {
                 const std::int64_t elements = elementCost(test[i - 1].code, keyed[j - 1].code);
-                const bool error = !matchesCode(test[i - 1].code, keyed[j - 1].code);
-                consider(cost(i - 1, j - 1) + elements + (error ? ErrorWeight : 0), Step::Pair);
+                const std::int64_t error = matchesCode(test[i - 1].code, keyed[j - 1].code) ? 0 : ErrorWeight;
+                for (std::size_t from = 0; from < States; ++from)
+                    relax(from, i - 1, j - 1, elements + error + wordSpaceError(from, i - 1, j - 1),
+                          stateOf(false, false), Step::Pair);
             }
-            if (i > 0) consider(cost(i - 1, j) + ErrorWeight + characterCost(test[i - 1].code), Step::Missed);
-            if (j > 0) consider(cost(i, j - 1) + ErrorWeight + characterCost(keyed[j - 1].code), Step::Extra);
+            if (i > 0) {
+                const std::int64_t added = ErrorWeight + characterCost(test[i - 1].code);
+                for (std::size_t from = 0; from < States; ++from) {
+                    const std::size_t to = from == NoGroupYet
+                                               ? NoGroupYet
+                                               : stateOf(testWordIn(from) || test[i - 1].wordBefore, keyedWordIn(from));
+                    relax(from, i - 1, j, added, to, Step::Missed);
+                }
+            }
+            if (j > 0) {
+                const std::int64_t added = ErrorWeight + characterCost(keyed[j - 1].code);
+                for (std::size_t from = 0; from < States; ++from) {
+                    const std::size_t to = from == NoGroupYet
+                                               ? NoGroupYet
+                                               : stateOf(testWordIn(from), keyedWordIn(from) || keyed[j - 1].wordBefore);
+                    relax(from, i, j - 1, added, to, Step::Extra);
+                }
+            }
             // A split or a run together only where the joined codes differ
             // by one element at most: two characters that have nothing to
-            // do with the one keyed were not run together.
-            if (i > 0 && j > 1) {
+            // do with the one keyed were not run together. A word gap inside
+            // is a word space error of its own.
+            if (i > 0 && j > 1 &&
+                nearInLength(test[i - 1].code.size(), keyed[j - 2].code.size() + keyed[j - 1].code.size())) {
                 const int elements = elementCost(test[i - 1].code, keyed[j - 2].code + keyed[j - 1].code);
-                if (elements <= ElementCost)
-                    consider(cost(i - 1, j - 2) + ErrorWeight + GapCost + elements, Step::Split);
+                if (elements <= ElementCost) {
+                    const std::int64_t added = ErrorWeight + GapCost + elements +
+                                               (keyed[j - 1].wordBefore ? ErrorWeight : 0);
+                    for (std::size_t from = 0; from < States; ++from)
+                        relax(from, i - 1, j - 2, added + wordSpaceError(from, i - 1, j - 2),
+                              stateOf(false, false), Step::Split);
+                }
             }
-            if (i > 1 && j > 0) {
+            if (i > 1 && j > 0 &&
+                nearInLength(test[i - 2].code.size() + test[i - 1].code.size(), keyed[j - 1].code.size())) {
                 const int elements = elementCost(test[i - 2].code + test[i - 1].code, keyed[j - 1].code);
-                if (elements <= ElementCost)
-                    consider(cost(i - 2, j - 1) + ErrorWeight + GapCost + elements, Step::RunTogether);
+                if (elements <= ElementCost) {
+                    const std::int64_t added = ErrorWeight + GapCost + elements +
+                                               (test[i - 1].wordBefore ? ErrorWeight : 0);
+                    for (std::size_t from = 0; from < States; ++from)
+                        relax(from, i - 2, j - 1, added + wordSpaceError(from, i - 2, j - 1),
+                              stateOf(false, false), Step::RunTogether);
+                }
             }
-            cost(i, j) = best;
-            steps[i * width + j] = step;
         }
     }
+    std::size_t state = 0;
+    for (std::size_t last = 1; last < States; ++last)
+        if (cost(n, m, last) < cost(n, m, state)) state = last;
     std::vector<Group> groups;
     std::size_t i = n;
     std::size_t j = m;
     while (i > 0 || j > 0) {
+        const std::uint8_t trace = traces[(i * width + j) * States + state];
         Group group;
-        group.step = steps[i * width + j];
+        group.step = static_cast<Step>(trace & 7U);
+        state = trace >> 3U;
         i -= group.tests();
         j -= group.keyeds();
         group.test = i;
@@ -543,13 +626,27 @@ std::optional<SendingGrading> gradeSending(const SentText& test, const KeyedCopy
             grading.errors.push_back(std::move(error));
             break;
         case Step::Split:
-            error.kind = SentErrorKind::Split;
-            grading.errors.push_back(std::move(error));
+        case Step::RunTogether: {
+            // A word gap inside the pair of characters is a word space error
+            // of its own: within a character split, or between two run
+            // together.
+            const bool inside = group.step == Step::Split ? keyeds[group.keyed + 1].wordBefore
+                                                          : tests[group.test + 1].wordBefore;
+            error.kind = group.step == Step::Split ? SentErrorKind::Split : SentErrorKind::RunTogether;
+            if (inside) {
+                SentError space;
+                space.kind = group.step == Step::Split ? SentErrorKind::ExtraWordSpace
+                                                       : SentErrorKind::MissingWordSpace;
+                space.slot = slot;
+                space.test = error.test;
+                space.within = true;
+                grading.errors.push_back(std::move(error));
+                grading.errors.push_back(std::move(space));
+            } else {
+                grading.errors.push_back(std::move(error));
+            }
             break;
-        case Step::RunTogether:
-            error.kind = SentErrorKind::RunTogether;
-            grading.errors.push_back(std::move(error));
-            break;
+        }
         case Step::Missed:
             error.kind = SentErrorKind::Missed;
             error.faults.clear();

@@ -29,9 +29,9 @@
 namespace plor {
 
 /// The most cells the alignment of a keyed copy may take: a test and a copy
-/// of about 2900 characters each, far more than a sending test of ten
-/// minutes at 20 wpm.
-inline constexpr std::size_t MostSendingCells = std::size_t{1} << 23;
+/// of about 2000 characters each, far more than a sending test of ten
+/// minutes at 20 wpm. A cell holds a byte for each of five states.
+inline constexpr std::size_t MostSendingCells = std::size_t{1} << 22;
 
 /// How one element of a character differs from the test's code.
 enum class ElementFault : std::uint8_t {
@@ -73,6 +73,9 @@ struct SentError {
     std::string sentCode;
     /// The elements that differ, for Wrong, Split and RunTogether.
     std::vector<ElementFault> faults;
+    /// For a word space error: whether it stands within a character split in
+    /// two, or between two run together, rather than before `test`.
+    bool within = false;
 };
 
 /// An error sign and what it took back.

@@ -223,6 +223,64 @@ TEST(SendingTest, FaultsPlantedTogetherAreCountedByKind) {
     EXPECT_EQ(grading.uncorrected(), static_cast<std::int64_t>(grading.errors.size()));
 }
 
+// Faults planted at random, touching or not: the reading with the fewest
+// errors never has more errors than were planted, and its errors stand in
+// the test's order.
+TEST(SendingTest, RandomFaultsGiveNoMoreErrorsThanPlanted) {
+    const SentText test = sentTextOf(ExamText);
+    const std::vector<KeyedToken> exact = tokensOf(ExamText);
+    std::uint64_t state = 7;
+    auto next = [&state](std::size_t below) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<std::size_t>((state >> 33) % below);
+    };
+    for (int round = 0; round < 400; ++round) {
+        std::vector<KeyedToken> keyed = exact;
+        std::size_t planted = 0;
+        const std::size_t faults = 1 + next(6);
+        for (std::size_t fault = 0; fault < faults && !keyed.empty(); ++fault) {
+            const Plant& plant = plants()[next(plants().size())];
+            if (plant.plant(keyed, next(keyed.size()))) ++planted;
+        }
+        const SendingGrading grading = grade(test, keyed);
+        EXPECT_LE(grading.uncorrected(), static_cast<std::int64_t>(planted)) << codesOf(keyed);
+        for (std::size_t at = 1; at < grading.errors.size(); ++at)
+            EXPECT_LE(grading.errors[at - 1].slot, grading.errors[at].slot) << codesOf(keyed);
+    }
+}
+
+// A word gap inside a split, or between two characters run together, is a
+// word space error besides the split or the run together.
+TEST(SendingTest, AWordGapWithinASplitOrARunTogetherIsAnErrorOfItsOwn) {
+    const SendingGrading split = grade(sentTextOf("AM AN"), test::tokensOfCodes(". / - -- / .- -."));
+    ASSERT_EQ(split.errors.size(), 2U);
+    EXPECT_EQ(split.errors[0].kind, SentErrorKind::Split);
+    EXPECT_EQ(split.errors[1].kind, SentErrorKind::ExtraWordSpace);
+    EXPECT_TRUE(split.errors[1].within);
+    EXPECT_EQ(split.errors[1].slot, 0);
+
+    const SendingGrading joined = grade(sentTextOf("ME T MAN"), test::tokensOfCodes("-- .- / -- .- -."));
+    ASSERT_EQ(joined.errors.size(), 2U);
+    EXPECT_EQ(joined.errors[0].kind, SentErrorKind::RunTogether);
+    EXPECT_EQ(joined.errors[0].test, "E T");
+    EXPECT_EQ(joined.errors[1].kind, SentErrorKind::MissingWordSpace);
+    EXPECT_TRUE(joined.errors[1].within);
+}
+
+// A word space belongs with the characters after it: one missed after a
+// word gap leaves the gap to the next, which is no error.
+TEST(SendingTest, AWordGapMovesPastWhatWasMissedOrExtra) {
+    const SendingGrading missed = grade(sentTextOf("AB CD"), test::tokensOfCodes(".- -... / -.."));
+    ASSERT_EQ(missed.errors.size(), 1U);
+    EXPECT_EQ(missed.errors[0].kind, SentErrorKind::Missed);
+    const SendingGrading extra = grade(sentTextOf("AB CD"), test::tokensOfCodes(".- -... / -- -.-. -.."));
+    ASSERT_EQ(extra.errors.size(), 1U);
+    EXPECT_EQ(extra.errors[0].kind, SentErrorKind::Extra);
+    const SendingGrading word = grade(sentTextOf("AB CD"), test::tokensOfCodes(".- -... / -- / -.-. -.."));
+    ASSERT_EQ(word.errors.size(), 1U);
+    EXPECT_EQ(word.errors[0].kind, SentErrorKind::Extra);
+}
+
 TEST(SendingTest, AProsignSentAsItsLettersIsSplit) {
     const SentText test = sentTextOf("73 <SK>");
     const SendingGrading grading = grade(test, test::tokensOfCodes("--... ...-- / ... -.-"));
