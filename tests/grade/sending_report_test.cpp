@@ -77,6 +77,23 @@ TEST(SendingReport, RoundsItsFiguresAndMarksWhatWasNotKeyed) {
     EXPECT_EQ(dits.find("Drift:"), std::string::npos);
 }
 
+// A sending at 13 wpm with characters at 18, its gaps stretched as a
+// recording stretches them, is told at those speeds.
+TEST(SendingReport, TellsAFarnsworthSendingAtItsTwoSpeeds) {
+    test::FistTiming fist;
+    const double step = (600.0 * 18 - 372.0 * 13) / (228.0 * 13);
+    fist.characterGap = 3 * step;
+    fist.wordGap = 7 * step;
+    fist.firstUnitSeconds = fist.lastUnitSeconds = 1.2 / 18;
+    const std::string lines = linesOf(graded("PARIS PARIS PARIS", ".--. .- .-. .. ... / .--. .- .-. .. ... / "
+                                                                    ".--. .- .-. .. ...",
+                                             fist));
+    EXPECT_NE(lines.find("Speed sent: 13.0 wpm, characters at 18.0 wpm.\n"
+                         "Timing: dah 3.00 dits, weight 50 %, gaps 1.0 / 6.0 / 14.1 units.\n"),
+              std::string::npos)
+        << lines;
+}
+
 TEST(SendingReport, NamesTheFirstAmbiguousElementsAndCountsTheRest) {
     std::string codes;
     for (int at = 0; at < 12; ++at) codes += at == 0 ? "?" : " / ?";
