@@ -56,11 +56,11 @@ void writeError(OutputStream& report, const SentError& error) {
     writeSlot(report, error.slot);
     switch (error.kind) {
     case SentErrorKind::MissingWordSpace:
-        report.write(error.within ? "a missing word space within " : "a missing word space before ");
+        report.write("a missing word space before ");
         report.write(error.test);
         break;
     case SentErrorKind::ExtraWordSpace:
-        report.write(error.within ? "an extra word space within " : "an extra word space before ");
+        report.write("an extra word space before ");
         report.write(error.test);
         break;
     case SentErrorKind::Missed:
@@ -78,8 +78,9 @@ void writeError(OutputStream& report, const SentError& error) {
         report.write(" sent as ");
         writeTheirCode(report, error.sent, error.sentCode);
         report.write(": ");
-        if (error.kind == SentErrorKind::Split) report.write("split");
-        if (error.kind == SentErrorKind::RunTogether) report.write("run together");
+        if (error.kind == SentErrorKind::Split) report.write(error.within ? "split by a word space" : "split");
+        if (error.kind == SentErrorKind::RunTogether)
+            report.write(error.within ? "run together across a word space" : "run together");
         writeFaults(report, error, error.kind == SentErrorKind::Wrong);
         break;
     }

@@ -345,13 +345,13 @@ std::vector<Group> alignCharacters(const std::vector<TestUnit>& test, const std:
             // A split or a run together only where the joined codes differ
             // by one element at most: two characters that have nothing to
             // do with the one keyed were not run together. A word gap inside
-            // is a word space error of its own.
+            // is part of the same error, and costs as a gap does.
             if (i > 0 && j > 1 &&
                 nearInLength(test[i - 1].code.size(), keyed[j - 2].code.size() + keyed[j - 1].code.size())) {
                 const int elements = elementCost(test[i - 1].code, keyed[j - 2].code + keyed[j - 1].code);
                 if (elements <= ElementCost) {
                     const std::int64_t added = ErrorWeight + GapCost + elements +
-                                               (keyed[j - 1].wordBefore ? ErrorWeight : 0);
+                                               (keyed[j - 1].wordBefore ? GapCost : 0);
                     for (std::size_t from = 0; from < States; ++from)
                         relax(from, i - 1, j - 2, added + wordSpaceError(from, i - 1, j - 2),
                               stateOf(false, false), Step::Split);
@@ -362,7 +362,7 @@ std::vector<Group> alignCharacters(const std::vector<TestUnit>& test, const std:
                 const int elements = elementCost(test[i - 2].code + test[i - 1].code, keyed[j - 1].code);
                 if (elements <= ElementCost) {
                     const std::int64_t added = ErrorWeight + GapCost + elements +
-                                               (test[i - 1].wordBefore ? ErrorWeight : 0);
+                                               (test[i - 1].wordBefore ? GapCost : 0);
                     for (std::size_t from = 0; from < States; ++from)
                         relax(from, i - 2, j - 1, added + wordSpaceError(from, i - 2, j - 1),
                               stateOf(false, false), Step::RunTogether);
@@ -626,27 +626,14 @@ std::optional<SendingGrading> gradeSending(const SentText& test, const KeyedCopy
             grading.errors.push_back(std::move(error));
             break;
         case Step::Split:
-        case Step::RunTogether: {
-            // A word gap inside the pair of characters is a word space error
-            // of its own: within a character split, or between two run
-            // together.
-            const bool inside = group.step == Step::Split ? keyeds[group.keyed + 1].wordBefore
-                                                          : tests[group.test + 1].wordBefore;
+        case Step::RunTogether:
+            // A word gap inside the pair is told with it: a character split
+            // by a word gap, or two run together across one, is one error.
             error.kind = group.step == Step::Split ? SentErrorKind::Split : SentErrorKind::RunTogether;
-            if (inside) {
-                SentError space;
-                space.kind = group.step == Step::Split ? SentErrorKind::ExtraWordSpace
-                                                       : SentErrorKind::MissingWordSpace;
-                space.slot = slot;
-                space.test = error.test;
-                space.within = true;
-                grading.errors.push_back(std::move(error));
-                grading.errors.push_back(std::move(space));
-            } else {
-                grading.errors.push_back(std::move(error));
-            }
+            error.within = group.step == Step::Split ? keyeds[group.keyed + 1].wordBefore
+                                                     : tests[group.test + 1].wordBefore;
+            grading.errors.push_back(std::move(error));
             break;
-        }
         case Step::Missed:
             error.kind = SentErrorKind::Missed;
             error.faults.clear();

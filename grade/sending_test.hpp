@@ -73,8 +73,8 @@ struct SentError {
     std::string sentCode;
     /// The elements that differ, for Wrong, Split and RunTogether.
     std::vector<ElementFault> faults;
-    /// For a word space error: whether it stands within a character split in
-    /// two, or between two run together, rather than before `test`.
+    /// For a split or a run together: whether a word gap stands inside it,
+    /// between the two characters keyed or the two of the test.
     bool within = false;
 };
 

@@ -249,22 +249,22 @@ TEST(SendingTest, RandomFaultsGiveNoMoreErrorsThanPlanted) {
     }
 }
 
-// A word gap inside a split, or between two characters run together, is a
-// word space error besides the split or the run together.
-TEST(SendingTest, AWordGapWithinASplitOrARunTogetherIsAnErrorOfItsOwn) {
+// A word gap inside a split, or between two characters run together, is
+// told with it, as one error.
+TEST(SendingTest, AWordGapWithinASplitOrARunTogetherIsPartOfIt) {
     const SendingGrading split = grade(sentTextOf("AM AN"), test::tokensOfCodes(". / - -- / .- -."));
-    ASSERT_EQ(split.errors.size(), 2U);
+    ASSERT_EQ(split.errors.size(), 1U);
     EXPECT_EQ(split.errors[0].kind, SentErrorKind::Split);
-    EXPECT_EQ(split.errors[1].kind, SentErrorKind::ExtraWordSpace);
-    EXPECT_TRUE(split.errors[1].within);
-    EXPECT_EQ(split.errors[1].slot, 0);
+    EXPECT_TRUE(split.errors[0].within);
 
     const SendingGrading joined = grade(sentTextOf("ME T MAN"), test::tokensOfCodes("-- .- / -- .- -."));
-    ASSERT_EQ(joined.errors.size(), 2U);
+    ASSERT_EQ(joined.errors.size(), 1U);
     EXPECT_EQ(joined.errors[0].kind, SentErrorKind::RunTogether);
     EXPECT_EQ(joined.errors[0].test, "E T");
-    EXPECT_EQ(joined.errors[1].kind, SentErrorKind::MissingWordSpace);
-    EXPECT_TRUE(joined.errors[1].within);
+    EXPECT_TRUE(joined.errors[0].within);
+
+    const SendingGrading plain = grade(sentTextOf("ME T MAN"), test::tokensOfCodes("-- . / - / -- .- -."));
+    EXPECT_TRUE(plain.errors.empty());
 }
 
 // A word space belongs with the characters after it: one missed after a
