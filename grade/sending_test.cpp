@@ -403,10 +403,14 @@ std::string joinedTests(const std::vector<TestUnit>& test, std::size_t from, std
 
 std::string joinedKeyed(const std::vector<KeyedUnit>& keyed, std::size_t from, std::size_t count,
                         bool codes) {
+    // A character no code is decoded as is left out of the text; its code
+    // shows it.
     std::string text;
     for (std::size_t at = from; at < from + count; ++at) {
-        if (at > from) text.push_back(' ');
-        text += codes ? keyed[at].code : keyed[at].character->text;
+        const std::string& part = codes ? keyed[at].code : keyed[at].character->text;
+        if (part.empty()) continue;
+        if (!text.empty()) text.push_back(' ');
+        text += part;
     }
     return text;
 }
