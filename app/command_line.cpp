@@ -221,7 +221,7 @@ bool Reader::sortFiles() {
         if (++piped > 1) return fail("two COPY files cannot both be standard input");
     }
     if (command.summary != nullptr && command.output != nullptr &&
-        std::strcmp(command.summary, command.output) == 0)
+        sameName(command.summary, command.output))
         return fail("the summary CSV and OUTPUT cannot be the same file");
     return true;
 }
@@ -245,7 +245,7 @@ bool Reader::sortComposeFiles() {
         return fail("a composed exam at " + std::to_string(settings.speed) + " wpm lasts at least " +
                     std::to_string(least) + " minutes ('--minutes=" + std::to_string(least) +
                     "'): a shorter one cannot hold all 43 characters");
-    if (command.quiz != nullptr && std::strcmp(command.quiz, command.output) == 0)
+    if (command.quiz != nullptr && sameName(command.quiz, command.output))
         return fail("QUIZ and OUTPUT cannot be the same file");
     return true;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include "app/run_sequence.hpp"
 #include "compose/compose.hpp"
@@ -14,18 +15,14 @@ public:
     /// same bytes everywhere.
     static constexpr OutputKind Output = OutputKind::PlainText;
 
-    /// With the quiz on standard output, the status messages go to standard
-    /// error from the start, as with the text there.
-    ComposeJob(const Command& command, status::StatusStream& status);
+    using JobSteps::JobSteps;
 
-    /// Nothing is read; only the text and the quiz may not both go to
-    /// standard output.
+    /// Nothing is read.
     [[nodiscard]] Failed open(Inputs& inputs);
+    /// The quiz, when asked for.
+    std::vector<FurtherOutput> furtherOutputs();
     [[nodiscard]] Failed prepare();
     [[nodiscard]] WriteEnd write(OutputStream& out);
-    [[nodiscard]] int tellReadFailure();
-    /// Writes the quiz, never over the text just written, then tells the
-    /// length.
     [[nodiscard]] int tell();
 
 private:

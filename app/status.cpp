@@ -3,6 +3,7 @@
 // full disk say, turns the exit status into a failure.
 #include "app/status.hpp"
 
+#include <cerrno>
 #include <string>
 
 #include "app/help.hpp"
@@ -12,6 +13,10 @@
 #include "text/shown_text.hpp"
 
 namespace plor::status {
+
+const char* whyNotOpened(int error) {
+    return error == EMFILE || error == ENFILE ? TooManyOpen : nullptr;
+}
 
 int StatusStream::tellUsage() {
     for (const char* line : Usage) std::fputs(line, out_);
@@ -68,10 +73,10 @@ int StatusStream::tellRecordingLength(const DecimalText& minutes, int overallWpm
 int StatusStream::tellComposed(std::uint64_t seed, std::int64_t slots, int wpm) {
     const DecimalText minutes = formatHundredths(static_cast<std::uint64_t>(slots),
                                                  static_cast<std::uint64_t>(slotsPerMinute(wpm)));
-    // Whole numbers through std::to_string: the printf of some Windows C
-    // libraries does not know %llu.
-    std::fprintf(out_, "Composed exam %s: %s slots, %.*s minutes at %d wpm.\n",
-                 std::to_string(seed).c_str(), std::to_string(slots).c_str(),
+    // %llu and %lld serve on Windows too: mingw-w64's printf knows them, as
+    // the wine cases show.
+    std::fprintf(out_, "Composed exam %llu: %lld slots, %.*s minutes at %d wpm.\n",
+                 static_cast<unsigned long long>(seed), static_cast<long long>(slots),
                  static_cast<int>(minutes.size), minutes.text, wpm);
     return tellNormalEnd();
 }

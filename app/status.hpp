@@ -33,6 +33,8 @@ inline constexpr const char* GradeInput = "grade input file";
 inline constexpr const char* GradeCopy = "grade copy file";
 inline constexpr const char* ComposeExam = "compose the exam";
 inline constexpr const char* OpenSummary = "open summary file";
+inline constexpr const char* OpenQuiz = "open quiz file";
+inline constexpr const char* WriteQuiz = "write quiz file";
 inline constexpr const char* WriteSummary = "write summary file";
 // Likewise, for the console, which has no name: "Unable to WHAT!".
 inline constexpr const char* OpenConsole = "open console for output";
@@ -51,10 +53,16 @@ inline constexpr const char* ReadTwice =
 inline constexpr const char* NotToATerminal = "A recording is not written to a terminal.";
 inline constexpr const char* OutOfMemory = "It needs more memory than the system gives it.";
 inline constexpr const char* InternalError = "An internal error stopped it.";
+inline constexpr const char* TooManyOpen =
+    "The run has as many files open as the system lets it have.";
 inline constexpr const char* TooLargeToHold = "It is larger than the 256 MiB that plor holds of a text.";
 
 inline constexpr const char* AbnormalEnd = "zelk:  abnormal termination.\n";
 inline constexpr const char* NormalEnd = "\n\nzelk:  normal termination.\n";
+
+/// Why a file would not open, where the system's reason is no fault of the
+/// file (too many files open): null otherwise.
+const char* whyNotOpened(int error);
 
 enum ExitStatus : int {
     Success = 0,

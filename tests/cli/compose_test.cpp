@@ -106,23 +106,27 @@ TEST_F(Cli, ComposedExamAndQuizGoToStandardOutput) {
     EXPECT_EQ(quizOut.exitStatus, 0);
 }
 
-// The quiz never replaces the text it asks about, under any name; the text
-// stays whole.
+// The quiz never replaces the text it asks about, under any name; the
+// refusal comes before anything is written, so an old text stays as it was.
 TEST_F(Cli, QuizIsNeverWrittenOverTheText) {
+    writeFile(at("exam.txt"), "an old exam\n");
     fs::create_symlink("exam.txt", at("link.txt"));
     Outcome outcome = run({"--compose=7", "exam.txt", "--quiz=link.txt"});
     EXPECT_EQ(outcome.exitStatus, 1);
-    EXPECT_EQ(outcome.standardOutput, failure("open output file", "link.txt"));
-    EXPECT_EQ(readFile(at("exam.txt")), sourceFile("tests/golden/compose-7.txt"));
+    EXPECT_EQ(outcome.standardOutput, failure("open quiz file", "link.txt"));
+    EXPECT_EQ(readFile(at("exam.txt")), "an old exam\n");
 }
 
 TEST_F(Cli, ComposedExamOnAFullDiskIsAFailure) {
     Outcome text = run({"--compose=7", "/dev/full"});
     EXPECT_EQ(text.exitStatus, 1);
     EXPECT_EQ(text.standardOutput, failure("write output file", "/dev/full"));
+    // The quiz is named in the failure, and the text it failed beside is
+    // not made.
     Outcome quiz = run({"--compose=7", "exam.txt", "--quiz=/dev/full"});
     EXPECT_EQ(quiz.exitStatus, 1);
-    EXPECT_EQ(quiz.standardOutput, failure("write output file", "/dev/full"));
+    EXPECT_EQ(quiz.standardOutput, failure("write quiz file", "/dev/full"));
+    EXPECT_FALSE(fs::exists(at("exam.txt")));
 }
 
 struct ComposeError {
