@@ -12,12 +12,14 @@
 // the copies and the destination of the job.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/platform.hpp"
 #include "grade/grading_rules.hpp"
 #include "compose/compose_settings.hpp"
+#include "compose/sheet.hpp"
 #include "record/record_settings.hpp"
 
 namespace plor {
@@ -44,6 +46,10 @@ struct Command {
     compose::ComposeSettings compose;
     /// Where a composed exam's quiz goes, as typed; null for none.
     const char* quiz = nullptr;
+    /// Where the candidate's sheet goes, as typed; null for none. A name
+    /// ending in .pdf is a PDF on `paper`, or on the system's paper.
+    const char* sheet = nullptr;
+    std::optional<compose::Paper> paper;
 };
 
 /// What reading the command line came to.

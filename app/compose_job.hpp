@@ -1,4 +1,5 @@
-// The composing of an exam text, and of its quiz when one is asked for.
+// The composing of an exam text, and of its key and the candidate's sheet
+// when they are asked for.
 #pragma once
 
 #include <optional>
@@ -19,7 +20,7 @@ public:
 
     /// Nothing is read.
     [[nodiscard]] Failed open(Inputs& inputs);
-    /// The quiz, when asked for.
+    /// The key and the sheet, when asked for.
     std::vector<FurtherOutput> furtherOutputs();
     [[nodiscard]] Failed prepare();
     [[nodiscard]] WriteEnd write(OutputStream& out);

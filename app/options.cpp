@@ -50,19 +50,22 @@ constexpr Option Options[] = {
                if (speed) command.record.speed = *speed;
                return speed.has_value();
            }),
-    valued("format", "NAME", "NAME is wav, flac, ogg, opus or mp3",
-           "the recording's format: wav, flac, ogg, opus or mp3 (without it, OUTPUT's extension; "
-           "else wav)",
+    valued("format", "NAME", "NAME is wav, flac, ogg (or oga), opus or mp3",
+           "the recording's format: wav, flac, ogg (or oga), opus or mp3 (without it, OUTPUT's "
+           "extension; else wav)",
            ForRecord, false,
            [](Command& command, const char* value) {
                auto format = parseAudioFormat(value);
                if (format) command.record.format = *format;
                return format.has_value();
            }),
+    whole("bitrate", "KBPS", MinBitrateKbps, MaxBitrateKbps, "24 for MP3, 16 for Opus, Vorbis quality 10",
+          "the bit rate of an Ogg Vorbis, Opus or MP3 recording in kbit/s, the nearest its format has",
+          ForRecord, [](Command& command, int kbps) { command.record.bitrateKbps = kbps; }),
     whole("tone", "HZ", MinToneHz, MaxToneHz, "750", "the tone of a recording", ForRecord,
           [](Command& command, int hz) { command.record.toneHz = hz; }),
     whole("rate", "HZ", MinSampleRate, MaxSampleRate, "22050, MP3 11025",
-          "the sample rate of a recording", ForRecord,
+          "the sample rate of a recording; for MP3 one of MPEG audio's nine", ForRecord,
           [](Command& command, int hz) {
               command.record.sampleRate = hz;
               command.record.sampleRateGiven = true;
@@ -120,16 +123,20 @@ constexpr Option Options[] = {
     // The speed of the exam, for a grading or a composing; a composed
     // exam's narrower range is checked once the job is known.
     whole("speed", "S", MinExamSpeed, MaxExamSpeed, nullptr,
-          "the exam's speed in words per minute {range}: the verdict is a minute of solid copy at S "
-          "alone (without it: 5, 13 and 20); with --compose, the composed test's (5; 5 to 40)",
+          "the exam's speed in words per minute {range}, which the verdict by solid copy needs; "
+          "with --compose, the composed test's (5; 5 to 40)",
           ForGrade | ForCompose, [](Command& command, int wpm) { command.grading.speed = wpm; }),
-    valued("pass", "RULE", "RULE is solid, or errors:K with K a whole number, 0 <= K <= 2097152",
-           "solid (a minute of solid copy, the default), or errors:K, passed with at most K errors",
+    valued("pass", "RULE",
+           "RULE is solid, errors:K (0 <= K <= 2097152) or quiz:K (0 <= K <= 99), or several joined "
+           "by commas",
+           "solid (a minute of solid copy at S, the default), errors:K (at most K errors) or quiz:K "
+           "(at least K quiz answers right); rules joined by commas pass a copy when any holds: "
+           "solid,quiz:7",
            ForGrade, false,
            [](Command& command, const char* value) {
-               auto rule = parsePassRule(value);
-               if (rule) command.grading.pass = *rule;
-               return rule.has_value();
+               auto rules = parsePassRules(value);
+               if (rules) command.grading.pass = *rules;
+               return rules.has_value();
            }),
     valued("summary", "CSV", "CSV is the name of a file (not -)",
            "also write the summary to the file CSV, for a spreadsheet", ForGrade, false,
@@ -140,7 +147,7 @@ constexpr Option Options[] = {
            }),
     valued("compose", "SEED", "SEED is a whole number with 0 <= SEED <= 18446744073709551615",
            "write OUTPUT as a new exam text, a QSO holding all 43 characters, as long as the test "
-           "lasts; SEED is a whole number, and the same SEED gives the same text",
+           "lasts; SEED is a whole number, and the same SEED, speed and minutes give the same text",
            ForCompose, true,
            [](Command& command, const char* value) {
                auto seed = parseWholeNumber<std::uint64_t>(value, 0, UINT64_MAX);
@@ -150,11 +157,38 @@ constexpr Option Options[] = {
     whole("minutes", "M", compose::MinMinutes, compose::MaxMinutes, "5",
           "the length of a composed test, at least the 120 slots that the 43 characters need",
           ForCompose, [](Command& command, int minutes) { command.compose.minutes = minutes; }),
-    valued("quiz", "QUIZ", "QUIZ is the name of a file, or - for standard output",
-           "write ten questions on the composed text, and their answers, to QUIZ", ForCompose, false,
+    whole("month", "M", 1, 12, nullptr,
+          "the month of the composed QSO, which gives its weather {range}; without it, drawn with "
+          "SEED",
+          ForCompose, [](Command& command, int month) { command.compose.month = month; }),
+    // A composed exam's key is written there; a grading reads it there.
+    valued("quiz", "KEY", "KEY is the name of a file, or - for standard input or output",
+           "write the examiner's key to KEY: the exam's head, the test in the report's rows, ten "
+           "questions, and last their answers; with --grade, KEY is that file, which the copies' "
+           "Answers blocks are graded by",
+           ForCompose | ForGrade, false,
            [](Command& command, const char* value) {
                if (isName(value)) command.quiz = value;
                return isName(value);
+           }),
+    valued("sheet", "SHEET", "SHEET is the name of a file, or - for standard output",
+           "write the candidate's sheet to SHEET: the head, fields for name, call and date, a line "
+           "for each row of copy, the questions and numbered blanks; a PDF if SHEET ends in .pdf, "
+           "else text",
+           ForCompose, false,
+           [](Command& command, const char* value) {
+               if (isName(value)) command.sheet = value;
+               return isName(value);
+           }),
+    valued("paper", "PAPER", "PAPER is a4 or letter",
+           "the PDF sheet's paper, a4 or letter (without it, /etc/papersize, else a4)", ForCompose,
+           false,
+           [](Command& command, const char* value) {
+               const std::string_view name(value);
+               if (name == "a4") command.paper = compose::Paper::A4;
+               else if (name == "letter") command.paper = compose::Paper::Letter;
+               else return false;
+               return true;
            }),
     flag("help", 'h', "show this help and exit", ForEveryJob, Ignore),
     flag("version", 'V', "show the version and exit", ForEveryJob, Ignore),

@@ -64,20 +64,26 @@ int StatusStream::tellAbnormalEnd() {
     return finish(Failure);
 }
 
-int StatusStream::tellRecordingLength(const DecimalText& minutes, int overallWpm, int characterWpm) {
-    std::fprintf(out_, "This recording lasts %8.*s minutes at %2d wpm, characters at %2d wpm.\n",
-                 static_cast<int>(minutes.size), minutes.text, overallWpm, characterWpm);
+int StatusStream::tellRecordingLength(const DecimalText& minutes, int overallWpm, int characterWpm,
+                                      const std::string& encoding) {
+    std::fprintf(out_, "This recording lasts %8.*s minutes at %2d wpm, characters at %2d wpm%s%s.\n",
+                 static_cast<int>(minutes.size), minutes.text, overallWpm, characterWpm,
+                 encoding.empty() ? "" : ", as ", encoding.c_str());
     return tellNormalEnd();
 }
 
-int StatusStream::tellComposed(std::uint64_t seed, std::int64_t slots, int wpm) {
+int StatusStream::tellComposed(std::uint64_t seed, std::int64_t slots, int wpm,
+                               const DecimalText& recorded) {
     const DecimalText minutes = formatHundredths(static_cast<std::uint64_t>(slots),
                                                  static_cast<std::uint64_t>(slotsPerMinute(wpm)));
     // %llu and %lld serve on Windows too: mingw-w64's printf knows them, as
     // the wine cases show.
-    std::fprintf(out_, "Composed exam %llu: %lld slots, %.*s minutes at %d wpm.\n",
+    std::fprintf(out_,
+                 "Composed exam %llu: %lld slots, %.*s minutes at %d wpm; recorded at %d wpm it lasts %.*s "
+                 "minutes.\n",
                  static_cast<unsigned long long>(seed), static_cast<long long>(slots),
-                 static_cast<int>(minutes.size), minutes.text, wpm);
+                 static_cast<int>(minutes.size), minutes.text, wpm, wpm, static_cast<int>(recorded.size),
+                 recorded.text);
     return tellNormalEnd();
 }
 

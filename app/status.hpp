@@ -35,6 +35,8 @@ inline constexpr const char* ComposeExam = "compose the exam";
 inline constexpr const char* OpenSummary = "open summary file";
 inline constexpr const char* OpenQuiz = "open quiz file";
 inline constexpr const char* WriteQuiz = "write quiz file";
+inline constexpr const char* OpenSheet = "open sheet file";
+inline constexpr const char* WriteSheet = "write sheet file";
 inline constexpr const char* WriteSummary = "write summary file";
 // Likewise, for the console, which has no name: "Unable to WHAT!".
 inline constexpr const char* OpenConsole = "open console for output";
@@ -53,6 +55,8 @@ inline constexpr const char* ReadTwice =
 inline constexpr const char* NotToATerminal = "A recording is not written to a terminal.";
 inline constexpr const char* OutOfMemory = "It needs more memory than the system gives it.";
 inline constexpr const char* InternalError = "An internal error stopped it.";
+inline constexpr const char* NoCairo =
+    "A PDF sheet is drawn by cairo (libcairo2), which could not be loaded.";
 inline constexpr const char* TooManyOpen =
     "The run has as many files open as the system lets it have.";
 inline constexpr const char* TooLargeToHold = "It is larger than the 256 MiB that plor holds of a text.";
@@ -94,9 +98,13 @@ public:
     /// session that cannot be read); tellAbnormalEnd ends the run.
     void tellProblem(const char* what, const char* name, const char* why = nullptr);
     int tellAbnormalEnd();
-    int tellRecordingLength(const DecimalText& minutes, int overallWpm, int characterWpm);
+    /// "This recording lasts M minutes at S wpm, characters at C wpm.", with
+    /// ", as ENCODING" before the stop for a lossy one (its bit rate), then
+    /// the normal end.
+    int tellRecordingLength(const DecimalText& minutes, int overallWpm, int characterWpm,
+                            const std::string& encoding = "");
     /// "Composed exam SEED: N slots, M minutes at W wpm.", then the normal end.
-    int tellComposed(std::uint64_t seed, std::int64_t slots, int wpm);
+    int tellComposed(std::uint64_t seed, std::int64_t slots, int wpm, const DecimalText& recorded);
     /// How many characters of the text `name` are not sent, when there are
     /// any: one line, before the recording's length.
     void tellUnsentCount(std::uint64_t count, const char* name);

@@ -1,5 +1,5 @@
-// What a composed exam is asked to be: its seed, its speed and its
-// minutes, with the checks of the values the command line gives.
+// What a composed exam is asked to be: its seed, its speed, its minutes and
+// its month, with the checks of the values the command line gives.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +27,7 @@ struct ComposeSettings {
     std::uint64_t seed = 0;
     int speed = 5;    // words per minute, MinSpeed to MaxSpeed
     int minutes = 5;  // MinMinutes to MaxMinutes
+    int month = 0;    // 1 to 12, the month the QSO is held in; 0: drawn with the seed
 };
 
 /// The slots of a test that lasts `minutes` at `speed`.

@@ -223,27 +223,17 @@ void writeSendingLines(const SendingGrading& sending, OutputStream& report) {
     writeFist(report, sending.fist);
 }
 
-bool sendingPasses(const Grading& written, const SendingGrading& sending, const GradingRules& rules) {
-    if (rules.pass.kind == PassRule::Kind::MostErrors)
-        return sending.uncorrected() <= rules.pass.mostErrors;
-    return passes(written, rules);
+Grading gradeSentCopy(const SentText& test, const SentText& copy, const SendingGrading& sending,
+                      AlignmentProgress* progress) {
+    Grading grading = gradeCopy(test, copy, progress);
+    grading.sentErrors = sending.uncorrected();
+    return grading;
 }
 
 void writeSendingReport(const SentText& test, const SentText& copy, const Grading& written,
                         const SendingGrading& sending, const GradingRules& rules,
                         OutputStream& report) {
-    // Under errors:K the verdict is on the sending's uncorrected errors,
-    // not on the decoded copy's wrong, missed and extra characters; the
-    // written part then gives the solid copy's verdict at the exam's speed.
-    GradingRules writtenRules = rules;
-    writtenRules.pass = PassRule{};
-    writeGradingReport(test, copy, written, writtenRules, report);
-    writeSendingLines(sending, report);
-    if (rules.pass.kind != PassRule::Kind::MostErrors) return;
-    report.write("\nAt most ");
-    writeCount(report, rules.pass.mostErrors, 0);
-    report.write(rules.pass.mostErrors == 1 ? " uncorrected error: " : " uncorrected errors: ");
-    report.write(sendingPasses(written, sending, rules) ? "passed.\n" : "not passed.\n");
+    writeGradingReport(test, copy, written, rules, report, false, &sending);
 }
 
 }  // namespace plor

@@ -1,7 +1,8 @@
 // The sending test's report: the decoded copy graded as a written copy is
-// (the listing, the solid copy and the errors), then a line for each error
-// of the sending with its kind and each correction, the speed, the timing
-// and the fist, and the verdict on the uncorrected errors.
+// (the listing, the solid copy, the errors and the verdict), with the
+// sending's own lines under the listing: a line for each error of the
+// keying with its kind and each correction, the speed, the timing and the
+// fist. A rule of errors counts the keying's uncorrected errors.
 #pragma once
 
 #include "grade/grading.hpp"
@@ -27,13 +28,15 @@ inline constexpr std::size_t MostAmbiguousNamed = 10;
 ///     ...
 void writeSendingLines(const SendingGrading& sending, OutputStream& report);
 
-/// Whether the sending passed under `rules`: at most K uncorrected errors
-/// under errors:K, and under solid the written grading's verdict.
-[[nodiscard]] bool sendingPasses(const Grading& written, const SendingGrading& sending,
-                                 const GradingRules& rules);
+/// The grading of `copy`, the sent text of sending.copy, against `test` as
+/// a written copy, with the keying's uncorrected errors for a rule of errors.
+[[nodiscard]] Grading gradeSentCopy(const SentText& test, const SentText& copy,
+                                    const SendingGrading& sending,
+                                    AlignmentProgress* progress = nullptr);
 
-/// The whole report of a sending test: `copy` is the sent text of
-/// sending.copy and `written` its grading against `test`.
+/// The whole report of a sending test: the written grading's listing, the
+/// sending's lines, then the written grading's summary with the verdict.
+/// `written` is gradeSentCopy's.
 void writeSendingReport(const SentText& test, const SentText& copy, const Grading& written,
                         const SendingGrading& sending, const GradingRules& rules,
                         OutputStream& report);

@@ -28,6 +28,7 @@
 #include <limits>
 #include <map>
 
+#include "grade/grading.hpp"
 #include "text/morse_code.hpp"
 
 namespace plor {
@@ -68,13 +69,19 @@ std::string codeOf(unsigned char folded) {
     return text;
 }
 
+// The test's characters after its warm-up, which is not graded.
 std::vector<TestUnit> testUnitsOf(const SentText& test) {
     std::vector<TestUnit> units;
     SlotCount slot = 0;
     const std::string_view characters = test.characters();
+    const std::size_t warmUp = warmUpOf(test);
     for (std::size_t at = 0; at < characters.size(); ++at) {
         const auto character = static_cast<unsigned char>(characters[at]);
         const Gap gap = test.gapBefore(at);
+        if (at < warmUp) {
+            slot += sentWidth(character);
+            continue;
+        }
         if (gap == Gap::Joined && !units.empty()) {
             TestUnit& prosign = units.back();
             if (prosign.text.front() != '<') prosign.text.insert(prosign.text.begin(), '<');
@@ -159,6 +166,17 @@ Corrected makeCorrections(const KeyedCopy& keyed) {
     }
     if (open) closeCorrection();
     return corrected;
+}
+
+// The keyed characters of the warm-up: the leading words of V alone, which
+// a candidate may send or not when the test has a warm-up.
+std::size_t keyedWarmUpOf(const std::vector<KeyedUnit>& units) {
+    std::size_t warmUp = 0;
+    for (std::size_t at = 0; at < units.size(); ++at) {
+        if (units[at].code != "...-") break;
+        if (at + 1 == units.size() || units[at + 1].wordBefore) warmUp = at + 1;
+    }
+    return warmUp;
 }
 
 // The faults of one keyed code against the test's, and their cost.
@@ -559,11 +577,20 @@ bool isErrorSign(const KeyedCharacter& character) {
 std::optional<SendingGrading> gradeSending(const SentText& test, const KeyedCopy& keyed) {
     const std::vector<TestUnit> tests = testUnitsOf(test);
     Corrected corrected = makeCorrections(keyed);
+    // The copy graded as written keeps the warm-up keyed, as a written copy
+    // does; the sending's own grading leaves it out.
+    const std::string copy = joinedText(corrected.units, 0, corrected.units.size());
+    if (warmUpOf(test) > 0) {
+        const std::size_t warmUp = keyedWarmUpOf(corrected.units);
+        corrected.units.erase(corrected.units.begin(),
+                              corrected.units.begin() + static_cast<std::ptrdiff_t>(warmUp));
+        for (std::size_t& again : corrected.againAt) again = again > warmUp ? again - warmUp : 0;
+    }
     const std::vector<KeyedUnit>& keyeds = corrected.units;
     if ((tests.size() + 1) > MostSendingCells / (keyeds.size() + 1)) return std::nullopt;
 
     SendingGrading grading;
-    grading.copy = joinedText(keyeds, 0, keyeds.size());
+    grading.copy = copy;
     measureLengths(keyed, grading.fist);
     measureDrift(keyed, grading.fist);
     grading.speed = measureSpeed(keyed);

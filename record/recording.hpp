@@ -31,7 +31,7 @@ inline constexpr std::size_t MaxRecordedCharacters = std::size_t{1} << 23;
 [[nodiscard]] AudioFormat chosenFormat(const RecordSettings& settings, const char* outputName);
 
 /// The sample rate of a recording in `format`: the one the user gave, or the
-/// format's default.
+/// format's own.
 [[nodiscard]] int recordingRate(const RecordSettings& settings, AudioFormat format);
 
 /// Whether a recording can be made, known before any output is opened.
@@ -54,10 +54,15 @@ enum class RecordCheck {
 /// The same, exact in ticks, rounded to two decimals as the user is told it.
 [[nodiscard]] DecimalText sendingMinutesText(const SentText& text, const RecordSettings& settings);
 
-/// Writes the whole recording in `format`, which must be built, to `out`
-/// and flushes `out` to its file. False when a write or the encoder failed
-/// (the stream then tells failed() if a write did), or when the recording
-/// does not pass checkRecording, in which case nothing is written.
+/// Writes the whole recording as `encoding` says (chooseEncoding; its
+/// format must be built) to `out` and flushes `out` to its file. False when
+/// a write or the encoder failed (the stream then tells failed() if a write
+/// did), or when the recording does not pass checkRecording, in which case
+/// nothing is written.
+[[nodiscard]] bool writeRecording(const SentText& text, const RecordSettings& settings, const Encoding& encoding,
+                                  const AudioTags& tags, OutputStream& out);
+
+/// The same in `format`, encoded as chooseEncoding settles it.
 [[nodiscard]] bool writeRecording(const SentText& text, const RecordSettings& settings, AudioFormat format,
                                   const AudioTags& tags, OutputStream& out);
 

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "compose/call_sign.hpp"
+#include "compose/sheet.hpp"
 #include "support/composed.hpp"
 
 namespace plor::compose {
@@ -58,12 +59,14 @@ TEST_P(ComposedLengths, AreLinesOfPlainAsciiWords) {
         EXPECT_NE(line.front(), ' ') << line;
         EXPECT_NE(line.back(), ' ') << line;
         EXPECT_EQ(line.find("  "), std::string::npos) << line;
+        // Nothing that is not sent but the spaces between words and the
+        // brackets of the prosigns, which are sent as one character.
+        std::size_t unsent = 0;
         for (char c : line) {
-            // Nothing that is not sent but the spaces between words.
-            EXPECT_TRUE(c == ' ' || classify(static_cast<unsigned char>(c)) != CharClass::NotCounted)
-                << line;
+            if (c != ' ' && classify(static_cast<unsigned char>(c)) == CharClass::NotCounted) ++unsent;
             EXPECT_FALSE(c >= 'a' && c <= 'z') << line;
         }
+        EXPECT_EQ(unsent, 2 * sentOf(line).prosigns()) << line;
     }
 }
 
@@ -77,11 +80,11 @@ TEST(ComposedExam, IsTheSameForTheSameSettings) {
         const ComposedExam first = composed(31337, length.speed, length.minutes);
         const ComposedExam again = composed(31337, length.speed, length.minutes);
         EXPECT_EQ(first.text, again.text);
-        EXPECT_EQ(written(writeQuiz, first), written(writeQuiz, again));
+        EXPECT_EQ(written(writeKey, first), written(writeKey, again));
     }
 }
 
-// The golden text and quiz: any change to the generator, its words or its
+// The golden text, key and sheet: any change to the generator, its words or its
 // chance shows here, and must be meant.
 TEST(ComposedExam, OfSeedSevenIsTheGoldenOne) {
     const ComposedExam exam = composed(7);
@@ -92,7 +95,8 @@ TEST(ComposedExam, OfSeedSevenIsTheGoldenOne) {
         return text.str();
     };
     EXPECT_EQ(written(writeExamText, exam), golden("compose-7.txt"));
-    EXPECT_EQ(written(writeQuiz, exam), golden("compose-7.quiz"));
+    EXPECT_EQ(written(writeKey, exam), golden("compose-7.quiz"));
+    EXPECT_EQ(written(writeTextSheet, exam), golden("compose-7.sheet"));
 }
 
 // A retest must be a text the candidate has not heard: no run of 25 slots,

@@ -125,7 +125,7 @@ std::string reportOf(std::string_view testText, std::string_view codes, const Gr
     const auto sending = gradeSending(test, keyedCopyOfCodes(codes));
     EXPECT_TRUE(sending.has_value());
     const SentText copy = sentTextOf(sending->copy);
-    const Grading written = gradeCopy(test, copy);
+    const Grading written = gradeSentCopy(test, copy, *sending);
     test::CapturedText out;
     {
         OutputStream report(out.file());
@@ -136,32 +136,40 @@ std::string reportOf(std::string_view testText, std::string_view codes, const Gr
 }
 
 // The corrected copy is graded as a written one, so a correction leaves no
-// mark in the listing; under errors:K the verdict counts the sending's
-// uncorrected errors: a split is one error, where the written copy has two.
+// mark in the listing; the sending's lines stand under the listing, and a
+// rule of errors counts the keying's uncorrected errors: a split is one
+// error, where the written copy has two.
 TEST(SendingReport, FollowsTheWrittenGradingAndCountsUncorrectedErrors) {
     constexpr const char* Codes = "- .... . / --.- ..- .. -.- ........ --.- ..- .. -.-. -.- / ..-. --- -..- / "
                                   ". - -... .-.. ."; // ABLE with A split
     GradingRules rules;
-    rules.pass = PassRule{PassRule::Kind::MostErrors, 1};
+    rules.pass = {PassRule{PassRule::Kind::MostErrors, 1}};
     const std::string report = reportOf("THE QUICK FOX ABLE", Codes, rules);
-    EXPECT_NE(report.find("    0 THEQUICKFOXABLE\n      THEQUICKFOXEBLE\n                 ^+  [T]\n"),
-              std::string::npos)
-        << report;
-    EXPECT_NE(report.find("Errors:     2 (    1 wrong,     0 missed,     1 extra)"), std::string::npos) << report;
-    EXPECT_NE(report.find("Sending errors:     1 uncorrected,     1 corrected.\n"), std::string::npos);
-    EXPECT_NE(report.find("Slot    11: A .- sent as E T . -: split.\n"), std::string::npos) << report;
+    const std::string listing = "    0 THEQUICKFOXABLE\n      THEQUICKFOXEBLE\n                 ^+  [T]\n";
+    const std::size_t rows = report.find(listing);
+    const std::size_t sent = report.find("\nSending errors:     1 uncorrected,     1 corrected.\n"
+                                         "Slot     3: corrected: QUIK taken back, QUICK sent again.\n"
+                                         "Slot    11: A .- sent as E T . -: split.\n");
+    const std::size_t errors = report.find("Errors:     2 (    1 wrong,     0 missed,     1 extra)");
+    ASSERT_NE(rows, std::string::npos) << report;
+    ASSERT_NE(sent, std::string::npos) << report;
+    ASSERT_NE(errors, std::string::npos) << report;
+    EXPECT_LT(rows, sent);
+    EXPECT_LT(sent, errors);
     const std::string verdict = "\n\nAt most 1 uncorrected error: passed.\n";
     ASSERT_GT(report.size(), verdict.size());
     EXPECT_EQ(report.substr(report.size() - verdict.size()), verdict);
 
-    rules.pass.mostErrors = 0;
+    rules.pass = {PassRule{PassRule::Kind::MostErrors, 0}};
     EXPECT_NE(reportOf("THE QUICK FOX ABLE", Codes, rules).find("At most 0 uncorrected errors: not passed.\n"),
               std::string::npos);
 
-    // Under solid, the written grading's verdict stands alone.
-    const std::string solid = reportOf("THE QUICK FOX ABLE", Codes, GradingRules{});
-    EXPECT_NE(solid.find("Solid copy at 13 wpm needs  65 slots: not passed.\n"), std::string::npos);
-    EXPECT_EQ(solid.find("uncorrected errors:"), std::string::npos);
+    // Under solid, the written grading's verdict, at the exam's speed.
+    GradingRules solid;
+    solid.speed = 13;
+    const std::string bySolid = reportOf("THE QUICK FOX ABLE", Codes, solid);
+    EXPECT_NE(bySolid.find("Solid copy at 13 wpm needs  65 slots: not passed.\n"), std::string::npos) << bySolid;
+    EXPECT_EQ(bySolid.find("uncorrected errors:"), std::string::npos);
 }
 
 }  // namespace

@@ -25,9 +25,9 @@ using test::sentTextOf;
 using test::tokensOf;
 
 // Every character of the exam's alphabet, digits and marks taking two slots,
-// a prosign, and words of one character.
+// a prosign, a run of equal characters, and words of one character.
 constexpr std::string_view ExamText =
-    "VVV CQ DE K1XYZ = THE QUICK BROWN FOX JUMPS OVER 12 LAZY DOGS, 0345? "
+    "CQ CQ DE K1XYZ = VVV THE QUICK BROWN FOX JUMPS OVER 12 LAZY DOGS, 0345? "
     "A B/C 67-89. @ $ W <SK>";
 
 // The slot of each character as keyed (a prosign is one).
@@ -54,7 +54,7 @@ TEST(SendingTest, ACopyKeyedAsTheTestHasNoError) {
     const SendingGrading grading = grade(test, tokensOf(ExamText));
     EXPECT_TRUE(grading.errors.empty()) << grading.errors.front().test;
     EXPECT_TRUE(grading.corrections.empty());
-    EXPECT_EQ(grading.copy, "VVV CQ DE K1XYZ THE QUICK BROWN FOX JUMPS OVER 12 LAZY DOGS, 0345? "
+    EXPECT_EQ(grading.copy, "CQ CQ DE K1XYZ VVV THE QUICK BROWN FOX JUMPS OVER 12 LAZY DOGS, 0345? "
                             "A B/C 67-89. @ $ W");  // the prosign is no character of the test fixture's
     EXPECT_EQ(sentTextOf(grading.copy).size() + 2, test.size());
 }
@@ -173,7 +173,10 @@ bool slotOfRunAround(const std::vector<KeyedToken>& exact, const std::vector<Slo
 }
 
 // A fault planted at any character where it can stand is found, alone, of
-// its kind and at its slot, with the elements it changed.
+// its kind and at its slot, with the elements it changed. Not at the first
+// and the last character: what is keyed before the test's first character
+// and after its last is not graded, so a piece split off there may be read
+// as such, and the fault as another.
 TEST(SendingTest, EachPlantedFaultIsFoundWithItsKindAtItsSlot) {
     const SentText test = sentTextOf(ExamText);
     const std::vector<KeyedToken> exact = tokensOf(ExamText);
@@ -181,7 +184,7 @@ TEST(SendingTest, EachPlantedFaultIsFoundWithItsKindAtItsSlot) {
     ASSERT_EQ(slots.size(), exact.size());
     for (const Plant& plant : plants()) {
         std::size_t planted = 0;
-        for (std::size_t at = 0; at < exact.size(); ++at) {
+        for (std::size_t at = 1; at + 1 < exact.size(); ++at) {
             std::vector<KeyedToken> keyed = exact;
             if (!plant.plant(keyed, at)) continue;
             ++planted;
@@ -207,11 +210,11 @@ TEST(SendingTest, FaultsPlantedTogetherAreCountedByKind) {
     std::map<SentErrorKind, int> planted;
     // From the end, so that a plant does not move the places still to come;
     // every sixth character, so that no two faults touch.
-    std::size_t at = keyed.size() - 2;
+    std::size_t at = keyed.size() - 3;
     for (std::size_t round = 0; round < 2; ++round) {
         for (const Plant& plant : plants()) {
-            while (at > 0 && !plant.plant(keyed, at)) at -= 1;
-            if (at == 0) break;
+            while (at > 1 && !plant.plant(keyed, at)) at -= 1;
+            if (at <= 1) break;
             ++planted[plant.kind];
             at = at > 6 ? at - 6 : 0;
         }
@@ -252,7 +255,7 @@ TEST(SendingTest, RandomFaultsGiveNoMoreErrorsThanPlanted) {
 // A word gap inside a split, or between two characters run together, is
 // told with it, as one error.
 TEST(SendingTest, AWordGapWithinASplitOrARunTogetherIsPartOfIt) {
-    const SendingGrading split = grade(sentTextOf("AM AN"), test::tokensOfCodes(". / - -- / .- -."));
+    const SendingGrading split = grade(sentTextOf("MA AN"), test::tokensOfCodes("-- . / - / .- -."));
     ASSERT_EQ(split.errors.size(), 1U);
     EXPECT_EQ(split.errors[0].kind, SentErrorKind::Split);
     EXPECT_TRUE(split.errors[0].within);
@@ -524,10 +527,30 @@ TEST(SendingTest, EmptyTestOrCopy) {
     ASSERT_EQ(unsent.errors.size(), 3U);
     for (const SentError& error : unsent.errors) EXPECT_EQ(error.kind, SentErrorKind::Missed);
 
+    // Everything keyed is graded: unlike a candidate's page, a sending has
+    // no name line or sign-off around it that is not part of the test.
     const SendingGrading unasked = grade(sentTextOf(""), tokensOf("AB"));
     ASSERT_EQ(unasked.errors.size(), 2U);
     EXPECT_EQ(unasked.errors[1].kind, SentErrorKind::Extra);
     EXPECT_EQ(unasked.errors[1].slot, 0);
+    const SendingGrading around = grade(sentTextOf("CQ DE K1XYZ"), tokensOf("CQ DE K1XYZ SK"));
+    ASSERT_EQ(around.errors.size(), 2U);
+    EXPECT_EQ(around.errors[0].kind, SentErrorKind::Extra);
+    EXPECT_EQ(around.errors[0].slot, 10);
+}
+
+// The test's warm-up is not graded: the candidate may send it or not, and
+// its faults are none.
+TEST(SendingTest, TheWarmUpIsNotGraded) {
+    const SentText test = sentTextOf("VVV VVV CQ DE K1XYZ");
+    for (const char* keyed : {"VVV VVV CQ DE K1XYZ", "CQ DE K1XYZ", "VVV CQ DE K1XYZ", "VVV VVV VVV CQ DE K1XYZ"}) {
+        const SendingGrading grading = grade(test, tokensOf(keyed));
+        EXPECT_TRUE(grading.errors.empty()) << keyed << ": " << grading.errors.front().test;
+    }
+    const SendingGrading faulty = grade(test, tokensOf("VVV VVV CQ DE K1XYS"));
+    ASSERT_EQ(faulty.errors.size(), 1U);
+    EXPECT_EQ(faulty.errors[0].slot, 15);
+    EXPECT_EQ(faulty.errors[0].test, "Z");
 }
 
 TEST(SendingTest, AnAlignmentTooLargeIsRefused) {

@@ -65,13 +65,12 @@ struct PieceListing {
 /// The head and listing of `text` as SlotListing writes it with `kernel`,
 /// the text fed in pieces whose sizes `nextPiece()` chooses.
 template <class NextPiece>
-PieceListing listInPieces(std::string_view text, SlotKernel kernel, NextPiece nextPiece,
-                          std::uint64_t foldInterval = PairTally::SafeFoldInterval) {
+PieceListing listInPieces(std::string_view text, SlotKernel kernel, NextPiece nextPiece) {
     PieceListing result;
     CapturedText out;
     {
         OutputStream report(out.file());
-        SlotListing listing(report, kernel, foldInterval);
+        SlotListing listing(report, kernel);
         listing.writeHead();
         auto bytes = reinterpret_cast<const unsigned char*>(text.data());
         for (std::size_t at = 0; at < text.size();) {

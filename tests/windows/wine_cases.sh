@@ -252,7 +252,7 @@ case_band_conditions_are_the_linux_recording() {
 # command line, and nothing is written.
 case_recording_formats() {
   run -V
-  if [ "$status" = 0 ] && grep -q 'Records WAV; built without FLAC, Ogg Vorbis, Opus, MP3\.' "$work/stdout"; then pass; else fail "-V does not tell the formats (status $status)"; fi
+  if [ "$status" = 0 ] && grep -q 'Records WAV; built without FLAC (libFLAC), Ogg Vorbis (libvorbisenc), Opus (libopusenc), MP3 (LAME)\.' "$work/stdout"; then pass; else fail "-V does not tell the formats (status $status)"; fi
   run --record=13 now.txt out.mp3
   expect "MP3 on Windows" "plor: this plor was built without MP3, so it cannot record in it (see 'plor --version')"$'\n'"$short_usage" 2
   run --record=13 --format=flac now.txt out.wav
@@ -286,6 +286,13 @@ case_composed_exam_is_the_linux_exam() {
   # the command line refuses one name twice.
   run --compose=7 exam.txt --quiz=EXAM.TXT
   expect "quiz over the text" "plor: QUIZ and OUTPUT cannot be the same file"$'\n'"$short_usage" 2
+  # A text sheet works everywhere; this build has no cairo, and says so.
+  run --compose=7 exam.txt --sheet=sheet.txt
+  if [ "$status" = 0 ] && cmp -s "$source_dir/tests/golden/compose-7.sheet" "$work/sheet.txt"; then pass; else
+    fail "composed sheet 7 differs from the golden one (status $status)"; fi
+  run --compose=7 exam.txt --sheet=sheet.pdf
+  if [ "$status" = 2 ] && grep -q 'built without cairo' "$work/stdout"; then pass; else
+    fail "a PDF sheet in a build without cairo is not refused (status $status)"; fi
 }
 
 # Every output against every other by identity, on Windows too: .\name and
