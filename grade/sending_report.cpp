@@ -11,21 +11,6 @@
 namespace plor {
 namespace {
 
-// `value` (0 or more) with `decimals` places.
-void writeFixed(OutputStream& report, double value, int decimals) {
-    std::int64_t scale = 1;
-    for (int place = 0; place < decimals; ++place) scale *= 10;
-    const std::int64_t scaled = std::llround((value > 0 ? value : 0) * static_cast<double>(scale));
-    report.writeNumber(static_cast<std::uint64_t>(scaled / scale), 0);
-    if (decimals == 0) return;
-    report.put('.');
-    std::int64_t fraction = scaled % scale;
-    for (std::int64_t digit = scale / 10; digit > 0; digit /= 10) {
-        report.put(static_cast<char>('0' + fraction / digit));
-        fraction %= digit;
-    }
-}
-
 void writeCount(OutputStream& report, std::int64_t value, int width) {
     report.writeNumber(static_cast<std::uint64_t>(value), width);
 }
@@ -202,6 +187,28 @@ void writeFist(OutputStream& report, const FistReport& fist) {
 }
 
 }  // namespace
+
+void writeFixed(OutputStream& report, double value, int decimals) {
+    std::int64_t scale = 1;
+    for (int place = 0; place < decimals; ++place) scale *= 10;
+    const std::int64_t scaled = std::llround((value > 0 ? value : 0) * static_cast<double>(scale));
+    report.writeNumber(static_cast<std::uint64_t>(scaled / scale), 0);
+    if (decimals == 0) return;
+    report.put('.');
+    std::int64_t fraction = scaled % scale;
+    for (std::int64_t digit = scale / 10; digit > 0; digit /= 10) {
+        report.put(static_cast<char>('0' + fraction / digit));
+        fraction %= digit;
+    }
+}
+
+SessionCopy::Figures sentFiguresOf(const Grading& written, const SendingGrading& sending,
+                                   const GradingRules& rules) {
+    SessionCopy::Figures figures = figuresOf(written, rules);
+    figures.sent = SessionCopy::Figures::Sent{sending.uncorrected(), sending.speed.wpm,
+                                              sending.speed.characterWpm};
+    return figures;
+}
 
 void writeSendingLines(const SendingGrading& sending, OutputStream& report) {
     report.write("\nSending errors: ");

@@ -8,10 +8,20 @@
 #include "grade/grading.hpp"
 #include "grade/grading_rules.hpp"
 #include "grade/sending_test.hpp"
+#include "grade/session_summary.hpp"
 #include "text/output_stream.hpp"
 #include "text/sent_text.hpp"
 
 namespace plor {
+
+/// `value` (0 or more) with `decimals` places, rounded half away from zero
+/// by hand, so that no locale and no platform's printf changes a report.
+void writeFixed(OutputStream& out, double value, int decimals);
+
+/// The figures a session keeps of a keyed copy: its written grading's, its
+/// uncorrected errors and the speeds it was sent at.
+[[nodiscard]] SessionCopy::Figures sentFiguresOf(const Grading& written, const SendingGrading& sending,
+                                                 const GradingRules& rules);
 
 /// The most elements too ambiguous to call that are named one a line; the
 /// rest are counted on one more line.

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "grade/sending_report.hpp"
 #include "text/shown_text.hpp"
 
 namespace plor {
@@ -109,7 +110,7 @@ void writeSessionSummary(const std::vector<SessionCopy>& copies, OutputStream& r
 void writeSummaryCsv(const SessionTest& test, const std::vector<SessionCopy>& copies,
                      OutputStream& csv) {
     csv.write("test,speed,rule,test characters,test slots,copy,solid copy,from slot,errors,wrong,"
-              "missed,extra,answers right,verdict\r\n");
+              "missed,extra,answers right,verdict,uncorrected errors,speed sent,character speed sent\r\n");
     for (const SessionCopy& copy : copies) {
         writeQuoted(csv, test.name);
         csv.put(',');
@@ -133,9 +134,20 @@ void writeSummaryCsv(const SessionTest& test, const std::vector<SessionCopy>& co
             if (f.answersRight) writeNumber(csv, static_cast<std::int64_t>(*f.answersRight), 0);
             csv.put(',');
             csv.write(f.verdict);
+            csv.put(',');
+            if (f.sent) {
+                writeNumber(csv, f.sent->uncorrected, 0);
+                csv.put(',');
+                writeFixed(csv, f.sent->wpm, 1);
+                csv.put(',');
+                writeFixed(csv, f.sent->characterWpm, 1);
+            } else {
+                csv.write(",,");
+            }
         } else {
             csv.write(",,,,,,,,");
             csv.write(NotGraded);
+            csv.write(",,,");
         }
         csv.write("\r\n");
     }
