@@ -54,7 +54,7 @@ SessionCopy::Figures figuresOf(const Grading& grading, const GradingRules& rules
     std::optional<std::size_t> answers;
     if (grading.quiz) answers = grading.quiz->right;
     return {grading.solidCopy, grading.errors, answers,
-            std::string(verdictText(verdictOf(grading, rules)))};
+            std::string(verdictText(verdictOf(grading, rules))), std::nullopt};
 }
 
 void writeCopyHeading(const std::string& name, std::size_t number, std::size_t count,
