@@ -18,9 +18,10 @@ constexpr JobSet ForReport = jobBit(Job::Report);
 constexpr JobSet ForRecord = jobBit(Job::Record);
 constexpr JobSet ForGrade = jobBit(Job::Grade);
 constexpr JobSet ForCompose = jobBit(Job::Compose);
+constexpr JobSet ForDecode = jobBit(Job::Decode);
 // The jobs that read an exam text.
 constexpr JobSet ForEveryText = ForReport | ForRecord | ForGrade;
-constexpr JobSet ForEveryJob = ForEveryText | ForCompose;
+constexpr JobSet ForEveryJob = ForEveryText | ForCompose | ForDecode;
 
 // What an option does to the command being read. False when its value is
 // not valid.
@@ -59,9 +60,11 @@ constexpr Option Options[] = {
          command.record.speed = *speed;
          return true;
      }},
-    {"tone", 0, "HZ is a whole number with 200 <= HZ <= 3000", ForRecord, false,
+    // The tone of a recording, or the one a decoding looks for.
+    {"tone", 0, "HZ is a whole number with 200 <= HZ <= 3000", ForRecord | ForDecode, false,
      [](Command& command, const char* value) {
-         return setNumber(command.record.toneHz, parseToneHz(value));
+         command.decodeToneHz = parseToneHz(value);
+         return setNumber(command.record.toneHz, command.decodeToneHz);
      }},
     {"rate", 0, "HZ is a whole number with 8000 <= HZ <= 96000", ForRecord, false,
      [](Command& command, const char* value) {
@@ -144,6 +147,7 @@ constexpr Option Options[] = {
          command.summary = value;
          return true;
      }},
+    {"decode", 0, nullptr, ForDecode, true, Ignore},
     {"compose", 0, "SEED is a whole number with 0 <= SEED <= 18446744073709551615", ForCompose, true,
      [](Command& command, const char* value) {
          auto seed = compose::parseSeed(value);
@@ -318,7 +322,7 @@ bool Reader::chooseJob() {
         chooser = option;
     }
     if (chooser == nullptr) return true;
-    for (Job job : {Job::Record, Job::Grade, Job::Compose})
+    for (Job job : {Job::Record, Job::Grade, Job::Compose, Job::Decode})
         if (chooser->jobs == jobBit(job)) result_.command.job = job;
     return true;
 }

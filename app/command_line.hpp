@@ -2,6 +2,7 @@
 //
 //   plor [OPTION]... INPUT [OUTPUT]
 //   plor --compose=SEED [OPTION]... OUTPUT
+//   plor --decode [OPTION]... AUDIO [OUTPUT]
 //
 // Options may stand anywhere before `--`, as with GNU tools; with
 // POSIXLY_CORRECT in the environment they end at the first file. A lone `-`
@@ -12,6 +13,7 @@
 // the copies and the destination of the job.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,7 +24,7 @@
 
 namespace plor {
 
-enum class Job { Report, Record, Grade, Compose };
+enum class Job { Report, Record, Grade, Compose, Decode };
 
 /// What the command line asks for, once it has been read without error.
 struct Command {
@@ -44,6 +46,8 @@ struct Command {
     compose::ComposeSettings compose;
     /// Where a composed exam's quiz goes, as typed; null for none.
     const char* quiz = nullptr;
+    /// The tone a decoding looks for its pitch near, when --tone gives one.
+    std::optional<int> decodeToneHz;
 };
 
 /// What reading the command line came to.

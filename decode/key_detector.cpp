@@ -1,0 +1,509 @@
+// The key detector: pitch, baseband, envelope, the two levels and the key
+// states decided under their duration priors.
+#include "decode/key_detector.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstddef>
+#include <limits>
+
+#include "decode/morse_reader.hpp"
+
+namespace plor::decode {
+namespace {
+
+using Complex = std::complex<double>;
+constexpr double Pi = 3.14159265358979323846;
+
+// ---- pitch ----
+
+// An in-place radix-2 FFT of a power-of-two length.
+void fft(std::vector<Complex>& data) {
+    const std::size_t n = data.size();
+    for (std::size_t i = 1, j = 0; i < n; ++i) {
+        std::size_t bit = n >> 1;
+        for (; (j & bit) != 0; bit >>= 1) j ^= bit;
+        j ^= bit;
+        if (i < j) std::swap(data[i], data[j]);
+    }
+    for (std::size_t length = 2; length <= n; length <<= 1) {
+        const double angle = -2 * Pi / static_cast<double>(length);
+        const Complex step(std::cos(angle), std::sin(angle));
+        for (std::size_t start = 0; start < n; start += length) {
+            Complex turn(1, 0);
+            for (std::size_t k = 0; k < length / 2; ++k) {
+                const Complex a = data[start + k];
+                const Complex b = data[start + k + length / 2] * turn;
+                data[start + k] = a + b;
+                data[start + k + length / 2] = a - b;
+                turn *= step;
+            }
+        }
+    }
+}
+
+// The most segments of the spectrum averaged: spread over the whole
+// recording, they see its tone however little of it is keyed.
+constexpr std::size_t MostSpectrumSegments = 512;
+
+struct Pitch {
+    double hz = 0;
+    /// The peak's power over the band's median power, and the least a tone
+    /// needs at this many segments to stand clear of the noise's own peaks.
+    double prominence = 0;
+    double needed = 0;
+};
+
+Pitch findPitch(const Audio& audio, std::optional<int> toneHz) {
+    std::size_t size = 256;
+    while (static_cast<double>(size) < audio.sampleRate / 5.0) size <<= 1;
+    const std::size_t total = audio.samples.size();
+    while (size > 64 && size > total) size >>= 1;
+    Pitch pitch;
+    if (total < size) return pitch;
+    const std::size_t available = total / size;
+    const std::size_t segments = std::min(available * 2 - 1, MostSpectrumSegments);
+    std::vector<double> power(size / 2, 0);
+    std::vector<double> window(size);
+    for (std::size_t k = 0; k < size; ++k)
+        window[k] = 0.5 - 0.5 * std::cos(2 * Pi * static_cast<double>(k) / static_cast<double>(size));
+    std::vector<Complex> data(size);
+    for (std::size_t s = 0; s < segments; ++s) {
+        const std::size_t start = segments == 1 ? 0 : (total - size) * s / (segments - 1);
+        for (std::size_t k = 0; k < size; ++k) data[k] = Complex(audio.samples[start + k] * window[k], 0);
+        fft(data);
+        for (std::size_t k = 0; k < size / 2; ++k) power[k] += std::norm(data[k]);
+    }
+    const double binHz = static_cast<double>(audio.sampleRate) / static_cast<double>(size);
+    double low = LowestSearchedHz, high = HighestSearchedHz;
+    if (toneHz) {
+        low = *toneHz - 50.0;
+        high = *toneHz + 50.0;
+    }
+    high = std::min(high, audio.sampleRate / 2.0 - 2 * binHz);
+    const auto lowBin = static_cast<std::size_t>(std::max(2.0, std::ceil(low / binHz)));
+    const auto highBin = static_cast<std::size_t>(std::max(0.0, std::floor(high / binHz)));
+    if (highBin <= lowBin + 2) return pitch;
+    std::size_t peak = lowBin;
+    for (std::size_t k = lowBin; k <= highBin; ++k)
+        if (power[k] > power[peak]) peak = k;
+    // The peak between bins, from the parabola through the logs of three.
+    const double a = std::log(power[peak - 1] + 1e-30), b = std::log(power[peak] + 1e-30),
+                 c = std::log(power[peak + 1] + 1e-30);
+    const double denominator = a - 2 * b + c;
+    const double offset = denominator < 0 ? std::clamp(0.5 * (a - c) / denominator, -0.5, 0.5) : 0;
+    pitch.hz = (static_cast<double>(peak) + offset) * binHz;
+    // The band's median, over the searched band widened to 200-1500 Hz.
+    const auto medianLow = static_cast<std::size_t>(std::max(2.0, LowestSearchedHz / binHz));
+    const auto medianHigh = std::max(medianLow + 3, std::min(power.size() - 1,
+                                                            static_cast<std::size_t>(HighestSearchedHz / binHz)));
+    std::vector<double> band(power.begin() + static_cast<std::ptrdiff_t>(medianLow),
+                             power.begin() + static_cast<std::ptrdiff_t>(medianHigh));
+    std::nth_element(band.begin(), band.begin() + static_cast<std::ptrdiff_t>(band.size() / 2), band.end());
+    const double median = band[band.size() / 2];
+    const double peakPower = power[peak - 1] + power[peak] + power[peak + 1];
+    pitch.prominence = median > 0 ? peakPower / (3 * median) : (peakPower > 0 ? HUGE_VAL : 0);
+    pitch.needed = 2.0 + 12.0 / std::sqrt(static_cast<double>(segments));
+    return pitch;
+}
+
+// ---- baseband ----
+
+struct Baseband {
+    std::vector<Complex> blocks;
+    double blockSeconds = 0;
+};
+
+// The samples mixed down at `hz` and summed in blocks of `size` samples.
+Baseband mixDown(const Audio& audio, double hz) {
+    Baseband base;
+    const auto size = static_cast<std::size_t>(std::max(1L, std::lround(audio.sampleRate / 1000.0)));
+    base.blockSeconds = static_cast<double>(size) / audio.sampleRate;
+    const double cycle = hz / audio.sampleRate;  // turns a sample
+    std::vector<float> cosines(size), sines(size);
+    for (std::size_t k = 0; k < size; ++k) {
+        const double angle = 2 * Pi * cycle * static_cast<double>(k);
+        cosines[k] = static_cast<float>(std::cos(angle));
+        sines[k] = static_cast<float>(-std::sin(angle));
+    }
+    const std::size_t count = audio.samples.size() / size;
+    base.blocks.resize(count);
+    const std::int16_t* samples = audio.samples.data();
+    for (std::size_t b = 0; b < count; ++b) {
+        float re = 0, im = 0;
+        const std::int16_t* x = samples + b * size;
+        for (std::size_t k = 0; k < size; ++k) {
+            re += static_cast<float>(x[k]) * cosines[k];
+            im += static_cast<float>(x[k]) * sines[k];
+        }
+        // The block's start turned back to the common phase.
+        const double turns = std::fmod(cycle * static_cast<double>(b * size), 1.0);
+        base.blocks[b] = Complex(re, im) * std::polar(1.0, -2 * Pi * turns);
+    }
+    return base;
+}
+
+// The pitch's error, from the phase the baseband turns through in `lag`
+// blocks where it is loud, taken out of the baseband.
+void refinePitch(Baseband& base, double& hz, std::size_t lag) {
+    const std::vector<Complex>& z = base.blocks;
+    if (z.size() <= lag) return;
+    Complex turn(0, 0);
+    for (std::size_t b = lag; b < z.size(); ++b) turn += z[b] * std::conj(z[b - lag]);
+    if (std::abs(turn) == 0) return;
+    const double error = std::arg(turn) / (2 * Pi * base.blockSeconds * static_cast<double>(lag));
+    hz += error;
+    for (std::size_t b = 0; b < z.size(); ++b)
+        base.blocks[b] *= std::polar(1.0, -2 * Pi * std::fmod(error * base.blockSeconds * static_cast<double>(b), 1.0));
+}
+
+// ---- envelope and levels ----
+
+// The magnitude of the baseband summed over `length` blocks centred on each
+// block: the matched filter of an element that long.
+std::vector<double> envelope(const Baseband& base, std::size_t length) {
+    const std::vector<Complex>& z = base.blocks;
+    const std::size_t n = z.size();
+    std::vector<Complex> sum(n + 1);
+    for (std::size_t b = 0; b < n; ++b) sum[b + 1] = sum[b] + z[b];
+    std::vector<double> out(n);
+    const std::size_t half = length / 2;
+    for (std::size_t b = 0; b < n; ++b) {
+        const std::size_t begin = b >= half ? b - half : 0;
+        const std::size_t end = std::min(n, begin + length);
+        out[b] = std::abs(sum[end] - sum[begin]) / static_cast<double>(length);
+    }
+    return out;
+}
+
+struct Levels {
+    double low = 0;
+    double high = 0;
+    double lowSpread = 0;
+    double highSpread = 0;
+};
+
+// Two means of the values by Lloyd's iterations, from a low and a high
+// percentile, with each class's spread.
+Levels twoLevels(const double* values, std::size_t n, Levels start) {
+    Levels levels = start;
+    for (int round = 0; round < 20; ++round) {
+        const double middle = (levels.low + levels.high) / 2;
+        double lowSum = 0, highSum = 0, lowSquares = 0, highSquares = 0;
+        std::size_t lowCount = 0, highCount = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const double v = values[i];
+            if (v < middle) {
+                lowSum += v;
+                lowSquares += v * v;
+                ++lowCount;
+            } else {
+                highSum += v;
+                highSquares += v * v;
+                ++highCount;
+            }
+        }
+        if (lowCount == 0 || highCount == 0) break;
+        levels.low = lowSum / static_cast<double>(lowCount);
+        levels.high = highSum / static_cast<double>(highCount);
+        levels.lowSpread = std::sqrt(std::max(0.0, lowSquares / static_cast<double>(lowCount) - levels.low * levels.low));
+        levels.highSpread = std::sqrt(std::max(0.0, highSquares / static_cast<double>(highCount) - levels.high * levels.high));
+    }
+    return levels;
+}
+
+Levels globalLevels(const std::vector<double>& values) {
+    std::vector<double> sorted(values);
+    std::sort(sorted.begin(), sorted.end());
+    Levels start;
+    start.low = sorted[sorted.size() / 5];
+    start.high = sorted[sorted.size() - 1 - sorted.size() / 50];
+    return twoLevels(values.data(), values.size(), start);
+}
+
+// The levels learnt in stretches of the recording, so that fading moves
+// them, as a midpoint a block; a stretch with too few blocks keyed keeps
+// the whole recording's levels.
+std::vector<double> localMidpoints(const std::vector<double>& values, const Levels& global, std::size_t stretch) {
+    const std::size_t n = values.size();
+    std::vector<double> middle(n, (global.low + global.high) / 2);
+    if (n < 2 * stretch) return middle;
+    const std::size_t hop = stretch / 2;
+    std::vector<double> centres, midpoints;
+    for (std::size_t begin = 0; begin + stretch <= n; begin += hop) {
+        const Levels local = twoLevels(values.data() + begin, stretch, global);
+        std::size_t keyed = 0;
+        const double split = (local.low + local.high) / 2;
+        for (std::size_t i = begin; i < begin + stretch; ++i) keyed += values[i] >= split ? 1 : 0;
+        const bool trusted = keyed * 20 >= stretch && local.high > 2 * local.low &&
+                             local.high > 0.3 * global.high;
+        centres.push_back(static_cast<double>(begin) + static_cast<double>(stretch) / 2);
+        midpoints.push_back(trusted ? split : (global.low + global.high) / 2);
+    }
+    for (std::size_t b = 0, at = 0; b < n; ++b) {
+        const double x = static_cast<double>(b);
+        while (at + 1 < centres.size() && centres[at + 1] < x) ++at;
+        if (x <= centres.front()) middle[b] = midpoints.front();
+        else if (at + 1 >= centres.size()) middle[b] = midpoints.back();
+        else {
+            const double t = (x - centres[at]) / (centres[at + 1] - centres[at]);
+            middle[b] = midpoints[at] + t * (midpoints[at + 1] - midpoints[at]);
+        }
+    }
+    return middle;
+}
+
+// The timeline of a bare threshold at the midpoints: the first reading,
+// whose dits, dahs and gaps give the model its priors.
+std::vector<KeySpan> thresholdTimeline(const std::vector<double>& values, const std::vector<double>& middle,
+                                       double blockSeconds) {
+    std::vector<KeySpan> timeline;
+    std::size_t start = 0;
+    bool down = values.empty() ? false : values[0] >= middle[0];
+    for (std::size_t b = 1; b <= values.size(); ++b) {
+        const bool now = b < values.size() ? values[b] >= middle[b] : !down;
+        if (now == down) continue;
+        timeline.push_back(KeySpan{static_cast<double>(start) * blockSeconds,
+                                   static_cast<double>(b - start) * blockSeconds, down});
+        start = b;
+        down = now;
+    }
+    return timeline;
+}
+
+// ---- the key's states under duration priors ----
+
+// Log densities of durations in units, tabulated in steps of 1/Resolution
+// unit: a mixture of log-normal peaks at the lengths learnt, over a floor
+// that lets any length through at a price.
+constexpr double Resolution = 50;
+
+struct DurationPrior {
+    std::vector<double> logDensity;  // by round(units * Resolution)
+    double tail = 0;                 // beyond the table
+
+    double at(double units) const {
+        const auto index = static_cast<std::size_t>(std::lround(units * Resolution));
+        return index < logDensity.size() ? logDensity[index] : tail;
+    }
+};
+
+struct Peak {
+    double units;
+    double weight;
+};
+
+DurationPrior makePrior(const std::vector<Peak>& peaks, double spread, double most, double floor, double tail) {
+    DurationPrior prior;
+    prior.logDensity.resize(static_cast<std::size_t>(most * Resolution) + 1);
+    for (std::size_t i = 0; i < prior.logDensity.size(); ++i) {
+        const double units = std::max(static_cast<double>(i) / Resolution, 0.5 / Resolution);
+        double density = floor;
+        for (const Peak& peak : peaks) {
+            const double z = (std::log(units) - std::log(peak.units)) / spread;
+            density += peak.weight * std::exp(-0.5 * z * z) / (spread * std::sqrt(2 * Pi) * units);
+        }
+        prior.logDensity[i] = std::log(density);
+    }
+    prior.tail = tail;
+    return prior;
+}
+
+// The segmentation of the frames into marks and gaps, alternating, that
+// scores best: each frame's evidence (`evidence[t]`, the log-likelihood
+// ratio of key down over key up) summed over the marks, and each
+// segment's prior by its length against the local unit `unitFrames[t]`.
+// Segments longer than `most` frames cost the prior's tail.
+std::vector<KeySpan> decideKey(const std::vector<double>& evidence, const std::vector<double>& unitFrames,
+                               const DurationPrior& markPrior, const DurationPrior& gapPrior, std::size_t most,
+                               double frameSeconds) {
+    const std::size_t n = evidence.size();
+    std::vector<double> cumulative(n + 1, 0);
+    for (std::size_t t = 0; t < n; ++t) cumulative[t + 1] = cumulative[t] + evidence[t];
+    constexpr double Never = -std::numeric_limits<double>::infinity();
+    // best[s][t]: the best score of frames [0, t) ending with a segment of
+    // state s (0 gap, 1 mark) that ends at t; length[s][t] its length.
+    std::vector<double> best[2] = {std::vector<double>(n + 1, Never), std::vector<double>(n + 1, Never)};
+    std::vector<std::uint32_t> length[2] = {std::vector<std::uint32_t>(n + 1, 0), std::vector<std::uint32_t>(n + 1, 0)};
+    best[0][0] = 0;
+    best[1][0] = 0;
+    // The best start beyond `most` frames back, for the tail: the running
+    // maximum of best[other][s] - the state's sum up to s.
+    double farBest[2] = {Never, Never};
+    std::size_t farStart[2] = {0, 0};
+    for (std::size_t t = 1; t <= n; ++t) {
+        if (t > most) {
+            const std::size_t s = t - most - 1;
+            for (int state = 0; state < 2; ++state) {
+                const double sign = state == 1 ? 1 : -1;
+                const double value = best[1 - state][s] - sign * cumulative[s];
+                if (value > farBest[state]) {
+                    farBest[state] = value;
+                    farStart[state] = s;
+                }
+            }
+        }
+        for (int state = 0; state < 2; ++state) {
+            const DurationPrior& prior = state == 1 ? markPrior : gapPrior;
+            const double sign = state == 1 ? 1 : -1;
+            const std::vector<double>& before = best[1 - state];
+            double top = Never;
+            std::size_t topLength = 0;
+            const std::size_t shortest = std::min(t, most);
+            for (std::size_t d = 1; d <= shortest; ++d) {
+                const std::size_t s = t - d;
+                if (before[s] == Never) continue;
+                const double score = before[s] + sign * (cumulative[t] - cumulative[s]) +
+                                     prior.at(static_cast<double>(d) / unitFrames[s]);
+                if (score > top) {
+                    top = score;
+                    topLength = d;
+                }
+            }
+            if (farBest[state] != Never) {
+                const double score = farBest[state] + sign * cumulative[t] + prior.tail;
+                if (score > top) {
+                    top = score;
+                    topLength = t - farStart[state];
+                }
+            }
+            best[state][t] = top;
+            length[state][t] = static_cast<std::uint32_t>(topLength);
+        }
+    }
+    std::vector<KeySpan> timeline;
+    int state = best[1][n] > best[0][n] ? 1 : 0;
+    for (std::size_t t = n; t > 0;) {
+        const std::size_t d = std::max<std::size_t>(1, length[state][t]);
+        timeline.push_back(KeySpan{static_cast<double>(t - d) * frameSeconds, static_cast<double>(d) * frameSeconds,
+                                   state == 1});
+        t -= d;
+        state = 1 - state;
+    }
+    std::reverse(timeline.begin(), timeline.end());
+    return timeline;
+}
+
+// A key timeline without marks too long to be Morse: a tone held for more
+// than this many seconds is a carrier, not a sending.
+constexpr double LongestMarkSeconds = 4.0;
+
+bool holdsMorse(const std::vector<KeySpan>& timeline) {
+    std::size_t marks = 0;
+    for (const KeySpan& span : timeline) {
+        if (!span.down) continue;
+        if (span.length > LongestMarkSeconds) return false;
+        ++marks;
+    }
+    return marks > 0;
+}
+
+}  // namespace
+
+DetectedKey detectKey(const Audio& audio, std::optional<int> toneHz) {
+    DetectedKey key;
+    if (audio.sampleRate <= 0 || audio.samples.empty()) return key;
+    const Pitch pitch = findPitch(audio, toneHz);
+    if (pitch.hz <= 0 || pitch.prominence < pitch.needed) return key;
+    double hz = pitch.hz;
+    Baseband base = mixDown(audio, hz);
+    if (base.blocks.size() < 16) return key;
+    refinePitch(base, hz, 1);
+    refinePitch(base, hz, 8);
+    key.toneHz = hz;
+    const double T = base.blockSeconds;
+
+    // The first reading, with a filter of 10 ms, then again with one of half
+    // the unit it found.
+    std::vector<KeySpan> first;
+    double unitSeconds = 0.01;
+    Levels levels;
+    for (int round = 0; round < 2; ++round) {
+        const auto filter = static_cast<std::size_t>(std::max(1.0, std::round(unitSeconds * (round == 0 ? 1.0 : 0.5) / T)));
+        const std::vector<double> values = envelope(base, filter);
+        levels = globalLevels(values);
+        // The squelch: a key-down level that stands clear of the key-up one.
+        if (!(levels.high > 2.0 * levels.low) || levels.high <= 0) return key;
+        const auto stretch = static_cast<std::size_t>(std::max(3.0, 40 * unitSeconds) / T);
+        first = thresholdTimeline(values, localMidpoints(values, levels, stretch), T);
+        if (!holdsMorse(first)) return key;
+        const Decoding reading = readTimeline(first, hz);
+        if (!reading.found) return key;
+        unitSeconds = std::clamp(reading.timing.unitSeconds, 0.012, 1.5);
+    }
+
+    // The model: frames of about a tenth of a unit, each frame's evidence
+    // from the levels of a filter of 0.6 unit, and the priors from the
+    // second reading.
+    const Decoding reading = readTimeline(first, hz);
+    const auto filter = static_cast<std::size_t>(std::max(1.0, std::round(0.6 * unitSeconds / T)));
+    const std::vector<double> values = envelope(base, filter);
+    const auto stretch = static_cast<std::size_t>(std::max(3.0, 40 * unitSeconds) / T);
+    const std::vector<double> middle = localMidpoints(values, levels, stretch);
+    const auto frameBlocks = static_cast<std::size_t>(std::max(1.0, std::floor(unitSeconds / 10 / T)));
+    const double frameSeconds = static_cast<double>(frameBlocks) * T;
+    const std::size_t frames = values.size() / frameBlocks;
+    // Each frame's log-likelihood ratio from two Gaussians about the local
+    // levels, scaled by the frames one filter's length spans, since their
+    // values are not independent.
+    const double spreadHigh = std::max(levels.highSpread, 1e-9 + 0.05 * levels.high);
+    const double spreadLow = std::max(levels.lowSpread, 1e-9 + 0.05 * levels.high);
+    const double independent = std::min(1.0, static_cast<double>(frameBlocks) / static_cast<double>(filter));
+    std::vector<double> evidence(frames);
+    for (std::size_t t = 0; t < frames; ++t) {
+        double value = 0, mid = 0;
+        for (std::size_t k = 0; k < frameBlocks; ++k) {
+            value += values[t * frameBlocks + k];
+            mid += middle[t * frameBlocks + k];
+        }
+        value /= static_cast<double>(frameBlocks);
+        mid /= static_cast<double>(frameBlocks);
+        // The local levels, about the local midpoint with the global gap.
+        const double half = (levels.high - levels.low) / 2 * (mid / ((levels.high + levels.low) / 2));
+        const double high = mid + half, low = std::max(0.0, mid - half);
+        const double zHigh = (value - high) / spreadHigh, zLow = (value - low) / spreadLow;
+        const double ratio = -0.5 * zHigh * zHigh + 0.5 * zLow * zLow - std::log(spreadHigh / spreadLow);
+        evidence[t] = independent * std::clamp(ratio, -30.0, 30.0);
+    }
+    // The local unit in frames, from the elements of the second reading.
+    std::vector<double> unitFrames(frames + 1, unitSeconds / frameSeconds);
+    {
+        std::size_t at = 0;
+        const std::vector<Element>& elements = reading.elements;
+        for (std::size_t t = 0; t <= frames && !elements.empty(); ++t) {
+            const double time = static_cast<double>(t) * frameSeconds;
+            while (at + 1 < elements.size() && elements[at + 1].start <= time) ++at;
+            const Element& e = elements[at];
+            if (e.units > 0) unitFrames[t] = e.length / e.units / frameSeconds;
+        }
+    }
+    const Timing& timing = reading.timing;
+    const double dah = std::clamp(timing.dahRatio, 2.0, 6.0) * timing.weight * 2;
+    const double dit = timing.weight * 2;
+    const DurationPrior markPrior = makePrior({{dit, 0.55}, {dah, 0.45}}, 0.25, dah * 2 + 2, 1e-3, std::log(1e-4));
+    const double characterGap = std::max(2.0, timing.characterGapUnits > 0 ? timing.characterGapUnits : 3.0);
+    const double wordGap = std::max(characterGap * 1.5, timing.wordGapUnits > 0 ? timing.wordGapUnits : 7.0);
+    const double elementGap = std::max(0.3, timing.elementGapUnits > 0 ? timing.elementGapUnits : 1.0);
+    const DurationPrior gapPrior = makePrior({{elementGap, 0.6}, {characterGap, 0.3}, {wordGap, 0.1}}, 0.3,
+                                             characterGap * 2 + 2, 1e-3, std::log(0.1 / wordGap));
+    double largestUnit = 0;
+    for (double u : unitFrames) largestUnit = std::max(largestUnit, u);
+    const auto most = static_cast<std::size_t>(std::ceil(largestUnit * (characterGap * 2 + 2)));
+    std::vector<KeySpan> decided = decideKey(evidence, unitFrames, markPrior, gapPrior, most, frameSeconds);
+    if (!holdsMorse(decided)) return key;
+    key.timeline = std::move(decided);
+    return key;
+}
+
+Decoding decodeAudio(const Audio& audio, std::optional<int> toneHz) {
+    DetectedKey key = detectKey(audio, toneHz);
+    if (key.timeline.empty()) {
+        Decoding none;
+        none.toneHz = key.toneHz;
+        return none;
+    }
+    return readTimeline(std::move(key.timeline), key.toneHz);
+}
+
+}  // namespace plor::decode
