@@ -157,7 +157,7 @@ case_options() {
   run --bogus now.txt
   expect "unknown option" "plor: unrecognized option '--bogus'"$'\n'"$short_usage" 2
   run --tone=800 now.txt out.txt
-  expect "--tone without --record" "plor: '--tone' needs '--record'"$'\n'"$short_usage" 2
+  expect "--tone without --record" "plor: '--tone' needs '--record' or '--decode'"$'\n'"$short_usage" 2
 }
 
 case_standard_streams() {
