@@ -235,7 +235,7 @@ std::vector<double> localMidpoints(const std::vector<double>& values, const Leve
         const Levels local = twoLevels(values.data() + begin, stretch, global);
         std::size_t keyed = 0;
         const double split = (local.low + local.high) / 2;
-        for (std::size_t i = begin; i < begin + stretch; ++i) keyed += values[i] >= split ? 1 : 0;
+        for (std::size_t i = begin; i < begin + stretch; ++i) keyed += values[i] >= split ? 1U : 0U;
         const bool trusted = keyed * 20 >= stretch && local.high > 2 * local.low &&
                              local.high > 0.3 * global.high;
         centres.push_back(static_cast<double>(begin) + static_cast<double>(stretch) / 2);
@@ -257,7 +257,7 @@ std::vector<double> localMidpoints(const std::vector<double>& values, const Leve
 // The timeline of a bare threshold at the midpoints: the first reading,
 // whose dits, dahs and gaps give the model its priors.
 std::vector<KeySpan> thresholdTimeline(const std::vector<double>& values, const std::vector<double>& middle,
-                                       double blockSeconds) {
+                                       double blockSeconds, double shortest) {
     std::vector<KeySpan> timeline;
     std::size_t start = 0;
     bool down = values.empty() ? false : values[0] >= middle[0];
@@ -269,7 +269,27 @@ std::vector<KeySpan> thresholdTimeline(const std::vector<double>& values, const 
         start = b;
         down = now;
     }
-    return timeline;
+    // A span shorter than half the filter is a blip of noise or a dip: it
+    // is joined to the spans either side.
+    std::vector<KeySpan> joined;
+    for (const KeySpan& span : timeline) {
+        if (!joined.empty() && (span.length < shortest || joined.back().down == span.down)) {
+            joined.back().length = span.start + span.length - joined.back().start;
+            continue;
+        }
+        if (!joined.empty() && joined.back().length < shortest && joined.size() >= 2) {
+            // The short one before is taken into the one before it.
+            const KeySpan shortSpan = joined.back();
+            joined.pop_back();
+            joined.back().length = shortSpan.start + shortSpan.length - joined.back().start;
+            if (joined.back().down == span.down) {
+                joined.back().length = span.start + span.length - joined.back().start;
+                continue;
+            }
+        }
+        joined.push_back(span);
+    }
+    return joined;
 }
 
 // ---- the key's states under duration priors ----
@@ -278,6 +298,12 @@ std::vector<KeySpan> thresholdTimeline(const std::vector<double>& values, const 
 // unit: a mixture of log-normal peaks at the lengths learnt, over a floor
 // that lets any length through at a price.
 constexpr double Resolution = 50;
+
+// The spreads of the priors' peaks on a log scale: about the spread of a
+// hand's elements and gaps, narrower than a third of the way from one kind
+// to the next.
+constexpr double MarkSpread = 0.15;
+constexpr double GapSpread = 0.15;
 
 struct DurationPrior {
     std::vector<double> logDensity;  // by round(units * Resolution)
@@ -310,17 +336,47 @@ DurationPrior makePrior(const std::vector<Peak>& peaks, double spread, double mo
     return prior;
 }
 
+// log I0(x), the Bessel function's log, within 1e-3 from its two ends.
+double logBesselI0(double x) {
+    if (x < 3.75) {
+        const double y = (x / 3.75) * (x / 3.75);
+        return std::log(1 + y * (3.5156229 + y * (3.0899424 + y * (1.2067492 + y * (0.2659732 + y * (0.0360768 + y * 0.0045813))))));
+    }
+    return x - 0.5 * std::log(2 * Pi * x) + std::log1p(1 / (8 * x));
+}
+
+// What the segmentation knows of each frame: the baseband summed over it,
+// and the local key-down amplitude and noise variance of a block.
+struct FrameModel {
+    std::vector<Complex> sums;   // prefix sums: sums[t] is frames [0, t)
+    std::vector<double> amplitude;
+    std::vector<double> noise;
+    std::size_t frameBlocks = 1;
+};
+
+// The log-likelihood ratio of a mark over frames [s, t) against a gap: the
+// tone of the local amplitude, of any phase, summed coherently over the
+// segment, the matched filter of exactly that mark.
+// What a mark costs beyond its prior: the model counts no characters, and
+// without it a blip of noise that splits the gap between two characters into
+// two gaps inside one would cost nothing but its length's prior.
+constexpr double MarkPenalty = 5;
+
+double markEvidence(const FrameModel& model, std::size_t s, std::size_t t) {
+    const double a = model.amplitude[s], v = model.noise[s];
+    const double blocks = static_cast<double>((t - s) * model.frameBlocks);
+    const double sum = std::abs(model.sums[t] - model.sums[s]);
+    return -blocks * a * a / v + logBesselI0(2 * a * sum / v);
+}
+
 // The segmentation of the frames into marks and gaps, alternating, that
-// scores best: each frame's evidence (`evidence[t]`, the log-likelihood
-// ratio of key down over key up) summed over the marks, and each
-// segment's prior by its length against the local unit `unitFrames[t]`.
-// Segments longer than `most` frames cost the prior's tail.
-std::vector<KeySpan> decideKey(const std::vector<double>& evidence, const std::vector<double>& unitFrames,
-                               const DurationPrior& markPrior, const DurationPrior& gapPrior, std::size_t most,
-                               double frameSeconds) {
-    const std::size_t n = evidence.size();
-    std::vector<double> cumulative(n + 1, 0);
-    for (std::size_t t = 0; t < n; ++t) cumulative[t + 1] = cumulative[t] + evidence[t];
+// scores best: each mark's evidence and each segment's prior by its length
+// against the local unit `unitFrames[t]`. A mark is at most `mostMark`
+// frames; a gap longer than `mostGap` costs the prior's tail.
+std::vector<KeySpan> decideKey(const FrameModel& model, const std::vector<double>& unitFrames,
+                               const DurationPrior& markPrior, const DurationPrior& gapPrior, std::size_t mostMark,
+                               std::size_t mostGap, double frameSeconds) {
+    const std::size_t n = model.sums.size() - 1;
     constexpr double Never = -std::numeric_limits<double>::infinity();
     // best[s][t]: the best score of frames [0, t) ending with a segment of
     // state s (0 gap, 1 mark) that ends at t; length[s][t] its length.
@@ -328,49 +384,51 @@ std::vector<KeySpan> decideKey(const std::vector<double>& evidence, const std::v
     std::vector<std::uint32_t> length[2] = {std::vector<std::uint32_t>(n + 1, 0), std::vector<std::uint32_t>(n + 1, 0)};
     best[0][0] = 0;
     best[1][0] = 0;
-    // The best start beyond `most` frames back, for the tail: the running
-    // maximum of best[other][s] - the state's sum up to s.
-    double farBest[2] = {Never, Never};
-    std::size_t farStart[2] = {0, 0};
+    std::vector<double> perUnit(n + 1);
+    for (std::size_t t = 0; t <= n; ++t) perUnit[t] = 1 / unitFrames[t];
+    // The best start of a gap beyond `mostGap` frames back, for the tail.
+    double farBest = Never;
+    std::size_t farStart = 0;
     for (std::size_t t = 1; t <= n; ++t) {
-        if (t > most) {
-            const std::size_t s = t - most - 1;
-            for (int state = 0; state < 2; ++state) {
-                const double sign = state == 1 ? 1 : -1;
-                const double value = best[1 - state][s] - sign * cumulative[s];
-                if (value > farBest[state]) {
-                    farBest[state] = value;
-                    farStart[state] = s;
-                }
+        if (t > mostGap) {
+            const std::size_t s = t - mostGap - 1;
+            if (best[1][s] > farBest) {
+                farBest = best[1][s];
+                farStart = s;
             }
         }
-        for (int state = 0; state < 2; ++state) {
-            const DurationPrior& prior = state == 1 ? markPrior : gapPrior;
-            const double sign = state == 1 ? 1 : -1;
-            const std::vector<double>& before = best[1 - state];
-            double top = Never;
-            std::size_t topLength = 0;
-            const std::size_t shortest = std::min(t, most);
-            for (std::size_t d = 1; d <= shortest; ++d) {
-                const std::size_t s = t - d;
-                if (before[s] == Never) continue;
-                const double score = before[s] + sign * (cumulative[t] - cumulative[s]) +
-                                     prior.at(static_cast<double>(d) / unitFrames[s]);
-                if (score > top) {
-                    top = score;
-                    topLength = d;
-                }
+        // A gap: no evidence, its prior alone.
+        double top = Never;
+        std::size_t topLength = 0;
+        for (std::size_t d = 1; d <= std::min(t, mostGap); ++d) {
+            const std::size_t s = t - d;
+            if (best[1][s] == Never) continue;
+            const double score = best[1][s] + gapPrior.at(static_cast<double>(d) * perUnit[s]);
+            if (score > top) {
+                top = score;
+                topLength = d;
             }
-            if (farBest[state] != Never) {
-                const double score = farBest[state] + sign * cumulative[t] + prior.tail;
-                if (score > top) {
-                    top = score;
-                    topLength = t - farStart[state];
-                }
-            }
-            best[state][t] = top;
-            length[state][t] = static_cast<std::uint32_t>(topLength);
         }
+        if (farBest != Never && farBest + gapPrior.tail > top) {
+            top = farBest + gapPrior.tail;
+            topLength = t - farStart;
+        }
+        best[0][t] = top;
+        length[0][t] = static_cast<std::uint32_t>(topLength);
+        // A mark: its evidence and its prior.
+        top = Never;
+        topLength = 0;
+        for (std::size_t d = 1; d <= std::min(t, mostMark); ++d) {
+            const std::size_t s = t - d;
+            if (best[0][s] == Never) continue;
+            const double score = best[0][s] + markEvidence(model, s, t) + markPrior.at(static_cast<double>(d) * perUnit[s]) - MarkPenalty;
+            if (score > top) {
+                top = score;
+                topLength = d;
+            }
+        }
+        best[1][t] = top;
+        length[1][t] = static_cast<std::uint32_t>(topLength);
     }
     std::vector<KeySpan> timeline;
     int state = best[1][n] > best[0][n] ? 1 : 0;
@@ -414,57 +472,87 @@ DetectedKey detectKey(const Audio& audio, std::optional<int> toneHz) {
     key.toneHz = hz;
     const double T = base.blockSeconds;
 
-    // The first reading, with a filter of 10 ms, then again with one of half
-    // the unit it found.
+    // The first reading, with a filter of 40 ms, then again with one of half
+    // the unit each reading finds, until the unit settles.
     std::vector<KeySpan> first;
-    double unitSeconds = 0.01;
+    double unitSeconds = 0.04;
     Levels levels;
-    for (int round = 0; round < 2; ++round) {
-        const auto filter = static_cast<std::size_t>(std::max(1.0, std::round(unitSeconds * (round == 0 ? 1.0 : 0.5) / T)));
+    for (int round = 0; round < 4; ++round) {
+        const auto filter = static_cast<std::size_t>(std::max(1.0, std::round((round == 0 ? 1.0 : 0.5) * unitSeconds / T)));
         const std::vector<double> values = envelope(base, filter);
         levels = globalLevels(values);
         // The squelch: a key-down level that stands clear of the key-up one.
         if (!(levels.high > 2.0 * levels.low) || levels.high <= 0) return key;
         const auto stretch = static_cast<std::size_t>(std::max(3.0, 40 * unitSeconds) / T);
-        first = thresholdTimeline(values, localMidpoints(values, levels, stretch), T);
+        first = thresholdTimeline(values, localMidpoints(values, levels, stretch), T, static_cast<double>(filter) * T / 2);
         if (!holdsMorse(first)) return key;
         const Decoding reading = readTimeline(first, hz);
         if (!reading.found) return key;
-        unitSeconds = std::clamp(reading.timing.unitSeconds, 0.012, 1.5);
+        const double found = std::clamp(reading.timing.unitSeconds, 0.012, 1.5);
+        const bool settled = round > 0 && std::fabs(found - unitSeconds) < 0.05 * unitSeconds;
+        unitSeconds = found;
+        if (settled) break;
     }
 
-    // The model: frames of about a tenth of a unit, each frame's evidence
-    // from the levels of a filter of 0.6 unit, and the priors from the
-    // second reading.
+    // The model: frames of about a tenth of a unit; the key-down amplitude
+    // and the noise of a block learnt in stretches of the recording from
+    // the blocks the first reading put well inside its marks and its gaps.
     const Decoding reading = readTimeline(first, hz);
-    const auto filter = static_cast<std::size_t>(std::max(1.0, std::round(0.6 * unitSeconds / T)));
-    const std::vector<double> values = envelope(base, filter);
-    const auto stretch = static_cast<std::size_t>(std::max(3.0, 40 * unitSeconds) / T);
-    const std::vector<double> middle = localMidpoints(values, levels, stretch);
     const auto frameBlocks = static_cast<std::size_t>(std::max(1.0, std::floor(unitSeconds / 10 / T)));
     const double frameSeconds = static_cast<double>(frameBlocks) * T;
-    const std::size_t frames = values.size() / frameBlocks;
-    // Each frame's log-likelihood ratio from two Gaussians about the local
-    // levels, scaled by the frames one filter's length spans, since their
-    // values are not independent.
-    const double spreadHigh = std::max(levels.highSpread, 1e-9 + 0.05 * levels.high);
-    const double spreadLow = std::max(levels.lowSpread, 1e-9 + 0.05 * levels.high);
-    const double independent = std::min(1.0, static_cast<double>(frameBlocks) / static_cast<double>(filter));
-    std::vector<double> evidence(frames);
+    const std::size_t frames = base.blocks.size() / frameBlocks;
+    FrameModel model;
+    model.frameBlocks = frameBlocks;
+    model.sums.assign(frames + 1, Complex(0, 0));
     for (std::size_t t = 0; t < frames; ++t) {
-        double value = 0, mid = 0;
-        for (std::size_t k = 0; k < frameBlocks; ++k) {
-            value += values[t * frameBlocks + k];
-            mid += middle[t * frameBlocks + k];
+        Complex sum(0, 0);
+        for (std::size_t k = 0; k < frameBlocks; ++k) sum += base.blocks[t * frameBlocks + k];
+        model.sums[t + 1] = model.sums[t] + sum;
+    }
+    {
+        // Each block's power, and whether the first reading has it inside a
+        // mark (1), inside a gap (0) or near an edge (-1).
+        const std::size_t blocks = frames * frameBlocks;
+        std::vector<signed char> inside(blocks, -1);
+        const double margin = 0.3 * unitSeconds;
+        for (const KeySpan& span : first) {
+            const double from = span.start + margin, to = span.start + span.length - margin;
+            if (to <= from) continue;
+            const auto begin = static_cast<std::size_t>(std::max(0.0, from / T));
+            const auto end = std::min(blocks, static_cast<std::size_t>(to / T));
+            for (std::size_t b = begin; b < end; ++b) inside[b] = span.down ? 1 : 0;
         }
-        value /= static_cast<double>(frameBlocks);
-        mid /= static_cast<double>(frameBlocks);
-        // The local levels, about the local midpoint with the global gap.
-        const double half = (levels.high - levels.low) / 2 * (mid / ((levels.high + levels.low) / 2));
-        const double high = mid + half, low = std::max(0.0, mid - half);
-        const double zHigh = (value - high) / spreadHigh, zLow = (value - low) / spreadLow;
-        const double ratio = -0.5 * zHigh * zHigh + 0.5 * zLow * zLow - std::log(spreadHigh / spreadLow);
-        evidence[t] = independent * std::clamp(ratio, -30.0, 30.0);
+        const std::size_t stretchFrames = std::max<std::size_t>(1, static_cast<std::size_t>(std::max(3.0, 40 * unitSeconds) / frameSeconds));
+        double power[2] = {0, 0};
+        std::size_t count[2] = {0, 0};
+        for (std::size_t b = 0; b < blocks; ++b)
+            if (inside[b] >= 0) {
+                power[inside[b]] += std::norm(base.blocks[b]);
+                ++count[inside[b]];
+            }
+        const double globalNoise = count[0] > 0 ? power[0] / static_cast<double>(count[0]) : 1;
+        const double globalAmplitude = std::sqrt(std::max(1e-9 * globalNoise, (count[1] > 0 ? power[1] / static_cast<double>(count[1]) : 0) - globalNoise));
+        model.amplitude.assign(frames + 1, globalAmplitude);
+        model.noise.assign(frames + 1, std::max(globalNoise, 1e-12));
+        const std::size_t hop = std::max<std::size_t>(1, stretchFrames / 2);
+        for (std::size_t begin = 0; begin < frames; begin += hop) {
+            const std::size_t end = std::min(frames, begin + stretchFrames);
+            double p[2] = {0, 0};
+            std::size_t c[2] = {0, 0};
+            for (std::size_t b = begin * frameBlocks; b < end * frameBlocks; ++b)
+                if (inside[b] >= 0) {
+                    p[inside[b]] += std::norm(base.blocks[b]);
+                    ++c[inside[b]];
+                }
+            const double noise = c[0] * 10 >= (end - begin) * frameBlocks ? p[0] / static_cast<double>(c[0]) : globalNoise;
+            const double keyed = c[1] * 20 >= (end - begin) * frameBlocks ? p[1] / static_cast<double>(c[1]) - noise : globalAmplitude * globalAmplitude;
+            const double amplitude = std::sqrt(std::max(keyed, 0.01 * globalAmplitude * globalAmplitude));
+            const std::size_t from = begin + (end - begin) / 4, to = std::min(frames + 1, begin + (end - begin) * 3 / 4 + hop);
+            for (std::size_t t = begin == 0 ? 0 : from; t < (end == frames ? frames + 1 : to); ++t) {
+                model.amplitude[t] = amplitude;
+                model.noise[t] = std::max(noise, 1e-12);
+            }
+        }
     }
     // The local unit in frames, from the elements of the second reading.
     std::vector<double> unitFrames(frames + 1, unitSeconds / frameSeconds);
@@ -481,16 +569,17 @@ DetectedKey detectKey(const Audio& audio, std::optional<int> toneHz) {
     const Timing& timing = reading.timing;
     const double dah = std::clamp(timing.dahRatio, 2.0, 6.0) * timing.weight * 2;
     const double dit = timing.weight * 2;
-    const DurationPrior markPrior = makePrior({{dit, 0.55}, {dah, 0.45}}, 0.25, dah * 2 + 2, 1e-3, std::log(1e-4));
+    const DurationPrior markPrior = makePrior({{dit, 0.55}, {dah, 0.45}}, MarkSpread, dah * 2 + 2, 1e-3, std::log(1e-4));
     const double characterGap = std::max(2.0, timing.characterGapUnits > 0 ? timing.characterGapUnits : 3.0);
     const double wordGap = std::max(characterGap * 1.5, timing.wordGapUnits > 0 ? timing.wordGapUnits : 7.0);
     const double elementGap = std::max(0.3, timing.elementGapUnits > 0 ? timing.elementGapUnits : 1.0);
-    const DurationPrior gapPrior = makePrior({{elementGap, 0.6}, {characterGap, 0.3}, {wordGap, 0.1}}, 0.3,
+    const DurationPrior gapPrior = makePrior({{elementGap, 0.6}, {characterGap, 0.3}, {wordGap, 0.1}}, GapSpread,
                                              characterGap * 2 + 2, 1e-3, std::log(0.1 / wordGap));
     double largestUnit = 0;
     for (double u : unitFrames) largestUnit = std::max(largestUnit, u);
-    const auto most = static_cast<std::size_t>(std::ceil(largestUnit * (characterGap * 2 + 2)));
-    std::vector<KeySpan> decided = decideKey(evidence, unitFrames, markPrior, gapPrior, most, frameSeconds);
+    const auto mostGap = static_cast<std::size_t>(std::ceil(largestUnit * (characterGap * 2 + 2)));
+    const auto mostMark = static_cast<std::size_t>(std::ceil(largestUnit * (dah * 2 + 2)));
+    std::vector<KeySpan> decided = decideKey(model, unitFrames, markPrior, gapPrior, mostMark, mostGap, frameSeconds);
     if (!holdsMorse(decided)) return key;
     key.timeline = std::move(decided);
     return key;
@@ -507,3 +596,4 @@ Decoding decodeAudio(const Audio& audio, std::optional<int> toneHz) {
 }
 
 }  // namespace plor::decode
+
