@@ -108,6 +108,18 @@ constexpr Option Options[] = {
      [](Command& command, const char* value) {
          return setNumber(command.record.band.jitterPercent, parseJitterPercent(value));
      }},
+    {"fist", 0,
+     "FIST is paddle, average, poor or real, then or instead KEY=VALUE pairs split by commas: dah=2..5, "
+     "weight=30..70, jitter=0..25, char=2..10, word=2..30 (longer than char), last=0..60",
+     ForRecord, false,
+     [](Command& command, const char* value) {
+         command.record.band.fist = parseFist(value);
+         return command.record.band.fist.has_value();
+     }},
+    {"drift", 0, "S1 is a whole number with 1 <= S1 <= 60", ForRecord, false,
+     [](Command& command, const char* value) {
+         return setNumber(command.record.band.driftWpm, parseDriftWpm(value));
+     }},
     {"word-space", 0, "N is a whole number with 1 <= N <= 50", ForRecord, false,
      [](Command& command, const char* value) {
          return setNumber(command.record.band.wordSpaceUnits, parseWordSpaceUnits(value));

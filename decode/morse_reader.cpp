@@ -425,9 +425,13 @@ Decoding readTimeline(std::vector<KeySpan> timeline, double toneHz) {
     double stepSeconds = timing.unitSeconds;
     const std::size_t characterGaps = gapCounts[1], wordGaps = gapCounts[2];
     if (characterGaps + wordGaps > 0) {
+        // Each gap as from the middle of the edge before to the middle of
+        // the edge after: a receiver's edges, and a sender's weight, move
+        // time between the marks and the gaps, which the unit does not see.
+        const double edges = (meanElementGap - meanDit) / 2;
         double spacing = 0;
         for (const Gap& gap : decoding.gaps)
-            if (gap.kind != GapKind::Element) spacing += gap.length;
+            if (gap.kind != GapKind::Element) spacing += gap.length - edges;
         stepSeconds = spacing / (3.0 * static_cast<double>(characterGaps) + 7.0 * static_cast<double>(wordGaps));
     }
     const double ta = 19 * stepSeconds;
