@@ -118,7 +118,12 @@ struct Baseband {
 // The samples mixed down at `hz` and summed in blocks of `size` samples.
 Baseband mixDown(const Audio& audio, double hz) {
     Baseband base;
-    const auto size = static_cast<std::size_t>(std::max(1L, std::lround(audio.sampleRate / 1000.0)));
+    // About a millisecond, and a whole number of the image's cycles: the
+    // mixing also makes a tone at twice the pitch, which a block summed over
+    // whole cycles of it cancels, where it would turn the phase.
+    const double imageCycle = audio.sampleRate / (2 * hz);
+    const double cycles = std::max(1.0, std::round(2 * hz / 1000));
+    const auto size = static_cast<std::size_t>(std::max(1L, std::lround(cycles * imageCycle)));
     base.blockSeconds = static_cast<double>(size) / audio.sampleRate;
     const double cycle = hz / audio.sampleRate;  // turns a sample
     std::vector<float> cosines(size), sines(size);
@@ -354,19 +359,33 @@ struct FrameModel {
     std::size_t frameBlocks = 1;
 };
 
-// The log-likelihood ratio of a mark over frames [s, t) against a gap: the
-// tone of the local amplitude, of any phase, summed coherently over the
-// segment, the matched filter of exactly that mark.
 // What a mark costs beyond its prior: the model counts no characters, and
 // without it a blip of noise that splits the gap between two characters into
 // two gaps inside one would cost nothing but its length's prior.
 constexpr double MarkPenalty = 5;
 
-double markEvidence(const FrameModel& model, std::size_t s, std::size_t t) {
-    const double a = model.amplitude[s], v = model.noise[s];
-    const double blocks = static_cast<double>((t - s) * model.frameBlocks);
-    const double sum = std::abs(model.sums[t] - model.sums[s]);
-    return -blocks * a * a / v + logBesselI0(2 * a * sum / v);
+// The units of a mark summed coherently.
+constexpr double CoherentUnits = 1.5;
+
+// The log-likelihood ratio of a mark over frames [s, t) against a gap: the
+// tone of the local amplitude summed coherently over each stretch of about
+// a unit of the mark (of any phase: the matched filter of that stretch),
+// and the stretches' evidence added. Longer coherent sums would gain little
+// and lose much to a pitch a fraction of a hertz off, or a drifting one.
+double markEvidence(const FrameModel& model, std::size_t s, std::size_t t, std::size_t chunk) {
+    double evidence = 0;
+    for (std::size_t from = s; from < t;) {
+        // The stretches stand on a fixed grid, each with its own levels, so
+        // that a mark's evidence is the sum of its stretches' wherever it
+        // starts.
+        const std::size_t to = std::min(t, (from / chunk + 1) * chunk);
+        const std::size_t middle = (from + to) / 2;
+        const double a = model.amplitude[middle], v = model.noise[middle];
+        const double blocks = static_cast<double>((to - from) * model.frameBlocks);
+        evidence += -blocks * a * a / v + logBesselI0(2 * a / v * std::abs(model.sums[to] - model.sums[from]));
+        from = to;
+    }
+    return evidence;
 }
 
 // The segmentation of the frames into marks and gaps, alternating, that
@@ -377,6 +396,7 @@ std::vector<KeySpan> decideKey(const FrameModel& model, const std::vector<double
                                const DurationPrior& markPrior, const DurationPrior& gapPrior, std::size_t mostMark,
                                std::size_t mostGap, double frameSeconds) {
     const std::size_t n = model.sums.size() - 1;
+    const auto chunk = static_cast<std::size_t>(std::max(1.0, std::round(unitFrames[n / 2] * CoherentUnits)));
     constexpr double Never = -std::numeric_limits<double>::infinity();
     // best[s][t]: the best score of frames [0, t) ending with a segment of
     // state s (0 gap, 1 mark) that ends at t; length[s][t] its length.
@@ -421,7 +441,7 @@ std::vector<KeySpan> decideKey(const FrameModel& model, const std::vector<double
         for (std::size_t d = 1; d <= std::min(t, mostMark); ++d) {
             const std::size_t s = t - d;
             if (best[0][s] == Never) continue;
-            const double score = best[0][s] + markEvidence(model, s, t) + markPrior.at(static_cast<double>(d) * perUnit[s]) - MarkPenalty;
+            const double score = best[0][s] + markEvidence(model, s, t, chunk) + markPrior.at(static_cast<double>(d) * perUnit[s]) - MarkPenalty;
             if (score > top) {
                 top = score;
                 topLength = d;
@@ -431,7 +451,7 @@ std::vector<KeySpan> decideKey(const FrameModel& model, const std::vector<double
         length[1][t] = static_cast<std::uint32_t>(topLength);
     }
     std::vector<KeySpan> timeline;
-    int state = best[1][n] > best[0][n] ? 1 : 0;
+    std::size_t state = best[1][n] > best[0][n] ? 1 : 0;
     for (std::size_t t = n; t > 0;) {
         const std::size_t d = std::max<std::size_t>(1, length[state][t]);
         timeline.push_back(KeySpan{static_cast<double>(t - d) * frameSeconds, static_cast<double>(d) * frameSeconds,
@@ -534,7 +554,12 @@ DetectedKey detectKey(const Audio& audio, std::optional<int> toneHz) {
         const double globalAmplitude = std::sqrt(std::max(1e-9 * globalNoise, (count[1] > 0 ? power[1] / static_cast<double>(count[1]) : 0) - globalNoise));
         model.amplitude.assign(frames + 1, globalAmplitude);
         model.noise.assign(frames + 1, std::max(globalNoise, 1e-12));
+        // Each stretch's levels stand at its centre, and a frame between
+        // two centres takes the straight line between them: levels that
+        // jumped at a frame would let a mark pick its levels by where it
+        // starts.
         const std::size_t hop = std::max<std::size_t>(1, stretchFrames / 2);
+        std::vector<double> centres, amplitudes, noises;
         for (std::size_t begin = 0; begin < frames; begin += hop) {
             const std::size_t end = std::min(frames, begin + stretchFrames);
             double p[2] = {0, 0};
@@ -546,12 +571,19 @@ DetectedKey detectKey(const Audio& audio, std::optional<int> toneHz) {
                 }
             const double noise = c[0] * 10 >= (end - begin) * frameBlocks ? p[0] / static_cast<double>(c[0]) : globalNoise;
             const double keyed = c[1] * 20 >= (end - begin) * frameBlocks ? p[1] / static_cast<double>(c[1]) - noise : globalAmplitude * globalAmplitude;
-            const double amplitude = std::sqrt(std::max(keyed, 0.01 * globalAmplitude * globalAmplitude));
-            const std::size_t from = begin + (end - begin) / 4, to = std::min(frames + 1, begin + (end - begin) * 3 / 4 + hop);
-            for (std::size_t t = begin == 0 ? 0 : from; t < (end == frames ? frames + 1 : to); ++t) {
-                model.amplitude[t] = amplitude;
-                model.noise[t] = std::max(noise, 1e-12);
-            }
+            centres.push_back(static_cast<double>(begin + end) / 2);
+            amplitudes.push_back(std::sqrt(std::max(keyed, 0.01 * globalAmplitude * globalAmplitude)));
+            noises.push_back(std::max(noise, 1e-12));
+            if (end == frames) break;
+        }
+        for (std::size_t t = 0, at = 0; t <= frames; ++t) {
+            const double x = static_cast<double>(t);
+            while (at + 1 < centres.size() && centres[at + 1] < x) ++at;
+            double share = 0;
+            if (at + 1 < centres.size() && x > centres[at]) share = (x - centres[at]) / (centres[at + 1] - centres[at]);
+            const std::size_t next = std::min(at + 1, centres.size() - 1);
+            model.amplitude[t] = amplitudes[at] + share * (amplitudes[next] - amplitudes[at]);
+            model.noise[t] = noises[at] + share * (noises[next] - noises[at]);
         }
     }
     // The local unit in frames, from the elements of the second reading.
