@@ -29,10 +29,13 @@ std::string decodedText(const Decoding& decoding) {
             column = 0;
         }
         for (std::size_t at = 0; at < word.size(); at += DecodedLineColumns) {
-            if (at > 0) text += '\n';
             const std::string piece = word.substr(at, DecodedLineColumns);
+            if (at > 0) {
+                text += '\n';
+                column = 0;
+            }
             text += piece;
-            column = piece.size();
+            column += piece.size();
         }
     }
     if (column > 0) text += '\n';

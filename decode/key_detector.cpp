@@ -53,6 +53,7 @@ struct Pitch {
     /// needs at this many segments to stand clear of the noise's own peaks.
     double prominence = 0;
     double needed = 0;
+    double binHz = 0;
 };
 
 Pitch findPitch(const Audio& audio, std::optional<int> toneHz) {
@@ -94,6 +95,7 @@ Pitch findPitch(const Audio& audio, std::optional<int> toneHz) {
     const double denominator = a - 2 * b + c;
     const double offset = denominator < 0 ? std::clamp(0.5 * (a - c) / denominator, -0.5, 0.5) : 0;
     pitch.hz = (static_cast<double>(peak) + offset) * binHz;
+    pitch.binHz = binHz;
     // The band's median, over the searched band widened to 200-1500 Hz.
     const auto medianLow = static_cast<std::size_t>(std::max(2.0, LowestSearchedHz / binHz));
     const auto medianHigh = std::max(medianLow + 3, std::min(power.size() - 1,
@@ -151,13 +153,16 @@ Baseband mixDown(const Audio& audio, double hz) {
 
 // The pitch's error, from the phase the baseband turns through in `lag`
 // blocks where it is loud, taken out of the baseband.
-void refinePitch(Baseband& base, double& hz, std::size_t lag) {
+void refinePitch(Baseband& base, double& hz, std::size_t lag, double most) {
     const std::vector<Complex>& z = base.blocks;
     if (z.size() <= lag) return;
     Complex turn(0, 0);
     for (std::size_t b = lag; b < z.size(); ++b) turn += z[b] * std::conj(z[b - lag]);
     if (std::abs(turn) == 0) return;
     const double error = std::arg(turn) / (2 * Pi * base.blockSeconds * static_cast<double>(lag));
+    // A louder station beside the tone pulls the phase its way: the pitch
+    // moves only within the spectrum's own resolution.
+    if (std::fabs(error) > most) return;
     hz += error;
     for (std::size_t b = 0; b < z.size(); ++b)
         base.blocks[b] *= std::polar(1.0, -2 * Pi * std::fmod(error * base.blockSeconds * static_cast<double>(b), 1.0));
@@ -487,8 +492,8 @@ DetectedKey detectKey(const Audio& audio, std::optional<int> toneHz) {
     double hz = pitch.hz;
     Baseband base = mixDown(audio, hz);
     if (base.blocks.size() < 16) return key;
-    refinePitch(base, hz, 1);
-    refinePitch(base, hz, 8);
+    refinePitch(base, hz, 1, pitch.binHz);
+    refinePitch(base, hz, 8, pitch.binHz);
     key.toneHz = hz;
     const double T = base.blockSeconds;
 

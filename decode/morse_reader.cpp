@@ -305,7 +305,7 @@ Decoding readTimeline(std::vector<KeySpan> timeline, double toneHz) {
     // when the character gaps stand near 3.
     if (wordBoundary == HUGE_VAL && !longer.empty()) {
         const double mean = std::accumulate(longer.begin(), longer.end(), 0.0) / static_cast<double>(longer.size());
-        if (std::exp(mean) > 5.5) wordBoundary = -HUGE_VAL;  // all of them are word gaps
+        if (std::exp(mean) > 5.5) wordBoundary = elementBoundary;  // all of them are word gaps
     }
     std::vector<double> shorter;
     for (double value : gapUnits)
@@ -415,7 +415,11 @@ Decoding readTimeline(std::vector<KeySpan> timeline, double toneHz) {
     const double meanElementGap = elementGaps > 0 ? elementGapSum / static_cast<double>(elementGaps) : meanDit;
     timing.unitSeconds = (meanDit + meanElementGap) / 2;
     timing.characterWpm = 1.2 / timing.unitSeconds;
-    timing.dahRatio = dahs > 0 ? dahUnits / static_cast<double>(dahs) : std::exp(logRatio);
+    // The dah in dits as at a weight of a half: the time the weight (or the
+    // receiver's edges) takes from each gap given back to the marks, so
+    // that the ratio is the sender's, the weight told apart.
+    const double edge = (meanElementGap - meanDit) / 2;
+    timing.dahRatio = dahs > 0 ? (dahUnits / static_cast<double>(dahs) * meanDit + edge) / (meanDit + edge) : std::exp(logRatio);
     timing.weight = meanDit / (meanDit + meanElementGap);
     double* const gapMeans[3] = {&timing.elementGapUnits, &timing.characterGapUnits, &timing.wordGapUnits};
     for (std::size_t kind = 0; kind < 3; ++kind)
