@@ -89,6 +89,7 @@ struct HostileCase {
     std::string (*make)(const std::string& wave);  // from a clean WAV of the pangram
     int exitStatus;
     const char* why;  // the line under "Unable to decode input file"; null when it decodes
+    bool noMorse = false;  // read, but holding no Morse
 };
 
 void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
@@ -139,7 +140,10 @@ TEST_P(CliDecodeHostile, IsToldClearly) {
     Outcome outcome = run({"--decode", "input", "out.txt"});
     EXPECT_EQ(outcome.exitStatus, c.exitStatus);
     EXPECT_EQ(outcome.signal, 0);
-    if (c.why != nullptr) {
+    if (c.noMorse) {
+        EXPECT_EQ(outcome.standardOutput, "\nNo Morse code found in input.\n\n" + AbnormalEnd);
+        EXPECT_FALSE(fs::exists(at("out.txt")));
+    } else if (c.why != nullptr) {
         EXPECT_EQ(outcome.standardOutput, "\nUnable to decode input file, \"input\"!\n" + std::string(c.why) + "\n\n" + AbnormalEnd);
         EXPECT_FALSE(fs::exists(at("out.txt")));
     } else {
@@ -162,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
                         return bytes;
                     },
                     1, NotAudio},
-        HostileCase{"a header alone", [](const std::string& wave) { return wave.substr(0, 44); }, 1, nullptr},
+        HostileCase{"a header alone", [](const std::string& wave) { return wave.substr(0, 44); }, 1, nullptr, true},
         HostileCase{"truncated", [](const std::string& wave) { return wave.substr(0, wave.size() / 2 + 1); }, 0, nullptr},
         HostileCase{"a header that lies about its length",
                     [](const std::string& wave) {
