@@ -1,6 +1,6 @@
-// Reading the command line. The table below is the whole of plor's options:
-// a new option is a new row, with what it does to the command and the jobs
-// it belongs to.
+// Reading the command line by the table of options (options.hpp): the
+// options in the manner of getopt_long, then the job they ask for and its
+// files.
 #include "app/command_line.hpp"
 
 #include <cstring>
@@ -8,188 +8,19 @@
 #include <string>
 #include <string_view>
 
+#include "app/options.hpp"
+#include "text/whole_number.hpp"
+
 namespace plor {
 namespace {
 
-// The jobs an option belongs to, as a set of bits.
-using JobSet = unsigned;
-constexpr JobSet jobBit(Job job) { return 1U << static_cast<unsigned>(job); }
-constexpr JobSet ForReport = jobBit(Job::Report);
-constexpr JobSet ForRecord = jobBit(Job::Record);
-constexpr JobSet ForGrade = jobBit(Job::Grade);
-constexpr JobSet ForCompose = jobBit(Job::Compose);
-constexpr JobSet ForDecode = jobBit(Job::Decode);
-// The jobs that read an exam text.
-constexpr JobSet ForEveryText = ForReport | ForRecord | ForGrade;
-constexpr JobSet ForEveryJob = ForEveryText | ForCompose | ForDecode;
-
-// What an option does to the command being read. False when its value is
-// not valid.
-using Apply = bool (*)(Command& command, const char* value);
-
-struct Option {
-    const char* name;     // the long name, without "--"
-    char letter;          // the short name, or 0
-    const char* allowed;  // what its value may be, for the message; null: it takes none
-    JobSet jobs;          // the jobs it belongs to
-    bool choosesJob;      // it is the option that asks for its one job
-    Apply apply;
-};
-
-bool setNumber(int& setting, std::optional<int> number) {
-    if (!number) return false;
-    setting = *number;
-    return true;
-}
-
-constexpr bool Ignore(Command&, const char*) { return true; }
-
-// --help and --version are read apart: they end the reading at once.
-constexpr Option Options[] = {
-    {"help", 'h', nullptr, ForEveryJob, false, Ignore},
-    {"version", 'V', nullptr, ForEveryJob, false, Ignore},
-    {"unsent", 'u', nullptr, ForEveryText, false,
-     [](Command& command, const char*) {
-         command.unsent = true;
-         return true;
-     }},
-    {"record", 0, "SPEED is S or S/C, whole numbers with 1 <= S <= C <= 60", ForRecord, true,
-     [](Command& command, const char* value) {
-         auto speed = parseSpeed(value);
-         if (!speed) return false;
-         command.record.speed = *speed;
-         return true;
-     }},
-    // The tone of a recording, or the one a decoding looks for.
-    {"tone", 0, "HZ is a whole number with 200 <= HZ <= 3000", ForRecord | ForDecode, false,
-     [](Command& command, const char* value) {
-         command.decodeToneHz = parseToneHz(value);
-         return setNumber(command.record.toneHz, command.decodeToneHz);
-     }},
-    {"rate", 0, "HZ is a whole number with 8000 <= HZ <= 96000", ForRecord, false,
-     [](Command& command, const char* value) {
-         command.record.sampleRateGiven = true;
-         return setNumber(command.record.sampleRate, parseSampleRate(value));
-     }},
-    {"rise", 0, "MS is a whole number with 0 <= MS <= 20", ForRecord, false,
-     [](Command& command, const char* value) {
-         return setNumber(command.record.riseMs, parseRiseMs(value));
-     }},
-    {"format", 0, "NAME is wav, flac, ogg, opus or mp3", ForRecord, false,
-     [](Command& command, const char* value) {
-         auto format = parseAudioFormat(value);
-         if (!format) return false;
-         command.record.format = *format;
-         return true;
-     }},
-    {"noise", 0, "DB is a whole number with -10 <= DB <= 40", ForRecord, false,
-     [](Command& command, const char* value) {
-         command.record.band.noiseDb = parseNoiseDb(value);
-         return command.record.band.noiseDb.has_value();
-     }},
-    {"fading", 0,
-     "FADING is PERIOD[/DEPTH][/random], whole numbers with 1 <= PERIOD <= 120 and 1 <= DEPTH <= 100",
-     ForRecord, false,
-     [](Command& command, const char* value) {
-         auto fading = parseFading(value);
-         if (!fading) return false;
-         command.record.band.fading = *fading;
-         return true;
-     }},
-    {"qrm", 0, "QRM is [+|-]OFFSET[/DB], whole numbers with 20 <= OFFSET <= 1000 and -30 <= DB <= 10",
-     ForRecord, false,
-     [](Command& command, const char* value) {
-         auto qrm = parseQrm(value);
-         if (!qrm) return false;
-         command.record.band.qrm = *qrm;
-         return true;
-     }},
-    {"jitter", 0, "PCT is a whole number with 1 <= PCT <= 18", ForRecord, false,
-     [](Command& command, const char* value) {
-         return setNumber(command.record.band.jitterPercent, parseJitterPercent(value));
-     }},
-    {"fist", 0,
-     "FIST is paddle, average, poor or real, then or instead KEY=VALUE pairs split by commas: dah=2..5, "
-     "weight=30..70, jitter=0..25, char=2..10, word=2..30 (longer than char), last=0..60",
-     ForRecord, false,
-     [](Command& command, const char* value) {
-         command.record.band.fist = parseFist(value);
-         return command.record.band.fist.has_value();
-     }},
-    {"drift", 0, "S1 is a whole number with 1 <= S1 <= 60", ForRecord, false,
-     [](Command& command, const char* value) {
-         return setNumber(command.record.band.driftWpm, parseDriftWpm(value));
-     }},
-    {"word-space", 0, "N is a whole number with 1 <= N <= 50", ForRecord, false,
-     [](Command& command, const char* value) {
-         return setNumber(command.record.band.wordSpaceUnits, parseWordSpaceUnits(value));
-     }},
-    {"seed", 0, "N is a whole number with 0 <= N <= 4294967295", ForRecord, false,
-     [](Command& command, const char* value) {
-         auto seed = parseSeed(value);
-         if (!seed) return false;
-         command.record.band.seed = *seed;
-         return true;
-     }},
-    {"grade", 0, "COPY is the name of a file, or - for standard input", ForGrade, true,
-     [](Command& command, const char* value) {
-         if (*value == '\0') return false;
-         command.copies.push_back(value);
-         return true;
-     }},
-    // The speed of the exam, for a grading or a composing; a composed
-    // exam's narrower range is checked once the job is known.
-    {"speed", 0, "S is a whole number with 1 <= S <= 60", ForGrade | ForCompose, false,
-     [](Command& command, const char* value) {
-         if (!setNumber(command.grading.speed, parseExamSpeed(value))) return false;
-         command.compose.speed = command.grading.speed;
-         return true;
-     }},
-    {"pass", 0, "RULE is solid, or errors:K with K a whole number, 0 <= K <= 2097152", ForGrade,
-     false,
-     [](Command& command, const char* value) {
-         auto rule = parsePassRule(value);
-         if (!rule) return false;
-         command.grading.pass = *rule;
-         return true;
-     }},
-    {"summary", 0, "CSV is the name of a file (not -)", ForGrade, false,
-     [](Command& command, const char* value) {
-         if (*value == '\0' || isStandardStream(value)) return false;
-         command.summary = value;
-         return true;
-     }},
-    {"decode", 0, nullptr, ForDecode, true, Ignore},
-    {"compose", 0, "SEED is a whole number with 0 <= SEED <= 18446744073709551615", ForCompose, true,
-     [](Command& command, const char* value) {
-         auto seed = compose::parseSeed(value);
-         if (!seed) return false;
-         command.compose.seed = *seed;
-         return true;
-     }},
-    {"minutes", 0, "M is a whole number with 1 <= M <= 60", ForCompose, false,
-     [](Command& command, const char* value) {
-         return setNumber(command.compose.minutes, compose::parseMinutes(value));
-     }},
-    {"quiz", 0, "QUIZ is the name of a file, or - for standard output", ForCompose, false,
-     [](Command& command, const char* value) {
-         if (*value == '\0') return false;
-         command.quiz = value;
-         return true;
-     }},
-};
-
-constexpr const Option& HelpOption = Options[0];
-constexpr const Option& VersionOption = Options[1];
-
 std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
-std::string longName(const Option& option) { return std::string("--") + option.name; }
 
 // The options that ask for the jobs in `jobs`, as a message names them:
 // "'--record'", "'--grade' or '--record'".
 std::string choosersOf(JobSet jobs) {
     std::string names;
-    for (const Option& option : Options) {
+    for (const Option& option : options()) {
         if (!option.choosesJob || (option.jobs & jobs) == 0) continue;
         if (!names.empty()) names += " or ";
         names += quoted(longName(option));
@@ -267,7 +98,7 @@ bool Reader::readLong(const char* argument) {
     }
     const Option* found = nullptr;
     int matches = 0;
-    for (const Option& option : Options) {
+    for (const Option& option : options()) {
         std::string_view name(option.name);
         if (name == typed) {
             found = &option;
@@ -282,9 +113,9 @@ bool Reader::readLong(const char* argument) {
     if (matches == 0) return fail("unrecognized option " + quoted(argument));
     if (matches > 1) return fail("option " + quoted("--" + std::string(typed)) + " is ambiguous");
     const std::string shown = longName(*found);
-    if (found->allowed == nullptr && value != nullptr)
+    if (found->value == nullptr && value != nullptr)
         return fail("option " + quoted(shown) + " doesn't allow an argument");
-    if (found->allowed != nullptr && value == nullptr) {
+    if (found->value != nullptr && value == nullptr) {
         if (next_ == argc_) return fail("option " + quoted(shown) + " requires an argument");
         value = argv_[next_++];
     }
@@ -296,11 +127,11 @@ bool Reader::readLong(const char* argument) {
 bool Reader::readShort(const char* argument) {
     for (const char* at = argument + 1; *at != '\0' && !done(); ++at) {
         const Option* found = nullptr;
-        for (const Option& option : Options)
+        for (const Option& option : options())
             if (option.letter != 0 && option.letter == *at) found = &option;
         if (found == nullptr) return fail("invalid option -- " + quoted(std::string(1, *at)));
         const std::string shown = std::string("-") + *at;
-        if (found->allowed == nullptr) {
+        if (found->value == nullptr) {
             if (!apply(*found, shown, nullptr)) return false;
             continue;
         }
@@ -315,12 +146,20 @@ bool Reader::readShort(const char* argument) {
 }
 
 bool Reader::apply(const Option& option, const std::string& typed, const char* value) {
-    if (&option == &HelpOption) result_.reading = Reading::Help;
-    if (&option == &VersionOption) result_.reading = Reading::Version;
+    if (&option == &helpOption()) result_.reading = Reading::Help;
+    if (&option == &versionOption()) result_.reading = Reading::Version;
     given_.push_back(&option);
-    if (option.apply(result_.command, value)) return true;
+    if (option.store != nullptr) {
+        const std::optional<int> number = parseWholeNumber(value, option.min, option.max);
+        if (number) {
+            option.store(result_.command, *number);
+            return true;
+        }
+    } else if (option.apply(result_.command, value)) {
+        return true;
+    }
     return fail("invalid value " + quoted(value) + " for option " + quoted(typed) + ": " +
-                option.allowed);
+                allowedValue(option));
 }
 
 // The job is the one its option asks for; with none, the report.
@@ -382,7 +221,7 @@ bool Reader::sortFiles() {
         if (++piped > 1) return fail("two COPY files cannot both be standard input");
     }
     if (command.summary != nullptr && command.output != nullptr &&
-        std::strcmp(command.summary, command.output) == 0)
+        sameName(command.summary, command.output))
         return fail("the summary CSV and OUTPUT cannot be the same file");
     return true;
 }
@@ -396,17 +235,25 @@ bool Reader::sortComposeFiles() {
     if (files_.size() != 1)
         return fail("'--compose' needs one OUTPUT file (OUTPUT - is standard output)");
     command.output = files_[0];
+    if (command.grading.speed != 0) command.compose.speed = command.grading.speed;
     const compose::ComposeSettings& settings = command.compose;
-    if (settings.speed < compose::LeastSpeed || settings.speed > compose::MostSpeed)
+    if (settings.speed < compose::MinSpeed || settings.speed > compose::MaxSpeed)
         return fail("invalid value '" + std::to_string(settings.speed) +
                     "' for option '--speed': a composed exam's S is a whole number with 5 <= S <= 40");
-    const int least = compose::leastMinutes(settings.speed);
+    const int least = compose::minMinutes(settings.speed);
     if (settings.minutes < least)
         return fail("a composed exam at " + std::to_string(settings.speed) + " wpm lasts at least " +
                     std::to_string(least) + " minutes ('--minutes=" + std::to_string(least) +
                     "'): a shorter one cannot hold all 43 characters");
-    if (command.quiz != nullptr && std::strcmp(command.quiz, command.output) == 0)
+    if (command.quiz != nullptr && sameName(command.quiz, command.output))
         return fail("QUIZ and OUTPUT cannot be the same file");
+    if (command.sheet == nullptr) return true;
+    if (sameName(command.sheet, command.output)) return fail("SHEET and OUTPUT cannot be the same file");
+    if (command.quiz != nullptr && sameName(command.sheet, command.quiz))
+        return fail("SHEET and QUIZ cannot be the same file");
+    if (compose::isPdfSheetName(command.sheet) && !compose::pdfSheetBuilt())
+        return fail("this build of plor writes no PDF sheet (it was built without cairo): name a "
+                    "text SHEET, any name not ending in .pdf");
     return true;
 }
 

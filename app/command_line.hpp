@@ -20,6 +20,7 @@
 #include "app/platform.hpp"
 #include "grade/grading_rules.hpp"
 #include "compose/compose_settings.hpp"
+#include "compose/sheet.hpp"
 #include "record/record_settings.hpp"
 
 namespace plor {
@@ -46,6 +47,10 @@ struct Command {
     compose::ComposeSettings compose;
     /// Where a composed exam's quiz goes, as typed; null for none.
     const char* quiz = nullptr;
+    /// Where the candidate's sheet goes, as typed; null for none. A name
+    /// ending in .pdf is a PDF on `paper`, or on the system's paper.
+    const char* sheet = nullptr;
+    std::optional<compose::Paper> paper;
     /// The tone a decoding looks for its pitch near, when --tone gives one.
     std::optional<int> decodeToneHz;
 };
@@ -64,6 +69,9 @@ struct CommandLine {
     Command command;
     std::string error;
 };
+
+/// The options' lines of --help, from the table that reads them.
+[[nodiscard]] std::string optionsHelp();
 
 /// Reads the arguments; `posixlyCorrect` makes the first file end the options.
 [[nodiscard]] CommandLine readCommandLine(int argc, char* argv[], bool posixlyCorrect);

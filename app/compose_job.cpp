@@ -1,24 +1,72 @@
 // The composing's steps.
 #include "app/compose_job.hpp"
 
-#include <filesystem>
-#include <system_error>
+#include <cstdio>
+#include <string_view>
+
+#include "compose/sheet.hpp"
+#include "record/recording.hpp"
 
 namespace plor {
+namespace {
 
-ComposeJob::ComposeJob(const Command& command, status::StatusStream& status)
-    : JobSteps(command, status) {
-    if (command_.quiz != nullptr && namesStandardOutput(command_.quiz)) status_.moveTo(stderr);
+// The paper the system prefers, where it says one: /etc/papersize, as the
+// Debian systems keep it; A4 where there is none.
+compose::Paper systemPaper() {
+    std::FILE* file = std::fopen("/etc/papersize", "rb");
+    if (file == nullptr) return compose::Paper::A4;
+    char text[256];
+    const std::size_t size = std::fread(text, 1, sizeof text, file);
+    std::fclose(file);
+    return compose::paperNamed(std::string_view(text, size));
 }
 
-Failed ComposeJob::open(Inputs&) {
-    if (command_.quiz != nullptr && namesStandardOutput(command_.quiz) &&
-        namesStandardOutput(command_.output))
-        return status_.tellFailure(status::OpenOutput, command_.quiz);
-    return std::nullopt;
+// The composed text at the default timing of a recording at its speed:
+// characters at 15 wpm, or at the speed when it is more.
+DecimalText recordedMinutes(const compose::ComposedExam& exam) {
+    SentText sent;
+    (void)sent.add(exam.text);
+    RecordSettings settings;
+    const int speed = exam.settings.speed;
+    settings.speed = {speed, speed > DefaultCharacterWpm ? speed : DefaultCharacterWpm};
+    return sendingMinutesText(sent, settings);
 }
 
+}  // namespace
+
+Failed ComposeJob::open(Inputs&) { return std::nullopt; }
+
+// The key and the sheet are outputs of the run beside the text: compared
+// with the text and the standard streams by identity before anything is
+// written, and replacing their old files only together with the text's.
+std::vector<FurtherOutput> ComposeJob::furtherOutputs() {
+    std::vector<FurtherOutput> outputs;
+    if (command_.quiz != nullptr)
+        outputs.push_back({command_.quiz, OutputKind::PlainText, status::OpenQuiz, status::WriteQuiz, true,
+                           [this](OutputStream& out) {
+                               compose::writeKey(*exam_, out);
+                               return !out.failed();
+                           }});
+    if (command_.sheet != nullptr) {
+        const bool pdf = compose::isPdfSheetName(command_.sheet);
+        const compose::Paper paper = command_.paper ? *command_.paper : systemPaper();
+        outputs.push_back({command_.sheet, pdf ? OutputKind::Binary : OutputKind::PlainText, status::OpenSheet,
+                           status::WriteSheet, true, [this, pdf, paper](OutputStream& out) {
+                               if (!pdf) compose::writeTextSheet(*exam_, out);
+                               else if (compose::writePdfSheet(*exam_, paper, out) != compose::PdfSheet::Written)
+                                   return false;
+                               return !out.failed();
+                           }});
+    }
+    return outputs;
+}
+
+// cairo is loaded before anything is written, so that a PDF that cannot be
+// drawn leaves every old file as it was.
 Failed ComposeJob::prepare() {
+    if (command_.sheet != nullptr && compose::isPdfSheetName(command_.sheet) &&
+        !compose::loadPdfSheetWriter())
+        return status_.tellFailure(status::OpenSheet, command_.sheet, status::NoCairo);
     exam_ = compose::composeExam(command_.compose);
     if (!exam_) return status_.tellFailure(status::ComposeExam);
     return std::nullopt;
@@ -29,27 +77,9 @@ WriteEnd ComposeJob::write(OutputStream& out) {
     return out.failed() ? WriteEnd::OutputFailed : WriteEnd::Written;
 }
 
-// Nothing is read, so nothing can fail to be.
-int ComposeJob::tellReadFailure() { return status::Failure; }
-
 int ComposeJob::tell() {
-    if (command_.quiz != nullptr) {
-        // The text just written is the quiz's input, so that no other name
-        // for it can take the quiz over it. Only a file on disk is opened
-        // again: opening a named pipe to read would wait for a writer.
-        Inputs text;
-        std::error_code unknown;
-        if (!namesStandardOutput(command_.output) &&
-            std::filesystem::is_regular_file(command_.output, unknown))
-            (void)text.open(command_.output, status::OpenOutput);
-        const Failed failed = writeFurtherOutput(
-            command_.quiz, OutputKind::PlainText, text, status_, [this](OutputStream& out) {
-                compose::writeQuiz(*exam_, out);
-                return !out.failed();
-            });
-        if (failed) return *failed;
-    }
-    return status_.tellComposed(command_.compose.seed, exam_->slots, command_.compose.speed);
+    return status_.tellComposed(command_.compose.seed, exam_->slots, command_.compose.speed,
+                                recordedMinutes(*exam_));
 }
 
 }  // namespace plor

@@ -1,7 +1,9 @@
-// The composing of an exam text, and of its quiz when one is asked for.
+// The composing of an exam text, and of its key and the candidate's sheet
+// when they are asked for.
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include "app/run_sequence.hpp"
 #include "compose/compose.hpp"
@@ -14,18 +16,14 @@ public:
     /// same bytes everywhere.
     static constexpr OutputKind Output = OutputKind::PlainText;
 
-    /// With the quiz on standard output, the status messages go to standard
-    /// error from the start, as with the text there.
-    ComposeJob(const Command& command, status::StatusStream& status);
+    using JobSteps::JobSteps;
 
-    /// Nothing is read; only the text and the quiz may not both go to
-    /// standard output.
+    /// Nothing is read.
     [[nodiscard]] Failed open(Inputs& inputs);
+    /// The key and the sheet, when asked for.
+    std::vector<FurtherOutput> furtherOutputs();
     [[nodiscard]] Failed prepare();
     [[nodiscard]] WriteEnd write(OutputStream& out);
-    [[nodiscard]] int tellReadFailure();
-    /// Writes the quiz, never over the text just written, then tells the
-    /// length.
     [[nodiscard]] int tell();
 
 private:

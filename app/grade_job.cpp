@@ -1,9 +1,11 @@
 // The grading's steps, and the progress of a long grading on a terminal.
 #include "app/grade_job.hpp"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 
 #include "grade/grading_report.hpp"
 #include "text/shown_text.hpp"
@@ -54,17 +56,24 @@ const char* whyNotGraded(TextEnd end) {
 }  // namespace
 
 Failed GradeJob::open(Inputs& inputs) {
-    inputs_ = &inputs;
     input_ = inputs.open(command_.input, status::OpenInput);
-    if (input_ == nullptr) return status_.tellFailure(status::OpenInput, command_.input);
+    if (input_ == nullptr)
+        return status_.tellFailure(status::OpenInput, command_.input, status::whyNotOpened(inputs.error()));
     for (const char* name : command_.copies) {
         std::FILE* copy = inputs.open(name, status::OpenCopy);
+        FileIdentity later;
         if (copy == nullptr) {
-            if (!isSession()) return status_.tellFailure(status::OpenCopy, name);
-            status_.tellProblem(status::OpenCopy, name);
+            const char* why = status::whyNotOpened(inputs.error());
+            if (!isSession()) return status_.tellFailure(status::OpenCopy, name, why);
+            status_.tellProblem(status::OpenCopy, name, why);
             copyFailed_ = true;
+        } else if (isSession() && isDiskFile(copy)) {
+            // Opened again at its turn, known by what it is now.
+            later = inputs.setAside(copy);
+            copy = nullptr;
         }
         copyFiles_.push_back(copy);
+        later_.push_back(later);
     }
     return std::nullopt;
 }
@@ -89,8 +98,21 @@ Failed GradeJob::prepare() {
 bool GradeJob::gradeCopyAt(std::size_t index) {
     const char* name = command_.copies[index];
     std::FILE* file = copyFiles_[index];
-    if (file == nullptr) return false;  // told when it would not open
-    copied_ = SentText(MostGradedCharacters);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> reopened(nullptr, std::fclose);
+    if (file == nullptr && later_[index].kind == FileIdentity::None)
+        return false;  // told when it would not open
+    if (file == nullptr) {
+        // The copy set aside at the start: the same file, or none.
+        reopened.reset(openInput(name));
+        const int error = errno;
+        if (!reopened || !sameFile(identityOf(reopened.get()), later_[index])) {
+            status_.tellProblem(status::OpenCopy, name, reopened ? nullptr : status::whyNotOpened(error));
+            copyFailed_ = true;
+            return false;
+        }
+        file = reopened.get();
+    }
+    copied_ = SentText(MaxGradedCharacters);
     const TextEnd end = readWhole(file, name, command_.unsent, copied_, noted_);
     if (end != TextEnd::Read) {
         if (end == TextEnd::ReadFailed)
@@ -124,39 +146,26 @@ WriteEnd GradeJob::write(OutputStream& out) {
         session_.push_back({name, figuresOf(grading_, command_.grading)});
         grading_ = Grading{};  // the alignment is not kept past its report
         // A session of long copies must not grade on into an output that
-        // took no more.
-        if (out.failed()) return WriteEnd::OutputFailed;
+        // took no more, unless a CSV asked for still needs every grading.
+        if (out.failed() && command_.summary == nullptr) return WriteEnd::OutputFailed;
     }
     writeSessionSummary(session_, out);
-    return WriteEnd::Written;
+    return out.failed() ? WriteEnd::OutputFailed : WriteEnd::Written;
 }
 
 // The CSV is binary: its CR LF line ends are the format's, on every system.
-// Like the output, it replaces an existing file only when complete.
-bool GradeJob::writeSummaryCsvFile() {
-    OutputFile file;
-    if (!file.open(command_.summary, OutputKind::Binary, inputs_->files())) {
-        status_.tellProblem(status::OpenSummary, command_.summary);
-        return false;
-    }
-    OutputStream csv(file.stream());
-    writeSummaryCsv(session_, csv);
-    if (!csv.flush()) {
-        file.abandon();
-        status_.tellProblem(status::WriteSummary, command_.summary);
-        return false;
-    }
-    if (!file.commit()) {
-        status_.tellProblem(status::WriteSummary, command_.summary);
-        return false;
-    }
-    return true;
+// It is never standard output, which holds the gradings.
+std::vector<FurtherOutput> GradeJob::furtherOutputs() {
+    if (command_.summary == nullptr) return {};
+    return {{command_.summary, OutputKind::Binary, status::OpenSummary, status::WriteSummary, false,
+             [this](OutputStream& csv) {
+                 writeSummaryCsv(session_, csv);
+                 return !csv.failed();
+             }}};
 }
 
 int GradeJob::tell() {
-    bool failed = copyFailed_;
-    if (command_.summary != nullptr && !writeSummaryCsvFile()) failed = true;
-    if (failed && noted_) return status_.tellAbnormalEnd();
+    if (copyFailed_ && noted_) return status_.tellAbnormalEnd();
     return tellNormalEnd();
 }
 

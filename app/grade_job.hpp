@@ -27,8 +27,8 @@ public:
     /// time as they are written, so that only one is held at a time.
     [[nodiscard]] Failed prepare();
     [[nodiscard]] WriteEnd write(OutputStream& out);
-    [[nodiscard]] int tellReadFailure() { return status::Failure; }
-    /// Writes the summary CSV, when asked for, and tells the outcome.
+    /// The session's summary as CSV, when asked for.
+    std::vector<FurtherOutput> furtherOutputs();
     [[nodiscard]] int tell();
 
 private:
@@ -36,13 +36,11 @@ private:
     /// Reads the copy `index` and grades it; false, once told, when it
     /// cannot be read or is too long.
     bool gradeCopyAt(std::size_t index);
-    bool writeSummaryCsvFile();
-
-    Inputs* inputs_ = nullptr;
     std::FILE* input_ = nullptr;
-    std::vector<std::FILE*> copyFiles_;  // null for a copy that did not open
-    SentText test_{MostGradedCharacters};
-    SentText copied_{MostGradedCharacters};
+    std::vector<std::FILE*> copyFiles_;  // null for a copy that did not open or is set aside
+    std::vector<FileIdentity> later_;    // what a copy set aside is; kind None for the others
+    SentText test_{MaxGradedCharacters};
+    SentText copied_{MaxGradedCharacters};
     Grading grading_;
     std::vector<SessionCopy> session_;
     bool copyFailed_ = false;

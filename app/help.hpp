@@ -1,4 +1,4 @@
-// The texts of --help and --version.
+// The texts of --help, but for its options' lines, and of --version.
 #pragma once
 
 #ifndef PLOR_VERSION
@@ -7,10 +7,11 @@
 
 namespace plor::status {
 
-inline constexpr const char* HelpText =
+// The help before the options' lines.
+inline constexpr const char* HelpHead =
     "Usage: plor [OPTION]... INPUT [OUTPUT]\n"
     "  or:  plor --compose=SEED [OPTION]... OUTPUT\n"
-    "  or:  plor --decode [--tone=HZ] AUDIO [OUTPUT]\n"
+    "  or:  plor --decode [--tone=HZ] INPUT [OUTPUT]\n"
     "Compose, check, record, grade or decode the text of a Morse code examination.\n"
     "\n"
     "With no option, plor writes a report on the exam text INPUT: every character\n"
@@ -21,67 +22,11 @@ inline constexpr const char* HelpText =
     "and its sending time at 5, 13 and 20 words per minute.\n"
     "\n"
     "Options may come before or after the files (before them only with\n"
-    "POSIXLY_CORRECT set); -- ends them, so a file named -x is -- -x or ./-x.\n"
-    "  -u, --unsent        note on standard error every character of the text\n"
-    "                      that the test does not send, as FILE:LINE:COLUMN\n"
-    "      --record=SPEED  write OUTPUT as a recording of the text in Morse code;\n"
-    "                      SPEED is S or S/C, the overall and the character speed\n"
-    "                      in words per minute, 1 <= S <= C <= 60 (C: 15, or S\n"
-    "                      if S is more)\n"
-    "      --format=NAME   the recording's format: wav, flac, ogg, opus or mp3\n"
-    "                      (without it, OUTPUT's extension; else wav)\n"
-    "      --tone=HZ       the tone of a recording (750; 200 to 3000)\n"
-    "      --rate=HZ       the sample rate of a recording (22050, MP3 11025;\n"
-    "                      8000 to 96000)\n"
-    "      --rise=MS       the rise and fall of each element of a recording, in\n"
-    "                      milliseconds (5; 0 to 20, 0 is hard keying)\n"
-    "      --noise=DB      noise in a recording: DB is the tone's power over the\n"
-    "                      noise's in 2500 Hz (-10 to 40)\n"
-    "      --fading=PERIOD[/DEPTH][/random]\n"
-    "                      the recording's signal fades by DEPTH percent (80;\n"
-    "                      1 to 100) once every PERIOD seconds (1 to 120), or at\n"
-    "                      random about as often\n"
-    "      --qrm=OFFSET[/DB]\n"
-    "                      a second station in a recording, OFFSET Hz above the\n"
-    "                      tone (below with -; 20 to 1000), DB against it\n"
-    "                      (-6; -30 to 10)\n"
-    "      --jitter=PCT    a recording as from a hand key: each element and gap\n"
-    "                      off by a random share of a unit, PCT percent of a\n"
-    "                      unit its deviation (1 to 18)\n"
-    "      --fist=FIST     a recording as from a sender's hand: paddle, average,\n"
-    "                      poor or real, then or instead KEY=VALUE pairs split by\n"
-    "                      commas: dah (dits), weight (%), jitter (% of each\n"
-    "                      length), char and word (gaps in units), last (% longer\n"
-    "                      last element of a character)\n"
-    "      --drift=S1      the recording's speed moves to S1 wpm over the text\n"
-    "      --word-space=N  N more units in every word gap of a recording (1 to 50)\n"
-    "      --seed=N        the seed of a recording's random conditions (1; 0 to\n"
-    "                      4294967295)\n"
-    "      --grade=COPY    grade the candidate's copy COPY against the test INPUT:\n"
-    "                      the copy under the listing, the longest solid copy,\n"
-    "                      the errors, and the verdict; given more than once, a\n"
-    "                      session: each copy graded in turn, then a summary\n"
-    "      --speed=S       the exam's speed, 1 to 60 wpm: the verdict is a minute\n"
-    "                      of solid copy at S alone (without it: 5, 13 and 20);\n"
-    "                      with --compose, the composed test's (5; 5 to 40)\n"
-    "      --pass=RULE     solid (a minute of solid copy, the default), or\n"
-    "                      errors:K, passed with at most K errors\n"
-    "      --summary=CSV   also write the summary to the file CSV, for a\n"
-    "                      spreadsheet\n"
-    "      --compose=SEED  write OUTPUT as a new exam text, a QSO holding all 43\n"
-    "                      characters, as long as the test lasts; SEED is a whole\n"
-    "                      number, and the same SEED gives the same text\n"
-    "      --minutes=M     the length of a composed test (5; 1 to 60), at least\n"
-    "                      the 120 slots that the 43 characters need\n"
-    "      --quiz=QUIZ     write ten questions on the composed text, and their\n"
-    "                      answers, to QUIZ\n"
-    "      --decode        write the text that the recording or key log AUDIO holds:\n"
-    "                      WAV, FLAC, Ogg Vorbis, Opus or MP3, or lines of\n"
-    "                      'down MS' / 'up MS' or 'MARK,MS' / 'SPACE,MS'; the\n"
-    "                      speeds, the gaps and the tone are learnt from it\n"
-    "                      (--tone: look for the tone near HZ)\n"
-    "  -h, --help          show this help and exit\n"
-    "  -V, --version       show the version and exit\n"
+    "POSIXLY_CORRECT set); -- ends them, so a file named -x is -- -x or ./-x.\n";
+
+// What comes after the options' lines, which the table of options writes
+// (optionsHelp in command_line.hpp).
+inline constexpr const char* HelpTail =
     "\n"
     "INPUT or COPY - is standard input (one of them only). The report or the\n"
     "grading goes to OUTPUT, or to standard output if OUTPUT is -, or to the\n"
@@ -91,7 +36,7 @@ inline constexpr const char* HelpText =
     "goes to standard output.\n"
     "\n"
     "Exit status: 0 when the report, recording, grading, exam or decoded text was\n"
-    "written in full (1 when a decoding found no Morse code);\n"
+    "written in full (a decoding that finds no Morse code ends with 1);\n"
     "1 when a file could not be opened, read or written (a copy of a session among\n"
     "them), or a message could not be written; 2 for a mistake on the command line\n"
     "(usage shown).\n";

@@ -22,7 +22,7 @@ int main(int argc, char* argv[]) {
     status::StatusStream status;
     switch (line.reading) {
     case Reading::NoArgument: return status.tellUsage();
-    case Reading::Help: return status.tellHelp();
+    case Reading::Help: return status.tellHelp(optionsHelp());
     case Reading::Version: return status.tellVersion();
     case Reading::Error: return status.tellOptionError(line.error.c_str());
     case Reading::Run: break;

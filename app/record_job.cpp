@@ -1,6 +1,8 @@
 // The recording's steps.
 #include "app/record_job.hpp"
 
+#include <string>
+
 namespace plor {
 namespace {
 
@@ -22,6 +24,18 @@ RecordJob::RecordJob(const Command& command, status::StatusStream& status)
 
 Failed RecordJob::open(Inputs& inputs) {
     if (!encoderLoads(format_)) return status_.tellFormatUnavailable(formatTitle(format_), formatBuilt(format_));
+    const RecordSettings& settings = command_.record;
+    const std::string title = formatTitle(format_);
+    if (settings.bitrateKbps && !formatIsLossy(format_))
+        return status_.tellOptionError(
+            ("'--bitrate' is for the lossy formats, Ogg Vorbis, Opus and MP3: " + title + " takes none").c_str());
+    // A rate the format cannot hold is refused, never resampled unsaid.
+    const int rate = recordingRate(settings, format_);
+    if (!formatHoldsRate(format_, rate))
+        return status_.tellOptionError(("invalid value '" + std::to_string(rate) + "' for option '--rate' with " +
+                                        title + ": HZ is " + ratesOfFormat(format_))
+                                           .c_str());
+    encoding_ = chooseEncoding(format_, settings);
     input_ = inputs.open(command_.input, status::OpenInput);
     if (input_ == nullptr) return status_.tellFailure(status::OpenInput, command_.input);
     return std::nullopt;
@@ -45,7 +59,7 @@ Failed RecordJob::prepare() {
 
 WriteEnd RecordJob::write(OutputStream& out) {
     const AudioTags tags{titleOfText(command_.input), commentOfSettings(command_.record)};
-    return writeRecording(sent_, command_.record, format_, tags, out) ? WriteEnd::Written : WriteEnd::OutputFailed;
+    return writeRecording(sent_, command_.record, encoding_, tags, out) ? WriteEnd::Written : WriteEnd::OutputFailed;
 }
 
 int RecordJob::tellReadFailure() { return status_.tellFailure(status::ReadInput, command_.input); }
@@ -58,8 +72,8 @@ int RecordJob::tell() {
         status_.tellUnsentCount(unsent_.count(), command_.input);
     }
     const Speed speed = command_.record.speed;
-    return status_.tellRecordingLength(sendingMinutesText(sent_, command_.record), speed.overall,
-                                       speed.character);
+    return status_.tellRecordingLength(sendingMinutesText(sent_, command_.record), speed.overall, speed.character,
+                                       describeEncoding(encoding_));
 }
 
 }  // namespace plor

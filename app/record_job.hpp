@@ -17,7 +17,8 @@ public:
 
     RecordJob(const Command& command, status::StatusStream& status);
 
-    /// A format this build cannot write is refused before any file is opened.
+    /// A format this build cannot write, a rate it cannot hold and a bit
+    /// rate for a lossless format are refused before any file is opened.
     [[nodiscard]] Failed open(Inputs& inputs);
     /// A WAV header holds the length of the audio, so the whole text is read
     /// (and kept as its sent characters) before anything is written.
@@ -28,8 +29,9 @@ public:
 
 private:
     AudioFormat format_;
+    Encoding encoding_;
     std::FILE* input_ = nullptr;
-    SentText sent_{MostRecordedCharacters};
+    SentText sent_{MaxRecordedCharacters};
     // The unsent characters counted, for the line that tells how many when
     // no notes tell which.
     UnsentNotes unsent_{nullptr, ""};

@@ -10,6 +10,7 @@ namespace plor {
 class ReportJob : public JobSteps {
 public:
     static constexpr OutputKind Output = OutputKind::Text;
+    static constexpr bool ReadsAsItWrites = true;
 
     using JobSteps::JobSteps;
 

@@ -7,6 +7,7 @@
 #include "app/record_job.hpp"
 #include "app/report_job.hpp"
 
+#include <cerrno>
 #include <exception>
 #include <new>
 
@@ -18,103 +19,57 @@ Inputs::~Inputs() {
 
 std::FILE* Inputs::open(const char* name, const char* what) {
     std::FILE* file = openInput(name);
-    if (file == nullptr) return nullptr;
+    if (file == nullptr) {
+        error_ = errno;
+        return nullptr;
+    }
     files_.push_back(file);
     names_.push_back(name);
     whats_.push_back(what);
     return file;
 }
 
+FileIdentity Inputs::setAside(std::FILE* file) {
+    const FileIdentity identity = identityOf(file);
+    for (std::size_t at = 0; at < files_.size(); ++at) {
+        if (files_[at] != file) continue;
+        files_.erase(files_.begin() + static_cast<std::ptrdiff_t>(at));
+        names_.erase(names_.begin() + static_cast<std::ptrdiff_t>(at));
+        whats_.erase(whats_.begin() + static_cast<std::ptrdiff_t>(at));
+        std::fclose(file);
+        break;
+    }
+    setAside_.push_back(identity);
+    return identity;
+}
+
+std::vector<FileIdentity> Inputs::identities() const {
+    std::vector<FileIdentity> all = setAside_;
+    for (std::FILE* file : files_) all.push_back(identityOf(file));
+    return all;
+}
+
 namespace {
 
 using status::StatusStream;
 
-// Where the output of a job goes: a named file, standard output, or the
-// console. With the output on standard output, the status messages move to
-// standard error before anything is written, so that the two never mix.
-struct Destination {
-    const char* name = nullptr;  // as typed; null for the console
-    bool standardOutput = false;
+// What a failure to open or to write each output is called: the job's own
+// output first, then its further outputs in the order declared.
+struct OutputNames {
+    const char* name;
+    const char* openWhat;
+    const char* writeWhat;
 };
 
-Destination chooseDestination(const Command& command, StatusStream& status) {
-    Destination to;
-    to.name = command.output;
-    if (to.name == nullptr) return to;
-    to.standardOutput = namesStandardOutput(to.name);
-    if (to.standardOutput) status.moveTo(stderr);
-    return to;
+int tellOpenFailure(const OutputNames& output, int error, StatusStream& status) {
+    if (output.name == nullptr) return status.tellFailure(status::OpenConsole);
+    return status.tellFailure(output.openWhat, output.name, status::whyNotOpened(error));
 }
 
-int tellOpenFailure(const Destination& to, StatusStream& status) {
-    return to.name != nullptr ? status.tellFailure(status::OpenOutput, to.name)
-                              : status.tellFailure(status::OpenConsole);
+int tellWriteFailure(const OutputNames& output, StatusStream& status) {
+    if (output.name == nullptr) return status.tellFailure(status::WriteConsole);
+    return status.tellFailure(output.writeWhat, output.name);
 }
-
-int tellWriteFailure(const Destination& to, StatusStream& status) {
-    return to.name != nullptr ? status.tellFailure(status::WriteOutput, to.name)
-                              : status.tellFailure(status::WriteConsole);
-}
-
-// The output of a run, wherever it goes: a file that replaces an existing
-// file only once it is complete, standard output, or the console. It is
-// never one of the inputs, nor, with notes, the file standard error writes
-// them to.
-class Output {
-public:
-    Output(const Output&) = delete;
-    Output& operator=(const Output&) = delete;
-    Output() = default;
-    ~Output() { abandon(); }
-
-    bool open(const Destination& to, OutputKind kind, std::vector<std::FILE*> guarded) {
-        if (to.name == nullptr) {
-            stream_ = openConsole();
-        } else if (to.standardOutput) {
-            stream_ = useStandardOutput(kind, guarded);
-        } else {
-            treatBrokenPipeAsWriteFailure();
-            if (file_.open(to.name, kind, guarded)) stream_ = file_.stream();
-        }
-        // The output gets whole blocks from its OutputStream; a second buffer
-        // in the C library would only cut them into smaller writes.
-        if (stream_ != nullptr) std::setvbuf(stream_, nullptr, _IONBF, 0);
-        return stream_ != nullptr;
-    }
-
-    std::FILE* stream() const { return stream_; }
-
-    // Everything written must have reached the file: the buffer, the
-    // stream's own buffer and the close. glibc's fclose can succeed after a
-    // failed flush, so the stream's error state is read first.
-    [[nodiscard]] bool finish(OutputStream& out) {
-        const bool flushed = out.flush();
-        if (file_.stream() != nullptr) {
-            stream_ = nullptr;
-            if (!flushed) {
-                file_.abandon();
-                return false;
-            }
-            return file_.commit();
-        }
-        const bool written = flushed && std::fflush(stream_) == 0 && !std::ferror(stream_);
-        const bool closed = std::fclose(stream_) == 0;
-        stream_ = nullptr;
-        return written && closed;
-    }
-
-    /// Ends an output that must not stand: a new file is removed and an
-    /// existing file left as it was.
-    void abandon() {
-        if (file_.stream() != nullptr) file_.abandon();
-        else if (stream_ != nullptr) std::fclose(stream_);
-        stream_ = nullptr;
-    }
-
-private:
-    OutputFile file_;
-    std::FILE* stream_ = nullptr;
-};
 
 // What must hold of the standard streams before a job reads or writes: notes
 // asked for have a standard error to go to, one that is none of the texts;
@@ -137,29 +92,58 @@ Failed checkStreams(const Command& command, const Inputs& inputs, StatusStream& 
 
 template <class Steps>
 int runSequence(const Command& command, StatusStream& status) {
-    const Destination to = chooseDestination(command, status);
     Steps job(command, status);
+    std::vector<FurtherOutput> further = job.furtherOutputs();
+    OutputSet outputs;
+    std::vector<OutputNames> names;
+    outputs.add(command.output, Steps::Output, true);
+    names.push_back({command.output, status::OpenOutput, status::WriteOutput});
+    for (const FurtherOutput& output : further) {
+        outputs.add(output.name, output.kind, output.mayBeStandardOutput);
+        names.push_back({output.name, output.openWhat, output.writeWhat});
+    }
+    // From the start, so that the two never mix.
+    if (outputs.anyToStandardOutput()) status.moveTo(stderr);
+
     Inputs inputs;
     if (Failed failed = job.open(inputs)) return *failed;
     if (Failed failed = checkStreams(command, inputs, status)) return *failed;
     if (Failed failed = job.prepare()) return *failed;
 
-    std::vector<std::FILE*> guarded = inputs.files();
-    if (command.unsent) guarded.push_back(stderr);
-    Output output;
-    if (!output.open(to, Steps::Output, guarded)) return tellOpenFailure(to, status);
-    if (Steps::Output == OutputKind::Binary && isTerminal(output.stream())) {
-        output.abandon();
-        return status.tellFailure(status::WriteOutput, to.name, status::NotToATerminal);
+    if (std::optional<OutputFailure> failure = outputs.open(inputs.identities()))
+        return tellOpenFailure(names[failure->at], failure->error, status);
+    if (Steps::Output == OutputKind::Binary && isTerminal(outputs.stream(0))) {
+        outputs.abandon();
+        return status.tellFailure(status::WriteOutput, command.output, status::NotToATerminal);
     }
-    OutputStream out(output.stream());
-    const WriteEnd end = job.write(out);
-    if (end == WriteEnd::ReadFailed) {
-        output.abandon();
-        return job.tellReadFailure();
+    bool written;
+    {
+        OutputStream out(outputs.stream(0));
+        const WriteEnd end = job.write(out);
+        if constexpr (Steps::ReadsAsItWrites) {
+            if (end == WriteEnd::ReadFailed) {
+                outputs.abandon();
+                return job.tellReadFailure();
+            }
+        }
+        written = end == WriteEnd::Written && out.flush();
     }
-    const bool written = end == WriteEnd::Written && output.finish(out);
-    if (!written) return tellWriteFailure(to, status);
+    // Standard output whose reader has left still lets the files asked for
+    // be written whole; its failure is told after them.
+    if (!written && !(outputs.toStandardOutput(0) && !further.empty())) {
+        outputs.abandon();
+        return tellWriteFailure(names[0], status);
+    }
+    for (std::size_t k = 0; k < further.size(); ++k) {
+        OutputStream out(outputs.stream(k + 1));
+        if (!further[k].write(out) || !out.flush()) {
+            outputs.abandon();
+            return tellWriteFailure(names[k + 1], status);
+        }
+    }
+    if (std::optional<OutputFailure> failure = outputs.commit())
+        return tellWriteFailure(names[failure->at], status);
+    if (!written) return tellWriteFailure(names[0], status);
     return job.tell();
 }
 
@@ -178,17 +162,6 @@ constexpr JobRow Jobs[] = {
 };
 
 }  // namespace
-
-Failed writeFurtherOutput(const char* name, OutputKind kind, const Inputs& inputs,
-                          StatusStream& status, const std::function<bool(OutputStream&)>& write) {
-    const Destination to{name, namesStandardOutput(name)};
-    Output output;
-    if (!output.open(to, kind, inputs.files())) return tellOpenFailure(to, status);
-    OutputStream out(output.stream());
-    // An output that took less than all is abandoned as it goes out of scope.
-    if (!write(out) || !output.finish(out)) return tellWriteFailure(to, status);
-    return std::nullopt;
-}
 
 // A job that cannot get the memory it needs, or meets any other exception,
 // ends here, with its output abandoned on the way.

@@ -1,22 +1,27 @@
 // The run sequence that every job follows, and what the jobs share in it.
 //
-// A job is a class with four steps, which the sequence calls in this order:
+// A job is a class with five steps, which the sequence calls in this order:
 //
 //   open     opens the job's inputs (a text, copies) into the run's Inputs;
 //   prepare  reads what must be read whole and makes every check that can
 //            fail before an output is opened, so that a refused text never
 //            empties or replaces an output;
 //   write    writes the output to the stream it is handed;
+//   tellReadFailure, for a job that reads as it writes (the report), tells
+//            an input that failed part-way, once the output is abandoned;
 //   tell     tells the outcome on the status stream.
 //
-// Each step that fails tells why itself and returns the exit status. The
-// sequence owns the standard streams and the destination: after open it
-// checks that notes have a standard error of their own and that no stream is
-// read as two texts; it moves the status messages to standard error when the
-// output is standard output; it opens the output only after prepare, never
-// over an input (nor, with notes, over standard error's file); and it ends
-// the output, a file replacing an old one only when complete, or abandons
-// it when the write step fails, telling which.
+// A job may declare further outputs (furtherOutputs: a quiz, a sheet, a
+// CSV), each with the writer the sequence calls after the write step. Each
+// step that fails tells why itself and returns the exit status. The
+// sequence owns the standard streams and the outputs, as one OutputSet:
+// after open it checks that notes have a standard error of their own and
+// that no stream is read as two texts; it moves the status messages to
+// standard error when an output is standard output; after prepare it
+// compares every output with every input, every other output and the
+// standard streams' files, and opens them all; after the writers it
+// commits them together, every file replaced or none, or abandons them
+// when a writer fails, telling which.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +31,7 @@
 #include <vector>
 
 #include "app/command_line.hpp"
+#include "app/output_set.hpp"
 #include "app/platform.hpp"
 #include "app/status.hpp"
 #include "text/output_stream.hpp"
@@ -51,8 +57,15 @@ public:
 
     /// Opens `name`, which a failure names as `what` ("open input file"
     /// or "open copy file"); null (and nothing kept) when it cannot be
-    /// opened.
+    /// opened, with the system's reason in error().
     std::FILE* open(const char* name, const char* what);
+    int error() const { return error_; }
+    /// Closes `file`, one of files(), keeping what it is, for a file on disk
+    /// that is opened again when its turn comes: a session may have more
+    /// copies than the system lets one run hold open.
+    FileIdentity setAside(std::FILE* file);
+    /// What each input is, those set aside too, for the outputs' checks.
+    std::vector<FileIdentity> identities() const;
     const std::vector<std::FILE*>& files() const { return files_; }
     /// The name of files()[at], as typed, and what opening it is called.
     const char* name(std::size_t at) const { return names_[at]; }
@@ -62,6 +75,8 @@ private:
     std::vector<std::FILE*> files_;
     std::vector<const char*> names_;
     std::vector<const char*> whats_;
+    std::vector<FileIdentity> setAside_;
+    int error_ = 0;
 };
 
 /// How reading a whole text went: to its end, cut short by a read error,
@@ -72,7 +87,7 @@ enum class TextEnd { Read, ReadFailed, TooLong, TooLarge };
 /// The most bytes of a text that is held whole, sent or not: a stream of
 /// bytes that are never sent, such as /dev/zero, would otherwise be read for
 /// ever.
-inline constexpr std::uint64_t MostBytesOfAHeldText = std::uint64_t{256} << 20;
+inline constexpr std::uint64_t MaxBytesOfAHeldText = std::uint64_t{256} << 20;
 
 /// Reads the text `name` from `input` to its end into `keep`, which takes it
 /// block by block and answers false once it will take no more, which ends
@@ -92,7 +107,7 @@ TextEnd readWhole(std::FILE* input, const char* name, bool unsent, Keeper& keep,
             break;
         }
         bytes += got;
-        if (bytes > MostBytesOfAHeldText) {
+        if (bytes > MaxBytesOfAHeldText) {
             end = TextEnd::TooLarge;
             break;
         }
@@ -102,14 +117,19 @@ TextEnd readWhole(std::FILE* input, const char* name, bool unsent, Keeper& keep,
     return end;
 }
 
-/// Writes a job's further output `name` (a composed exam's quiz) as the
-/// sequence writes the first: "-" or standard output's own file is standard
-/// output, it is never written over one of `inputs`, and a failure to open
-/// or write it is told on `status`. `write` writes it, and answers false
+/// An output a job writes beside its own: its name as typed, its kind,
+/// what a failure to open or write it is called, whether "-" or standard
+/// output's own file makes it standard output, and its writer, which the
+/// sequence calls once the job's write step is done and which answers false
 /// once the output takes no more.
-[[nodiscard]] Failed writeFurtherOutput(const char* name, OutputKind kind, const Inputs& inputs,
-                                        status::StatusStream& status,
-                                        const std::function<bool(OutputStream&)>& write);
+struct FurtherOutput {
+    const char* name;
+    OutputKind kind;
+    const char* openWhat;
+    const char* writeWhat;
+    bool mayBeStandardOutput;
+    std::function<bool(OutputStream&)> write;
+};
 
 /// What every job's steps start from: the command it runs, the status stream
 /// it tells on, and whether every note on its texts was written.
@@ -117,6 +137,12 @@ class JobSteps {
 public:
     JobSteps(const Command& command, status::StatusStream& status)
         : command_(command), status_(status) {}
+
+    /// The outputs a job writes beside its own: none, unless it says so.
+    std::vector<FurtherOutput> furtherOutputs() { return {}; }
+    /// Whether the write step reads an input (the report's listing), so
+    /// that it may end in WriteEnd::ReadFailed, which tellReadFailure tells.
+    static constexpr bool ReadsAsItWrites = false;
 
 protected:
     /// The end of a job whose output was written in full: normal, unless a
@@ -133,8 +159,8 @@ protected:
 
 /// What became of a job's write step: written (whether the output took it
 /// all is for its close to tell), cut short by an output that took no more,
-/// or by an input that could not be read, which the job's tellReadFailure
-/// then tells.
+/// or, for a job that reads as it writes, by an input that could not be
+/// read, which the job's tellReadFailure then tells.
 enum class WriteEnd { Written, OutputFailed, ReadFailed };
 
 }  // namespace plor

@@ -3,6 +3,7 @@
 // full disk say, turns the exit status into a failure.
 #include "app/status.hpp"
 
+#include <cerrno>
 #include <string>
 
 #include "app/help.hpp"
@@ -12,6 +13,10 @@
 #include "text/shown_text.hpp"
 
 namespace plor::status {
+
+const char* whyNotOpened(int error) {
+    return error == EMFILE || error == ENFILE ? TooManyOpen : nullptr;
+}
 
 int StatusStream::tellUsage() {
     for (const char* line : Usage) std::fputs(line, out_);
@@ -25,8 +30,10 @@ int StatusStream::tellOptionError(const char* error) {
     return finish(UsageShown);
 }
 
-int StatusStream::tellHelp() {
-    std::fputs(HelpText, out_);
+int StatusStream::tellHelp(const std::string& optionLines) {
+    std::fputs(HelpHead, out_);
+    std::fputs(optionLines.c_str(), out_);
+    std::fputs(HelpTail, out_);
     return finish(Success);
 }
 
@@ -57,20 +64,26 @@ int StatusStream::tellAbnormalEnd() {
     return finish(Failure);
 }
 
-int StatusStream::tellRecordingLength(const DecimalText& minutes, int overallWpm, int characterWpm) {
-    std::fprintf(out_, "This recording lasts %8.*s minutes at %2d wpm, characters at %2d wpm.\n",
-                 static_cast<int>(minutes.size), minutes.text, overallWpm, characterWpm);
+int StatusStream::tellRecordingLength(const DecimalText& minutes, int overallWpm, int characterWpm,
+                                      const std::string& encoding) {
+    std::fprintf(out_, "This recording lasts %8.*s minutes at %2d wpm, characters at %2d wpm%s%s.\n",
+                 static_cast<int>(minutes.size), minutes.text, overallWpm, characterWpm,
+                 encoding.empty() ? "" : ", as ", encoding.c_str());
     return tellNormalEnd();
 }
 
-int StatusStream::tellComposed(std::uint64_t seed, std::int64_t slots, int wpm) {
+int StatusStream::tellComposed(std::uint64_t seed, std::int64_t slots, int wpm,
+                               const DecimalText& recorded) {
     const DecimalText minutes = formatHundredths(static_cast<std::uint64_t>(slots),
                                                  static_cast<std::uint64_t>(slotsPerMinute(wpm)));
-    // Whole numbers through std::to_string: the printf of some Windows C
-    // libraries does not know %llu.
-    std::fprintf(out_, "Composed exam %s: %s slots, %.*s minutes at %d wpm.\n",
-                 std::to_string(seed).c_str(), std::to_string(slots).c_str(),
-                 static_cast<int>(minutes.size), minutes.text, wpm);
+    // %llu and %lld serve on Windows too: mingw-w64's printf knows them, as
+    // the wine cases show.
+    std::fprintf(out_,
+                 "Composed exam %llu: %lld slots, %.*s minutes at %d wpm; recorded at %d wpm it lasts %.*s "
+                 "minutes.\n",
+                 static_cast<unsigned long long>(seed), static_cast<long long>(slots),
+                 static_cast<int>(minutes.size), minutes.text, wpm, wpm, static_cast<int>(recorded.size),
+                 recorded.text);
     return tellNormalEnd();
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "text/decimal.hpp"
 
@@ -33,6 +34,10 @@ inline constexpr const char* GradeCopy = "grade copy file";
 inline constexpr const char* ComposeExam = "compose the exam";
 inline constexpr const char* DecodeInput = "decode input file";
 inline constexpr const char* OpenSummary = "open summary file";
+inline constexpr const char* OpenQuiz = "open quiz file";
+inline constexpr const char* WriteQuiz = "write quiz file";
+inline constexpr const char* OpenSheet = "open sheet file";
+inline constexpr const char* WriteSheet = "write sheet file";
 inline constexpr const char* WriteSummary = "write summary file";
 // Likewise, for the console, which has no name: "Unable to WHAT!".
 inline constexpr const char* OpenConsole = "open console for output";
@@ -51,6 +56,10 @@ inline constexpr const char* ReadTwice =
 inline constexpr const char* NotToATerminal = "A recording is not written to a terminal.";
 inline constexpr const char* OutOfMemory = "It needs more memory than the system gives it.";
 inline constexpr const char* InternalError = "An internal error stopped it.";
+inline constexpr const char* NoCairo =
+    "A PDF sheet is drawn by cairo (libcairo2), which could not be loaded.";
+inline constexpr const char* TooManyOpen =
+    "The run has as many files open as the system lets it have.";
 inline constexpr const char* NotAudio =
     "It is neither audio that plor reads (WAV, FLAC, Ogg Vorbis, Opus, MP3) nor a key log.";
 inline constexpr const char* TooLargeToDecode = "It is larger than the 2 GiB that plor decodes.";
@@ -63,6 +72,10 @@ inline constexpr const char* TooLargeToHold = "It is larger than the 256 MiB tha
 
 inline constexpr const char* AbnormalEnd = "zelk:  abnormal termination.\n";
 inline constexpr const char* NormalEnd = "\n\nzelk:  normal termination.\n";
+
+/// Why a file would not open, where the system's reason is no fault of the
+/// file (too many files open): null otherwise.
+const char* whyNotOpened(int error);
 
 enum ExitStatus : int {
     Success = 0,
@@ -83,7 +96,8 @@ public:
     /// "plor: " and what is wrong with the command line, the usage and where
     /// to find the options.
     int tellOptionError(const char* error);
-    int tellHelp();
+    /// The help, with the options' lines it is given.
+    int tellHelp(const std::string& optionLines);
     int tellVersion();
     /// "Unable to WHAT, "NAME"!" (or "Unable to WHAT!" without a name), an
     /// optional line of why, and the abnormal termination.
@@ -93,9 +107,13 @@ public:
     /// session that cannot be read); tellAbnormalEnd ends the run.
     void tellProblem(const char* what, const char* name, const char* why = nullptr);
     int tellAbnormalEnd();
-    int tellRecordingLength(const DecimalText& minutes, int overallWpm, int characterWpm);
+    /// "This recording lasts M minutes at S wpm, characters at C wpm.", with
+    /// ", as ENCODING" before the stop for a lossy one (its bit rate), then
+    /// the normal end.
+    int tellRecordingLength(const DecimalText& minutes, int overallWpm, int characterWpm,
+                            const std::string& encoding = "");
     /// "Composed exam SEED: N slots, M minutes at W wpm.", then the normal end.
-    int tellComposed(std::uint64_t seed, std::int64_t slots, int wpm);
+    int tellComposed(std::uint64_t seed, std::int64_t slots, int wpm, const DecimalText& recorded);
     /// How many characters of the text `name` are not sent, when there are
     /// any: one line, before the recording's length.
     void tellUnsentCount(std::uint64_t count, const char* name);

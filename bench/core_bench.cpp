@@ -59,6 +59,7 @@ void listText(benchmark::State& state, plor::SlotKernel kernel) {
 
 void BM_ListPortable(benchmark::State& state) { listText(state, plor::SlotKernel::Portable); }
 void BM_ListVector(benchmark::State& state) { listText(state, plor::SlotKernel::Vector); }
+void BM_ListWide(benchmark::State& state) { listText(state, plor::SlotKernel::Wide); }
 
 // On a shared machine other work only ever adds time, so the fastest of many
 // short repetitions is the steadiest figure.
@@ -72,6 +73,11 @@ BENCHMARK(BM_ListPortable)
     ->ComputeStatistics("min", fastest)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_ListVector)
+    ->Repetitions(30)
+    ->MinTime(0.02)
+    ->ComputeStatistics("min", fastest)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_ListWide)
     ->Repetitions(30)
     ->MinTime(0.02)
     ->ComputeStatistics("min", fastest)

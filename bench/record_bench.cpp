@@ -27,7 +27,7 @@ int main(int argc, char* argv[]) {
         std::perror(argv[2]);
         return 1;
     }
-    plor::SentText text(plor::MostRecordedCharacters);
+    plor::SentText text(plor::MaxRecordedCharacters);
     static unsigned char block[64 * 1024];
     std::size_t size = 0;
     while ((size = std::fread(block, 1, sizeof block, input)) > 0 && text.add(block, size)) {

@@ -14,6 +14,7 @@ struct Area {
     // United Kingdom the letter of the nation.
     char digit;
     std::string_view name;
+    Climate climate;
     std::array<std::string_view, 6> cities;  // the last may be empty
 };
 
@@ -22,119 +23,119 @@ struct Area {
 // and the mountains, 8 the Great Lakes east, 9 the Great Lakes west, 0 the
 // plains.
 constexpr Area UsAreas[] = {
-    {'1', "MA", {"BOSTON", "WORCESTER", "SALEM", "LOWELL", "PITTSFIELD", "QUINCY"}},
-    {'1', "VT", {"BURLINGTON", "RUTLAND", ""}},
-    {'1', "ME", {"BANGOR", "AUGUSTA", "PORTLAND"}},
-    {'1', "CT", {"HARTFORD", "MYSTIC", ""}},
-    {'1', "NH", {"CONCORD", "KEENE", "NASHUA"}},
-    {'2', "NY", {"BUFFALO", "ALBANY", "ITHACA", "UTICA", "ROCHESTER", "BINGHAMTON"}},
-    {'2', "NJ", {"TRENTON", "NEWARK", "CAMDEN", "PRINCETON", "PATERSON", ""}},
-    {'3', "PA", {"PITTSBURGH", "SCRANTON", "ERIE", "ALTOONA", "READING", "LANCASTER"}},
-    {'3', "MD", {"BALTIMORE", "FREDERICK", ""}},
-    {'3', "DE", {"DOVER", "NEWARK", ""}},
-    {'4', "NC", {"RALEIGH", "DURHAM", "BOONE", "ASHEVILLE", "WILMINGTON", ""}},
-    {'4', "GA", {"ATLANTA", "MACON", "AUGUSTA", "SAVANNAH", "VALDOSTA", ""}},
-    {'4', "FL", {"TAMPA", "JACKSONVILLE", "OCALA", "PENSACOLA", "NAPLES", "GAINESVILLE"}},
-    {'4', "TN", {"KNOXVILLE", "MEMPHIS", "JACKSON", "BRISTOL", "", ""}},
-    {'4', "KY", {"LOUISVILLE", "LEXINGTON", ""}},
-    {'4', "VA", {"RICHMOND", "ROANOKE", "NORFOLK", "LYNCHBURG", "", ""}},
-    {'4', "AL", {"MOBILE", "HUNTSVILLE", ""}},
-    {'5', "TX", {"AUSTIN", "WACO", "EL PASO", "AMARILLO", "LUBBOCK", "TYLER"}},
-    {'5', "OK", {"TULSA", "NORMAN", ""}},
-    {'5', "LA", {"BATON ROUGE", "SHREVEPORT", ""}},
-    {'5', "AR", {"LITTLE ROCK", "FAYETTEVILLE", ""}},
-    {'5', "MS", {"JACKSON", "BILOXI", ""}},
-    {'5', "NM", {"SANTA FE", "TAOS", ""}},
-    {'6', "CA", {"FRESNO", "SAN JOSE", "EUREKA", "CHICO", "MODESTO", "REDDING"}},
-    {'7', "WA", {"SPOKANE", "YAKIMA", "OLYMPIA", "TACOMA", "WENATCHEE", "BELLINGHAM"}},
-    {'7', "OR", {"EUGENE", "BEND", "SALEM", "MEDFORD", "ASTORIA", ""}},
-    {'7', "ID", {"BOISE", "POCATELLO", ""}},
-    {'7', "MT", {"BOZEMAN", "BILLINGS", "MISSOULA", "HELENA", "BUTTE", ""}},
-    {'7', "WY", {"CHEYENNE", "CODY", ""}},
-    {'7', "UT", {"PROVO", "OGDEN", ""}},
-    {'7', "NV", {"RENO", "ELKO", ""}},
-    {'7', "AZ", {"TUCSON", "FLAGSTAFF", "YUMA", "PRESCOTT", "KINGMAN", ""}},
-    {'8', "OH", {"TOLEDO", "DAYTON", "AKRON", "CANTON", "LIMA", "ZANESVILLE"}},
-    {'8', "MI", {"LANSING", "FLINT", "KALAMAZOO", "SAGINAW", "MARQUETTE", ""}},
-    {'8', "WV", {"WHEELING", "MORGANTOWN", ""}},
-    {'9', "IL", {"PEORIA", "SPRINGFIELD", "JOLIET", "ROCKFORD", "URBANA", "QUINCY"}},
-    {'9', "WI", {"MADISON", "GREEN BAY", "OSHKOSH", "WAUSAU", "RACINE", ""}},
-    {'9', "IN", {"GARY", "FORT WAYNE", "MUNCIE"}},
-    {'0', "CO", {"DENVER", "PUEBLO", "BOULDER", "DURANGO", "GREELEY", ""}},
-    {'0', "KS", {"WICHITA", "TOPEKA", ""}},
-    {'0', "MN", {"DULUTH", "ST PAUL", "BEMIDJI", "MANKATO", "", ""}},
-    {'0', "IA", {"DES MOINES", "DUBUQUE", ""}},
-    {'0', "NE", {"OMAHA", "KEARNEY", ""}},
-    {'0', "ND", {"FARGO", "MINOT", ""}},
-    {'0', "SD", {"SIOUX FALLS", "PIERRE", ""}},
-    {'0', "MO", {"JOPLIN", "ST JOSEPH", ""}},
+    {'1', "MA", Climate::NewEngland, {"BOSTON", "WORCESTER", "SALEM", "LOWELL", "PITTSFIELD", "QUINCY"}},
+    {'1', "VT", Climate::NewEngland, {"BURLINGTON", "RUTLAND", ""}},
+    {'1', "ME", Climate::NewEngland, {"BANGOR", "AUGUSTA", "PORTLAND"}},
+    {'1', "CT", Climate::NewEngland, {"HARTFORD", "MYSTIC", ""}},
+    {'1', "NH", Climate::NewEngland, {"CONCORD", "KEENE", "NASHUA"}},
+    {'2', "NY", Climate::MidAtlantic, {"BUFFALO", "ALBANY", "ITHACA", "UTICA", "ROCHESTER", "BINGHAMTON"}},
+    {'2', "NJ", Climate::MidAtlantic, {"TRENTON", "NEWARK", "CAMDEN", "PRINCETON", "PATERSON", ""}},
+    {'3', "PA", Climate::MidAtlantic, {"PITTSBURGH", "SCRANTON", "ERIE", "ALTOONA", "READING", "LANCASTER"}},
+    {'3', "MD", Climate::MidAtlantic, {"BALTIMORE", "FREDERICK", ""}},
+    {'3', "DE", Climate::MidAtlantic, {"DOVER", "NEWARK", ""}},
+    {'4', "NC", Climate::SouthEast, {"RALEIGH", "DURHAM", "BOONE", "ASHEVILLE", "WILMINGTON", ""}},
+    {'4', "GA", Climate::SouthEast, {"ATLANTA", "MACON", "AUGUSTA", "SAVANNAH", "VALDOSTA", ""}},
+    {'4', "FL", Climate::Florida, {"TAMPA", "JACKSONVILLE", "OCALA", "PENSACOLA", "NAPLES", "GAINESVILLE"}},
+    {'4', "TN", Climate::SouthEast, {"KNOXVILLE", "MEMPHIS", "JACKSON", "BRISTOL", "", ""}},
+    {'4', "KY", Climate::SouthEast, {"LOUISVILLE", "LEXINGTON", ""}},
+    {'4', "VA", Climate::SouthEast, {"RICHMOND", "ROANOKE", "NORFOLK", "LYNCHBURG", "", ""}},
+    {'4', "AL", Climate::SouthEast, {"MOBILE", "HUNTSVILLE", ""}},
+    {'5', "TX", Climate::SouthCentral, {"AUSTIN", "WACO", "EL PASO", "AMARILLO", "LUBBOCK", "TYLER"}},
+    {'5', "OK", Climate::SouthCentral, {"TULSA", "NORMAN", ""}},
+    {'5', "LA", Climate::SouthEast, {"BATON ROUGE", "SHREVEPORT", ""}},
+    {'5', "AR", Climate::SouthEast, {"LITTLE ROCK", "FAYETTEVILLE", ""}},
+    {'5', "MS", Climate::SouthEast, {"JACKSON", "BILOXI", ""}},
+    {'5', "NM", Climate::Desert, {"SANTA FE", "TAOS", ""}},
+    {'6', "CA", Climate::California, {"FRESNO", "SAN JOSE", "EUREKA", "CHICO", "MODESTO", "REDDING"}},
+    {'7', "WA", Climate::PacificNorthWest, {"SPOKANE", "YAKIMA", "OLYMPIA", "TACOMA", "WENATCHEE", "BELLINGHAM"}},
+    {'7', "OR", Climate::PacificNorthWest, {"EUGENE", "BEND", "SALEM", "MEDFORD", "ASTORIA", ""}},
+    {'7', "ID", Climate::Mountain, {"BOISE", "POCATELLO", ""}},
+    {'7', "MT", Climate::Mountain, {"BOZEMAN", "BILLINGS", "MISSOULA", "HELENA", "BUTTE", ""}},
+    {'7', "WY", Climate::Mountain, {"CHEYENNE", "CODY", ""}},
+    {'7', "UT", Climate::Mountain, {"PROVO", "OGDEN", ""}},
+    {'7', "NV", Climate::Mountain, {"RENO", "ELKO", ""}},
+    {'7', "AZ", Climate::Desert, {"TUCSON", "FLAGSTAFF", "YUMA", "PRESCOTT", "KINGMAN", ""}},
+    {'8', "OH", Climate::GreatLakes, {"TOLEDO", "DAYTON", "AKRON", "CANTON", "LIMA", "ZANESVILLE"}},
+    {'8', "MI", Climate::GreatLakes, {"LANSING", "FLINT", "KALAMAZOO", "SAGINAW", "MARQUETTE", ""}},
+    {'8', "WV", Climate::MidAtlantic, {"WHEELING", "MORGANTOWN", ""}},
+    {'9', "IL", Climate::GreatLakes, {"PEORIA", "SPRINGFIELD", "JOLIET", "ROCKFORD", "URBANA", "QUINCY"}},
+    {'9', "WI", Climate::GreatLakes, {"MADISON", "GREEN BAY", "OSHKOSH", "WAUSAU", "RACINE", ""}},
+    {'9', "IN", Climate::GreatLakes, {"GARY", "FORT WAYNE", "MUNCIE"}},
+    {'0', "CO", Climate::Mountain, {"DENVER", "PUEBLO", "BOULDER", "DURANGO", "GREELEY", ""}},
+    {'0', "KS", Climate::Plains, {"WICHITA", "TOPEKA", ""}},
+    {'0', "MN", Climate::NorthernPlains, {"DULUTH", "ST PAUL", "BEMIDJI", "MANKATO", "", ""}},
+    {'0', "IA", Climate::Plains, {"DES MOINES", "DUBUQUE", ""}},
+    {'0', "NE", Climate::Plains, {"OMAHA", "KEARNEY", ""}},
+    {'0', "ND", Climate::NorthernPlains, {"FARGO", "MINOT", ""}},
+    {'0', "SD", Climate::NorthernPlains, {"SIOUX FALLS", "PIERRE", ""}},
+    {'0', "MO", Climate::Plains, {"JOPLIN", "ST JOSEPH", ""}},
 };
 
 constexpr Area CanadaAreas[] = {
-    {'1', "NS", {"HALIFAX", "SYDNEY", "TRURO", "DIGBY", "YARMOUTH", ""}},
-    {'2', "QC", {"QUEBEC", "MONTREAL", "LAVAL", "GATINEAU", "RIMOUSKI", "SHERBROOKE"}},
-    {'3', "ON", {"OTTAWA", "KINGSTON", "SUDBURY", "BARRIE", "GUELPH", "TIMMINS"}},
-    {'4', "MB", {"WINNIPEG", "BRANDON", "THOMPSON", "", "", ""}},
-    {'5', "SK", {"REGINA", "SASKATOON", "MOOSE JAW", "", "", ""}},
-    {'6', "AB", {"CALGARY", "EDMONTON", "JASPER", "BANFF", "RED DEER", ""}},
-    {'7', "BC", {"VICTORIA", "KELOWNA", "KAMLOOPS", "NANAIMO", "PRINCE GEORGE", ""}},
-    {'9', "NB", {"MONCTON", "FREDERICTON", "BATHURST", "", "", ""}},
+    {'1', "NS", Climate::CanadaAtlantic, {"HALIFAX", "SYDNEY", "TRURO", "DIGBY", "YARMOUTH", ""}},
+    {'2', "QC", Climate::CanadaCentral, {"QUEBEC", "MONTREAL", "LAVAL", "GATINEAU", "RIMOUSKI", "SHERBROOKE"}},
+    {'3', "ON", Climate::CanadaCentral, {"OTTAWA", "KINGSTON", "SUDBURY", "BARRIE", "GUELPH", "TIMMINS"}},
+    {'4', "MB", Climate::Prairies, {"WINNIPEG", "BRANDON", "THOMPSON", "", "", ""}},
+    {'5', "SK", Climate::Prairies, {"REGINA", "SASKATOON", "MOOSE JAW", "", "", ""}},
+    {'6', "AB", Climate::Prairies, {"CALGARY", "EDMONTON", "JASPER", "BANFF", "RED DEER", ""}},
+    {'7', "BC", Climate::BritishColumbia, {"VICTORIA", "KELOWNA", "KAMLOOPS", "NANAIMO", "PRINCE GEORGE", ""}},
+    {'9', "NB", Climate::CanadaAtlantic, {"MONCTON", "FREDERICTON", "BATHURST", "", "", ""}},
 };
 
 // The United Kingdom by counties; the letter says the nation, which the
 // prefix tells: G or M in England, GM or MM in Scotland, GW or MW in Wales,
 // GI or MI in Northern Ireland.
 constexpr Area UkAreas[] = {
-    {'E', "YORKS", {"YORK", "LEEDS", "HULL", "WHITBY", "SKIPTON", ""}},
-    {'E', "DEVON", {"EXETER", "TORQUAY", "BARNSTAPLE", "", "", ""}},
-    {'E', "CORNWALL", {"TRURO", "BODMIN", "PENZANCE", "", "", ""}},
-    {'E', "KENT", {"DOVER", "MAIDSTONE", "ASHFORD", "", "", ""}},
-    {'E', "NORFOLK", {"NORWICH", "CROMER", "THETFORD", "", "", ""}},
-    {'E', "CUMBRIA", {"KENDAL", "CARLISLE", "PENRITH", "", "", ""}},
-    {'E', "ESSEX", {"COLCHESTER", "HARLOW", "", "", "", ""}},
-    {'E', "DERBYSHIRE", {"DERBY", "BUXTON", "MATLOCK", "", "", ""}},
-    {'E', "SOMERSET", {"BATH", "TAUNTON", "WELLS", "FROME", "", ""}},
-    {'S', "SCOTLAND", {"ABERDEEN", "DUNDEE", "INVERNESS", "OBAN", "STIRLING", "WICK"}},
-    {'W', "WALES", {"CARDIFF", "SWANSEA", "WREXHAM", "BANGOR", "RHYL", "NEWPORT"}},
-    {'I', "N IRELAND", {"BELFAST", "DERRY", "NEWRY", "ARMAGH", "OMAGH", "LARNE"}},
+    {'E', "YORKS", Climate::Britain, {"YORK", "LEEDS", "HULL", "WHITBY", "SKIPTON", ""}},
+    {'E', "DEVON", Climate::Britain, {"EXETER", "TORQUAY", "BARNSTAPLE", "", "", ""}},
+    {'E', "CORNWALL", Climate::Britain, {"TRURO", "BODMIN", "PENZANCE", "", "", ""}},
+    {'E', "KENT", Climate::Britain, {"DOVER", "MAIDSTONE", "ASHFORD", "", "", ""}},
+    {'E', "NORFOLK", Climate::Britain, {"NORWICH", "CROMER", "THETFORD", "", "", ""}},
+    {'E', "CUMBRIA", Climate::Britain, {"KENDAL", "CARLISLE", "PENRITH", "", "", ""}},
+    {'E', "ESSEX", Climate::Britain, {"COLCHESTER", "HARLOW", "", "", "", ""}},
+    {'E', "DERBYSHIRE", Climate::Britain, {"DERBY", "BUXTON", "MATLOCK", "", "", ""}},
+    {'E', "SOMERSET", Climate::Britain, {"BATH", "TAUNTON", "WELLS", "FROME", "", ""}},
+    {'S', "SCOTLAND", Climate::Scotland, {"ABERDEEN", "DUNDEE", "INVERNESS", "OBAN", "STIRLING", "WICK"}},
+    {'W', "WALES", Climate::Britain, {"CARDIFF", "SWANSEA", "WREXHAM", "BANGOR", "RHYL", "NEWPORT"}},
+    {'I', "N IRELAND", Climate::Britain, {"BELFAST", "DERRY", "NEWRY", "ARMAGH", "OMAGH", "LARNE"}},
 };
 
 constexpr Area GermanAreas[] = {
-    {0, "GERMANY", {"HAMBURG", "BREMEN", "KIEL", "LUBECK", "ROSTOCK", "EMDEN"}},
-    {0, "BAVARIA", {"AUGSBURG", "PASSAU", "BAYREUTH", "WURZBURG", "REGENSBURG", ""}},
-    {0, "SAXONY", {"DRESDEN", "LEIPZIG", "ZWICKAU", "GORLITZ", "", ""}},
-    {0, "HESSE", {"KASSEL", "FULDA", "GIESSEN", "MARBURG", "", ""}},
-    {0, "DL", {"BONN", "ESSEN", "AACHEN", "KOBLENZ", "TRIER", "MAINZ"}},
-    {0, "DL", {"ULM", "JENA", "ERFURT", "FREIBURG", "WORMS", "KONSTANZ"}},
+    {0, "GERMANY", Climate::Germany, {"HAMBURG", "BREMEN", "KIEL", "LUBECK", "ROSTOCK", "EMDEN"}},
+    {0, "BAVARIA", Climate::Germany, {"AUGSBURG", "PASSAU", "BAYREUTH", "WURZBURG", "REGENSBURG", ""}},
+    {0, "SAXONY", Climate::Germany, {"DRESDEN", "LEIPZIG", "ZWICKAU", "GORLITZ", "", ""}},
+    {0, "HESSE", Climate::Germany, {"KASSEL", "FULDA", "GIESSEN", "MARBURG", "", ""}},
+    {0, "DL", Climate::Germany, {"BONN", "ESSEN", "AACHEN", "KOBLENZ", "TRIER", "MAINZ"}},
+    {0, "DL", Climate::Germany, {"ULM", "JENA", "ERFURT", "FREIBURG", "WORMS", "KONSTANZ"}},
 };
 
 constexpr Area JapanAreas[] = {
-    {'1', "JAPAN", {"TOKYO", "YOKOHAMA", "CHIBA", "MITO", "KOFU", "UTSUNOMIYA"}},
-    {'2', "JAPAN", {"NAGOYA", "SHIZUOKA", "GIFU", "TSU", "HAMAMATSU", ""}},
-    {'3', "JAPAN", {"OSAKA", "KYOTO", "KOBE", "NARA", "OTSU", "WAKAYAMA"}},
-    {'4', "JAPAN", {"HIROSHIMA", "OKAYAMA", "TOTTORI", "MATSUE", "YAMAGUCHI", ""}},
-    {'5', "JAPAN", {"MATSUYAMA", "KOCHI", "TAKAMATSU", "TOKUSHIMA", "", ""}},
-    {'6', "JAPAN", {"FUKUOKA", "KUMAMOTO", "NAGASAKI", "OITA", "MIYAZAKI", "NAHA"}},
-    {'7', "JAPAN", {"SENDAI", "AOMORI", "AKITA", "MORIOKA", "YAMAGATA", ""}},
-    {'8', "JAPAN", {"SAPPORO", "HAKODATE", "OTARU", "KUSHIRO", "", ""}},
-    {'9', "JAPAN", {"KANAZAWA", "TOYAMA", "FUKUI", "", "", ""}},
-    {'0', "JAPAN", {"NAGANO", "NIIGATA", "MATSUMOTO", "JOETSU", "", ""}},
+    {'1', "JAPAN", Climate::JapanCentral, {"TOKYO", "YOKOHAMA", "CHIBA", "MITO", "KOFU", "UTSUNOMIYA"}},
+    {'2', "JAPAN", Climate::JapanCentral, {"NAGOYA", "SHIZUOKA", "GIFU", "TSU", "HAMAMATSU", ""}},
+    {'3', "JAPAN", Climate::JapanCentral, {"OSAKA", "KYOTO", "KOBE", "NARA", "OTSU", "WAKAYAMA"}},
+    {'4', "JAPAN", Climate::JapanCentral, {"HIROSHIMA", "OKAYAMA", "TOTTORI", "MATSUE", "YAMAGUCHI", ""}},
+    {'5', "JAPAN", Climate::JapanSouth, {"MATSUYAMA", "KOCHI", "TAKAMATSU", "TOKUSHIMA", "", ""}},
+    {'6', "JAPAN", Climate::JapanSouth, {"FUKUOKA", "KUMAMOTO", "NAGASAKI", "OITA", "MIYAZAKI", "KAGOSHIMA"}},
+    {'7', "JAPAN", Climate::JapanTohoku, {"SENDAI", "AOMORI", "AKITA", "MORIOKA", "YAMAGATA", ""}},
+    {'8', "JAPAN", Climate::JapanNorth, {"SAPPORO", "HAKODATE", "OTARU", "KUSHIRO", "", ""}},
+    {'9', "JAPAN", Climate::JapanCentral, {"KANAZAWA", "TOYAMA", "FUKUI", "", "", ""}},
+    {'0', "JAPAN", Climate::JapanTohoku, {"NAGANO", "NIIGATA", "MATSUMOTO", "JOETSU", "", ""}},
 };
 
 constexpr Area AustraliaAreas[] = {
-    {'2', "NSW", {"SYDNEY", "NEWCASTLE", "DUBBO", "ORANGE", "ALBURY", "GOULBURN"}},
-    {'3', "VIC", {"MELBOURNE", "GEELONG", "BENDIGO", "BALLARAT", "MILDURA", ""}},
-    {'4', "QLD", {"BRISBANE", "CAIRNS", "MACKAY", "TOWNSVILLE", "TOOWOOMBA", ""}},
-    {'5', "SA", {"ADELAIDE", "WHYALLA", "MOUNT GAMBIER", "", "", ""}},
-    {'6', "WA", {"PERTH", "BUNBURY", "BROOME", "ALBANY", "", ""}},
-    {'7', "TAS", {"HOBART", "LAUNCESTON", "DEVONPORT", "BURNIE", "", ""}},
+    {'2', "NSW", Climate::NewSouthWales, {"SYDNEY", "NEWCASTLE", "DUBBO", "ORANGE", "ALBURY", "GOULBURN"}},
+    {'3', "VIC", Climate::Victoria, {"MELBOURNE", "GEELONG", "BENDIGO", "BALLARAT", "MILDURA", ""}},
+    {'4', "QLD", Climate::Queensland, {"BRISBANE", "CAIRNS", "MACKAY", "TOWNSVILLE", "TOOWOOMBA", ""}},
+    {'5', "SA", Climate::SouthAustralia, {"ADELAIDE", "WHYALLA", "MOUNT GAMBIER", "", "", ""}},
+    {'6', "WA", Climate::WesternAustralia, {"PERTH", "BUNBURY", "BROOME", "ALBANY", "", ""}},
+    {'7', "TAS", Climate::Tasmania, {"HOBART", "LAUNCESTON", "DEVONPORT", "BURNIE", "", ""}},
 };
 
 constexpr Area NewZealandAreas[] = {
-    {'1', "NZ", {"AUCKLAND", "HAMILTON", "WHANGAREI", "TAURANGA", "ROTORUA", ""}},
-    {'2', "NZ", {"WELLINGTON", "NAPIER", "GISBORNE", "NELSON", "MASTERTON", ""}},
-    {'3', "NZ", {"CHRISTCHURCH", "TIMARU", "ASHBURTON", "GREYMOUTH", "", ""}},
-    {'4', "NZ", {"DUNEDIN", "INVERCARGILL", "QUEENSTOWN", "OAMARU", "", ""}},
+    {'1', "NZ", Climate::NewZealandNorth, {"AUCKLAND", "HAMILTON", "WHANGAREI", "TAURANGA", "ROTORUA", ""}},
+    {'2', "NZ", Climate::NewZealandCentral, {"WELLINGTON", "NAPIER", "GISBORNE", "NELSON", "MASTERTON", ""}},
+    {'3', "NZ", Climate::NewZealandSouth, {"CHRISTCHURCH", "TIMARU", "ASHBURTON", "GREYMOUTH", "", ""}},
+    {'4', "NZ", Climate::NewZealandSouth, {"DUNEDIN", "INVERCARGILL", "QUEENSTOWN", "OAMARU", "", ""}},
 };
 
 enum class Rules { Us, Canada, Uk, Germany, Japan, Australia, NewZealand };
@@ -143,36 +144,39 @@ struct Country {
     Rules rules;
     NameKind names;
     bool metric;
+    std::string_view currency;  // "$", or the code an operator writes after the sum
     const Area* areas;
     std::size_t areaCount;
     std::size_t weight;  // how often a station is of this country
 };
 
 template <std::size_t N>
-constexpr Country country(Rules rules, NameKind names, bool metric, const Area (&areas)[N],
-                          std::size_t weight) {
-    return Country{rules, names, metric, areas, N, weight};
+constexpr Country country(Rules rules, NameKind names, bool metric, std::string_view currency,
+                          const Area (&areas)[N], std::size_t weight) {
+    return Country{rules, names, metric, currency, areas, N, weight};
 }
 
 constexpr Country Countries[] = {
-    country(Rules::Us, NameKind::English, false, UsAreas, 6),
-    country(Rules::Canada, NameKind::English, true, CanadaAreas, 2),
-    country(Rules::Uk, NameKind::English, true, UkAreas, 2),
-    country(Rules::Germany, NameKind::German, true, GermanAreas, 2),
-    country(Rules::Japan, NameKind::Japanese, true, JapanAreas, 2),
-    country(Rules::Australia, NameKind::English, true, AustraliaAreas, 1),
-    country(Rules::NewZealand, NameKind::English, true, NewZealandAreas, 1),
+    country(Rules::Us, NameKind::English, false, "$", UsAreas, 6),
+    country(Rules::Canada, NameKind::English, true, "$", CanadaAreas, 2),
+    country(Rules::Uk, NameKind::English, true, "GBP", UkAreas, 2),
+    country(Rules::Germany, NameKind::German, true, "EUR", GermanAreas, 2),
+    country(Rules::Japan, NameKind::Japanese, true, "YEN", JapanAreas, 2),
+    country(Rules::Australia, NameKind::English, true, "$", AustraliaAreas, 1),
+    country(Rules::NewZealand, NameKind::English, true, "$", NewZealandAreas, 1),
 };
 
-const Country& drawCountry(Random& random) {
+constexpr std::size_t CountryCount = sizeof Countries / sizeof Countries[0];
+
+std::size_t drawCountry(Random& random) {
     std::size_t total = 0;
     for (const Country& c : Countries) total += c.weight;
     std::size_t draw = random.below(total);
-    for (const Country& c : Countries) {
-        if (draw < c.weight) return c;
-        draw -= c.weight;
+    for (std::size_t at = 0; at < CountryCount; ++at) {
+        if (draw < Countries[at].weight) return at;
+        draw -= Countries[at].weight;
     }
-    return Countries[0];
+    return 0;
 }
 
 char letter(Random& random) { return static_cast<char>('A' + random.below(26)); }
@@ -266,13 +270,17 @@ std::string_view drawCity(Random& random, const Area& area) {
 }  // namespace
 
 Station drawStation(Random& random, bool portable) {
-    const Country& c = drawCountry(random);
+    const std::size_t country = drawCountry(random);
+    const Country& c = Countries[country];
     const Area& area = drawArea(random, c);
     Station station;
+    station.country = country;
     station.city = std::string(drawCity(random, area));
     station.area = std::string(area.name);
+    station.climate = area.climate;
     station.names = c.names;
     station.metric = c.metric;
+    station.currency = std::string(c.currency);
     // A US station away from home keeps the call of its home area and signs
     // the area it is in after a `/`.
     if (portable && c.rules == Rules::Us && random.chance(1, 2)) {
@@ -292,7 +300,12 @@ Station drawStation(Random& random, bool portable) {
 }
 
 std::string drawCall(Random& random) {
-    const Country& c = drawCountry(random);
+    const Country& c = Countries[drawCountry(random)];
+    return callOf(random, c, drawArea(random, c));
+}
+
+std::string drawCallOf(Random& random, const Station& station) {
+    const Country& c = Countries[station.country < CountryCount ? station.country : 0];
     return callOf(random, c, drawArea(random, c));
 }
 

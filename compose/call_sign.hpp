@@ -1,6 +1,7 @@
 // Stations: a call sign made by the rules of its country's prefixes, the
 // place it sends from, and what goes with that country (the names of its
-// operators, Celsius or Fahrenheit, metres or feet).
+// operators, Celsius or Fahrenheit, metres or feet, its money) and that
+// place (its climate).
 //
 // The digit of a call names the call area where the country has them (the
 // US, Canada, Japan, Australia, New Zealand), so a station's QTH lies in the
@@ -11,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "compose/climate.hpp"
 #include "compose/random.hpp"
 
 namespace plor::compose {
@@ -22,8 +24,13 @@ struct Station {
     std::string homeCall;    // without it
     std::string city;        // the QTH: a city
     std::string area;        // and its state, province or country
+    Climate climate = Climate::Britain;  // its area's
+    std::size_t country = 0;  // which of the countries: the same for the calls it tells of
     NameKind names = NameKind::English;
     bool metric = true;      // Celsius and metres, else Fahrenheit and feet
+    std::string currency;    // "$", or "EUR", "GBP", "YEN" written after the sum
+
+    bool paysInDollars() const { return currency == "$"; }
 };
 
 /// A station anywhere; `portable` gives its call a `/`.
@@ -32,5 +39,9 @@ struct Station {
 /// The call of a station heard or worked, with no portable mark: a short
 /// draw for the stories of a long QSO.
 [[nodiscard]] std::string drawCall(Random& random);
+
+/// A call of the country of `station`: its club's, a relative's, its
+/// operator's first call.
+[[nodiscard]] std::string drawCallOf(Random& random, const Station& station);
 
 }  // namespace plor::compose

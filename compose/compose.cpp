@@ -1,14 +1,16 @@
-// The composer's outer loop: QSOs are drawn from the seed until one has the
-// length asked for and every required character, then the quiz is drawn
-// from the facts it gives.
+// The composer's outer loop: QSOs are drawn until one has the length asked
+// for and every required character, then the quiz is drawn from the facts
+// it gives; and the examiner's key.
 #include "compose/compose.hpp"
 
+#include "text/decimal.hpp"
+#include "text/report_head.hpp"
 #include "text/sent_text.hpp"
 
 namespace plor::compose {
 namespace {
 
-constexpr int MostDraws = 1'000'000;
+constexpr int MaxDraws = 1'000'000;
 
 bool holdsRequiredSet(std::string_view text) {
     TallyTable tallies;
@@ -16,38 +18,89 @@ bool holdsRequiredSet(std::string_view text) {
     return tallies.holdsRequiredSet();
 }
 
+// The stream of chance of an exam: the seed, the speed and the minutes
+// together, each through splitmix64, so that one seed at two speeds or two
+// lengths draws as two seeds do.
+Random randomOf(const ComposeSettings& settings) {
+    Random mixer(settings.seed);
+    const std::uint64_t seeded = mixer.next();
+    Random speed(seeded ^ static_cast<std::uint64_t>(settings.speed));
+    const std::uint64_t sped = speed.next();
+    Random minutes(sped ^ static_cast<std::uint64_t>(settings.minutes));
+    return Random(minutes.next());
+}
+
 // The two calls, then eight more facts drawn from the rest, in the order
-// the text gives them.
-std::vector<Fact> drawQuiz(Random& random, std::vector<Fact> facts) {
+// the text gives them. Fewer than ten facts with one answer each leave the
+// draw to be made again.
+std::optional<std::vector<Fact>> drawQuiz(Random& random, std::vector<Fact> facts) {
+    if (facts.size() < QuizQuestions || facts[0].kind != "call" || facts[1].kind != "call")
+        return std::nullopt;
     std::vector<std::size_t> others;
     for (std::size_t at = 2; at < facts.size(); ++at) others.push_back(at);
     random.shuffle(others);
     std::vector<bool> asked(facts.size(), false);
     asked[0] = asked[1] = true;
-    for (std::size_t at = 0; at + 2 < QuizQuestions && at < others.size(); ++at)
-        asked[others[at]] = true;
+    for (std::size_t at = 0; at + 2 < QuizQuestions; ++at) asked[others[at]] = true;
     std::vector<Fact> quiz;
     for (std::size_t at = 0; at < facts.size(); ++at)
         if (asked[at]) quiz.push_back(std::move(facts[at]));
     return quiz;
 }
 
+void writeNumbered(OutputStream& out, std::size_t number, const std::string& text) {
+    for (const std::string& line : hangingLines(std::to_string(number) + ". ", text, LineWidth)) {
+        out.write(line);
+        out.put('\n');
+    }
+}
+
+// The test as the report lists it: each sent character, a `_` after each
+// that takes two slots, in rows of 25 under the ruler.
+void writeRows(const ComposedExam& exam, OutputStream& out) {
+    SentText sent;
+    if (!sent.add(exam.text)) return;
+    out.write("      ....5...10...15...20...25\n");
+    // A row is begun at every 25th slot, the last one too, as the report
+    // begins it.
+    SlotCount slot = 0;
+    writeRowPrefix(out, slot);
+    for (char c : sent.characters()) {
+        const int width = sentWidth(static_cast<unsigned char>(c));
+        for (int part = 0; part < width; ++part) {
+            out.put(part == 0 ? c : Filler);
+            if (++slot % RowLength != 0) continue;
+            out.put('\n');
+            writeRowPrefix(out, slot);
+        }
+    }
+    out.put('\n');
+}
+
 }  // namespace
 
 std::optional<ComposedExam> composeExam(const ComposeSettings& settings) {
-    if (settings.minutes < leastMinutes(settings.speed)) return std::nullopt;
+    if (settings.minutes < minMinutes(settings.speed)) return std::nullopt;
     const SlotCount least = lengthInSlots(settings.speed, settings.minutes);
-    Random random(settings.seed);
-    // A draw fails when its words cannot make the length, or leave out a
-    // character; each takes some microseconds, and at the shortest length,
-    // 120 slots, one in some hundreds succeeds (at most 33 ms a seed over
-    // 2000 seeds). The bound only keeps a fault from hanging the run.
-    for (int drawn = 0; drawn < MostDraws; ++drawn) {
-        std::optional<Qso> qso = writeQso(random, least, least + MostOver);
+    Random random = randomOf(settings);
+    // The month is drawn first, and then kept whether given or not, so that
+    // the month drawn, given, gives the same text.
+    const int drawnMonth = random.between(1, 12);
+    ComposedExam exam;
+    exam.settings = settings;
+    exam.settings.month = settings.month >= 1 && settings.month <= 12 ? settings.month : drawnMonth;
+    // A draw fails when its words cannot make the length, leave out a
+    // character, or answer fewer than ten questions once; each takes some
+    // microseconds. The bound only keeps a fault from hanging the run.
+    for (int drawn = 0; drawn < MaxDraws; ++drawn) {
+        std::optional<Qso> qso = drawQso(random, least, least + MaxOver, exam.settings.month);
         if (!qso || !holdsRequiredSet(qso->text)) continue;
-        ComposedExam exam;
+        std::optional<std::vector<Fact>> quiz = drawQuiz(random, qso->facts);
+        if (!quiz) continue;
+        exam.facts = std::move(qso->facts);
+        exam.overs = std::move(qso->overs);
         exam.slots = qso->slots;
-        exam.quiz = drawQuiz(random, std::move(qso->facts));
+        exam.quiz = std::move(*quiz);
         exam.text = std::move(qso->text);
         return exam;
     }
@@ -56,16 +109,22 @@ std::optional<ComposedExam> composeExam(const ComposeSettings& settings) {
 
 void writeExamText(const ComposedExam& exam, OutputStream& out) { out.write(exam.text); }
 
-void writeQuiz(const ComposedExam& exam, OutputStream& out) {
-    out.write("Questions\n");
-    std::uint64_t number = 0;
-    for (const Fact& fact : exam.quiz) {
-        out.writeNumber(++number, 0);
-        out.write(". ");
-        out.write(fact.question);
-        out.write(" ____\n");
-    }
-    out.write("Answers\n");
+std::string examHead(const ComposedExam& exam) {
+    const ComposeSettings& s = exam.settings;
+    const DecimalText minutes = formatHundredths(static_cast<std::uint64_t>(exam.slots),
+                                                 static_cast<std::uint64_t>(slotsPerMinute(s.speed)));
+    return "Exam " + std::to_string(s.seed) + ": " + std::to_string(s.speed) + " wpm, " +
+           std::to_string(s.minutes) + " minutes, " + std::to_string(exam.slots) + " slots (" +
+           std::string(minutes.view()) + " minutes at " + std::to_string(s.speed) + " wpm)";
+}
+
+void writeKey(const ComposedExam& exam, OutputStream& out) {
+    out.write("Key to exam " + std::to_string(exam.settings.seed) + "\n" + examHead(exam) + "\n\n");
+    writeRows(exam, out);
+    out.write("\nQuestions\n");
+    std::size_t number = 0;
+    for (const Fact& fact : exam.quiz) writeNumbered(out, ++number, fact.question);
+    out.write("\nAnswers\n");
     number = 0;
     for (const Fact& fact : exam.quiz) {
         out.writeNumber(++number, 0);
@@ -73,6 +132,27 @@ void writeQuiz(const ComposedExam& exam, OutputStream& out) {
         out.write(fact.answer);
         out.put('\n');
     }
+}
+
+std::vector<std::string> hangingLines(const std::string& first, const std::string& text, std::size_t width) {
+    std::vector<std::string> lines(1, first);
+    const std::string indent(first.size(), ' ');
+    std::size_t at = 0;
+    bool fresh = true;
+    while (at < text.size()) {
+        std::size_t space = text.find(' ', at);
+        if (space == std::string::npos) space = text.size();
+        const std::string word = text.substr(at, space - at);
+        if (!fresh && lines.back().size() + 1 + word.size() > width) {
+            lines.push_back(indent);
+            fresh = true;
+        }
+        if (!fresh) lines.back() += ' ';
+        lines.back() += word;
+        fresh = false;
+        at = space + 1;
+    }
+    return lines;
 }
 
 }  // namespace plor::compose

@@ -1,12 +1,16 @@
-// Composing an exam text: a QSO of the length the test is to last, holding
-// every character the exam requires, with ten questions on what it says.
+// Composing an exam: a QSO of the length the test is to last, holding
+// every character the exam requires, with ten questions on what it says;
+// the examiner's key (the exam's head, the test in the report's rows, the
+// questions, and last the answers) and the candidate's sheet (sheet.hpp).
 //
-// The text is a function of the seed, the speed and the minutes alone: the
-// same three give the same bytes with every compiler and on every system.
-// Nothing here opens or closes a file; the writers write to the streams
-// they are handed.
+// The text is a function of the seed, the speed, the minutes and the month
+// alone: the same four give the same bytes with every compiler and on
+// every system, and one seed at two speeds or two lengths gives two texts
+// that share nothing. Nothing here opens or closes a file; the writers
+// write to the streams they are handed.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,21 +25,35 @@ namespace plor::compose {
 inline constexpr std::size_t QuizQuestions = 10;
 
 struct ComposedExam {
-    std::string text;        // lines of at most 72 columns, each ending in a line feed
-    SlotCount slots = 0;     // as the report counts them
-    std::vector<Fact> quiz;  // QuizQuestions questions, in the order the text answers them
+    ComposeSettings settings;  // the month as drawn when none was given
+    std::string text;          // lines of at most 72 columns, each ending in a line feed
+    SlotCount slots = 0;       // as the report counts them
+    std::vector<Fact> quiz;    // QuizQuestions questions, in the order the text answers them
+    std::vector<Fact> facts;   // every fact the text answers once, the quiz's among them
+    std::vector<std::string> overs;  // the preamble, then each over's words
 };
 
 /// The exam for `settings`, or nothing when its minutes are too few to hold
-/// every required character at its speed (fewer than leastMinutes), or,
+/// every required character at its speed (fewer than minMinutes), or,
 /// which no seed has been seen to do, when no draw of a million fits.
 [[nodiscard]] std::optional<ComposedExam> composeExam(const ComposeSettings& settings);
 
 /// The text, as it is to be sent.
 void writeExamText(const ComposedExam& exam, OutputStream& out);
 
-/// A line `Questions`, the questions as `N. QUESTION ____`, a line
-/// `Answers`, the answers as `N. ANSWER`.
-void writeQuiz(const ComposedExam& exam, OutputStream& out);
+/// The exam's head as the key and the sheet give it: "Exam 7: 13 wpm, 3
+/// minutes, 197 slots (3.03 minutes at 13 wpm)".
+[[nodiscard]] std::string examHead(const ComposedExam& exam);
+
+/// The examiner's key: a line `Key to exam N` and the head, the test in the
+/// report's numbered rows of 25 slots under its ruler, a line `Questions`
+/// and the questions as `N. QUESTION`, and last a line `Answers` and the
+/// answers as `N. ANSWER`, which is what a grading of quiz answers reads.
+void writeKey(const ComposedExam& exam, OutputStream& out);
+
+/// `text` as lines of at most `width` columns, the first beginning with
+/// `first` and the others indented as far: a question on a page.
+[[nodiscard]] std::vector<std::string> hangingLines(const std::string& first, const std::string& text,
+                                                    std::size_t width);
 
 }  // namespace plor::compose

@@ -4,13 +4,14 @@
 // temperature, a price and a time, so that even the shortest text holds
 // every character the exam requires, each where a real QSO has it; the
 // overs that follow give the second station's, then news, stories and
-// skeds, until the last over closes the QSO.
+// skeds, until the last over closes the QSO with 73 and <SK>.
 //
 // Each fact the text gives is kept with a question about it, for the quiz.
 #pragma once
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "compose/random.hpp"
@@ -18,16 +19,21 @@
 
 namespace plor::compose {
 
-/// A fact the text gives: a question about it and its answer as written.
+/// A fact the text gives: a question about it and its answer as written,
+/// with its kind and its station (0 sends the first over, 1 is called),
+/// which the quiz needs to ask only what has one answer.
 struct Fact {
     std::string question;
     std::string answer;
+    std::string kind;
+    int station = 0;
 };
 
 struct Qso {
     std::string text;          // lines of at most LineWidth columns, each with its line end
     SlotCount slots = 0;       // as the report counts them
-    std::vector<Fact> facts;   // in the order the text gives them
+    std::vector<Fact> facts;   // in the order the text gives them, each with one answer in it
+    std::vector<std::string> overs;  // the preamble, then each over's words, as sent
 };
 
 inline constexpr std::size_t LineWidth = 72;
@@ -35,9 +41,14 @@ inline constexpr std::size_t LineWidth = 72;
 /// The slots of `text` as the report counts them.
 [[nodiscard]] SlotCount slotsOf(std::string_view text);
 
-/// A QSO of `least` to `most` slots drawn from `random`, or nothing when the
-/// stations and words drawn cannot make one of that length; the caller then
-/// draws again.
-[[nodiscard]] std::optional<Qso> writeQso(Random& random, SlotCount least, SlotCount most);
+/// `words` as lines of at most LineWidth columns for the printed page,
+/// each ending in a line feed: broken at spaces, but never after `@` nor
+/// between a number and its unit (5 W, 40 FT, 12 C, 85 EUR).
+[[nodiscard]] std::string breakLines(std::string_view words);
+
+/// A QSO of `least` to `most` slots held in `month` (1 to 12), drawn from
+/// `random`, or nothing when the stations and words drawn cannot make one
+/// of that length; the caller then draws again.
+[[nodiscard]] std::optional<Qso> drawQso(Random& random, SlotCount least, SlotCount most, int month);
 
 }  // namespace plor::compose

@@ -1,5 +1,5 @@
-// The composer's source of chance: splitmix64, written out here so that a
-// seed gives the same stream of numbers with every compiler and standard
+// The composer's source of chance: splitmix64 (text/splitmix64.hpp), so that
+// a seed gives the same stream of numbers with every compiler and standard
 // library (the distributions of <random> and std::shuffle may differ
 // between them). Every choice is made with whole numbers. A caller draws
 // once a statement (or in one branch of a ?:): the operands of + and the
@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "text/splitmix64.hpp"
+
 namespace plor::compose {
 
 class Random {
@@ -20,12 +22,7 @@ public:
     explicit Random(std::uint64_t seed) : state_(seed) {}
 
     /// The next 64 bits of the stream.
-    std::uint64_t next() {
-        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15u);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
-        return z ^ (z >> 31);
-    }
+    std::uint64_t next() { return splitMix64(state_); }
 
     /// A whole number from 0 to `count` - 1, each as likely: draws past the
     /// last whole multiple of `count` are thrown back, so none is favoured.

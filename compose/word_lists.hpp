@@ -1,6 +1,7 @@
-// The composer's own words: operators' names, weather, antennas, keys,
+// The composer's own words: operators' names, antennas, keys,
 // trades and the series of rigs. Places and call signs are in
-// call_sign.cpp, where each place goes with the prefixes of its country.
+// call_sign.cpp, where each place goes with the prefixes of its country;
+// the weather is in climate.cpp, told by the temperature.
 //
 // Every word is written in capitals with only characters the test sends,
 // so that a word counts as it is written. A list is long enough that two
@@ -36,17 +37,6 @@ inline constexpr std::array<std::string_view, 24> JapaneseNames = {
     "YOSHI", "KOJI", "TARO", "JIRO",  "MAKOTO", "KEIKO", "YUJI",  "OSAMU", "SATOSHI", "FUMIO",
     "ISAO", "NOBU",  "ZENJI", "HIDEO"};
 
-/// Weather that comes with frost: the temperature may be below zero.
-inline constexpr std::array<std::string_view, 14> ColdWeather = {
-    "SNOW",  "SLEET",  "FROST",    "ICY",     "BLIZZARD", "FREEZING FOG", "FLURRIES",
-    "HARD FROST", "HAIL", "SNOWING", "BITTER", "WINTRY",  "SNOWY",        "FREEZING"};
-
-inline constexpr std::array<std::string_view, 32> MildWeather = {
-    "SUNNY",  "CLOUDY",   "RAIN",     "FOG",      "WINDY",  "CLEAR",   "OVERCAST",      "HAZY",
-    "DRIZZLE", "SHOWERS", "HUMID",    "STORMY",   "MISTY",  "BREEZY",  "PARTLY CLOUDY", "THUNDER",
-    "DRY",    "GUSTY",    "BRIGHT",   "DULL",     "GREY",   "DAMP",    "MUGGY",         "FAIR",
-    "FINE",   "CALM",     "WET",      "HOT",      "LIGHT RAIN", "HEAVY RAIN", "SHOWERY", "WARM"};
-
 inline constexpr std::array<std::string_view, 27> Antennas = {
     "DIPOLE",    "VERTICAL",     "3 EL YAGI",  "2 EL YAGI",  "LOOP",       "INV V",     "END FED",
     "LONG WIRE", "QUAD",         "MAG LOOP",   "5/8 VERTICAL", "HEX BEAM", "DELTA LOOP", "BEAM",
@@ -80,9 +70,6 @@ inline constexpr std::array<std::string_view, 6> Worked = {
 inline constexpr std::array<std::string_view, 8> WhenLately = {
     "LAST NITE", "YDA", "THIS AM", "LAST WEEK", "TODAY", "LAST SUNDAY", "ON FRIDAY", "EARLIER"};
 
-inline constexpr std::array<std::string_view, 10> Relatives = {
-    "SON", "DAUGHTER", "XYL", "BROTHER", "SISTER", "NEPHEW", "GRANDSON", "NIECE", "FATHER", "BUDDY"};
-
 /// True when every entry of `list` is written: an array declared longer
 /// than its words would hold empty ones.
 template <std::size_t N>
@@ -93,9 +80,9 @@ constexpr bool allWritten(const std::array<std::string_view, N>& list) {
 }
 
 static_assert(allWritten(EnglishNames) && allWritten(GermanNames) && allWritten(JapaneseNames));
-static_assert(allWritten(ColdWeather) && allWritten(MildWeather) && allWritten(Antennas));
+static_assert(allWritten(Antennas));
 static_assert(allWritten(Keys) && allWritten(Trades) && allWritten(RigSeries));
 static_assert(allWritten(Purchases) && allWritten(Bands) && allWritten(Worked));
-static_assert(allWritten(WhenLately) && allWritten(Relatives));
+static_assert(allWritten(WhenLately));
 
 }  // namespace plor::compose

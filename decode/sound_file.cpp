@@ -12,26 +12,21 @@
 namespace plor::decode {
 namespace {
 
+// libsndfile's functions, found in the library when audio is first read.
+#define SNDFILE_FUNCTIONS(X) X(sf_open_virtual) X(sf_readf_short) X(sf_close)
+
 struct SndfileApi {
-    decltype(&::sf_open_virtual) sf_open_virtual = nullptr;
-    decltype(&::sf_readf_short) sf_readf_short = nullptr;
-    decltype(&::sf_close) sf_close = nullptr;
+    SNDFILE_FUNCTIONS(PLOR_DECLARE_FUNCTION)
 };
 
-#define PLOR_BIND(library, name) library.bind(functions.name, #name)
-
 const SndfileApi* sndfileApi() {
-    static const SndfileApi* const loaded = []() -> const SndfileApi* {
-        static SndfileApi functions;
-        static const SharedLibrary library(PLOR_SNDFILE_SONAME);
-        const bool bound = library.loaded() && PLOR_BIND(library, sf_open_virtual) &&
-                           PLOR_BIND(library, sf_readf_short) && PLOR_BIND(library, sf_close);
-        return bound ? &functions : nullptr;
-    }();
-    return loaded;
+    static const SharedLibrary sndfile(PLOR_SNDFILE_SONAME);
+    static const SndfileApi* const api = bindFunctions<SndfileApi>([](SndfileApi& functions, FunctionBinder& bind) {
+        bind.from(sndfile);
+        SNDFILE_FUNCTIONS(PLOR_BIND)
+    });
+    return api;
 }
-
-#undef PLOR_BIND
 
 // The bytes as a file for libsndfile.
 struct Memory {

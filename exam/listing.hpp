@@ -1,6 +1,6 @@
 // The report head and the slot listing of an exam text: the text echoed,
-// folded to capitals, in numbered rows of 25 slots, while its characters are
-// tallied. This is all the run sequence needs; how the listing is made is in
+// folded to capitals, in numbered rows of 25 slots, while the counted
+// characters it holds are noted. This is all the run sequence needs; how the listing is made is in
 // slot_listing.hpp and the files it names.
 #pragma once
 
@@ -16,12 +16,12 @@ class UnsentNotes;
 enum class ListingEnd { TextEnded, ReadFailed };
 
 struct ListingResult {
-    TallyTable tallies;  // occurrences of every counted character
+    TallyTable tallies;  // one for every counted character the text holds, else zero
     SlotCount slots = 0;  // the length of the test
     ListingEnd end = ListingEnd::TextEnded;
 };
 
-/// The vector kernel where the processor runs it, else the portable one.
+/// The fastest kernel the processor runs: wide, vector, else portable.
 SlotKernel fastestSlotKernel();
 
 /// Writes the report head, then reads `text` to its end and lists it with

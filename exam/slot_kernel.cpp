@@ -1,9 +1,11 @@
-// The portable kernel, the choice of kernel, and the folding of the pair
-// tally. The portable kernel looks each byte up once: the lookup gives the
-// two bytes it may write (the folded character and the filler) and how many
-// of them count; both are stored and the write position moves by the count.
+// The portable kernel, the choice of kernel, and the record of the characters
+// seen. The portable kernel looks each byte up once: the lookup gives the two
+// bytes it may write (the folded character and the filler) and how many of
+// them count; both are stored and the write position moves by the count.
 #include "exam/slot_kernel.hpp"
 
+#include <array>
+#include <cstdint>
 #include <cstring>
 
 namespace plor {
@@ -30,74 +32,85 @@ inline std::size_t putSlots(std::uint32_t slots, char* at) {
     return slots >> 16;
 }
 
-inline std::size_t pairOf(unsigned char first, unsigned char second) {
-    return PairTally::pairIndex(TallyIndexOf[first], TallyIndexOf[second]);
-}
-
 }  // namespace
 
-std::size_t toSlotsPortable(const unsigned char* text, std::size_t size, char* slots,
-                            PairTally::Counter* pairs) {
+UnseenCharacters::UnseenCharacters() {
+    for (char c : RequiredSet) {
+        auto folded = static_cast<unsigned char>(c);
+        lowHalves[folded & 0x0F] |= static_cast<unsigned char>(1 << ((folded >> 4) - 2));
+    }
+    for (int high = 2; high <= 5; ++high) highHalves[high] = static_cast<unsigned char>(1 << (high - 2));
+    for (std::size_t b = 0; b < 256; ++b)
+        if (classify(static_cast<unsigned char>(b)) != CharClass::NotCounted) byByte[b] = 1;
+}
+
+void UnseenCharacters::see(const unsigned char* text, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i)
+        if (byByte[text[i]] != 0) remember(foldByte(text[i]));
+}
+
+void UnseenCharacters::remember(unsigned char folded) {
+    seen_[folded] = 1;
+    lowHalves[folded & 0x0F] &= static_cast<unsigned char>(~(1 << ((folded >> 4) - 2)));
+    // The bytes that fold to a capital are the capital and its small letter.
+    byByte[folded] = 0;
+    if (folded >= 'A' && folded <= 'Z') byByte[folded + ('a' - 'A')] = 0;
+}
+
+SlotRun toSlotsPortable(const unsigned char* text, std::size_t size, char* slots,
+                        const UnseenCharacters& unseen) {
     std::size_t used = 0;
-    std::size_t i = 0;
-    for (; i + 2 <= size; i += 2) {
-        ++pairs[pairOf(text[i], text[i + 1])];
-        used += putSlots(SlotsOfByte[text[i]], slots + used);
-        used += putSlots(SlotsOfByte[text[i + 1]], slots + used);
-    }
-    if (i < size) {
-        // A last odd byte is paired with the uncounted index.
-        ++pairs[PairTally::pairIndex(TallyIndexOf[text[i]], OutsideIndex)];
+    unsigned hits = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        hits |= unseen.byByte[text[i]];
         used += putSlots(SlotsOfByte[text[i]], slots + used);
     }
-    return used;
+    return {used, hits != 0};
 }
 
 #ifdef PLOR_VECTOR_KERNEL
 
-bool vectorKernelAvailable() { return __builtin_cpu_supports("ssse3"); }
+bool slotKernelAvailable(SlotKernel kernel) {
+    switch (kernel) {
+    case SlotKernel::Portable:
+        return true;
+    case SlotKernel::Vector:
+        return __builtin_cpu_supports("ssse3");
+    case SlotKernel::Wide:
+#ifdef PLOR_WIDE_KERNEL
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+               __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vbmi2") &&
+               __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
+#else
+        return false;
+#endif
+    }
+    return false;
+}
 
-std::size_t toSlots(SlotKernel kernel, const unsigned char* text, std::size_t size, char* slots,
-                    PairTally::Counter* pairs) {
-    return kernel == SlotKernel::Vector ? toSlotsVector(text, size, slots, pairs)
-                                        : toSlotsPortable(text, size, slots, pairs);
+SlotRun toSlots(SlotKernel kernel, const unsigned char* text, std::size_t size, char* slots,
+                const UnseenCharacters& unseen) {
+    switch (kernel) {
+#ifdef PLOR_WIDE_KERNEL
+    case SlotKernel::Wide:
+        return toSlotsWide(text, size, slots, unseen);
+#endif
+    case SlotKernel::Vector:
+        return toSlotsVector(text, size, slots, unseen);
+    default:
+        return toSlotsPortable(text, size, slots, unseen);
+    }
 }
 
 #else
 
-bool vectorKernelAvailable() { return false; }
+bool slotKernelAvailable(SlotKernel kernel) { return kernel == SlotKernel::Portable; }
 
-std::size_t toSlots(SlotKernel, const unsigned char* text, std::size_t size, char* slots,
-                    PairTally::Counter* pairs) {
-    return toSlotsPortable(text, size, slots, pairs);
+SlotRun toSlots(SlotKernel, const unsigned char* text, std::size_t size, char* slots,
+                const UnseenCharacters& unseen) {
+    return toSlotsPortable(text, size, slots, unseen);
 }
 
 #endif
-
-// Each pair adds to both of its characters. Taken a second index at a time,
-// the pairs lie side by side in memory and the sums vectorise.
-void PairTally::fold() {
-    for (unsigned second = 0; second < TallyIndexes; ++second) {
-        Counter* pairs = pairs_ + pairIndex(0, second);
-        std::uint64_t asSecond = 0;
-        for (unsigned first = 0; first < TallyIndexes; ++first) {
-            totals_[first] += pairs[first];
-            asSecond += pairs[first];
-        }
-        totals_[second] += asSecond;
-    }
-    std::memset(pairs_, 0, sizeof pairs_);
-    sinceFold_ = 0;
-}
-
-std::uint64_t PairTally::total(unsigned char folded) const {
-    unsigned index = TallyIndexOf[folded];
-    std::uint64_t sum = totals_[index];
-    for (unsigned other = 0; other < TallyIndexes; ++other) {
-        sum += pairs_[pairIndex(index, other)];
-        sum += pairs_[pairIndex(other, index)];
-    }
-    return sum;
-}
 
 }  // namespace plor

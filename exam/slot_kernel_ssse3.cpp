@@ -1,7 +1,7 @@
 // The vector kernel: sixteen bytes at a time it folds and classifies them,
 // pairs every character with a filler, and packs away what does not count
 // with shuffles. Built only for x86-64; it runs where the processor has
-// SSSE3, which vectorKernelAvailable tells.
+// SSSE3, which slotKernelAvailable tells.
 #include <immintrin.h>
 
 #include "exam/slot_kernel.hpp"
@@ -66,9 +66,9 @@ __attribute__((target("ssse3"))) inline std::size_t packEight(__m128i bytes, uns
 
 }  // namespace
 
-__attribute__((target("ssse3"))) std::size_t toSlotsVector(const unsigned char* text,
-                                                           std::size_t size, char* slots,
-                                                           PairTally::Counter* pairs) {
+__attribute__((target("ssse3"))) SlotRun toSlotsVector(const unsigned char* text,
+                                                       std::size_t size, char* slots,
+                                                       const UnseenCharacters& unseen) {
     const __m128i lowNibble = _mm_set1_epi8(0x0F);
     const __m128i beforeA = _mm_set1_epi8('a' - 1);
     const __m128i afterZ = _mm_set1_epi8('z' + 1);
@@ -76,11 +76,11 @@ __attribute__((target("ssse3"))) std::size_t toSlotsVector(const unsigned char* 
     const __m128i filler = _mm_set1_epi8(Filler);
     const __m128i zero = _mm_setzero_si128();
     const __m128i twoSlotBits = _mm_set1_epi8(static_cast<char>(TwoSlotBits));
-    const __m128i firstTallied = _mm_set1_epi8(static_cast<char>(FirstTallied));
-    const __m128i outsideIndex = _mm_set1_epi8(static_cast<char>(OutsideIndex));
-    const __m128i pairWeights = _mm_set1_epi16(static_cast<short>(1 | TallyIndexes << 8));
     const __m128i lowTable = _mm_load_si128(reinterpret_cast<const __m128i*>(Nibbles.low));
     const __m128i highTable = _mm_load_si128(reinterpret_cast<const __m128i*>(Nibbles.high));
+    const __m128i lowUnseen = _mm_load_si128(reinterpret_cast<const __m128i*>(unseen.lowHalves));
+    const __m128i highUnseen = _mm_load_si128(reinterpret_cast<const __m128i*>(unseen.highHalves));
+    __m128i hits = zero;
 
     std::size_t used = 0;
     std::size_t i = 0;
@@ -90,22 +90,12 @@ __attribute__((target("ssse3"))) std::size_t toSlotsVector(const unsigned char* 
         __m128i small = _mm_and_si128(_mm_cmpgt_epi8(raw, beforeA), _mm_cmpgt_epi8(afterZ, raw));
         __m128i folded = _mm_sub_epi8(raw, _mm_and_si128(small, caseBit));
 
-        __m128i index = _mm_min_epu8(_mm_sub_epi8(folded, firstTallied), outsideIndex);
-        // Two moves out of the vector register and shifts: a round trip of
-        // the indexes through memory would stall on store forwarding.
-        __m128i pairIndexes = _mm_maddubs_epi16(index, pairWeights);
-        auto front4 = static_cast<std::uint64_t>(_mm_cvtsi128_si64(pairIndexes));
-        auto back4 =
-            static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(pairIndexes, pairIndexes)));
-        for (int k = 0; k < 4; ++k) {
-            ++pairs[front4 >> 16 * k & 0xFFFF];
-            ++pairs[back4 >> 16 * k & 0xFFFF];
-        }
-
         __m128i lowHalf = _mm_and_si128(folded, lowNibble);
         __m128i highHalf = _mm_and_si128(_mm_srli_epi16(folded, 4), lowNibble);
         __m128i classBits =
             _mm_and_si128(_mm_shuffle_epi8(lowTable, lowHalf), _mm_shuffle_epi8(highTable, highHalf));
+        hits = _mm_or_si128(hits, _mm_and_si128(_mm_shuffle_epi8(lowUnseen, lowHalf),
+                                                _mm_shuffle_epi8(highUnseen, highHalf)));
         // Every character followed by a filler; of each pair, the character
         // is kept when it counts, the filler when the character takes two slots.
         __m128i dropCharacter = _mm_cmpeq_epi8(classBits, zero);
@@ -121,7 +111,9 @@ __attribute__((target("ssse3"))) std::size_t toSlotsVector(const unsigned char* 
         used += packEight(back, backKept & 0xFF, slots + used);
         used += packEight(_mm_srli_si128(back, 8), backKept >> 8 & 0xFF, slots + used);
     }
-    return used + toSlotsPortable(text + i, size - i, slots + used, pairs);
+    SlotRun rest = toSlotsPortable(text + i, size - i, slots + used, unseen);
+    bool sawUnseen = _mm_movemask_epi8(_mm_cmpeq_epi8(hits, zero)) != 0xFFFF;
+    return {used + rest.slots, sawUnseen || rest.sawUnseen};
 }
 
 }  // namespace plor

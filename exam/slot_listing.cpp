@@ -12,14 +12,13 @@
 namespace plor {
 
 SlotKernel fastestSlotKernel() {
-    return vectorKernelAvailable() ? SlotKernel::Vector : SlotKernel::Portable;
+    for (SlotKernel kernel : {SlotKernel::Wide, SlotKernel::Vector})
+        if (slotKernelAvailable(kernel)) return kernel;
+    return SlotKernel::Portable;
 }
 
-SlotListing::SlotListing(ReportStream& report, SlotKernel kernel, std::uint64_t foldInterval)
-    : report_(report),
-      kernel_(kernel == SlotKernel::Vector && vectorKernelAvailable() ? SlotKernel::Vector
-                                                                     : SlotKernel::Portable),
-      tally_(foldInterval) {}
+SlotListing::SlotListing(ReportStream& report, SlotKernel kernel)
+    : report_(report), kernel_(slotKernelAvailable(kernel) ? kernel : SlotKernel::Portable) {}
 
 void SlotListing::writeHead() {
     writeReportHead(report_);
@@ -27,10 +26,11 @@ void SlotListing::writeHead() {
 }
 
 void SlotListing::list(const unsigned char* text, std::size_t size) {
-    const auto most = static_cast<std::size_t>(std::min<std::uint64_t>(SlotChunk, tally_.foldInterval()));
     while (size > 0) {
-        std::size_t chunk = std::min(size, most);
-        writeRows(slotText_, toSlots(kernel_, text, chunk, slotText_, tally_.pairsFor(chunk)));
+        std::size_t chunk = std::min(size, SlotChunk);
+        SlotRun run = toSlots(kernel_, text, chunk, slotText_, unseen_);
+        if (run.sawUnseen) unseen_.see(text, chunk);
+        writeRows(slotText_, run.slots);
         text += chunk;
         size -= chunk;
     }
@@ -57,16 +57,17 @@ void SlotListing::writeRows(const char* slotText, std::size_t size) {
     // Whole rows go straight into the report's buffer, a batch at a time,
     // each row as two copies of a fixed size; what a copy writes past its
     // row is overwritten by the next.
-    constexpr std::size_t MostPerRow = RowLength + RowNumber::Room;
-    constexpr std::size_t BatchRows = ReportStream::Capacity / MostPerRow - 1;
+    constexpr std::size_t RowCopy = 32;
+    constexpr std::size_t MaxPerRow = RowLength + RowNumber::Room;
+    constexpr std::size_t BatchRows = ReportStream::Capacity / MaxPerRow - 1;
     while (size >= RowLength) {
         std::size_t rows = std::min(size / RowLength, BatchRows);
-        char* const start = report_.reserve(rows * MostPerRow + SlotSpill);
+        char* const start = report_.reserve(rows * MaxPerRow + RowCopy);
         char* out = start;
         RowNumber row = nextRow_;
         for (std::size_t r = 0; r < rows; ++r) {
             row.advance();
-            std::memcpy(out, slotText, SlotSpill);
+            std::memcpy(out, slotText, RowCopy);
             out += RowLength;
             out += row.writeTo(out);
             slotText += RowLength;
@@ -82,7 +83,7 @@ TallyTable SlotListing::tallies() const {
     TallyTable tallies;
     for (char c : RequiredSet) {
         auto folded = static_cast<unsigned char>(c);
-        tallies.add(folded, static_cast<std::int64_t>(tally_.total(folded)));
+        if (unseen_.isSeen(folded)) tallies.add(folded);
     }
     return tallies;
 }

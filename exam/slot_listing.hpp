@@ -16,10 +16,8 @@ namespace plor {
 
 class SlotListing {
 public:
-    /// `kernel` falls back to the portable one where the vector kernel
-    /// cannot run. `foldInterval` is the tally's (tests set it small).
-    explicit SlotListing(ReportStream& report, SlotKernel kernel = fastestSlotKernel(),
-                         std::uint64_t foldInterval = PairTally::SafeFoldInterval);
+    /// `kernel` falls back to the portable one where it cannot run.
+    explicit SlotListing(ReportStream& report, SlotKernel kernel = fastestSlotKernel());
 
     /// The banner, an empty line, the column ruler and the first row prefix.
     void writeHead();
@@ -30,7 +28,8 @@ public:
     /// Slots used so far: the length of the test.
     SlotCount slots() const { return slots_; }
 
-    /// The occurrences of every counted character seen so far.
+    /// The counted characters seen so far, each with a count of one: the
+    /// report tells which occur, never how often.
     TallyTable tallies() const;
 
     /// Bytes turned into slots at a time: small enough that the slots stay
@@ -45,7 +44,7 @@ private:
     SlotKernel kernel_;
     SlotCount slots_ = 0;
     RowNumber nextRow_;
-    PairTally tally_;
+    UnseenCharacters unseen_;
     char slotText_[2 * SlotChunk + SlotSpill];
 };
 

@@ -19,7 +19,7 @@ namespace {
 constexpr std::string_view Characters = "AB5.ETO,";
 
 // The longest text aligned, so that the plain reference stays quick.
-constexpr std::size_t MostCharacters = 600;
+constexpr std::size_t MaxCharacters = 600;
 
 [[noreturn]] void fail(const char* what, const std::string& test, const std::string& copy) {
     std::fprintf(stderr, "%s\ntest: %s\ncopy: %s\n", what, test.c_str(), copy.c_str());
@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t testSize = rest * data[1] / 255;
     std::string test;
     std::string copy;
-    for (std::size_t at = 0; at < rest && at < 2 * MostCharacters; ++at) {
+    for (std::size_t at = 0; at < rest && at < 2 * MaxCharacters; ++at) {
         const std::uint8_t byte = data[2 + at];
         const std::size_t alphabet = 2 + (how >> 5) % 7;
         (at < testSize ? test : copy) += Characters[byte % alphabet];

@@ -54,8 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // the 43 characters.
         if (command.input != nullptr || command.output == nullptr) fail("a composing with its files wrong");
         const compose::ComposeSettings& asked = command.compose;
-        if (asked.speed < compose::LeastSpeed || asked.speed > compose::MostSpeed ||
-            asked.minutes < compose::leastMinutes(asked.speed) || asked.minutes > compose::MostMinutes)
+        if (asked.speed < compose::MinSpeed || asked.speed > compose::MaxSpeed ||
+            asked.minutes < compose::minMinutes(asked.speed) || asked.minutes > compose::MaxMinutes)
             fail("a composed length out of its range");
         if (command.quiz != nullptr && std::strcmp(command.quiz, command.output) == 0)
             fail("a quiz over its text");

@@ -1,6 +1,6 @@
-// libFuzzer target: any bytes through both listing kernels, fed in pieces
-// whose sizes the input chooses, must give exactly the reference listing and
-// tallies. Any difference aborts, so the fuzzer reports it as a crash.
+// libFuzzer target: any bytes through every listing kernel the processor
+// runs, fed in pieces whose sizes the input chooses, must give exactly the
+// reference listing and note exactly the characters it counted. Any difference aborts, so the fuzzer reports it as a crash.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +9,7 @@
 #include "exam/slot_listing.hpp"
 #include "support/reference_listing.hpp"
 #include "support/report_capture.hpp"
+#include "support/slot_kernels.hpp"
 
 using namespace plor;
 
@@ -17,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t piece = 1 + (size >= 2 ? std::size_t{data[0]} | std::size_t{data[1]} << 8 : 0);
     std::string text(reinterpret_cast<const char*>(data), size);
     test::ReferenceListing expected = test::referenceListing(text);
-    for (SlotKernel kernel : {SlotKernel::Portable, SlotKernel::Vector}) {
+    for (SlotKernel kernel : test::kernelsHere()) {
         test::PieceListing listed = test::listInPieces(text, kernel, [piece] { return piece; });
         const TallyTable& tallies = listed.tallies;
         if (listed.text != expected.text) {
@@ -26,8 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         for (char c : RequiredSet) {
             auto folded = static_cast<unsigned char>(c);
-            if (tallies.count(folded) != expected.counts[folded]) {
-                std::fprintf(stderr, "tally of %c differs from the reference\n", c);
+            if (tallies.isPresent(folded) != (expected.counts[folded] != 0)) {
+                std::fprintf(stderr, "%c noted unlike the reference\n", c);
                 std::abort();
             }
         }

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "support/report_capture.hpp"
+#include "support/captured_text.hpp"
 #include "text/unsent_notes.hpp"
 
 using namespace plor;
@@ -65,13 +65,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string line = whole.substr(start, end - start);
         start = end + 1;
         if (line.rfind("t.txt: ", 0) == 0 && start == whole.size()) {
-            if (notes != UnsentNotes::MostNotes) fail("a count before the notes were 100", line);
+            if (notes != UnsentNotes::MaxNotes) fail("a count before the notes were 100", line);
             continue;
         }
         const std::uint64_t place = checkNote(line);
         if (place <= last) fail("a note out of order", line);
         last = place;
-        if (++notes > UnsentNotes::MostNotes) fail("more than 100 notes", line);
+        if (++notes > UnsentNotes::MaxNotes) fail("more than 100 notes", line);
     }
     return 0;
 }

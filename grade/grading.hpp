@@ -17,7 +17,7 @@
 namespace plor {
 
 /// The most sent characters a test or a copy may have and still be graded.
-inline constexpr std::size_t MostGradedCharacters = std::size_t{1} << 20;
+inline constexpr std::size_t MaxGradedCharacters = std::size_t{1} << 20;
 
 /// The speeds a copy is judged at when the exam's own is not given: the
 /// report's. A minute of solid copy at W wpm is the slots sent in a minute.

@@ -19,8 +19,8 @@ std::optional<std::int64_t> parseWhole(std::string_view text, std::int64_t most)
 }  // namespace
 
 std::optional<int> parseExamSpeed(std::string_view text) {
-    const auto speed = parseWhole(text, FastestExamSpeed);
-    if (!speed || *speed < SlowestExamSpeed) return std::nullopt;
+    const auto speed = parseWhole(text, MaxExamSpeed);
+    if (!speed || *speed < MinExamSpeed) return std::nullopt;
     return static_cast<int>(*speed);
 }
 
@@ -28,7 +28,7 @@ std::optional<PassRule> parsePassRule(std::string_view text) {
     if (text == "solid") return PassRule{};
     constexpr std::string_view Errors = "errors:";
     if (text.substr(0, Errors.size()) != Errors) return std::nullopt;
-    const auto most = parseWhole(text.substr(Errors.size()), MostAllowedErrors);
+    const auto most = parseWhole(text.substr(Errors.size()), MaxAllowedErrors);
     if (!most) return std::nullopt;
     return PassRule{PassRule::Kind::MostErrors, *most};
 }

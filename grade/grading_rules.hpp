@@ -11,12 +11,12 @@
 namespace plor {
 
 /// The speeds an exam may be given at, in words per minute.
-inline constexpr int SlowestExamSpeed = 1;
-inline constexpr int FastestExamSpeed = 60;
+inline constexpr int MinExamSpeed = 1;
+inline constexpr int MaxExamSpeed = 60;
 
 /// The most errors a rule may allow: more than a test and a copy of the
 /// most graded characters can have.
-inline constexpr std::int64_t MostAllowedErrors = std::int64_t{2} * MostGradedCharacters;
+inline constexpr std::int64_t MaxAllowedErrors = std::int64_t{2} * MaxGradedCharacters;
 
 struct PassRule {
     enum class Kind : std::uint8_t {
@@ -37,7 +37,7 @@ struct GradingRules {
 /// A speed from 1 to 60, written as a whole number; nothing for anything else.
 [[nodiscard]] std::optional<int> parseExamSpeed(std::string_view text);
 
-/// `solid`, or `errors:K` with K a whole number from 0 to MostAllowedErrors.
+/// `solid`, or `errors:K` with K a whole number from 0 to MaxAllowedErrors.
 [[nodiscard]] std::optional<PassRule> parsePassRule(std::string_view text);
 
 /// Whether the copy passed, where the rules give one verdict: always under

@@ -2,22 +2,17 @@
 #include "record/band_conditions.hpp"
 
 #include "record/record_settings.hpp"
+#include "text/whole_number.hpp"
 
 namespace plor {
 namespace {
 
-// A whole number from `low` to `high` with an optional leading `-` (and
-// `+` when `plus` allows it); the magnitude goes through parseWholeNumber.
+// A whole number from `low` to `high` with an optional leading `-`, and
+// `+` when `plus` allows it.
 std::optional<int> parseSigned(std::string_view text, int low, int high, bool plus) {
-    bool negative = !text.empty() && text[0] == '-';
-    if (negative || (plus && !text.empty() && text[0] == '+')) text.remove_prefix(1);
-    int most = negative ? -low : high;
-    if (most < 0) return std::nullopt;
-    std::optional<int> magnitude = parseWholeNumber(text, 0, most);
-    if (!magnitude) return std::nullopt;
-    int value = negative ? -*magnitude : *magnitude;
-    if (value < low || value > high) return std::nullopt;
-    return value;
+    // After a `+` only the digits of a number above zero may come.
+    if (plus && !text.empty() && text[0] == '+') return parseWholeNumber(text.substr(1), 0, high);
+    return parseWholeNumber(text, low, high);
 }
 
 // Splits `A/B` at its first slash; `second` is empty when there is none.
@@ -33,21 +28,6 @@ TwoParts splitAtSlash(std::string_view text) {
 }
 
 }  // namespace
-
-std::optional<int> parseNoiseDb(std::string_view text) {
-    return parseSigned(text, MinNoiseDb, MaxNoiseDb, false);
-}
-
-std::optional<std::uint32_t> parseSeed(std::string_view text) {
-    if (text.empty()) return std::nullopt;
-    std::uint64_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        value = value * 10 + static_cast<std::uint64_t>(c - '0');
-        if (value > MaxSeed) return std::nullopt;  // before it can overflow
-    }
-    return static_cast<std::uint32_t>(value);
-}
 
 std::optional<Fading> parseFading(std::string_view text) {
     constexpr std::string_view Random = "/random";
@@ -75,10 +55,6 @@ std::optional<Qrm> parseQrm(std::string_view text) {
 bool qrmToneFits(int toneHz, const Qrm& qrm) {
     const int qrmTone = qrmToneHz(toneHz, qrm);
     return qrm.offsetHz == 0 || (qrmTone >= MinToneHz && qrmTone <= MaxToneHz);
-}
-
-std::optional<int> parseJitterPercent(std::string_view text) {
-    return parseWholeNumber(text, MinJitterPercent, MaxJitterPercent);
 }
 
 namespace {
@@ -155,12 +131,6 @@ std::optional<Fist> parseFist(std::string_view text) {
     }
     if (fist.wordGapHundredths <= fist.characterGapHundredths) return std::nullopt;
     return fist;
-}
-
-std::optional<int> parseDriftWpm(std::string_view text) { return parseWholeNumber(text, MinWpm, MaxWpm); }
-
-std::optional<int> parseWordSpaceUnits(std::string_view text) {
-    return parseWholeNumber(text, MinWordSpaceUnits, MaxWordSpaceUnits);
 }
 
 }  // namespace plor

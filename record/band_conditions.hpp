@@ -78,11 +78,6 @@ struct Fist {
     int characterGapHundredths = 300;
     int wordGapHundredths = 700;
     int lastPercent = 0;
-    bool operator==(const Fist& other) const {
-        return dahHundredths == other.dahHundredths && weightPercent == other.weightPercent &&
-               jitterPercent == other.jitterPercent && characterGapHundredths == other.characterGapHundredths &&
-               wordGapHundredths == other.wordGapHundredths && lastPercent == other.lastPercent;
-    }
 };
 inline constexpr int MinDahHundredths = 200;
 inline constexpr int MaxDahHundredths = 500;
@@ -114,13 +109,6 @@ struct BandConditions {
     }
 };
 
-/// Reads a whole number of dB from MinNoiseDb to MaxNoiseDb, a `-` before
-/// a negative one; empty for anything else.
-std::optional<int> parseNoiseDb(std::string_view text);
-
-/// Reads a seed, a whole number from 0 to MaxSeed.
-std::optional<std::uint32_t> parseSeed(std::string_view text);
-
 /// Reads PERIOD[/DEPTH][/random]: whole seconds from MinFadingSeconds to
 /// MaxFadingSeconds, a depth in percent (DefaultFadingDepthPercent without
 /// one), and `random` for random fading.
@@ -132,18 +120,12 @@ std::optional<Fading> parseFading(std::string_view text);
 /// without one).
 std::optional<Qrm> parseQrm(std::string_view text);
 
-std::optional<int> parseJitterPercent(std::string_view text);
-
 /// Reads a fist: a name (paddle, average, poor, real), then or instead
 /// KEY=VALUE pairs split by commas that change it: dah (dits, 2 to 5, two
 /// decimals at most), weight (percent, 30 to 70), jitter (percent of each
 /// length, 0 to 25), char and word (the gaps in units, 2 to 10 and up to 30,
 /// the word gap longer than the character gap), last (percent, 0 to 60).
 std::optional<Fist> parseFist(std::string_view text);
-
-/// Reads the speed --drift ends at, a whole number of wpm from 1 to 60.
-std::optional<int> parseDriftWpm(std::string_view text);
-std::optional<int> parseWordSpaceUnits(std::string_view text);
 
 /// The second station's tone.
 inline int qrmToneHz(int toneHz, const Qrm& qrm) { return toneHz + qrm.offsetHz; }

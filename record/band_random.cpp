@@ -3,26 +3,18 @@
 #include "record/band_random.hpp"
 
 #include "record/keyed_tone.hpp"
+#include "text/splitmix64.hpp"
 
 namespace plor {
 namespace {
 
 constexpr std::uint64_t rotateLeft(std::uint64_t x, int bits) { return (x << bits) | (x >> (64 - bits)); }
 
-// splitmix64: spreads a seed over the generator's state, so that seeds
-// that differ in one bit start far apart.
-std::uint64_t splitMix(std::uint64_t& x) {
-    std::uint64_t z = (x += 0x9E3779B97F4A7C15U);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9U;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBU;
-    return z ^ (z >> 31);
-}
-
 }  // namespace
 
 BandRandom::BandRandom(std::uint32_t seed, BandStream stream) {
     std::uint64_t x = (static_cast<std::uint64_t>(stream) << 32) | seed;
-    for (std::uint64_t& word : state_) word = splitMix(x);
+    for (std::uint64_t& word : state_) word = splitMix64(x);
 }
 
 std::uint64_t BandRandom::next() {

@@ -14,62 +14,45 @@
 namespace plor {
 namespace {
 
-// libFLAC's functions, found in the library when FLAC is first asked for.
+// libFLAC's functions that the writer calls, listed once.
+#define FLAC_FUNCTIONS(X)                                                \
+    X(FLAC__stream_encoder_new)                                          \
+    X(FLAC__stream_encoder_delete)                                       \
+    X(FLAC__stream_encoder_set_channels)                                 \
+    X(FLAC__stream_encoder_set_bits_per_sample)                          \
+    X(FLAC__stream_encoder_set_sample_rate)                              \
+    X(FLAC__stream_encoder_set_streamable_subset)                        \
+    X(FLAC__stream_encoder_set_compression_level)                        \
+    X(FLAC__stream_encoder_set_total_samples_estimate)                   \
+    X(FLAC__stream_encoder_set_metadata)                                 \
+    X(FLAC__stream_encoder_init_stream)                                  \
+    X(FLAC__stream_encoder_process_interleaved)                          \
+    X(FLAC__stream_encoder_finish)                                       \
+    X(FLAC__metadata_object_new)                                         \
+    X(FLAC__metadata_object_delete)                                      \
+    X(FLAC__metadata_object_vorbiscomment_entry_from_name_value_pair)    \
+    X(FLAC__metadata_object_vorbiscomment_append_comment)
+
 struct FlacApi {
-    decltype(&::FLAC__stream_encoder_new) FLAC__stream_encoder_new = nullptr;
-    decltype(&::FLAC__stream_encoder_delete) FLAC__stream_encoder_delete = nullptr;
-    decltype(&::FLAC__stream_encoder_set_channels) FLAC__stream_encoder_set_channels = nullptr;
-    decltype(&::FLAC__stream_encoder_set_bits_per_sample) FLAC__stream_encoder_set_bits_per_sample = nullptr;
-    decltype(&::FLAC__stream_encoder_set_sample_rate) FLAC__stream_encoder_set_sample_rate = nullptr;
-    decltype(&::FLAC__stream_encoder_set_streamable_subset) FLAC__stream_encoder_set_streamable_subset = nullptr;
-    decltype(&::FLAC__stream_encoder_set_compression_level) FLAC__stream_encoder_set_compression_level = nullptr;
-    decltype(&::FLAC__stream_encoder_set_total_samples_estimate) FLAC__stream_encoder_set_total_samples_estimate = nullptr;
-    decltype(&::FLAC__stream_encoder_set_metadata) FLAC__stream_encoder_set_metadata = nullptr;
-    decltype(&::FLAC__stream_encoder_init_stream) FLAC__stream_encoder_init_stream = nullptr;
-    decltype(&::FLAC__stream_encoder_process_interleaved) FLAC__stream_encoder_process_interleaved = nullptr;
-    decltype(&::FLAC__stream_encoder_finish) FLAC__stream_encoder_finish = nullptr;
-    decltype(&::FLAC__metadata_object_new) FLAC__metadata_object_new = nullptr;
-    decltype(&::FLAC__metadata_object_delete) FLAC__metadata_object_delete = nullptr;
-    decltype(&::FLAC__metadata_object_vorbiscomment_entry_from_name_value_pair) FLAC__metadata_object_vorbiscomment_entry_from_name_value_pair = nullptr;
-    decltype(&::FLAC__metadata_object_vorbiscomment_append_comment) FLAC__metadata_object_vorbiscomment_append_comment = nullptr;
+    FLAC_FUNCTIONS(PLOR_DECLARE_FUNCTION)
 };
 
-#define PLOR_BIND(library, name) library.bind(functions.name, #name)
-
+// Found in the library when FLAC is first asked for.
 const FlacApi* flacApi() {
-    static const FlacApi* const loaded = []() -> const FlacApi* {
-        static FlacApi functions;
-        static const SharedLibrary library(PLOR_FLAC_SONAME);
-        const bool bound = library.loaded() &&
-                           PLOR_BIND(library, FLAC__stream_encoder_new) &&
-                           PLOR_BIND(library, FLAC__stream_encoder_delete) &&
-                           PLOR_BIND(library, FLAC__stream_encoder_set_channels) &&
-                           PLOR_BIND(library, FLAC__stream_encoder_set_bits_per_sample) &&
-                           PLOR_BIND(library, FLAC__stream_encoder_set_sample_rate) &&
-                           PLOR_BIND(library, FLAC__stream_encoder_set_streamable_subset) &&
-                           PLOR_BIND(library, FLAC__stream_encoder_set_compression_level) &&
-                           PLOR_BIND(library, FLAC__stream_encoder_set_total_samples_estimate) &&
-                           PLOR_BIND(library, FLAC__stream_encoder_set_metadata) &&
-                           PLOR_BIND(library, FLAC__stream_encoder_init_stream) &&
-                           PLOR_BIND(library, FLAC__stream_encoder_process_interleaved) &&
-                           PLOR_BIND(library, FLAC__stream_encoder_finish) &&
-                           PLOR_BIND(library, FLAC__metadata_object_new) &&
-                           PLOR_BIND(library, FLAC__metadata_object_delete) &&
-                           PLOR_BIND(library, FLAC__metadata_object_vorbiscomment_entry_from_name_value_pair) &&
-                           PLOR_BIND(library, FLAC__metadata_object_vorbiscomment_append_comment);
-        return bound ? &functions : nullptr;
-    }();
-    return loaded;
+    static const SharedLibrary flac(PLOR_FLAC_SONAME);
+    static const FlacApi* const api = bindFunctions<FlacApi>([](FlacApi& functions, FunctionBinder& bind) {
+        bind.from(flac);
+        FLAC_FUNCTIONS(PLOR_BIND)
+    });
+    return api;
 }
 
-#undef PLOR_BIND
 
-
-struct Encoder {
+struct FlacState {
     const FlacApi& api;
     FLAC__StreamEncoder* encoder = api.FLAC__stream_encoder_new();
     FLAC__StreamMetadata* comments = api.FLAC__metadata_object_new(FLAC__METADATA_TYPE_VORBIS_COMMENT);
-    ~Encoder() {
+    ~FlacState() {
         if (encoder != nullptr) api.FLAC__stream_encoder_delete(encoder);
         if (comments != nullptr) api.FLAC__metadata_object_delete(comments);
     }
@@ -92,14 +75,12 @@ FLAC__StreamEncoderWriteStatus writeBytes(const FLAC__StreamEncoder*, const FLAC
 // other rate makes the stream leave FLAC's streamable subset.
 bool inSubset(int rate) { return rate <= 65535 || rate % 10 == 0; }
 
-}  // namespace
-
 bool flacLoads() { return flacApi() != nullptr; }
 
-bool writeFlacFile(SampleSource& samples, const AudioTags& tags, OutputStream& out) {
+bool writeFlacFile(SampleSource& samples, const Encoding&, const AudioTags& tags, OutputStream& out) {
     if (!flacLoads()) return false;
     const FlacApi& api = *flacApi();
-    Encoder flac{api};
+    FlacState flac{api};
     if (flac.encoder == nullptr || flac.comments == nullptr) return false;
     if (!addComment(api, flac.comments, "TITLE", tags.title) || !addComment(api, flac.comments, "COMMENT", tags.comment) ||
         !addComment(api, flac.comments, "ENCODER", EncoderTag))
@@ -133,5 +114,9 @@ bool writeFlacFile(SampleSource& samples, const AudioTags& tags, OutputStream& o
     const bool finished = api.FLAC__stream_encoder_finish(encoder);
     return encoded && finished && out.flush();
 }
+
+}  // namespace
+
+const Encoder FlacEncoder = {flacLoads, nullptr, writeFlacFile};
 
 }  // namespace plor

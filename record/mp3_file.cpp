@@ -1,7 +1,6 @@
-// The MP3 writer, by LAME: 16 kbit/s of constant bitrate, mono, the bitrate
-// Morse practice files are usually made at. A stream at a rate MPEG audio
-// has keeps it (the record job makes MP3 at 11025 Hz unless told another);
-// LAME resamples any other. The tags are an ID3v2 tag at the start (title,
+// The MP3 writer, by LAME: a constant bitrate (24 kbit/s unless --bitrate
+// says), mono, at one of the rates MPEG audio has (11025 Hz unless --rate
+// says), which the stream keeps. The tags are an ID3v2 tag at the start (title,
 // comment, and plor in TSSE, the frame of the encoding software); there is
 // no Xing/LAME header, which would have to be written back at the start once
 // the stream had ended, and the output may be a pipe.
@@ -15,64 +14,44 @@
 namespace plor {
 namespace {
 
-// LAME's functions, found when MP3 is first asked for.
+// LAME's functions that the writer calls, listed once.
+#define LAME_FUNCTIONS(X)              \
+    X(lame_init)                       \
+    X(lame_close)                      \
+    X(lame_set_num_channels)           \
+    X(lame_set_in_samplerate)          \
+    X(lame_set_out_samplerate)         \
+    X(lame_set_mode)                   \
+    X(lame_set_VBR)                    \
+    X(lame_set_brate)                  \
+    X(lame_set_quality)                \
+    X(lame_set_scale)                  \
+    X(lame_set_bWriteVbrTag)           \
+    X(lame_set_write_id3tag_automatic) \
+    X(id3tag_init)                     \
+    X(id3tag_v2_only)                  \
+    X(id3tag_set_fieldvalue_utf16)     \
+    X(id3tag_set_comment)              \
+    X(lame_init_params)                \
+    X(lame_get_id3v2_tag)              \
+    X(lame_encode_buffer)              \
+    X(lame_encode_flush)
+
 struct LameApi {
-    decltype(&::lame_init) lame_init = nullptr;
-    decltype(&::lame_close) lame_close = nullptr;
-    decltype(&::lame_set_num_channels) lame_set_num_channels = nullptr;
-    decltype(&::lame_set_in_samplerate) lame_set_in_samplerate = nullptr;
-    decltype(&::lame_set_out_samplerate) lame_set_out_samplerate = nullptr;
-    decltype(&::lame_set_mode) lame_set_mode = nullptr;
-    decltype(&::lame_set_VBR) lame_set_VBR = nullptr;
-    decltype(&::lame_set_brate) lame_set_brate = nullptr;
-    decltype(&::lame_set_quality) lame_set_quality = nullptr;
-    decltype(&::lame_set_bWriteVbrTag) lame_set_bWriteVbrTag = nullptr;
-    decltype(&::lame_set_write_id3tag_automatic) lame_set_write_id3tag_automatic = nullptr;
-    decltype(&::id3tag_init) id3tag_init = nullptr;
-    decltype(&::id3tag_v2_only) id3tag_v2_only = nullptr;
-    decltype(&::id3tag_set_fieldvalue_utf16) id3tag_set_fieldvalue_utf16 = nullptr;
-    decltype(&::id3tag_set_comment) id3tag_set_comment = nullptr;
-    decltype(&::lame_init_params) lame_init_params = nullptr;
-    decltype(&::lame_get_id3v2_tag) lame_get_id3v2_tag = nullptr;
-    decltype(&::lame_encode_buffer) lame_encode_buffer = nullptr;
-    decltype(&::lame_encode_flush) lame_encode_flush = nullptr;
+    LAME_FUNCTIONS(PLOR_DECLARE_FUNCTION)
 };
 
-#define PLOR_BIND(library, name) library.bind(functions.name, #name)
-
+// Found in the library when MP3 is first asked for.
 const LameApi* lameApi() {
-    static const LameApi* const loaded = []() -> const LameApi* {
-        static LameApi functions;
-        static const SharedLibrary library(PLOR_MP3LAME_SONAME);
-        const bool bound = library.loaded() &&
-                           PLOR_BIND(library, lame_init) &&
-                           PLOR_BIND(library, lame_close) &&
-                           PLOR_BIND(library, lame_set_num_channels) &&
-                           PLOR_BIND(library, lame_set_in_samplerate) &&
-                           PLOR_BIND(library, lame_set_out_samplerate) &&
-                           PLOR_BIND(library, lame_set_mode) &&
-                           PLOR_BIND(library, lame_set_VBR) &&
-                           PLOR_BIND(library, lame_set_brate) &&
-                           PLOR_BIND(library, lame_set_quality) &&
-                           PLOR_BIND(library, lame_set_bWriteVbrTag) &&
-                           PLOR_BIND(library, lame_set_write_id3tag_automatic) &&
-                           PLOR_BIND(library, id3tag_init) &&
-                           PLOR_BIND(library, id3tag_v2_only) &&
-                           PLOR_BIND(library, id3tag_set_fieldvalue_utf16) &&
-                           PLOR_BIND(library, id3tag_set_comment) &&
-                           PLOR_BIND(library, lame_init_params) &&
-                           PLOR_BIND(library, lame_get_id3v2_tag) &&
-                           PLOR_BIND(library, lame_encode_buffer) &&
-                           PLOR_BIND(library, lame_encode_flush);
-        return bound ? &functions : nullptr;
-    }();
-    return loaded;
+    static const SharedLibrary lame(PLOR_MP3LAME_SONAME);
+    static const LameApi* const api = bindFunctions<LameApi>([](LameApi& functions, FunctionBinder& bind) {
+        bind.from(lame);
+        LAME_FUNCTIONS(PLOR_BIND)
+    });
+    return api;
 }
 
-#undef PLOR_BIND
 
-
-constexpr int KilobitsPerSecond = 16;
 // LAME's algorithm quality, 0 (best) to 9 (fastest); 7 is its "fast"
 // setting, more than enough for a tone.
 constexpr int AlgorithmQuality = 7;
@@ -84,28 +63,6 @@ struct Lame {
         if (flags != nullptr) api.lame_close(flags);
     }
 };
-
-// The code point of the UTF-8 sequence at `at` of `bytes`, and its length;
-// 0xFFFD and a length of 1 for a byte that begins no valid sequence.
-std::uint32_t decodeUtf8(const std::string& bytes, std::size_t at, std::size_t& length) {
-    const auto lead = static_cast<unsigned char>(bytes[at]);
-    length = 1;
-    if (lead < 0x80) return lead;
-    std::size_t size = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                     : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
-    if (size == 0 || at + size > bytes.size()) return 0xFFFD;
-    std::uint32_t code = lead & (0x7FU >> size);
-    for (std::size_t k = 1; k < size; ++k) {
-        const auto next = static_cast<unsigned char>(bytes[at + k]);
-        if ((next & 0xC0) != 0x80) return 0xFFFD;
-        code = code << 6 | (next & 0x3FU);
-    }
-    // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
-    const std::uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < least[size] || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) return 0xFFFD;
-    length = size;
-    return code;
-}
 
 // "NAME=value" as UTF-16 with a byte order mark, LAME's way to take a tag's
 // text beyond Latin-1 (id3tag_set_fieldvalue_utf16).
@@ -127,25 +84,23 @@ std::vector<unsigned short> utf16Field(const char* name, const std::string& valu
     return field;
 }
 
-}  // namespace
-
 bool mp3Loads() { return lameApi() != nullptr; }
 
-bool writeMp3File(SampleSource& samples, const AudioTags& tags, OutputStream& out) {
-    if (!mp3Loads()) return false;
+bool writeMp3File(SampleSource& samples, const Encoding& encoding, const AudioTags& tags, OutputStream& out) {
     const LameApi& api = *lameApi();
     Lame lame{api};
     lame_t flags = lame.flags;
     if (flags == nullptr) return false;
-    bool set = api.lame_set_num_channels(flags, 1) == 0 && api.lame_set_in_samplerate(flags, samples.sampleRate()) == 0 &&
-               api.lame_set_mode(flags, MONO) == 0 && api.lame_set_VBR(flags, vbr_off) == 0 &&
-               api.lame_set_brate(flags, KilobitsPerSecond) == 0 && api.lame_set_quality(flags, AlgorithmQuality) == 0 &&
-               api.lame_set_bWriteVbrTag(flags, 0) == 0;
-    // At a rate MPEG audio has, the stream keeps it: LAME's resampling would
-    // take more time than the rest of the encoding.
+    // The rate is one MPEG audio has (the record job refuses others) and
+    // the stream keeps it: LAME never resamples. The bit rate is one the
+    // rate's MPEG version has, so LAME takes it as it is.
     const int rate = samples.sampleRate();
-    for (int mpegRate : {8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000})
-        if (rate == mpegRate) set = set && api.lame_set_out_samplerate(flags, rate) == 0;
+    const bool set = api.lame_set_num_channels(flags, 1) == 0 && api.lame_set_in_samplerate(flags, rate) == 0 &&
+                     api.lame_set_out_samplerate(flags, rate) == 0 && api.lame_set_mode(flags, MONO) == 0 &&
+                     api.lame_set_VBR(flags, vbr_off) == 0 && api.lame_set_brate(flags, encoding.kilobits) == 0 &&
+                     api.lame_set_quality(flags, AlgorithmQuality) == 0 &&
+                     api.lame_set_scale(flags, static_cast<float>(encoding.gain)) == 0 &&
+                     api.lame_set_bWriteVbrTag(flags, 0) == 0;
     if (!set) return false;
     api.lame_set_write_id3tag_automatic(flags, 0);
     api.id3tag_init(flags);
@@ -176,5 +131,9 @@ bool writeMp3File(SampleSource& samples, const AudioTags& tags, OutputStream& ou
     out.write(reinterpret_cast<const char*>(mp3.data()), static_cast<std::size_t>(bytes));
     return out.flush();
 }
+
+}  // namespace
+
+const Encoder Mp3Encoder = {mp3Loads, nullptr, writeMp3File};
 
 }  // namespace plor

@@ -1,8 +1,8 @@
-// The Opus writer, by libopusenc: an Ogg Opus stream at 16 kbit/s of
-// variable bitrate, mono, which keeps a keyed tone clean (Opus codes speech
-// well at less). libopusenc takes any sample rate and resamples to Opus's
-// 48 kHz itself. The stream's serial number is fixed, so every run gives the
-// same bytes.
+// The Opus writer, by libopusenc: an Ogg Opus stream, mono, of variable
+// bitrate aimed at the encoding's (16 kbit/s unless --bitrate says), which
+// keeps a keyed tone clean (Opus codes speech well at less). libopusenc
+// takes any sample rate and resamples to Opus's 48 kHz itself. The stream's
+// serial number is fixed, so every run gives the same bytes.
 #include <opus/opusenc.h>
 
 #include <vector>
@@ -12,43 +12,33 @@
 namespace plor {
 namespace {
 
-// libopusenc's functions, found when Opus is first asked for.
+// libopusenc's functions that the writer calls, listed once.
+#define OPUSENC_FUNCTIONS(X)        \
+    X(ope_comments_create)          \
+    X(ope_comments_destroy)         \
+    X(ope_comments_add)             \
+    X(ope_encoder_create_callbacks) \
+    X(ope_encoder_ctl)              \
+    X(ope_encoder_write_float)      \
+    X(ope_encoder_drain)            \
+    X(ope_encoder_destroy)
+
 struct OpusApi {
-    decltype(&::ope_comments_create) ope_comments_create = nullptr;
-    decltype(&::ope_comments_destroy) ope_comments_destroy = nullptr;
-    decltype(&::ope_comments_add) ope_comments_add = nullptr;
-    decltype(&::ope_encoder_create_callbacks) ope_encoder_create_callbacks = nullptr;
-    decltype(&::ope_encoder_ctl) ope_encoder_ctl = nullptr;
-    decltype(&::ope_encoder_write) ope_encoder_write = nullptr;
-    decltype(&::ope_encoder_drain) ope_encoder_drain = nullptr;
-    decltype(&::ope_encoder_destroy) ope_encoder_destroy = nullptr;
+    OPUSENC_FUNCTIONS(PLOR_DECLARE_FUNCTION)
 };
 
-#define PLOR_BIND(library, name) library.bind(functions.name, #name)
-
+// Found in the library when Opus is first asked for.
 const OpusApi* opusApi() {
-    static const OpusApi* const loaded = []() -> const OpusApi* {
-        static OpusApi functions;
-        static const SharedLibrary library(PLOR_OPUSENC_SONAME);
-        const bool bound = library.loaded() &&
-                           PLOR_BIND(library, ope_comments_create) &&
-                           PLOR_BIND(library, ope_comments_destroy) &&
-                           PLOR_BIND(library, ope_comments_add) &&
-                           PLOR_BIND(library, ope_encoder_create_callbacks) &&
-                           PLOR_BIND(library, ope_encoder_ctl) &&
-                           PLOR_BIND(library, ope_encoder_write) &&
-                           PLOR_BIND(library, ope_encoder_drain) &&
-                           PLOR_BIND(library, ope_encoder_destroy);
-        return bound ? &functions : nullptr;
-    }();
-    return loaded;
+    static const SharedLibrary opusenc(PLOR_OPUSENC_SONAME);
+    static const OpusApi* const api = bindFunctions<OpusApi>([](OpusApi& functions, FunctionBinder& bind) {
+        bind.from(opusenc);
+        OPUSENC_FUNCTIONS(PLOR_BIND)
+    });
+    return api;
 }
-
-#undef PLOR_BIND
 
 
 constexpr int SerialNumber = 0x706C6F72;  // "plor"
-constexpr int BitsPerSecond = 16000;
 
 int writeBytes(void* stream, const unsigned char* bytes, opus_int32 size) {
     auto& out = *static_cast<OutputStream*>(stream);
@@ -69,12 +59,9 @@ struct Opus {
     }
 };
 
-}  // namespace
-
 bool opusLoads() { return opusApi() != nullptr; }
 
-bool writeOpusFile(SampleSource& samples, const AudioTags& tags, OutputStream& out) {
-    if (!opusLoads()) return false;
+bool writeOpusFile(SampleSource& samples, const Encoding& encoding, const AudioTags& tags, OutputStream& out) {
     const OpusApi& api = *opusApi();
     Opus opus{api};
     if (opus.comments == nullptr) return false;
@@ -87,17 +74,26 @@ bool writeOpusFile(SampleSource& samples, const AudioTags& tags, OutputStream& o
     opus.encoder = api.ope_encoder_create_callbacks(&callbacks, &out, opus.comments, samples.sampleRate(), 1, 0, &error);
     if (opus.encoder == nullptr || error != OPE_OK) return false;
     if (api.ope_encoder_ctl(opus.encoder, OPE_SET_SERIALNO(SerialNumber)) != OPE_OK ||
-        api.ope_encoder_ctl(opus.encoder, OPUS_SET_BITRATE(BitsPerSecond)) != OPE_OK)
+        api.ope_encoder_ctl(opus.encoder, OPUS_SET_BITRATE(encoding.kilobits * 1000)) != OPE_OK)
         return false;
 
+    // The samples go as floats, so that the headroom's factor is not
+    // rounded to 16 bits first.
+    const float scale = static_cast<float>(encoding.gain) / 32768.0F;
     std::vector<Sample> block(EncoderBlockSamples);
+    std::vector<float> scaled(EncoderBlockSamples);
     while (std::size_t got = samples.read(block.data(), block.size())) {
-        if (api.ope_encoder_write(opus.encoder, block.data(), static_cast<int>(got)) != OPE_OK) return false;
+        for (std::size_t n = 0; n < got; ++n) scaled[n] = static_cast<float>(block[n]) * scale;
+        if (api.ope_encoder_write_float(opus.encoder, scaled.data(), static_cast<int>(got)) != OPE_OK) return false;
         // libopusenc goes on encoding after a failed write; plor does not.
         if (out.failed()) return false;
     }
     if (api.ope_encoder_drain(opus.encoder) != OPE_OK) return false;
     return !out.failed() && out.flush();
 }
+
+}  // namespace
+
+const Encoder OpusEncoder = {opusLoads, nullptr, writeOpusFile};
 
 }  // namespace plor

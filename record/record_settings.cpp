@@ -3,21 +3,9 @@
 
 #include <algorithm>
 
-namespace plor {
+#include "text/whole_number.hpp"
 
-std::optional<int> parseWholeNumber(std::string_view text, int low, int high) {
-    if (text.empty()) return std::nullopt;
-    long value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        value = value * 10 + (c - '0');
-        // Stop before a long string of digits can overflow; any value this
-        // large is out of range anyway.
-        if (value > high) return std::nullopt;
-    }
-    if (value < low) return std::nullopt;
-    return static_cast<int>(value);
-}
+namespace plor {
 
 std::optional<Speed> parseSpeed(std::string_view text) {
     std::string_view::size_type slash = text.find('/');

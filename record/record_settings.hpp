@@ -1,5 +1,5 @@
 // The settings of a recording (the speeds, the tone, the sample rate, the
-// rise of the keying, the container) with their ranges, and the checks of the values the
+// rise of the keying, the container and its bit rate) with their ranges, and the checks of the values the
 // user gives for them.
 //
 // The command line owns the options and their messages; it calls these
@@ -35,11 +35,13 @@ inline constexpr int DefaultToneHz = 750;
 
 inline constexpr int MinSampleRate = 8000;
 inline constexpr int MaxSampleRate = 96000;
+/// The rate of every format but MP3, whose own is in the table of formats.
 inline constexpr int DefaultSampleRate = 22050;
-/// An MP3 of 16 kbit/s is made at this rate unless the user gives one: LAME
-/// would resample a higher rate down, which takes it more time than the
-/// encoding, and the rate holds every tone up to 3000 Hz.
-inline constexpr int DefaultMp3SampleRate = 11025;
+
+/// The bit rate of a lossy format, in kbit/s: MP3's range, which Opus
+/// holds too; Ogg Vorbis takes the quality nearest to it.
+inline constexpr int MinBitrateKbps = 8;
+inline constexpr int MaxBitrateKbps = 320;
 
 /// The rise and the fall of each element, in milliseconds; 0 is hard keying.
 inline constexpr int MinRiseMs = 0;
@@ -50,14 +52,17 @@ struct RecordSettings {
     Speed speed{DefaultCharacterWpm, DefaultCharacterWpm};
     int toneHz = DefaultToneHz;
     int sampleRate = DefaultSampleRate;
-    /// True when the user gave the rate: otherwise an MP3 is made at
-    /// DefaultMp3SampleRate.
+    /// True when the user gave the rate: otherwise the format's own is
+    /// used (defaultSampleRate).
     bool sampleRateGiven = false;
     int riseMs = DefaultRiseMs;
     /// The container --format asked for; without it, OUTPUT's extension
     /// decides (see formatOfOutput).
     std::optional<AudioFormat> format;
     BandConditions band;  // none by default
+    /// The bit rate the user gave for a lossy format; without it, the
+    /// format's own.
+    std::optional<int> bitrateKbps;
 };
 
 /// Reads a SPEED value, `S` or `S/C`, whole numbers with
@@ -66,18 +71,5 @@ struct RecordSettings {
 /// signs, spaces, a missing number, C below S, a value out of range.
 std::optional<Speed> parseSpeed(std::string_view text);
 
-/// Reads a whole number of decimal digits from `low` to `high`; empty for
-/// anything else (signs, spaces, other characters, out of range).
-std::optional<int> parseWholeNumber(std::string_view text, int low, int high);
-
-inline std::optional<int> parseToneHz(std::string_view text) {
-    return parseWholeNumber(text, MinToneHz, MaxToneHz);
-}
-inline std::optional<int> parseSampleRate(std::string_view text) {
-    return parseWholeNumber(text, MinSampleRate, MaxSampleRate);
-}
-inline std::optional<int> parseRiseMs(std::string_view text) {
-    return parseWholeNumber(text, MinRiseMs, MaxRiseMs);
-}
 
 }  // namespace plor

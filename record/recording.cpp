@@ -22,7 +22,7 @@ constexpr std::uint64_t leastDataBytes(std::uint64_t characters) {
     return WaveBytesPerSample * (units * samplesPerUnit + MinSampleRate - 1);
 }
 static_assert(MinSampleRate % 50 == 0 && MaxWpm == 60, "leastDataBytes assumes a whole unit of samples");
-static_assert(leastDataBytes(MostRecordedCharacters + 1) > MaxWaveDataBytes,
+static_assert(leastDataBytes(MaxRecordedCharacters + 1) > MaxWaveDataBytes,
               "a text that is not kept whole must be too long to record");
 
 }  // namespace
@@ -33,7 +33,7 @@ AudioFormat chosenFormat(const RecordSettings& settings, const char* outputName)
 }
 
 int recordingRate(const RecordSettings& settings, AudioFormat format) {
-    return format == AudioFormat::Mp3 && !settings.sampleRateGiven ? DefaultMp3SampleRate : settings.sampleRate;
+    return chooseEncoding(format, settings).sampleRate;
 }
 
 RecordCheck checkRecording(const SentText& text, const RecordSettings& settings, AudioFormat format) {
@@ -56,11 +56,16 @@ DecimalText sendingMinutesText(const SentText& text, const RecordSettings& setti
     return BandKeying(text, settings).sendingMinutesText();
 }
 
+bool writeRecording(const SentText& text, const RecordSettings& settings, const Encoding& encoding,
+                    const AudioTags& tags, OutputStream& out) {
+    if (checkRecording(text, settings, encoding.format) != RecordCheck::Fits) return false;
+    BandChain chain(text, settings, encoding.sampleRate);
+    return writeAudioFile(encoding, chain.samples(), tags, out);
+}
+
 bool writeRecording(const SentText& text, const RecordSettings& settings, AudioFormat format,
                     const AudioTags& tags, OutputStream& out) {
-    if (checkRecording(text, settings, format) != RecordCheck::Fits) return false;
-    BandChain chain(text, settings, recordingRate(settings, format));
-    return writeAudioFile(format, chain.samples(), tags, out);
+    return writeRecording(text, settings, chooseEncoding(format, settings), tags, out);
 }
 
 }  // namespace plor

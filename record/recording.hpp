@@ -24,21 +24,21 @@ namespace plor {
 /// The most sent characters the record job keeps (its SentText's cap): a
 /// text with more would pass what a WAV file can hold at any settings, which
 /// recording.cpp checks at compile time.
-inline constexpr std::size_t MostRecordedCharacters = std::size_t{1} << 23;
+inline constexpr std::size_t MaxRecordedCharacters = std::size_t{1} << 23;
 
 /// The container of a recording: --format's, or the one OUTPUT's name asks
 /// for (WAV without a name).
 [[nodiscard]] AudioFormat chosenFormat(const RecordSettings& settings, const char* outputName);
 
 /// The sample rate of a recording in `format`: the one the user gave, or the
-/// format's default.
+/// format's own.
 [[nodiscard]] int recordingRate(const RecordSettings& settings, AudioFormat format);
 
 /// Whether a recording can be made, known before any output is opened.
 enum class RecordCheck {
     Fits,
     PastWaveLimit,      // its data would pass the 4 GiB a WAV file can hold
-    TooManyCharacters,  // more than MostRecordedCharacters, in a format without a limit
+    TooManyCharacters,  // more than MaxRecordedCharacters, in a format without a limit
 };
 
 [[nodiscard]] RecordCheck checkRecording(const SentText& text, const RecordSettings& settings,
@@ -54,10 +54,15 @@ enum class RecordCheck {
 /// The same, exact in ticks, rounded to two decimals as the user is told it.
 [[nodiscard]] DecimalText sendingMinutesText(const SentText& text, const RecordSettings& settings);
 
-/// Writes the whole recording in `format`, which must be built, to `out`
-/// and flushes `out` to its file. False when a write or the encoder failed
-/// (the stream then tells failed() if a write did), or when the recording
-/// does not pass checkRecording, in which case nothing is written.
+/// Writes the whole recording as `encoding` says (chooseEncoding; its
+/// format must be built) to `out` and flushes `out` to its file. False when
+/// a write or the encoder failed (the stream then tells failed() if a write
+/// did), or when the recording does not pass checkRecording, in which case
+/// nothing is written.
+[[nodiscard]] bool writeRecording(const SentText& text, const RecordSettings& settings, const Encoding& encoding,
+                                  const AudioTags& tags, OutputStream& out);
+
+/// The same in `format`, encoded as chooseEncoding settles it.
 [[nodiscard]] bool writeRecording(const SentText& text, const RecordSettings& settings, AudioFormat format,
                                   const AudioTags& tags, OutputStream& out);
 

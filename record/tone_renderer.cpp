@@ -31,11 +31,11 @@ const Sample* ToneRenderer::ElementCache::element(std::size_t length) {
     for (const Element& element : elements_)
         if (element.length == length) return element.samples.data();
     Element* slot = nullptr;
-    if (elements_.size() < MostElements) {
+    if (elements_.size() < MaxElements) {
         slot = &elements_.emplace_back();
     } else {
         slot = &elements_[next_];
-        next_ = (next_ + 1) % MostElements;
+        next_ = (next_ + 1) % MaxElements;
     }
     slot->length = length;
     slot->samples.resize(length);

@@ -50,7 +50,7 @@ private:
             std::size_t length = 0;
             std::vector<Sample> samples;
         };
-        static constexpr std::size_t MostElements = 8;
+        static constexpr std::size_t MaxElements = 8;
         KeyedTone tone_;
         std::vector<Element> elements_;
         std::size_t next_ = 0;  // the entry to reuse when all are taken

@@ -1,12 +1,15 @@
-// The Ogg Vorbis writer, by libvorbisenc and libogg. Quality 1 of Vorbis's
-// VBR scale (-1 to 10): a tone has little to code, and at quality 1 a test
-// at 13/18 and 22050 Hz comes to about 10 kbit/s, less than the MP3. Below
-// it, at 22050 Hz, the coder lets the tone's strength dip inside a dash far
-// enough that a decoder hears two elements. The stream's serial number is fixed, so every run gives the same
-// bytes.
+// The Ogg Vorbis writer, by libvorbisenc and libogg: Vorbis's variable
+// bitrate at quality 10, the top of its scale (-1 to 10), unless --bitrate
+// asks for the quality whose nominal bit rate is nearest. A tone has little
+// to code, so even quality 10 comes to about 10 kbit/s for a test at 13/18
+// and 22050 Hz; at quality 1 the coder let the tone's strength dip inside
+// a dash far enough that the tests' decoder heard two elements (5 wpm at
+// 11025 Hz). The stream's serial number is fixed, so every run gives the
+// same bytes.
 #include <ogg/ogg.h>
 #include <vorbis/vorbisenc.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "record/encoders.hpp"
@@ -14,75 +17,57 @@
 namespace plor {
 namespace {
 
-// The functions of libvorbisenc, libvorbis and libogg, found when Ogg Vorbis is first asked for.
+// The functions the writer calls, listed once for each of its three
+// libraries.
+#define VORBISENC_FUNCTIONS(X) X(vorbis_encode_init_vbr)
+#define VORBIS_FUNCTIONS(X)     \
+    X(vorbis_info_init)          \
+    X(vorbis_info_clear)         \
+    X(vorbis_comment_init)       \
+    X(vorbis_comment_clear)      \
+    X(vorbis_comment_add_tag)    \
+    X(vorbis_analysis_init)      \
+    X(vorbis_block_init)         \
+    X(vorbis_block_clear)        \
+    X(vorbis_dsp_clear)          \
+    X(vorbis_analysis_headerout) \
+    X(vorbis_analysis_buffer)    \
+    X(vorbis_analysis_wrote)     \
+    X(vorbis_analysis_blockout)  \
+    X(vorbis_analysis)           \
+    X(vorbis_bitrate_addblock)   \
+    X(vorbis_bitrate_flushpacket)
+#define OGG_FUNCTIONS(X)     \
+    X(ogg_stream_init)       \
+    X(ogg_stream_clear)      \
+    X(ogg_stream_packetin)   \
+    X(ogg_stream_pageout)    \
+    X(ogg_stream_flush)
+
 struct VorbisApi {
-    decltype(&::vorbis_encode_init_vbr) vorbis_encode_init_vbr = nullptr;
-    decltype(&::vorbis_info_init) vorbis_info_init = nullptr;
-    decltype(&::vorbis_info_clear) vorbis_info_clear = nullptr;
-    decltype(&::vorbis_comment_init) vorbis_comment_init = nullptr;
-    decltype(&::vorbis_comment_clear) vorbis_comment_clear = nullptr;
-    decltype(&::vorbis_comment_add_tag) vorbis_comment_add_tag = nullptr;
-    decltype(&::vorbis_analysis_init) vorbis_analysis_init = nullptr;
-    decltype(&::vorbis_block_init) vorbis_block_init = nullptr;
-    decltype(&::vorbis_block_clear) vorbis_block_clear = nullptr;
-    decltype(&::vorbis_dsp_clear) vorbis_dsp_clear = nullptr;
-    decltype(&::vorbis_analysis_headerout) vorbis_analysis_headerout = nullptr;
-    decltype(&::vorbis_analysis_buffer) vorbis_analysis_buffer = nullptr;
-    decltype(&::vorbis_analysis_wrote) vorbis_analysis_wrote = nullptr;
-    decltype(&::vorbis_analysis_blockout) vorbis_analysis_blockout = nullptr;
-    decltype(&::vorbis_analysis) vorbis_analysis = nullptr;
-    decltype(&::vorbis_bitrate_addblock) vorbis_bitrate_addblock = nullptr;
-    decltype(&::vorbis_bitrate_flushpacket) vorbis_bitrate_flushpacket = nullptr;
-    decltype(&::ogg_stream_init) ogg_stream_init = nullptr;
-    decltype(&::ogg_stream_clear) ogg_stream_clear = nullptr;
-    decltype(&::ogg_stream_packetin) ogg_stream_packetin = nullptr;
-    decltype(&::ogg_stream_pageout) ogg_stream_pageout = nullptr;
-    decltype(&::ogg_stream_flush) ogg_stream_flush = nullptr;
+    VORBISENC_FUNCTIONS(PLOR_DECLARE_FUNCTION)
+    VORBIS_FUNCTIONS(PLOR_DECLARE_FUNCTION)
+    OGG_FUNCTIONS(PLOR_DECLARE_FUNCTION)
 };
 
-#define PLOR_BIND(library, name) library.bind(functions.name, #name)
-
+// Found in the libraries when Ogg Vorbis is first asked for.
 const VorbisApi* vorbisApi() {
-    static const VorbisApi* const loaded = []() -> const VorbisApi* {
-        static VorbisApi functions;
-        static const SharedLibrary library0(PLOR_VORBISENC_SONAME);
-        static const SharedLibrary library1(PLOR_VORBIS_SONAME);
-        static const SharedLibrary library2(PLOR_OGG_SONAME);
-        const bool bound = library0.loaded() &&
-                           PLOR_BIND(library0, vorbis_encode_init_vbr) &&
-                           library1.loaded() &&
-                           PLOR_BIND(library1, vorbis_info_init) &&
-                           PLOR_BIND(library1, vorbis_info_clear) &&
-                           PLOR_BIND(library1, vorbis_comment_init) &&
-                           PLOR_BIND(library1, vorbis_comment_clear) &&
-                           PLOR_BIND(library1, vorbis_comment_add_tag) &&
-                           PLOR_BIND(library1, vorbis_analysis_init) &&
-                           PLOR_BIND(library1, vorbis_block_init) &&
-                           PLOR_BIND(library1, vorbis_block_clear) &&
-                           PLOR_BIND(library1, vorbis_dsp_clear) &&
-                           PLOR_BIND(library1, vorbis_analysis_headerout) &&
-                           PLOR_BIND(library1, vorbis_analysis_buffer) &&
-                           PLOR_BIND(library1, vorbis_analysis_wrote) &&
-                           PLOR_BIND(library1, vorbis_analysis_blockout) &&
-                           PLOR_BIND(library1, vorbis_analysis) &&
-                           PLOR_BIND(library1, vorbis_bitrate_addblock) &&
-                           PLOR_BIND(library1, vorbis_bitrate_flushpacket) &&
-                           library2.loaded() &&
-                           PLOR_BIND(library2, ogg_stream_init) &&
-                           PLOR_BIND(library2, ogg_stream_clear) &&
-                           PLOR_BIND(library2, ogg_stream_packetin) &&
-                           PLOR_BIND(library2, ogg_stream_pageout) &&
-                           PLOR_BIND(library2, ogg_stream_flush);
-        return bound ? &functions : nullptr;
-    }();
-    return loaded;
+    static const SharedLibrary vorbisenc(PLOR_VORBISENC_SONAME);
+    static const SharedLibrary vorbis(PLOR_VORBIS_SONAME);
+    static const SharedLibrary ogg(PLOR_OGG_SONAME);
+    static const VorbisApi* const api = bindFunctions<VorbisApi>([](VorbisApi& functions, FunctionBinder& bind) {
+        bind.from(vorbisenc);
+        VORBISENC_FUNCTIONS(PLOR_BIND)
+        bind.from(vorbis);
+        VORBIS_FUNCTIONS(PLOR_BIND)
+        bind.from(ogg);
+        OGG_FUNCTIONS(PLOR_BIND)
+    });
+    return api;
 }
-
-#undef PLOR_BIND
 
 
 constexpr int SerialNumber = 0x706C6F72;  // "plor"
-constexpr float Quality = 1.0F;
 
 // The library's state, torn down in the reverse of its building.
 struct Vorbis {
@@ -133,18 +118,50 @@ bool drain(Vorbis& vorbis, OutputStream& out) {
     return true;
 }
 
-}  // namespace
-
 bool vorbisLoads() { return vorbisApi() != nullptr; }
 
-bool writeVorbisFile(SampleSource& samples, const AudioTags& tags, OutputStream& out) {
-    if (!vorbisLoads()) return false;
+// libvorbis's quality is a float from -0.1 to 1; plor counts it in tenths
+// of Vorbis's own scale, -1 to 10, as oggenc's -q does.
+float libraryQuality(int tenths) { return static_cast<float>(tenths) / 100.0F; }
+
+// The bit rate libvorbis names for a mono stream at `rate` and `tenths`, in
+// bit/s; 0 when it names none (above 48 kHz it has no estimate).
+long nominalBitrate(const VorbisApi& api, int rate, int tenths) {
+    vorbis_info info;
+    api.vorbis_info_init(&info);
+    const long nominal =
+        api.vorbis_encode_init_vbr(&info, 1, rate, libraryQuality(tenths)) == 0 ? info.bitrate_nominal : 0;
+    api.vorbis_info_clear(&info);
+    return nominal > 0 ? nominal : 0;
+}
+
+// A bit rate asked for becomes the quality whose nominal bit rate at the
+// recording's rate is nearest (the higher of two as near); where the
+// library names none, the default quality stays.
+void settleVorbis(Encoding& encoding, const RecordSettings& settings) {
+    const int asked = encoding.kilobits;
+    encoding.kilobits = 0;
+    if (!settings.bitrateKbps) return;
+    const VorbisApi& api = *vorbisApi();
+    long nearest = -1;
+    for (int tenths = -10; tenths <= 100; ++tenths) {
+        const long nominal = nominalBitrate(api, encoding.sampleRate, tenths);
+        if (nominal == 0) continue;
+        const long distance = std::labs(nominal - 1000L * asked);
+        if (nearest < 0 || distance <= nearest) {
+            nearest = distance;
+            encoding.vorbisQualityTenths = tenths;
+        }
+    }
+}
+
+bool writeVorbisFile(SampleSource& samples, const Encoding& encoding, const AudioTags& tags, OutputStream& out) {
     const VorbisApi& api = *vorbisApi();
     Vorbis vorbis{api, {}, {}, {}, {}, {}, false, false, false};
     api.vorbis_info_init(&vorbis.info);
     api.vorbis_comment_init(&vorbis.comment);
     vorbis.infoMade = true;
-    if (api.vorbis_encode_init_vbr(&vorbis.info, 1, samples.sampleRate(), Quality) != 0) return false;
+    if (api.vorbis_encode_init_vbr(&vorbis.info, 1, samples.sampleRate(), libraryQuality(encoding.vorbisQualityTenths)) != 0) return false;
     api.vorbis_comment_add_tag(&vorbis.comment, "TITLE", tags.title.c_str());
     api.vorbis_comment_add_tag(&vorbis.comment, "COMMENT", tags.comment.c_str());
     api.vorbis_comment_add_tag(&vorbis.comment, "ENCODER", EncoderTag);
@@ -167,10 +184,11 @@ bool writeVorbisFile(SampleSource& samples, const AudioTags& tags, OutputStream&
     while (api.ogg_stream_flush(&vorbis.stream, &page) != 0)
         if (!writePage(page, out)) return false;
 
+    const float scale = static_cast<float>(encoding.gain) / 32768.0F;
     std::vector<Sample> block(EncoderBlockSamples);
     while (std::size_t got = samples.read(block.data(), block.size())) {
         float** buffer = api.vorbis_analysis_buffer(&vorbis.dsp, static_cast<int>(got));
-        for (std::size_t n = 0; n < got; ++n) buffer[0][n] = static_cast<float>(block[n]) / 32768.0F;
+        for (std::size_t n = 0; n < got; ++n) buffer[0][n] = static_cast<float>(block[n]) * scale;
         if (api.vorbis_analysis_wrote(&vorbis.dsp, static_cast<int>(got)) != 0) return false;
         if (!drain(vorbis, out)) return false;
     }
@@ -180,5 +198,9 @@ bool writeVorbisFile(SampleSource& samples, const AudioTags& tags, OutputStream&
         if (!writePage(page, out)) return false;
     return out.flush();
 }
+
+}  // namespace
+
+const Encoder VorbisEncoder = {vorbisLoads, settleVorbis, writeVorbisFile};
 
 }  // namespace plor

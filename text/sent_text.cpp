@@ -2,11 +2,6 @@
 #include "text/sent_text.hpp"
 
 namespace plor {
-namespace {
-
-constexpr bool isLetter(unsigned char folded) { return folded >= 'A' && folded <= 'Z'; }
-
-}  // namespace
 
 bool SentText::add(const unsigned char* bytes, std::size_t size) {
     if (tooLong_) return false;
@@ -37,24 +32,18 @@ void SentText::addCharacter(unsigned char folded) {
 
 // The letters of a prosign are added as they come, as plain characters; when
 // its `>` closes it, the gaps between them become the gaps inside one
-// character. Anything but a letter inside the brackets makes them plain text.
+// character.
 void SentText::seeProsignByte(unsigned char byte) {
+    if (prosign_.isOpen() && prosign_.see(byte) == ProsignRule::Step::Closed) {
+        ++prosigns_;
+        for (std::size_t letter = 1; letter < prosign_.letters(); ++letter)
+            gaps_[prosignStart_ + letter] = Gap::Joined;
+        return;
+    }
     if (byte == '<') {
-        inProsign_ = true;
+        prosign_.open();
         prosignStart_ = characters_.size();
-        prosignLetters_ = 0;
-        return;
     }
-    if (!inProsign_) return;
-    if (isLetter(foldByte(byte)) && prosignLetters_ < MaxProsignLetters) {
-        ++prosignLetters_;
-        return;
-    }
-    inProsign_ = false;
-    if (byte != '>' || prosignLetters_ < MinProsignLetters) return;
-    ++prosigns_;
-    for (std::size_t letter = 1; letter < prosignLetters_; ++letter)
-        gaps_[prosignStart_ + letter] = Gap::Joined;
 }
 
 }  // namespace plor

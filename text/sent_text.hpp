@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "text/alphabet.hpp"
+#include "text/prosign.hpp"
 
 namespace plor {
 
@@ -55,10 +56,6 @@ constexpr int sentWidth(unsigned char folded) { return slotWidth(classify(folded
 /// between characters, a word gap, or only the gap between elements inside a
 /// prosign.
 enum class Gap : std::uint8_t { None, Character, Word, Joined };
-
-/// The fewest and the most letters of a prosign.
-inline constexpr std::size_t MinProsignLetters = 2;
-inline constexpr std::size_t MaxProsignLetters = 7;
 
 class SentText {
 public:
@@ -106,11 +103,9 @@ private:
     std::size_t prosigns_ = 0;
     bool tooLong_ = false;
     bool wordGapPending_ = false;
-    // A prosign being read: its `<` was seen and `prosignLetters_` letters
-    // since, the first of them at `prosignStart_`.
-    bool inProsign_ = false;
+    // A prosign being read, its first letter at `prosignStart_`.
+    ProsignRule prosign_;
     std::size_t prosignStart_ = 0;
-    std::size_t prosignLetters_ = 0;
 };
 
 }  // namespace plor

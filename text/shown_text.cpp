@@ -70,7 +70,7 @@ std::size_t showCharacter(const unsigned char* character, std::size_t size, char
 std::string showName(const char* name) {
     std::string result;
     auto bytes = reinterpret_cast<const unsigned char*>(name);
-    char shown[MostShownBytes];
+    char shown[MaxShownBytes];
     for (std::size_t at = 0; bytes[at] != 0;) {
         std::size_t size = utf8Length(bytes[at]);
         for (std::size_t k = 1; k < size; ++k) {

@@ -42,7 +42,7 @@ constexpr bool continuesUtf8(const unsigned char* sequence, std::size_t at, unsi
 }
 
 /// The most bytes showCharacter writes for one character.
-inline constexpr std::size_t MostShownBytes = 10;
+inline constexpr std::size_t MaxShownBytes = 10;
 
 /// Writes to `shown` the character `character` as it may reach a terminal,
 /// and returns how many bytes that took. The character is a whole valid

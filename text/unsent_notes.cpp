@@ -37,7 +37,7 @@ void UnsentNotes::see(const unsigned char* bytes, std::size_t size) {
     }
     for (std::size_t i = 0; i < size; ++i) {
         unsigned char b = bytes[i];
-        if (bracketPending_ && takeIntoProsign(b)) continue;
+        if (prosign_.isOpen() && takeIntoProsign(b)) continue;
         if (sequenceSize_ == 0 && Quiet[b]) {
             if (b == '\n') {
                 ++line_;
@@ -56,7 +56,7 @@ void UnsentNotes::see(const unsigned char* bytes, std::size_t size) {
 void UnsentNotes::countOnly(const unsigned char* bytes, std::size_t size) {
     for (std::size_t i = 0; i < size; ++i) {
         unsigned char b = bytes[i];
-        if (bracketPending_ && takeIntoProsign(b)) continue;
+        if (prosign_.isOpen() && takeIntoProsign(b)) continue;
         if (sequenceSize_ == 0) {
             if (Quiet[b]) continue;
             if (b == '<') {
@@ -76,15 +76,14 @@ void UnsentNotes::countOnly(const unsigned char* bytes, std::size_t size) {
 // takes the pending `<` and itself out of the notes. Anything else makes the
 // `<` a character of the text, noted where it stood.
 bool UnsentNotes::takeIntoProsign(unsigned char b) {
-    const unsigned char folded = foldByte(b);
-    if (folded >= 'A' && folded <= 'Z' && prosignLetters_ < MaxProsignLetters) {
-        ++prosignLetters_;
+    switch (prosign_.see(b)) {
+    case ProsignRule::Step::Letter:
         return false;
-    }
-    bracketPending_ = false;
-    if (b == '>' && prosignLetters_ >= MinProsignLetters) {
+    case ProsignRule::Step::Closed:
         ++column_;
         return true;
+    case ProsignRule::Step::Broken:
+        break;
     }
     const unsigned char bracket = '<';
     note(bracketColumn_, &bracket, 1);
@@ -107,9 +106,8 @@ void UnsentNotes::seeByte(unsigned char b) {
     }
     ++column_;
     if (b == '<') {
-        bracketPending_ = true;
+        prosign_.open();
         bracketColumn_ = column_;
-        prosignLetters_ = 0;
         return;
     }
     sequenceLength_ = utf8Length(b);
@@ -130,10 +128,10 @@ void UnsentNotes::noteCutShortSequence() {
 }
 
 void UnsentNotes::note(std::uint64_t column, const unsigned char* character, std::size_t size) {
-    if (notes_++ >= MostNotes || out_ == nullptr) return;
+    if (notes_++ >= MaxNotes || out_ == nullptr) return;
     // A quote or backslash is escaped, so that the quotes around a note
     // always end it.
-    char shown[MostShownBytes];
+    char shown[MaxShownBytes];
     std::size_t length;
     if (size == 1 && (character[0] == '"' || character[0] == '\\')) {
         shown[0] = '\\';
@@ -149,16 +147,16 @@ void UnsentNotes::note(std::uint64_t column, const unsigned char* character, std
 }
 
 bool UnsentNotes::finish() {
-    if (bracketPending_) {
-        bracketPending_ = false;
+    if (prosign_.isOpen()) {
+        prosign_ = ProsignRule{};
         const unsigned char bracket = '<';
         note(bracketColumn_, &bracket, 1);
     }
     if (sequenceSize_ > 0) noteCutShortSequence();
     if (out_ == nullptr) return true;
-    if (notes_ > MostNotes &&
+    if (notes_ > MaxNotes &&
         std::fprintf(out_, "%s: %llu more characters are not sent\n", name_.c_str(),
-                     static_cast<unsigned long long>(notes_ - MostNotes)) < 0)
+                     static_cast<unsigned long long>(notes_ - MaxNotes)) < 0)
         failed_ = true;
     return !failed_ && std::fflush(out_) == 0 && !std::ferror(out_);
 }

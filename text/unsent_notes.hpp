@@ -17,12 +17,14 @@
 #include <cstdio>
 #include <string>
 
+#include "text/prosign.hpp"
+
 namespace plor {
 
 class UnsentNotes {
 public:
     /// At most this many notes; then one line tells how many more there were.
-    static constexpr std::uint64_t MostNotes = 100;
+    static constexpr std::uint64_t MaxNotes = 100;
 
     /// Notes on the text named `name` go to `out`, which stays the caller's.
     /// With a null `out` nothing is written: the unsent characters are only
@@ -61,9 +63,8 @@ private:
     // A `<` that may open a prosign: its note waits, at its column, until
     // the letters after it and a `>` show it to be markup, or anything else
     // shows it to be a character of the text.
-    bool bracketPending_ = false;
+    ProsignRule prosign_;
     std::uint64_t bracketColumn_ = 0;
-    std::size_t prosignLetters_ = 0;
 };
 
 }  // namespace plor

@@ -1,7 +1,9 @@
-// --compose from the command line: the text and its quiz, checked by plor's
-// own report; the status line; standard output; the option errors of the
-// job; and a quiz that may not go over the text or where the text goes.
+// --compose from the command line: the text, its key and its sheet, checked
+// by plor's own report and recording and by PDF judges; the status line;
+// standard output; the option errors of the job; and a key or a sheet that
+// may not go over the text or where the text goes.
 #include <cstdio>
+#include <cstdlib>
 
 #include "support/cli_fixture.hpp"
 #include "text/decimal.hpp"
@@ -20,11 +22,23 @@ SlotCount goldenSlots() {
     return sent.slots();
 }
 
+// What plor tells of the golden exam: its slots and minutes as the report
+// counts them, then, after "recorded at 5 wpm it lasts", the recording's
+// length, which ComposedExamTellsTheRecordingsLength checks.
 std::string sevenTold() {
     const SlotCount slots = goldenSlots();
     const DecimalText minutes = formatHundredths(static_cast<std::uint64_t>(slots), 25);
     return "Composed exam 7: " + std::to_string(slots) + " slots, " + std::string(minutes.view()) +
-           " minutes at 5 wpm.\n" + NormalEnd;
+           " minutes at 5 wpm; recorded at 5 wpm it lasts ";
+}
+
+bool toldSeven(const std::string& told) {
+    const std::string head = sevenTold();
+    if (told.compare(0, head.size(), head) != 0) return false;
+    double minutes = 0;
+    char rest[16] = {};
+    return std::sscanf(told.c_str() + head.size(), "%lf minutes%15[.]", &minutes, rest) == 2 &&
+           told.size() > NormalEnd.size() && told.substr(told.size() - NormalEnd.size()) == NormalEnd;
 }
 
 std::string sevenContains() {
@@ -37,7 +51,7 @@ std::string sevenContains() {
 TEST_F(Cli, ComposedExamIsWhatTheReportAsks) {
     Outcome composed = run({"--compose=7", "exam.txt", "--quiz=quiz.txt"});
     EXPECT_EQ(composed.exitStatus, 0);
-    EXPECT_EQ(composed.standardOutput, sevenTold());
+    EXPECT_TRUE(toldSeven(composed.standardOutput)) << composed.standardOutput;
     EXPECT_EQ(readFile(at("exam.txt")), sourceFile("tests/golden/compose-7.txt"));
     EXPECT_EQ(readFile(at("quiz.txt")), sourceFile("tests/golden/compose-7.quiz"));
 
@@ -67,7 +81,7 @@ TEST_P(CliComposedLengths, AreTheReportsLengths) {
     int slots = 0;
     int wpm = 0;
     ASSERT_EQ(std::sscanf(composed.standardOutput.c_str(),
-                          "Composed exam %*u: %d slots, %*[0-9.] minutes at %d wpm.", &slots, &wpm),
+                          "Composed exam %*u: %d slots, %*[0-9.] minutes at %d wpm;", &slots, &wpm),
               2)
         << composed.standardOutput;
     EXPECT_GE(slots, c.slots);
@@ -94,7 +108,7 @@ TEST_F(Cli, ComposedExamAndQuizGoToStandardOutput) {
     text.arguments = {"--compose=7", "-"};
     Outcome toOutput = run(text);
     EXPECT_EQ(toOutput.standardOutput, readFile(at("exam.txt")));
-    EXPECT_EQ(toOutput.standardError, sevenTold());
+    EXPECT_TRUE(toldSeven(toOutput.standardError)) << toOutput.standardError;
     EXPECT_EQ(toOutput.exitStatus, 0);
 
     test::Run quiz;
@@ -106,23 +120,27 @@ TEST_F(Cli, ComposedExamAndQuizGoToStandardOutput) {
     EXPECT_EQ(quizOut.exitStatus, 0);
 }
 
-// The quiz never replaces the text it asks about, under any name; the text
-// stays whole.
+// The quiz never replaces the text it asks about, under any name; the
+// refusal comes before anything is written, so an old text stays as it was.
 TEST_F(Cli, QuizIsNeverWrittenOverTheText) {
+    writeFile(at("exam.txt"), "an old exam\n");
     fs::create_symlink("exam.txt", at("link.txt"));
     Outcome outcome = run({"--compose=7", "exam.txt", "--quiz=link.txt"});
     EXPECT_EQ(outcome.exitStatus, 1);
-    EXPECT_EQ(outcome.standardOutput, failure("open output file", "link.txt"));
-    EXPECT_EQ(readFile(at("exam.txt")), sourceFile("tests/golden/compose-7.txt"));
+    EXPECT_EQ(outcome.standardOutput, failure("open quiz file", "link.txt"));
+    EXPECT_EQ(readFile(at("exam.txt")), "an old exam\n");
 }
 
 TEST_F(Cli, ComposedExamOnAFullDiskIsAFailure) {
     Outcome text = run({"--compose=7", "/dev/full"});
     EXPECT_EQ(text.exitStatus, 1);
     EXPECT_EQ(text.standardOutput, failure("write output file", "/dev/full"));
+    // The quiz is named in the failure, and the text it failed beside is
+    // not made.
     Outcome quiz = run({"--compose=7", "exam.txt", "--quiz=/dev/full"});
     EXPECT_EQ(quiz.exitStatus, 1);
-    EXPECT_EQ(quiz.standardOutput, failure("write output file", "/dev/full"));
+    EXPECT_EQ(quiz.standardOutput, failure("write quiz file", "/dev/full"));
+    EXPECT_FALSE(fs::exists(at("exam.txt")));
 }
 
 struct ComposeError {
@@ -184,7 +202,22 @@ INSTANTIATE_TEST_SUITE_P(
                      "'--compose' needs one OUTPUT file (OUTPUT - is standard output)"},
         ComposeError{{"--compose=7", "--quiz=-", "-"}, "QUIZ and OUTPUT cannot be the same file"},
         ComposeError{{"--compose=7", "--quiz=exam.txt", "exam.txt"},
-                     "QUIZ and OUTPUT cannot be the same file"}));
+                     "QUIZ and OUTPUT cannot be the same file"},
+        ComposeError{{"--compose=7", "--sheet=exam.txt", "exam.txt"},
+                     "SHEET and OUTPUT cannot be the same file"},
+        ComposeError{{"--compose=7", "--sheet=-", "-"}, "SHEET and OUTPUT cannot be the same file"},
+        ComposeError{{"--compose=7", "--sheet=key.txt", "--quiz=key.txt", "exam.txt"},
+                     "SHEET and QUIZ cannot be the same file"},
+        ComposeError{{"now.txt", "--sheet=sheet.txt"}, "'--sheet' needs '--compose'"},
+        ComposeError{{"--compose=7", "--sheet=", "exam.txt"},
+                     "invalid value '' for option '--sheet': SHEET is the name of a file, or - for standard output"},
+        ComposeError{{"--compose=7", "--paper=a5", "--sheet=s.pdf", "exam.txt"},
+                     "invalid value 'a5' for option '--paper': PAPER is a4 or letter"},
+        ComposeError{{"--compose=7", "--month=0", "exam.txt"},
+                     "invalid value '0' for option '--month': M is a whole number with 1 <= M <= 12"},
+        ComposeError{{"--compose=7", "--month=13", "exam.txt"},
+                     "invalid value '13' for option '--month': M is a whole number with 1 <= M <= 12"},
+        ComposeError{{"--grade=now.txt", "--month=5", "now.txt"}, "'--month' needs '--compose'"}));
 
 }  // namespace
 }  // namespace plor
@@ -196,15 +229,15 @@ using namespace test;
 
 // The composed exam of examples/ and the README is what plor composes now.
 TEST_F(Cli, ExampleExamIsTheComposersOwn) {
-    Outcome outcome = run({"--compose=2027", "--speed=13", "--minutes=3", "exam.txt", "--quiz=quiz.txt"});
+    Outcome outcome = run({"--compose=2027", "--speed=13", "--minutes=3", "exam.txt", "--quiz=quiz.txt",
+                           "--sheet=sheet.txt"});
     EXPECT_EQ(outcome.exitStatus, 0);
     const std::string text = readFile(at("exam.txt"));
-    const std::string quiz = readFile(at("quiz.txt"));
     EXPECT_EQ(text, sourceFile("examples/composed.txt"));
-    EXPECT_EQ(quiz, sourceFile("examples/composed.quiz"));
+    EXPECT_EQ(readFile(at("quiz.txt")), sourceFile("examples/composed.quiz"));
+    EXPECT_EQ(readFile(at("sheet.txt")), sourceFile("examples/composed.sheet"));
     const std::string readme = sourceFile("README.md");
     EXPECT_NE(readme.find("```text\n" + text + "```\n"), std::string::npos);
-    EXPECT_NE(readme.find("```text\n" + quiz + "```\n"), std::string::npos);
     EXPECT_NE(readme.find("```text\n" + outcome.standardOutput + "```\n"), std::string::npos);
 }
 
@@ -228,6 +261,138 @@ TEST_F(Cli, ComposedExamToANamedPipeLeavesTheQuizToItsFile) {
     EXPECT_FALSE(outcome.timedOut);
     EXPECT_EQ(text, sourceFile("tests/golden/compose-7.txt"));
     EXPECT_EQ(readFile(at("quiz.txt")), sourceFile("tests/golden/compose-7.quiz"));
+}
+
+}  // namespace
+}  // namespace plor
+
+namespace plor {
+namespace {
+
+using namespace test;
+
+// The status line's recording length is the one the recording of the text
+// tells, at the speed's default timing.
+TEST_F(Cli, ComposedExamTellsTheRecordingsLength) {
+    for (const char* speed : {"5", "20"}) {
+        SCOPED_TRACE(std::string(speed) + " wpm");
+        Outcome composed = run({"--compose=7", std::string("--speed=") + speed, "exam.txt"});
+        ASSERT_EQ(composed.exitStatus, 0) << composed.standardOutput;
+        const std::string told = composed.standardOutput;
+        const std::string recordedAt = std::string("; recorded at ") + speed + " wpm it lasts ";
+        const std::size_t at = told.find(recordedAt);
+        ASSERT_NE(at, std::string::npos) << told;
+        const std::string minutes = told.substr(at + recordedAt.size(), told.find(" minutes.", at) - at - recordedAt.size());
+        Outcome recorded = run({std::string("--record=") + speed, "exam.txt", "exam.wav"});
+        ASSERT_EQ(recorded.exitStatus, 0) << recorded.standardOutput;
+        char line[96];
+        std::snprintf(line, sizeof line, "This recording lasts %8s minutes at %2s wpm", minutes.c_str(), speed);
+        EXPECT_NE(recorded.standardOutput.find(line), std::string::npos) << recorded.standardOutput << line;
+    }
+}
+
+// The rows of the key are the rows of the report's listing of the text.
+TEST_F(Cli, KeyListsTheTestAsTheReportDoes) {
+    ASSERT_EQ(run({"--compose=31", "--speed=20", "--minutes=3", "exam.txt", "--quiz=key.txt"}).exitStatus, 0);
+    ASSERT_EQ(run({"exam.txt", "exam.report"}).exitStatus, 0);
+    const auto rowsOf = [](const std::string& text) {
+        const std::string ruler = "      ....5...10...15...20...25\n";
+        const std::size_t from = text.find(ruler);
+        if (from == std::string::npos) return std::string();
+        const std::size_t start = from + ruler.size();
+        return text.substr(start, text.find("\n\n", start) - start);
+    };
+    const std::string rows = rowsOf(readFile(at("key.txt")));
+    EXPECT_FALSE(rows.empty());
+    EXPECT_EQ(rows, rowsOf(readFile(at("exam.report"))));
+}
+
+TEST_F(Cli, SheetIsTheGoldenOneAndGoesToStandardOutput) {
+    Outcome toFile = run({"--compose=7", "exam.txt", "--sheet=sheet.txt"});
+    EXPECT_EQ(toFile.exitStatus, 0);
+    EXPECT_EQ(readFile(at("sheet.txt")), sourceFile("tests/golden/compose-7.sheet"));
+    Outcome toOutput = run({"--compose=7", "again.txt", "--sheet=-"});
+    EXPECT_EQ(toOutput.exitStatus, 0);
+    EXPECT_EQ(toOutput.standardOutput, sourceFile("tests/golden/compose-7.sheet"));
+    EXPECT_TRUE(toldSeven(toOutput.standardError)) << toOutput.standardError;
+    Outcome full = run({"--compose=7", "exam.txt", "--sheet=/dev/full"});
+    EXPECT_EQ(full.exitStatus, 1);
+    EXPECT_EQ(full.standardOutput, failure("write sheet file", "/dev/full"));
+    // The key and the sheet cannot both take standard output, nor the text
+    // and the sheet under two names of it.
+    Outcome both = run({"--compose=7", "exam.txt", "--quiz=-", "--sheet=-"});
+    EXPECT_EQ(both.exitStatus, 2);
+    EXPECT_EQ(both.standardOutput, optionError("SHEET and QUIZ cannot be the same file"));
+    Outcome named = run({"--compose=7", "-", "--sheet=/dev/stdout"});
+    EXPECT_EQ(named.exitStatus, 1);
+}
+
+// A judge of this machine, by its name on the PATH, or nothing.
+std::string judge(const char* name) {
+    const char* path = std::getenv("PATH");
+    std::string dirs = path != nullptr ? path : "";
+    for (std::size_t at = 0; at <= dirs.size();) {
+        std::size_t colon = dirs.find(':', at);
+        if (colon == std::string::npos) colon = dirs.size();
+        const fs::path candidate = fs::path(dirs.substr(at, colon - at)) / name;
+        if (colon > at && ::access(candidate.c_str(), X_OK) == 0) return candidate.string();
+        at = colon + 1;
+    }
+    return {};
+}
+
+// What `command` writes to standard output, and whether it exits with 0.
+std::pair<bool, std::string> judged(const std::string& command, const fs::path& output) {
+    const int status = std::system((command + " > '" + output.string() + "' 2>&1").c_str());
+    return {status == 0, readFile(output)};
+}
+
+// The PDF sheet, judged by qpdf and pdftotext: a valid file whose text has
+// every question and no answer; A4 or Letter as asked. Skipped, saying so,
+// where the judges are not installed (CI installs them).
+TEST_F(Cli, PdfSheetPassesTheJudges) {
+    const std::string qpdf = judge("qpdf");
+    const std::string pdftotext = judge("pdftotext");
+    const std::string pdfinfo = judge("pdfinfo");
+    if (qpdf.empty() || pdftotext.empty() || pdfinfo.empty())
+        GTEST_SKIP() << "qpdf and poppler-utils (pdftotext, pdfinfo) are not installed";
+    Outcome composed = run({"--compose=7", "exam.txt", "--quiz=key.txt", "--sheet=sheet.pdf", "--paper=letter"});
+    if (composed.exitStatus == 2) GTEST_SKIP() << "this build writes no PDF: " << composed.standardOutput;
+    ASSERT_EQ(composed.exitStatus, 0) << composed.standardOutput;
+    const auto [valid, checked] = judged(qpdf + " --check '" + at("sheet.pdf").string() + "'", at("check.txt"));
+    EXPECT_TRUE(valid) << checked;
+    const auto [read, text] = judged(pdftotext + " '" + at("sheet.pdf").string() + "' -", at("text.txt"));
+    ASSERT_TRUE(read) << text;
+    const std::string key = readFile(at("key.txt"));
+    const std::string answers = key.substr(key.rfind("\nAnswers\n"));
+    std::istringstream lines(answers);
+    std::string line;
+    std::getline(lines, line);
+    std::getline(lines, line);
+    for (int n = 1; n <= 10 && std::getline(lines, line); ++n) {
+        const std::string answer = line.substr(line.find(". ") + 2);
+        if (answer.size() >= 3) {
+            EXPECT_EQ(text.find(answer), std::string::npos) << answer;
+        }
+    }
+    EXPECT_NE(text.find("Call of the first over's sender (after DE)"), std::string::npos) << text;
+    EXPECT_NE(text.find("Answers"), std::string::npos) << text;
+    EXPECT_NE(text.find("Name:"), std::string::npos) << text;
+    const auto [informed, letter] = judged(pdfinfo + " '" + at("sheet.pdf").string() + "'", at("info.txt"));
+    EXPECT_NE(letter.find("612 x 792 pts"), std::string::npos) << letter;
+    ASSERT_EQ(run({"--compose=7", "exam.txt", "--sheet=a4.pdf", "--paper=a4"}).exitStatus, 0);
+    const auto [a4informed, a4] = judged(pdfinfo + " '" + at("a4.pdf").string() + "'", at("info.txt"));
+    EXPECT_NE(a4.find("595.276 x 841.89 pts"), std::string::npos) << a4;
+    // The example's PDF sheet says what plor writes now.
+    ASSERT_EQ(run({"--compose=2027", "--speed=13", "--minutes=3", "example.txt", "--sheet=example.pdf",
+                   "--paper=a4"})
+                  .exitStatus,
+              0);
+    const auto [fresh, now] = judged(pdftotext + " '" + at("example.pdf").string() + "' -", at("text.txt"));
+    const auto [kept, example] = judged(
+        pdftotext + " '" + (fs::path(PLOR_SOURCE_DIR) / "examples/composed.pdf").string() + "' -", at("text.txt"));
+    EXPECT_TRUE(fresh && kept);
+    EXPECT_EQ(example, now);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // go, both texts guarded, and the failures of either text; the rules of the
 // verdict; a session of several copies, its summary and its CSV.
 #include "support/cli_fixture.hpp"
-#include "support/report_capture.hpp"
+#include "support/captured_text.hpp"
 
 namespace plor {
 namespace {
@@ -195,7 +195,10 @@ TEST_F(CliGradeSession, CopiesThatCannotBeReadOrAreTooLongAreLeftOut) {
     EXPECT_NE(report.find("  passed at  5 wpm  copy.txt\n"), std::string::npos) << report;
 }
 
+// A CSV that cannot be opened or written fails the run, and the gradings'
+// output beside it is not replaced: the outputs stand or fall together.
 TEST_F(CliGradeSession, SummaryThatCannotBeWrittenIsAFailure) {
+    writeFile(at("grade.txt"), "earlier gradings\n");
     const struct {
         const char* summary;
         std::string told;
@@ -209,7 +212,7 @@ TEST_F(CliGradeSession, SummaryThatCannotBeWrittenIsAFailure) {
                                "practice.txt", "grade.txt"});
         EXPECT_EQ(outcome.standardOutput, row.told) << row.summary;
         EXPECT_EQ(outcome.exitStatus, 1) << row.summary;
-        EXPECT_EQ(readFile(at("grade.txt")), golden) << row.summary;
+        EXPECT_EQ(readFile(at("grade.txt")), "earlier gradings\n") << row.summary;
     }
     EXPECT_EQ(readFile(at("copy.txt")), sourceFile("tests/data/practice-copy.txt"));
 }

@@ -9,7 +9,6 @@
 #include <thread>
 
 #include "support/cli_fixture.hpp"
-#include "support/report_capture.hpp"
 
 namespace plor {
 namespace {

@@ -3,7 +3,6 @@
 #include <functional>
 
 #include "support/cli_fixture.hpp"
-#include "support/report_capture.hpp"
 
 namespace plor {
 namespace {

@@ -48,6 +48,17 @@ TEST_F(Cli, StatusLineGivesTheSendingTime) {
               "This recording lasts     0.99 minutes at 20 wpm, characters at 25 wpm.\n" + NormalEnd);
 }
 
+// A sending time of .995 minutes or more is told as the next whole minute:
+// 375 Es at 60 wpm last 59.86 s.
+TEST_F(Cli, StatusLineCarriesAFractionPastPoint995) {
+    std::string text = "E";
+    for (int i = 1; i < 375; ++i) text += " E";
+    writeFile(at("es.txt"), text);
+    Outcome outcome = run({"--record=60", "--rate=8000", "es.txt", "es.wav"});
+    EXPECT_EQ(outcome.standardOutput,
+              "This recording lasts     1.00 minutes at 60 wpm, characters at 60 wpm.\n" + NormalEnd);
+}
+
 TEST_F(Cli, RecordingToStandardOutputIsTheSameFile) {
     ASSERT_EQ(run({"--record=5/18", "--tone=600", "now.txt", "file.wav"}).exitStatus, 0);
     Outcome outcome = run({"--record", "5/18", "--tone", "600", "now.txt", "-"});
@@ -172,19 +183,99 @@ INSTANTIATE_TEST_SUITE_P(
                     FormatCase{"OptionOverName", {"--format=flac"}, "out.wav", "FLAC", "fLaC", "ENCODER=plor"},
                     FormatCase{"OptionToStandardOutput", {"--format", "OPUS"}, "-", "Opus", "OggS",
                                "COMMENT=20 wpm, characters at 20 wpm, 750 Hz"},
-                    FormatCase{"WavOverName", {"--format=wav"}, "out.mp3", "WAV", "RIFF", "data"}),
+                    FormatCase{"WavOverName", {"--format=wav"}, "out.mp3", "WAV", "RIFF", "data"},
+                    FormatCase{"OgaAsTheExtensionIs", {"--format=oga"}, "out.bin", "Ogg Vorbis", "OggS", "vorbis"}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(Cli, FormatErrorsAreMistakesOfTheCommandLine) {
     Outcome bad = run({"--record=13", "--format=aiff", "now.txt", "out.aiff"});
     EXPECT_EQ(bad.exitStatus, 2);
     EXPECT_EQ(bad.standardOutput,
-              optionError("invalid value 'aiff' for option '--format': NAME is wav, flac, ogg, opus or mp3"));
+              optionError("invalid value 'aiff' for option '--format': NAME is wav, flac, ogg (or oga), opus or mp3"));
     Outcome alone = run({"--format=mp3", "now.txt", "out.mp3"});
     EXPECT_EQ(alone.exitStatus, 2);
     EXPECT_EQ(alone.standardOutput, optionError("'--format' needs '--record'"));
     EXPECT_FALSE(fs::exists(at("out.mp3")));
     EXPECT_FALSE(fs::exists(at("out.aiff")));
+}
+
+struct EncodingLineCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    const char* output;
+    const char* format;  // its title, as --version names it
+    std::string ending;  // of the length line
+};
+
+void PrintTo(const EncodingLineCase& c, std::ostream* os) { *os << c.name; }
+
+class CliEncodingLine : public Cli, public testing::WithParamInterface<EncodingLineCase> {};
+
+// The length line says the bit rate a lossy file was made at, which a rate
+// of MPEG-1 raises to 32 kbit/s at least; a lossless one says nothing more.
+TEST_P(CliEncodingLine, SaysTheBitRateUsed) {
+    const EncodingLineCase& c = GetParam();
+    if (builtFormats(*this).find(c.format) == std::string::npos) GTEST_SKIP() << "built without " << c.format;
+    std::vector<std::string> arguments = {"--record=20"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    arguments.push_back("now.txt");
+    arguments.push_back(c.output);
+    test::Run how;
+    how.arguments = arguments;
+    Outcome outcome = run(how);
+    EXPECT_EQ(outcome.exitStatus, 0) << outcome.standardOutput;
+    EXPECT_NE(outcome.standardOutput.find(" minutes at 20 wpm, characters at 20 wpm" + c.ending + "\n" + NormalEnd),
+              std::string::npos)
+        << outcome.standardOutput;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, CliEncodingLine,
+    testing::Values(EncodingLineCase{"Wav", {}, "out.wav", "WAV", "."},
+                    EncodingLineCase{"Flac", {}, "out.flac", "FLAC", "."},
+                    EncodingLineCase{"Mp3", {}, "out.mp3", "MP3", ", as MP3 at 24 kbit/s."},
+                    EncodingLineCase{"Mp3AtMpeg1Rate", {"--rate=44100"}, "out.mp3", "MP3", ", as MP3 at 32 kbit/s."},
+                    EncodingLineCase{"Mp3Nearest", {"--bitrate=150", "--rate=48000"}, "out.mp3", "MP3",
+                                     ", as MP3 at 160 kbit/s."},
+                    EncodingLineCase{"Opus", {"--bitrate=40"}, "out.opus", "Opus", ", as Opus at 40 kbit/s."},
+                    EncodingLineCase{"Vorbis", {}, "out.ogg", "Ogg Vorbis", ", as Ogg Vorbis at quality 10.0."}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// A rate MP3 cannot hold is refused with the rates it can, never
+// resampled; a bit rate for a lossless format, or out of its range, is
+// refused too; nothing is written.
+TEST_F(Cli, RatesAndBitRatesAFormatCannotHoldAreRefused) {
+    const std::string mp3Rates = "8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100 or 48000";
+    const struct {
+        std::vector<std::string> arguments;
+        const char* format;
+        std::string message;
+    } cases[] = {
+        {{"--rate=8001", "out.mp3"}, "MP3", "invalid value '8001' for option '--rate' with MP3: HZ is " + mp3Rates},
+        {{"--rate=96000", "out.mp3"}, "MP3", "invalid value '96000' for option '--rate' with MP3: HZ is " + mp3Rates},
+        {{"--bitrate=64", "out.flac"}, "FLAC",
+         "'--bitrate' is for the lossy formats, Ogg Vorbis, Opus and MP3: FLAC takes none"},
+        {{"--bitrate=64", "out.wav"}, "WAV",
+         "'--bitrate' is for the lossy formats, Ogg Vorbis, Opus and MP3: WAV takes none"},
+        {{"--bitrate=7", "out.mp3"}, "WAV",
+         "invalid value '7' for option '--bitrate': KBPS is a whole number with 8 <= KBPS <= 320"},
+        {{"--bitrate=321", "out.opus"}, "WAV",
+         "invalid value '321' for option '--bitrate': KBPS is a whole number with 8 <= KBPS <= 320"},
+    };
+    const std::string built = builtFormats(*this);
+    for (const auto& c : cases) {
+        if (built.find(c.format) == std::string::npos) continue;
+        std::vector<std::string> arguments = {"--record=13", c.arguments[0], "now.txt", c.arguments[1]};
+        test::Run how;
+        how.arguments = arguments;
+        Outcome outcome = run(how);
+        EXPECT_EQ(outcome.exitStatus, 2) << c.message;
+        EXPECT_EQ(outcome.standardOutput, optionError(c.message));
+        EXPECT_FALSE(fs::exists(at(c.arguments[1])));
+    }
+    Outcome alone = run({"--bitrate=32", "now.txt", "out.txt"});
+    EXPECT_EQ(alone.exitStatus, 2);
+    EXPECT_EQ(alone.standardOutput, optionError("'--bitrate' needs '--record'"));
 }
 
 // A format this build was made without is a mistake of the command line,

@@ -1,7 +1,7 @@
 // Whole reports of the built program, byte for byte: to a file, replacing
 // an older one, and on the console.
 #include "support/cli_fixture.hpp"
-#include "support/report_capture.hpp"
+#include "support/captured_text.hpp"
 
 namespace plor {
 namespace {

@@ -2,7 +2,7 @@
 // either direction the report is byte for byte the file-to-file report, and
 // the status messages keep out of it.
 #include "support/cli_fixture.hpp"
-#include "support/report_capture.hpp"
+#include "support/captured_text.hpp"
 
 namespace plor {
 namespace {

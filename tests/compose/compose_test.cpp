@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "compose/call_sign.hpp"
+#include "compose/sheet.hpp"
 #include "support/composed.hpp"
 
 namespace plor::compose {
@@ -39,7 +40,7 @@ TEST_P(ComposedLengths, HoldEveryRequiredCharacterInTheirLength) {
         const SentText sent = sentOf(exam.text);
         EXPECT_EQ(sent.slots(), exam.slots);
         EXPECT_GE(sent.slots(), least);
-        EXPECT_LE(sent.slots(), least + MostOver);
+        EXPECT_LE(sent.slots(), least + MaxOver);
         TallyTable tallies;
         for (char c : sent.characters()) tallies.add(static_cast<unsigned char>(c));
         for (char c : RequiredSet) EXPECT_TRUE(tallies.isPresent(static_cast<unsigned char>(c))) << c;
@@ -58,12 +59,14 @@ TEST_P(ComposedLengths, AreLinesOfPlainAsciiWords) {
         EXPECT_NE(line.front(), ' ') << line;
         EXPECT_NE(line.back(), ' ') << line;
         EXPECT_EQ(line.find("  "), std::string::npos) << line;
+        // Nothing that is not sent but the spaces between words and the
+        // brackets of the prosigns, which are sent as one character.
+        std::size_t unsent = 0;
         for (char c : line) {
-            // Nothing that is not sent but the spaces between words.
-            EXPECT_TRUE(c == ' ' || classify(static_cast<unsigned char>(c)) != CharClass::NotCounted)
-                << line;
+            if (c != ' ' && classify(static_cast<unsigned char>(c)) == CharClass::NotCounted) ++unsent;
             EXPECT_FALSE(c >= 'a' && c <= 'z') << line;
         }
+        EXPECT_EQ(unsent, 2 * sentOf(line).prosigns()) << line;
     }
 }
 
@@ -77,11 +80,11 @@ TEST(ComposedExam, IsTheSameForTheSameSettings) {
         const ComposedExam first = composed(31337, length.speed, length.minutes);
         const ComposedExam again = composed(31337, length.speed, length.minutes);
         EXPECT_EQ(first.text, again.text);
-        EXPECT_EQ(written(writeQuiz, first), written(writeQuiz, again));
+        EXPECT_EQ(written(writeKey, first), written(writeKey, again));
     }
 }
 
-// The golden text and quiz: any change to the generator, its words or its
+// The golden text, key and sheet: any change to the generator, its words or its
 // chance shows here, and must be meant.
 TEST(ComposedExam, OfSeedSevenIsTheGoldenOne) {
     const ComposedExam exam = composed(7);
@@ -92,7 +95,8 @@ TEST(ComposedExam, OfSeedSevenIsTheGoldenOne) {
         return text.str();
     };
     EXPECT_EQ(written(writeExamText, exam), golden("compose-7.txt"));
-    EXPECT_EQ(written(writeQuiz, exam), golden("compose-7.quiz"));
+    EXPECT_EQ(written(writeKey, exam), golden("compose-7.quiz"));
+    EXPECT_EQ(written(writeTextSheet, exam), golden("compose-7.sheet"));
 }
 
 // A retest must be a text the candidate has not heard: no run of 25 slots,
@@ -136,7 +140,7 @@ class TooShortLengths : public testing::TestWithParam<TooShort> {};
 // 13 or 23, 1 from 24 up.
 TEST_P(TooShortLengths, AreRefusedBelowTheLeast) {
     const TooShort c = GetParam();
-    EXPECT_EQ(leastMinutes(c.speed), c.least);
+    EXPECT_EQ(minMinutes(c.speed), c.least);
     EXPECT_FALSE(composeExam({1, c.speed, c.least - 1}).has_value());
     EXPECT_TRUE(composeExam({1, c.speed, c.least}).has_value());
 }
@@ -199,30 +203,6 @@ TEST(ComposedCalls, FollowTheRulesOfTheirPrefixes) {
     EXPECT_FALSE(isCall("K7ABCD", false));
     EXPECT_FALSE(isCall("K7AB/X", true));
 }
-
-struct Value {
-    const char* text;
-    std::optional<std::uint64_t> seed;
-    std::optional<int> minutes;
-};
-
-class SettingValues : public testing::TestWithParam<Value> {};
-
-TEST_P(SettingValues, AreWholeNumbersInTheirRanges) {
-    const Value c = GetParam();
-    EXPECT_EQ(parseSeed(c.text), c.seed);
-    EXPECT_EQ(parseMinutes(c.text), c.minutes);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Values, SettingValues,
-    testing::Values(Value{"0", 0, std::nullopt}, Value{"1", 1, 1}, Value{"60", 60, 60},
-                    Value{"61", 61, std::nullopt}, Value{"007", 7, 7},
-                    Value{"18446744073709551615", UINT64_MAX, std::nullopt},
-                    Value{"18446744073709551616", std::nullopt, std::nullopt},
-                    Value{"", std::nullopt, std::nullopt}, Value{"-1", std::nullopt, std::nullopt},
-                    Value{"+5", std::nullopt, std::nullopt}, Value{" 5", std::nullopt, std::nullopt},
-                    Value{"5x", std::nullopt, std::nullopt}, Value{"0x10", std::nullopt, std::nullopt}));
 
 }  // namespace
 }  // namespace plor::compose

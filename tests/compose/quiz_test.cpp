@@ -15,8 +15,8 @@ TEST(Quiz, AsksTenQuestionsWhoseAnswersStandInTheText) {
         for (std::uint64_t seed = 0; seed < 100; ++seed) {
             const ComposedExam exam = composed(seed, speed, minutes);
             ASSERT_EQ(exam.quiz.size(), QuizQuestions) << seed;
-            EXPECT_EQ(exam.quiz[0].question, "Call of the station that sends first");
-            EXPECT_EQ(exam.quiz[1].question, "Call of the station it answers");
+            EXPECT_EQ(exam.quiz[0].question, "Call of the first over's sender (after DE)");
+            EXPECT_EQ(exam.quiz[1].question, "Call of the station the first over calls (before DE)");
             const std::string text(sentOf(exam.text).characters());
             std::set<std::string> asked;
             for (const Fact& fact : exam.quiz) {
@@ -38,25 +38,6 @@ TEST(Quiz, CallsAreTheStationsOfTheFirstOver) {
         const std::string header = exam.quiz[1].answer + " DE " + exam.quiz[0].answer;
         EXPECT_NE(exam.text.find(header), std::string::npos) << exam.text;
     }
-}
-
-TEST(Quiz, IsWrittenAsQuestionsThenAnswers) {
-    const ComposedExam exam = composed(3);
-    std::istringstream lines(written(writeQuiz, exam));
-    std::string line;
-    ASSERT_TRUE(std::getline(lines, line));
-    EXPECT_EQ(line, "Questions");
-    for (std::size_t number = 1; number <= QuizQuestions; ++number) {
-        ASSERT_TRUE(std::getline(lines, line));
-        EXPECT_EQ(line, std::to_string(number) + ". " + exam.quiz[number - 1].question + " ____");
-    }
-    ASSERT_TRUE(std::getline(lines, line));
-    EXPECT_EQ(line, "Answers");
-    for (std::size_t number = 1; number <= QuizQuestions; ++number) {
-        ASSERT_TRUE(std::getline(lines, line));
-        EXPECT_EQ(line, std::to_string(number) + ". " + exam.quiz[number - 1].answer);
-    }
-    EXPECT_FALSE(std::getline(lines, line));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The fast listing and the summary against the plain reference, on
 // thousands of seeded random texts: every byte value, sizes around the read
 // and slot buffers, fillers that open rows, and texts past 32,767 slots.
-// Whole reports are compared byte for byte, and the tally of every byte value.
+// Whole reports are compared byte for byte, and which byte values were noted.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -48,11 +48,14 @@ std::string pieceByPieceReport(const std::string& text, SlotKernel kernel, Rando
     return listed.text + test::summaryText(listed.tallies, listed.slots);
 }
 
+// The listing notes, once, exactly the characters the reference counted.
 void expectSameTallies(const test::ReferenceListing& expected, const TallyTable& actual,
                        std::size_t caseNo) {
-    for (int b = 0; b < 256; ++b)
-        ASSERT_EQ(actual.count(static_cast<unsigned char>(b)), expected.counts[static_cast<std::size_t>(b)])
+    for (int b = 0; b < 256; ++b) {
+        std::int64_t occurs = expected.counts[static_cast<std::size_t>(b)] != 0 ? 1 : 0;
+        ASSERT_EQ(actual.count(static_cast<unsigned char>(b)), occurs)
             << "case " << caseNo << ", byte " << b;
+    }
 }
 
 std::vector<std::size_t> caseSizes(Random& random) {
@@ -92,8 +95,7 @@ TEST(Differential, FastListingWritesTheReferenceReport) {
             std::string pieces = pieceByPieceReport(text, kernel, random, tallies);
             ASSERT_EQ(pieces, expected)
                 << "case " << caseNo << ", " << size << " bytes in pieces, "
-                << (kernel == SlotKernel::Portable ? "portable" : "vector")
-                << " kernel: " << test::firstDifference(expected, pieces);
+                << test::kernelName(kernel) << " kernel: " << test::firstDifference(expected, pieces);
             expectSameTallies(reference, tallies, caseNo);
         }
     }

@@ -1,10 +1,11 @@
-// The slot listing: row breaks, folding, what is skipped, the tallies, and
-// texts that straddle the read buffer or pass the range of 16-bit counts.
+// The slot listing: row breaks, folding, what is skipped, the characters
+// noted, and texts that straddle the read buffer or pass 16 and 31 bits.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "exam/row_number.hpp"
 #include "exam/slot_listing.hpp"
@@ -62,20 +63,24 @@ INSTANTIATE_TEST_SUITE_P(
         ListingCase{"MarksTakeOneOrTwoSlots", "$@-/,.?", "    0 $@-/,_._?_", 10}),
     [](const auto& param) { return std::string(param.param.name); });
 
-TEST(ListingTallies, CountOccurrencesOfFoldedCharacters) {
-    test::Analysis result = analyse("qQq 777 $", false);
-    EXPECT_EQ(result.tallies.count('Q'), 3);
-    EXPECT_EQ(result.tallies.count('7'), 3);
-    EXPECT_EQ(result.tallies.count('$'), 1);
+// The report tells which characters occur, not how often: each one present
+// is noted once, under its capital, and nothing else is.
+TEST(ListingTallies, NoteEachFoldedCharacterOnce) {
+    test::Analysis result = analyse("qQq 777 $ _ \xd1", false);
     EXPECT_EQ(result.slots, 3 + 6 + 1);
     EXPECT_EQ(result.report, Head + "    0 QQQ7_7_7_$");
+    for (int b = 0; b < 256; ++b) {
+        auto byte = static_cast<unsigned char>(b);
+        bool present = byte == 'Q' || byte == '7' || byte == '$';
+        EXPECT_EQ(result.tallies.count(byte), present ? 1 : 0) << "byte " << b;
+    }
 }
 
 TEST(ListingTallies, EveryRequiredCharacterOnceTakes56Slots) {
     test::Analysis result = analyse(std::string(RequiredSet), false);
     EXPECT_EQ(result.slots, 30 + 2 * 13);
     EXPECT_TRUE(result.tallies.holdsRequiredSet());
-    for (char c : RequiredSet) EXPECT_EQ(result.tallies.count(static_cast<unsigned char>(c)), 1);
+    for (char c : RequiredSet) EXPECT_TRUE(result.tallies.isPresent(static_cast<unsigned char>(c))) << c;
 }
 
 // A text of every byte value in a scrambled order, long enough to fill the
@@ -102,13 +107,20 @@ TEST(ListingBlocks, TextStraddlingTheReadBufferListsAsOneText) {
     }
 }
 
-// Every test that loops over the kernels runs the vector one only where the
-// processor has SSSE3; this says so where it does not.
+// Every test that loops over the kernels runs a vector one only where the
+// processor has its instructions; these say so where it has not.
 TEST(SlotKernels, TheVectorKernelRunsOnThisProcessor) {
-    if (!vectorKernelAvailable())
+    if (!slotKernelAvailable(SlotKernel::Vector))
         GTEST_SKIP() << "the vector kernel is not built for this processor or it lacks SSSE3: "
                         "only the portable kernel is tested here";
-    EXPECT_EQ(fastestSlotKernel(), SlotKernel::Vector);
+    EXPECT_NE(fastestSlotKernel(), SlotKernel::Portable);
+}
+
+TEST(SlotKernels, TheWideKernelRunsOnThisProcessor) {
+    if (!slotKernelAvailable(SlotKernel::Wide))
+        GTEST_SKIP() << "the wide kernel is not built for this processor or it lacks AVX-512 "
+                        "VBMI2: the wide kernel is not tested here";
+    EXPECT_EQ(fastestSlotKernel(), SlotKernel::Wide);
 }
 
 TEST(ListingBlocks, RowsComeOutTheSameHoweverTheTextIsSplit) {
@@ -127,66 +139,69 @@ TEST(ListingBlocks, TextsPastThe16BitRangeKeepTheirTrueRowNumbers) {
     EXPECT_NE(result.report.find("\n32750 EEEEEEEEEEEEEEEEEEEEEEEEE\n32775 E"), std::string::npos);
     EXPECT_NE(result.report.find("\n99975 EEEEEEEEEEEEEEEEEEEEEEEEE\n100000 "), std::string::npos);
     EXPECT_EQ(result.report.substr(result.report.size() - 8), "\n100000 ");
-    EXPECT_EQ(result.tallies.count('E'), 100000);
+    EXPECT_TRUE(result.tallies.isPresent('E'));
 }
 
-// One pair counter takes every pair of a text of one letter: 131,072 e are
-// 65,536 increments of it, one more than 16 bits hold.
-TEST(ListingTallies, PassSixteenBitsOnOnePairCounter) {
-    for (SlotKernel kernel : test::kernelsHere()) {
-        std::string text(131072, 'e');
-        test::PieceListing listed = test::listInPieces(text, kernel, [] { return 65536; });
-        EXPECT_EQ(listed.tallies.count('E'), 131072);
-        EXPECT_EQ(listed.slots, 131072);
-    }
-}
-
-// The pair table is folded into the totals every so many bytes; a small
-// interval folds it hundreds of times, at every place in the slot chunks.
-TEST(ListingTallies, StayExactAcrossFoldsOfThePairTable) {
-    std::string text = mixedText(50000);
-    test::ReferenceListing expected = test::referenceListing(text);
-    for (std::uint64_t interval : {2u, 64u, 66u, 8190u})
-        for (SlotKernel kernel : test::kernelsHere()) {
-            test::PieceListing listed =
-                test::listInPieces(text, kernel, [] { return 3000; }, interval);
-            EXPECT_EQ(listed.text, expected.text) << "fold every " << interval;
-            for (char c : RequiredSet) {
-                auto folded = static_cast<unsigned char>(c);
-                ASSERT_EQ(listed.tallies.count(folded), expected.counts[folded])
-                    << c << ", fold every " << interval;
+// A character is noted wherever it first comes: late in a long text, in
+// every column of a kernel's vector and of the slot chunk, in a piece after
+// others, and when another new character has already been seen in its chunk.
+TEST(ListingTallies, NoteACharacterWhereverItFirstComes) {
+    const std::string filler(3 * SlotListing::SlotChunk + 200, 'e');
+    for (SlotKernel kernel : test::kernelsHere())
+        for (std::size_t at : {std::size_t{0}, std::size_t{1}, std::size_t{15}, std::size_t{16},
+                               std::size_t{63}, std::size_t{64}, std::size_t{65},
+                               SlotListing::SlotChunk - 1, SlotListing::SlotChunk,
+                               2 * SlotListing::SlotChunk + 77, filler.size() - 1})
+            for (std::size_t piece : {std::size_t{1000}, filler.size()}) {
+                std::string text = filler;
+                text[at / 2] = 'q';
+                text[at] = '@';
+                test::PieceListing listed = test::listInPieces(text, kernel, [piece] { return piece; });
+                for (char c : RequiredSet) {
+                    auto folded = static_cast<unsigned char>(c);
+                    bool present = c == 'E' || c == '@' || (c == 'Q' && at / 2 != at);
+                    ASSERT_EQ(listed.tallies.isPresent(folded), present)
+                        << c << " at " << at << ", " << test::kernelName(kernel) << " kernel, pieces of "
+                        << piece;
+                }
             }
+}
+
+// What each kernel tells of a block: whether it holds a character not seen
+// yet, against a plain look at the bytes, on random texts and seen sets.
+TEST(SlotKernels, TellWhetherABlockHoldsAnUnseenCharacter) {
+    std::uint32_t state = 2718;
+    auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return state >> 16;
+    };
+    static const std::string bytes = "aAzZ09.,?/-@$_ \n\xc1\xe1\x80\xff`{";
+    std::vector<char> slots(2 * 300 + SlotSpill);
+    for (int round = 0; round < 2000; ++round) {
+        UnseenCharacters unseen;
+        std::string seenText;
+        for (std::size_t n = next() % 44; n > 0; --n) seenText += RequiredSet[next() % RequiredSet.size()];
+        unseen.see(reinterpret_cast<const unsigned char*>(seenText.data()), seenText.size());
+        std::string text(next() % 300, 'E');
+        for (char& c : text)
+            if (next() % 8 == 0) c = bytes[next() % bytes.size()];
+        bool expected = false;
+        for (char c : text) {
+            auto folded = foldByte(static_cast<unsigned char>(c));
+            if (classify(folded) != CharClass::NotCounted && !unseen.isSeen(folded)) expected = true;
         }
-}
-
-// What keeps the counters from overflowing: between folds, no pair counter
-// takes more than half the interval's bytes.
-TEST(PairTallyTest, FoldsBeforeAnyCounterCanTakeMoreThanTheIntervalAllows) {
-    constexpr std::size_t Interval = 64;
-    PairTally tally(Interval);
-    const std::string text(Interval, 'e');
-    char slots[2 * Interval + SlotSpill];
-    for (int round = 1; round <= 100; ++round) {
-        PairTally::Counter* pairs = tally.pairsFor(Interval);
-        toSlotsPortable(reinterpret_cast<const unsigned char*>(text.data()), Interval, slots, pairs);
-        PairTally::Counter most =
-            *std::max_element(pairs, pairs + TallyIndexes * TallyIndexes);
-        ASSERT_LE(most, Interval / 2) << "round " << round;
-        ASSERT_EQ(tally.total('E'), Interval * static_cast<std::uint64_t>(round));
+        for (SlotKernel kernel : test::kernelsHere()) {
+            SlotRun run = toSlots(kernel, reinterpret_cast<const unsigned char*>(text.data()),
+                                  text.size(), slots.data(), unseen);
+            ASSERT_EQ(run.sawUnseen, expected)
+                << "round " << round << ", " << test::kernelName(kernel) << " kernel, seen \""
+                << seenText << "\", text \"" << text << "\"";
+        }
     }
-}
-
-// The totals take what the pairs held at each fold, however much: here as if
-// 2^32 e had been counted between folds, three times over.
-TEST(PairTallyTest, TotalsPassThirtyTwoBits) {
-    PairTally tally(64);
-    const std::size_t ee = PairTally::pairIndex(TallyIndexOf['E'], TallyIndexOf['E']);
-    for (int round = 0; round < 3; ++round) tally.pairsFor(64)[ee] += PairTally::Counter{1} << 31;
-    EXPECT_EQ(tally.total('E'), 3 * (std::uint64_t{1} << 32));
 }
 
 // A text of more than 2^31 letters, listed in memory into a report that is
-// thrown away: its length and its tally pass 31 bits.
+// thrown away: its length passes 31 bits, and a last new character is noted.
 TEST(ListingTallies, SlotCountAndTalliesPassThirtyOneBits) {
     std::FILE* sink = std::fopen("/dev/null", "w");
     ASSERT_NE(sink, nullptr);
@@ -199,7 +214,9 @@ TEST(ListingTallies, SlotCountAndTalliesPassThirtyOneBits) {
             listing.list(reinterpret_cast<const unsigned char*>(block.data()), block.size());
         listing.list(reinterpret_cast<const unsigned char*>("e7"), 2);
         EXPECT_EQ(listing.slots(), (std::int64_t{1} << 31) + 3);
-        EXPECT_EQ(listing.tallies().count('E'), (std::int64_t{1} << 31) + 1);
+        EXPECT_TRUE(listing.tallies().isPresent('E'));
+        EXPECT_TRUE(listing.tallies().isPresent('7'));
+        EXPECT_FALSE(listing.tallies().isPresent('8'));
         EXPECT_TRUE(report.flush());
     }
     std::fclose(sink);

@@ -14,7 +14,11 @@
 //                     shell pattern for it (".out.txt.*"); "/dev/stdout" with
 //                     close is standard output's close, which fails after
 //                     the stream has been flushed and closed
-//   PLOR_FAULT_ON     read, write or close
+//   PLOR_FAULT_ON     read, write or close; or open or rename, which fail
+//                     at once for the chosen name (for rename, the name
+//                     renamed over); or loosemode, which fails the
+//                     creation of the chosen file with any permission for
+//                     the group or others, as a watcher would have read it
 //   PLOR_FAULT_AFTER  for read and write, how many bytes still pass: the call
 //                     that reaches this mark is cut short at it, and every
 //                     later call fails
@@ -39,7 +43,7 @@
 
 namespace {
 
-enum class Call { None, Read, Write, Close };
+enum class Call { None, Read, Write, Close, Open, Rename, LooseMode };
 
 struct Fault {
     const char* file = nullptr;
@@ -56,6 +60,9 @@ const Fault& fault() {
         if (on != nullptr && std::strcmp(on, "read") == 0) f.on = Call::Read;
         if (on != nullptr && std::strcmp(on, "write") == 0) f.on = Call::Write;
         if (on != nullptr && std::strcmp(on, "close") == 0) f.on = Call::Close;
+        if (on != nullptr && std::strcmp(on, "open") == 0) f.on = Call::Open;
+        if (on != nullptr && std::strcmp(on, "rename") == 0) f.on = Call::Rename;
+        if (on != nullptr && std::strcmp(on, "loosemode") == 0) f.on = Call::LooseMode;
         if (const char* after = std::getenv("PLOR_FAULT_AFTER"))
             f.after = std::strtoull(after, nullptr, 10);
         if (const char* error = std::getenv("PLOR_FAULT_ERRNO")) f.error = std::atoi(error);
@@ -182,11 +189,20 @@ int flagsOf(const char* mode) {
 }
 
 std::FILE* openStream(const char* name, const char* mode) {
+    if (fault().on == Call::Open) {
+        errno = fault().error;
+        return nullptr;
+    }
     int fd = realOpen(name, flagsOf(mode), 0666);
     return fd < 0 ? nullptr : streamOver(fd, mode);
 }
 
 int openFile(const char* name, int flags, mode_t mode) {
+    const bool loose = fault().on == Call::LooseMode && (flags & O_CREAT) != 0 && (mode & 077) != 0;
+    if ((fault().on == Call::Open || loose) && isFaultyName(name)) {
+        errno = fault().error;
+        return -1;
+    }
     int fd = realOpen(name, flags, mode);
     if (fd >= 0 && isFaultyName(name)) {
         faultyFd = fd;
@@ -250,6 +266,15 @@ ssize_t write(int fd, const void* buffer, std::size_t size) {
 }
 
 int close(int fd) { return fd >= 0 && fd == faultyFd ? faultyClose(fd) : realClose(fd); }
+
+int rename(const char* from, const char* to) {
+    static auto* real = next<int(const char*, const char*)>("rename");
+    if (fault().on == Call::Rename && isFaultyName(to)) {
+        errno = fault().error;
+        return -1;
+    }
+    return real(from, to);
+}
 
 // Standard output is never opened by name; its close is reached through
 // fclose itself. Everything is written and closed, and then the close is

@@ -8,6 +8,7 @@
 //
 // The faults come from the fault_injection library, preloaded into plor.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -351,6 +352,146 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param) {
         return std::string(std::get<0>(param.param).name) + std::get<1>(param.param).name;
     });
+
+// The run's outputs as one transaction: a quiz or CSV that fails to open,
+// to write or to be renamed leaves every old file as it was (the text or
+// gradings beside it too), names the output that failed, and leaves no new
+// file behind.
+struct TransactionFault {
+    const char* name;
+    std::vector<std::string> arguments;
+    const char* further;  // the quiz or CSV, which the fault is on
+    const char* on;       // open, write or rename
+    int error;
+    const char* told;  // what failed, for the message
+};
+
+void PrintTo(const TransactionFault& f, std::ostream* os) { *os << f.name; }
+
+class TransactionFaults : public Faults, public testing::WithParamInterface<TransactionFault> {};
+
+TEST_P(TransactionFaults, LeaveEveryOldFileAsItWas) {
+    const TransactionFault& fault = GetParam();
+    writeFile(at("out.txt"), OldReport);
+    writeFile(at("copy.txt"), "CQ CQ DE W1AW\n");
+    const bool existing = std::string(fault.on) != "rename";
+    if (existing) writeFile(at(fault.further), OldReport);
+    // Both new files take the write fault: the first, the job's own output,
+    // is let through whole, as a faultless run writes it.
+    std::uint64_t after = 0;
+    if (std::string(fault.on) == "write") {
+        test::Run clean;
+        clean.arguments = fault.arguments;
+        clean.arguments.back() = "clean.txt";
+        EXPECT_EQ(run(clean).exitStatus, 0);
+        after = readFile(at("clean.txt")).size();
+        if (existing) writeFile(at(fault.further), OldReport);
+    }
+    test::Run r;
+    r.arguments = fault.arguments;
+    const std::string pattern = std::string(fault.on) == "write" ? NewReportFile
+                                : std::string(fault.on) == "open" ? fault.further
+                                                                  : std::string("*") + fault.further;
+    r.environment = faultSettings(pattern, fault.on, after, fault.error);
+    allowPreloading(r);
+    Outcome outcome = run(r);
+    EXPECT_EQ(outcome.standardOutput, failure(fault.told, fault.further));
+    EXPECT_EQ(outcome.exitStatus, 1);
+    EXPECT_EQ(readFile(at("out.txt")), OldReport);
+    if (existing) {
+        EXPECT_EQ(readFile(at(fault.further)), OldReport);
+    } else {
+        EXPECT_FALSE(fs::exists(at(fault.further)));
+    }
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+        if (entry.path().filename() != "clean.txt") {
+            EXPECT_NE(entry.path().filename().string().rfind(".plor-", 0), 0u) << entry.path();
+        }
+    }
+}
+
+const std::vector<std::string> Compose = {"--compose=7", "--quiz=quiz.txt", "out.txt"};
+const std::vector<std::string> Session = {"--grade=copy.txt", "--grade=copy.txt",
+                                          "--summary=s.csv", "now.txt", "out.txt"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, TransactionFaults,
+    testing::Values(
+        TransactionFault{"QuizFailsToOpen", Compose, "quiz.txt", "open", EACCES, "open quiz file"},
+        TransactionFault{"QuizFailsToWrite", Compose, "quiz.txt", "write", ENOSPC, "write quiz file"},
+        TransactionFault{"QuizFailsToBeRenamed", Compose, "quiz.txt", "rename", EIO, "write quiz file"},
+        TransactionFault{"CsvFailsToOpen", Session, "s.csv", "open", EACCES, "open summary file"},
+        TransactionFault{"CsvFailsToWrite", Session, "s.csv", "write", ENOSPC, "write summary file"},
+        TransactionFault{"CsvFailsToBeRenamed", Session, "s.csv", "rename", EIO, "write summary file"}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// A file that the rename cannot replace (a bind-mounted file gives EBUSY,
+// a sticky folder EPERM) is written in place from the finished new file:
+// the run succeeds and the file holds the new output.
+TEST_F(Faults, AnOldFileTheRenameCannotReplaceIsWrittenInPlace) {
+    writeFile(at("out.txt"), OldReport);
+    for (int error : {EBUSY, EPERM}) {
+        test::Run r;
+        r.arguments = {"now.txt", "out.txt"};
+        r.environment = faultSettings("*out.txt", "rename", 0, error);
+        allowPreloading(r);
+        Outcome outcome = run(r);
+        EXPECT_EQ(outcome.standardOutput, NormalEnd) << error;
+        EXPECT_EQ(outcome.exitStatus, 0) << error;
+        EXPECT_EQ(readFile(at("out.txt")), sourceFile("tests/golden/now.report")) << error;
+    }
+}
+
+// Too many files open is told as that, not as a file that would not open.
+TEST_F(Faults, TooManyOpenFilesIsToldAsThat) {
+    for (int error : {EMFILE, ENFILE}) {
+        test::Run r;
+        r.arguments = {"--grade=now.txt", "exam.txt", "out.txt"};
+        r.environment = faultSettings("now.txt", "open", 0, error);
+        allowPreloading(r);
+        Outcome outcome = run(r);
+        EXPECT_EQ(outcome.standardOutput,
+                  "\nUnable to open copy file, \"now.txt\"!\n"
+                  "The run has as many files open as the system lets it have.\n\n" + AbnormalEnd);
+        EXPECT_EQ(outcome.exitStatus, 1);
+    }
+}
+
+// The new file is created readable by its owner alone and only then given
+// the old file's mode: were it created with the old file's mode, or 0666
+// less the umask, another user watching the folder could read it before it
+// had its mode (a 0600 report read by all). The fault library refuses any
+// looser creation, which would send the output in place, keeping the inode.
+TEST_F(Faults, TheNewFileIsCreatedForItsOwnerAlone) {
+    for (const char* old : {"0644", "0600", ""}) {
+        const bool existed = old[0] != '\0';
+        fs::remove(at("out.txt"));
+        ino_t before = 0;
+        if (existed) {
+            writeFile(at("out.txt"), OldReport);
+            fs::permissions(at("out.txt"), static_cast<fs::perms>(std::stoi(old, nullptr, 8)));
+            struct stat info;
+            ASSERT_EQ(stat(at("out.txt").c_str(), &info), 0);
+            before = info.st_ino;
+        }
+        test::Run r;
+        r.wrapper = {"sh", "-c", "umask 022; exec \"$@\"", "sh"};
+        r.arguments = {"now.txt", "out.txt"};
+        r.environment = faultSettings(NewReportFile, "loosemode", 0, EACCES);
+        allowPreloading(r);
+        Outcome outcome = run(r);
+        EXPECT_EQ(outcome.exitStatus, 0) << old;
+        EXPECT_EQ(readFile(at("out.txt")), sourceFile("tests/golden/now.report")) << old;
+        struct stat after;
+        ASSERT_EQ(stat(at("out.txt").c_str(), &after), 0);
+        if (existed) {
+            EXPECT_NE(after.st_ino, before) << old << ": written in place, not replaced";
+            EXPECT_EQ(after.st_mode & 07777, static_cast<mode_t>(std::stoi(old, nullptr, 8))) << old;
+        } else {
+            EXPECT_EQ(after.st_mode & 07777, 0644u);
+        }
+    }
+}
 
 // A grading that the system cannot give the memory for is told as that, and
 // leaves an existing output as it was, never an abort and an emptied file.

@@ -14,7 +14,7 @@
 #include "grade/grading.hpp"
 #include "grade/grading_report.hpp"
 #include "text/sent_text.hpp"
-#include "support/report_capture.hpp"
+#include "support/captured_text.hpp"
 
 namespace plor {
 namespace {

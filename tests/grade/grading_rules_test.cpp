@@ -8,21 +8,10 @@
 
 #include "grade/grading_report.hpp"
 #include "grade/grading_rules.hpp"
-#include "support/report_capture.hpp"
+#include "support/captured_text.hpp"
 
 namespace plor {
 namespace {
-
-TEST(ExamSpeedValues, AreWholeNumbersFromOneToSixty) {
-    const struct {
-        const char* text;
-        std::optional<int> speed;
-    } rows[] = {{"1", 1},          {"13", 13},        {"60", 60},          {"060", 60},
-                {"0", std::nullopt}, {"61", std::nullopt}, {"", std::nullopt}, {"-5", std::nullopt},
-                {"+5", std::nullopt}, {" 5", std::nullopt}, {"5x", std::nullopt},
-                {"99999999999", std::nullopt}};
-    for (const auto& row : rows) EXPECT_EQ(parseExamSpeed(row.text), row.speed) << row.text;
-}
 
 TEST(PassRuleValues, AreSolidOrErrorsWithAWholeNumber) {
     const struct {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "grade/session_summary.hpp"
-#include "support/report_capture.hpp"
+#include "support/captured_text.hpp"
 
 namespace plor {
 namespace {

@@ -15,6 +15,7 @@
 #include <functional>
 #include <string>
 
+#include "app/output_set.hpp"
 #include "app/platform.hpp"
 
 namespace plor {
@@ -155,10 +156,26 @@ TEST(StandardStreams, ClosedOnesAreFilledAndRemembered) {
     EXPECT_EQ(failed, 0);
 }
 
-TEST(StandardStreams, AClosedStandardOutputTakesNoOutput) {
-    int failed = inChildWithClosed({1}, [] {
+// A standard stream closed at start holds the null device as a placeholder:
+// neither "-" nor any name that leads to that stream (/dev/stdout,
+// /dev/fd/1, /proc/self/fd/1) may stand for a file, while the null device
+// named as itself may.
+TEST(StandardStreams, AClosedOneIsNoFileUnderAnyName) {
+    int failed = inChildWithClosed({0, 1}, [] {
         if (!guardStandardStreams() || !wasClosedAtStart(stdout)) return 1;
-        return useStandardOutput(OutputKind::Text, {}) == nullptr ? 0 : 2;
+        for (const char* name : {"-", "/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"}) {
+            OutputSet outputs;
+            outputs.add(name, OutputKind::Text, true);
+            if (!outputs.open({})) return 2;
+        }
+        for (const char* name : {"/dev/stdin", "/dev/fd/0", "/proc/self/fd/0"})
+            if (openInput(name) != nullptr) return 3;
+        OutputSet null;
+        null.add("/dev/null", OutputKind::Text, true);
+        if (null.open({}) || null.commit()) return 4;
+        std::FILE* input = openInput("/dev/null");
+        if (input == nullptr) return 5;
+        return 0;
     });
     EXPECT_EQ(failed, 0);
 }

@@ -11,33 +11,6 @@
 namespace plor {
 namespace {
 
-struct NumberCase {
-    const char* text;
-    std::optional<int> expected;
-};
-
-TEST(ParseNoiseDb, ReadsSignedDecibelsFromMinusTenToForty) {
-    const NumberCase cases[] = {
-        {"-10", -10}, {"0", 0},     {"-0", 0},      {"7", 7},       {"40", 40},     {"040", 40},
-        {"-11", {}},  {"41", {}},   {"+5", {}},     {"", {}},       {"-", {}},      {"--5", {}},
-        {"5dB", {}},  {" 5", {}},   {"5.5", {}},    {"1e1", {}},    {"99999999999999999999", {}},
-    };
-    for (const NumberCase& row : cases) {
-        SCOPED_TRACE(std::string("DB \"") + row.text + "\"");
-        EXPECT_EQ(parseNoiseDb(row.text), row.expected);
-    }
-}
-
-TEST(ParseSeed, ReadsAnyUnsigned32BitNumber) {
-    EXPECT_EQ(parseSeed("0"), 0U);
-    EXPECT_EQ(parseSeed("42"), 42U);
-    EXPECT_EQ(parseSeed("4294967295"), 4294967295U);
-    for (const char* bad : {"4294967296", "99999999999999999999999", "-1", "+1", "", "1 ", "0x10"}) {
-        SCOPED_TRACE(std::string("SEED \"") + bad + "\"");
-        EXPECT_FALSE(parseSeed(bad).has_value());
-    }
-}
-
 TEST(ParseFading, ReadsAPeriodAndADepth) {
     struct Case {
         const char* text;
@@ -110,21 +83,6 @@ TEST(ParseQrm, ReadsASignedOffsetAndALevel) {
         if (!qrm) continue;
         EXPECT_EQ(qrm->offsetHz, row.expected->offsetHz);
         EXPECT_EQ(qrm->levelDb, row.expected->levelDb);
-    }
-}
-
-TEST(ParseKeying, ReadsJitterAndWordSpaceInTheirRanges) {
-    EXPECT_EQ(parseJitterPercent("1"), 1);
-    EXPECT_EQ(parseJitterPercent("18"), MaxJitterPercent);
-    EXPECT_EQ(parseWordSpaceUnits("1"), 1);
-    EXPECT_EQ(parseWordSpaceUnits("50"), MaxWordSpaceUnits);
-    for (const char* bad : {"0", "19", "-5", "", "5%"}) {
-        SCOPED_TRACE(std::string("JITTER \"") + bad + "\"");
-        EXPECT_FALSE(parseJitterPercent(bad).has_value());
-    }
-    for (const char* bad : {"0", "51", "-1", "", "2.5"}) {
-        SCOPED_TRACE(std::string("WORD SPACE \"") + bad + "\"");
-        EXPECT_FALSE(parseWordSpaceUnits(bad).has_value());
     }
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -24,12 +25,25 @@ namespace plor {
 namespace {
 
 // What a text should send, worked out from the rules rather than from
-// exam/'s tables: the 43 characters, small letters as capitals, and one gap
-// for whitespace between two of them.
+// exam/'s tables: the 43 characters, small letters as capitals, one gap
+// for whitespace between two of them, and a prosign such as <SK> as the
+// one character its letters make, which the test decoder shows as '#'.
 std::string meantText(const std::string& text) {
     std::string sent;
     bool gap = false;
-    for (char c : text) {
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const char c = text[at];
+        const std::size_t close = c == '<' ? text.find('>', at) : std::string::npos;
+        const bool prosign = close != std::string::npos && close - at >= 3 && close - at <= 8 &&
+                             std::all_of(text.begin() + static_cast<long>(at) + 1, text.begin() + static_cast<long>(close),
+                                         [](char l) { return l >= 'A' && l <= 'Z'; });
+        if (prosign) {
+            if (gap && !sent.empty()) sent += ' ';
+            sent += '#';
+            gap = false;
+            at = close;
+            continue;
+        }
         char capital = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
         bool counted = false;
         for (const auto& entry : test::characterOfCode()) counted = counted || entry.second == capital;

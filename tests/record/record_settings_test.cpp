@@ -59,36 +59,5 @@ TEST(ParseSpeed, ReadsValidSpeedsAndRefusesTheRest) {
     }
 }
 
-struct NumberCase {
-    std::optional<int> (*parse)(std::string_view);
-    const char* text;
-    std::optional<int> expected;
-};
-
-TEST(ParseNumbers, ToneRateAndRiseHoldToTheirRanges) {
-    const NumberCase cases[] = {
-        {parseToneHz, "200", 200},       {parseToneHz, "3000", 3000},    {parseToneHz, "750", 750},
-        {parseToneHz, "199", {}},        {parseToneHz, "3001", {}},      {parseToneHz, "750Hz", {}},
-        {parseSampleRate, "8000", 8000}, {parseSampleRate, "96000", 96000},
-        {parseSampleRate, "7999", {}},   {parseSampleRate, "96001", {}}, {parseSampleRate, "", {}},
-        {parseRiseMs, "0", 0},           {parseRiseMs, "20", 20},        {parseRiseMs, "5", 5},
-        {parseRiseMs, "21", {}},         {parseRiseMs, "-0", {}},        {parseRiseMs, "2.5", {}},
-    };
-    for (const NumberCase& row : cases) {
-        SCOPED_TRACE(std::string("value \"") + row.text + "\"");
-        EXPECT_EQ(row.parse(row.text), row.expected);
-    }
-}
-
-TEST(ParseNumbers, DefaultsLieInsideTheirRanges) {
-    RecordSettings defaults;
-    EXPECT_EQ(defaults.toneHz, 750);
-    EXPECT_EQ(defaults.sampleRate, 22050);
-    EXPECT_EQ(defaults.riseMs, 5);
-    EXPECT_EQ(parseToneHz(std::to_string(DefaultToneHz)), DefaultToneHz);
-    EXPECT_EQ(parseSampleRate(std::to_string(DefaultSampleRate)), DefaultSampleRate);
-    EXPECT_EQ(parseRiseMs(std::to_string(DefaultRiseMs)), DefaultRiseMs);
-}
-
 }  // namespace
 }  // namespace plor

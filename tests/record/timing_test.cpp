@@ -184,9 +184,20 @@ TEST(SendingTime, RunsFromTheFirstElementToTheEndOfTheLast) {
     }
 }
 
+// N letters E at 60 wpm, a word gap between each two: 8 N - 7 units of
+// 20 ms.
+std::string spacedEs(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += i == 0 ? "E" : " E";
+    return text;
+}
+
 // What the status line tells is the exact sending time rounded to two
 // decimals, half up: 25 PARIS at 5 wpm last 5 minutes less the last word
-// gap, 4.972 minutes, and 12.5 minutes' worth of ticks round up.
+// gap, 4.972 minutes, and 12.5 minutes' worth of ticks round up. A fraction
+// of .995 or more carries into the whole minutes (1.00, never 0.:0): 373 Es
+// last 59.54 s, 374 exactly 59.70 s (.995 of a minute), 375 59.86 s, and
+// 749 Es 1.995 minutes.
 TEST(SendingTime, ToldInExactHundredths) {
     struct {
         std::string text;
@@ -202,6 +213,10 @@ TEST(SendingTime, ToldInExactHundredths) {
          {5, 5}, "4.97"},
         {"PARIS PARIS PARIS PARIS PARIS PARIS PARIS PARIS PARIS PARIS PARIS PARIS PARIS E", {13, 15},
          "1.00"},
+        {spacedEs(373), {60, 60}, "0.99"},
+        {spacedEs(374), {60, 60}, "1.00"},
+        {spacedEs(375), {60, 60}, "1.00"},
+        {spacedEs(749), {60, 60}, "2.00"},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.text);

@@ -112,8 +112,8 @@ TEST(WaveLimit, RefusesExactlyTheRecordingsPastFourGibibytes) {
 TEST(WaveLimit, ATextNotKeptWholeIsRefused) {
     const RecordSettings smallest = settingsOf({MaxWpm, MaxWpm}, MinSampleRate);
     const std::string block(1 << 16, 'E');
-    SentText sent(MostRecordedCharacters);
-    while (sent.size() < MostRecordedCharacters) ASSERT_TRUE(sent.add(block));
+    SentText sent(MaxRecordedCharacters);
+    while (sent.size() < MaxRecordedCharacters) ASSERT_TRUE(sent.add(block));
     EXPECT_FALSE(sent.tooLong());
     EXPECT_FALSE(sent.add("E"));
     EXPECT_EQ(checkRecording(sent, smallest), RecordCheck::PastWaveLimit);
@@ -156,9 +156,9 @@ struct BytesCase {
 TEST(WaveBytes, AreTheSameFromEveryBuild) {
     const BytesCase cases[] = {
         {"the quick brown fox jumps over the lazy dog 0123456789 . , / ? - @ $",
-         RecordSettings{{13, 15}, 750, 22050, true, 5, {}, {}}, 9467175144330581303ULL, 2975354, 13785380171027050453ULL,
+         RecordSettings{{13, 15}, 750, 22050, true, 5, {}, {}, {}}, 9467175144330581303ULL, 2975354, 13785380171027050453ULL,
          2987998},
-        {"PARIS 73", RecordSettings{{60, 60}, 3000, 8000, true, 20, {}, {}}, 1464177372277195901ULL, 41280,
+        {"PARIS 73", RecordSettings{{60, 60}, 3000, 8000, true, 20, {}, {}, {}}, 1464177372277195901ULL, 41280,
          16038805833221113309ULL, 41280},
     };
     for (const BytesCase& row : cases) {

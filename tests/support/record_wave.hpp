@@ -12,13 +12,13 @@
 #include "record/recording.hpp"
 #include "record/tone_renderer.hpp"
 #include "record/wave_file.hpp"
-#include "support/report_capture.hpp"
+#include "support/captured_text.hpp"
 #include "text/output_stream.hpp"
 #include "text/sent_text.hpp"
 
 namespace plor::test {
 
-inline SentText sentTextOf(std::string_view text, std::size_t most = MostRecordedCharacters) {
+inline SentText sentTextOf(std::string_view text, std::size_t most = MaxRecordedCharacters) {
     SentText sent(most);
     static_cast<void>(sent.add(text));
     return sent;

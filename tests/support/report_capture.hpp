@@ -8,62 +8,14 @@
 #include <string>
 #include <string_view>
 
-#include "text/alphabet.hpp"
 #include "exam/listing.hpp"
 #include "exam/slot_listing.hpp"
-#include "text/output_stream.hpp"
-#include "text/unsent_notes.hpp"
 #include "exam/summary.hpp"
+#include "support/captured_text.hpp"
+#include "text/alphabet.hpp"
+#include "text/output_stream.hpp"
 
 namespace plor::test {
-
-/// A stream that collects everything written to it.
-class CapturedText {
-public:
-    CapturedText() : file_(open_memstream(&data_, &size_)) {}
-    ~CapturedText() {
-        if (file_ != nullptr) std::fclose(file_);
-        std::free(data_);
-    }
-    CapturedText(const CapturedText&) = delete;
-    CapturedText& operator=(const CapturedText&) = delete;
-
-    std::FILE* file() const { return file_; }
-    std::string text() {
-        std::fflush(file_);
-        return std::string(data_, size_);
-    }
-
-private:
-    char* data_ = nullptr;
-    std::size_t size_ = 0;
-    std::FILE* file_;
-};
-
-/// The notes on unsent characters of `text`, fed in pieces of `piece`
-/// bytes, and whether they were all written.
-struct NotesCapture {
-    std::string text;
-    bool finished;
-};
-
-inline NotesCapture notesInPieces(std::string_view text, std::size_t piece) {
-    CapturedText out;
-    UnsentNotes notes(out.file(), "t.txt");
-    auto bytes = reinterpret_cast<const unsigned char*>(text.data());
-    for (std::size_t at = 0; at < text.size(); at += piece)
-        notes.see(bytes + at, std::min(piece, text.size() - at));
-    const bool finished = notes.finish();
-    return {out.text(), finished};
-}
-
-/// A temporary file holding `text`, opened for reading from its start.
-inline std::FILE* inputHolding(std::string_view text) {
-    std::FILE* file = std::tmpfile();
-    std::fwrite(text.data(), 1, text.size(), file);
-    std::rewind(file);
-    return file;
-}
 
 struct Analysis {
     std::string report;
@@ -113,13 +65,12 @@ struct PieceListing {
 /// The head and listing of `text` as SlotListing writes it with `kernel`,
 /// the text fed in pieces whose sizes `nextPiece()` chooses.
 template <class NextPiece>
-PieceListing listInPieces(std::string_view text, SlotKernel kernel, NextPiece nextPiece,
-                          std::uint64_t foldInterval = PairTally::SafeFoldInterval) {
+PieceListing listInPieces(std::string_view text, SlotKernel kernel, NextPiece nextPiece) {
     PieceListing result;
     CapturedText out;
     {
         OutputStream report(out.file());
-        SlotListing listing(report, kernel, foldInterval);
+        SlotListing listing(report, kernel);
         listing.writeHead();
         auto bytes = reinterpret_cast<const unsigned char*>(text.data());
         for (std::size_t at = 0; at < text.size();) {
@@ -133,21 +84,6 @@ PieceListing listInPieces(std::string_view text, SlotKernel kernel, NextPiece ne
     }
     result.text = out.text();
     return result;
-}
-
-/// A description of the first place where two texts differ, for failure
-/// messages on long reports.
-inline std::string firstDifference(const std::string& expected, const std::string& actual) {
-    std::size_t at = 0;
-    while (at < expected.size() && at < actual.size() && expected[at] == actual[at]) ++at;
-    if (at == expected.size() && at == actual.size()) return "identical";
-    auto around = [at](const std::string& s) {
-        std::size_t from = at < 20 ? 0 : at - 20;
-        return "\"" + s.substr(from, 40) + "\"";
-    };
-    return "first difference at byte " + std::to_string(at) + " of " +
-           std::to_string(expected.size()) + " expected / " + std::to_string(actual.size()) +
-           " actual: expected " + around(expected) + ", got " + around(actual);
 }
 
 }  // namespace plor::test

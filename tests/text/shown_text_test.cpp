@@ -21,7 +21,7 @@ class Shown : public testing::TestWithParam<ShownCase> {};
 
 TEST_P(Shown, CharacterAsATerminalMayGetIt) {
     const ShownCase& c = GetParam();
-    char shown[MostShownBytes];
+    char shown[MaxShownBytes];
     std::size_t length =
         showCharacter(reinterpret_cast<const unsigned char*>(c.bytes.data()), c.bytes.size(), shown);
     EXPECT_EQ(std::string(shown, length), c.shown);

@@ -3,10 +3,14 @@
 // Every text is fed whole and byte by byte, which must give the same notes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
+#include <vector>
 
+#include "text/sent_text.hpp"
 #include "text/unsent_notes.hpp"
-#include "support/report_capture.hpp"
+#include "support/captured_text.hpp"
 
 namespace plor {
 namespace {
@@ -144,6 +148,34 @@ TEST(NotesOutput, AFailedWriteIsTold) {
     notes.see(reinterpret_cast<const unsigned char*>(text.data()), text.size());
     EXPECT_FALSE(notes.finish());
     std::fclose(full);
+}
+
+
+// The notes and the sent text read prosigns by one rule: over every short
+// text of brackets, letters, a digit and a space, the notes leave out
+// exactly the two brackets of each prosign the sent text keys, no more and
+// no fewer.
+TEST(NotesCount, LeaveOutTheBracketsOfEveryProsignTheSentTextKeys) {
+    const std::string bytes = "<>SK1 ";
+    const std::string longer[] = {"<ABCDEFG>", "<ABCDEFGH>", "<<SK>>", "x<SK>y<"};
+    std::vector<std::string> texts(std::begin(longer), std::end(longer));
+    for (std::size_t length = 1, count = bytes.size(); length <= 6; ++length, count *= bytes.size())
+        for (std::size_t code = 0; code < count; ++code) {
+            std::string text;
+            for (std::size_t rest = code, at = 0; at < length; ++at, rest /= bytes.size())
+                text += bytes[rest % bytes.size()];
+            texts.push_back(text);
+        }
+    for (const std::string& text : texts) {
+        SentText sent;
+        ASSERT_TRUE(sent.add(text));
+        UnsentNotes counting(nullptr, "t.txt");
+        counting.see(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+        ASSERT_TRUE(counting.finish());
+        const auto marks = static_cast<std::uint64_t>(
+            std::count_if(text.begin(), text.end(), [](char c) { return c == '<' || c == '>'; }));
+        ASSERT_EQ(counting.count(), marks - 2 * sent.prosigns()) << '"' << text << '"';
+    }
 }
 
 }  // namespace

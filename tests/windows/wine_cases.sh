@@ -3,7 +3,9 @@
 # with CR LF line ends, every status message with its exit status, the
 # options, standard input and output, devices, the refusal to write over the
 # input (also when it is handed over as a standard stream), the console when there is none, the report on the console of a
-# pseudo-terminal, and recordings and gradings the same as the Linux build's.
+# pseudo-terminal, recordings and gradings the same as the Linux build's,
+# the outputs compared with each other by identity, and an output through a
+# link that keeps the link.
 #
 #   tests/windows/wine_cases.sh PLOR.EXE BUILD-DIR LINUX-PLOR
 #
@@ -250,7 +252,7 @@ case_band_conditions_are_the_linux_recording() {
 # command line, and nothing is written.
 case_recording_formats() {
   run -V
-  if [ "$status" = 0 ] && grep -q 'Records WAV; built without FLAC, Ogg Vorbis, Opus, MP3\.' "$work/stdout"; then pass; else fail "-V does not tell the formats (status $status)"; fi
+  if [ "$status" = 0 ] && grep -q 'Records WAV; built without FLAC (libFLAC), Ogg Vorbis (libvorbisenc), Opus (libopusenc), MP3 (LAME)\.' "$work/stdout"; then pass; else fail "-V does not tell the formats (status $status)"; fi
   run --record=13 now.txt out.mp3
   expect "MP3 on Windows" "plor: this plor was built without MP3, so it cannot record in it (see 'plor --version')"$'\n'"$short_usage" 2
   run --record=13 --format=flac now.txt out.wav
@@ -280,9 +282,69 @@ case_composed_exam_is_the_linux_exam() {
   if [ "$status" = 0 ] && cmp -s "$work/linux.txt" "$work/windows.txt" &&
     cmp -s "$work/linux.quiz" "$work/windows.quiz"; then pass; else
     fail "composed exam of an hour differs from the Linux build's (status $status)"; fi
+  # The same name in other letters is the same name on Windows, refused as
+  # the command line refuses one name twice.
   run --compose=7 exam.txt --quiz=EXAM.TXT
-  failure 'open output file' EXAM.TXT
-  expect "quiz over the text" "$message" 1
+  expect "quiz over the text" "plor: QUIZ and OUTPUT cannot be the same file"$'\n'"$short_usage" 2
+  # A text sheet works everywhere; this build has no cairo, and says so.
+  run --compose=7 exam.txt --sheet=sheet.txt
+  if [ "$status" = 0 ] && cmp -s "$source_dir/tests/golden/compose-7.sheet" "$work/sheet.txt"; then pass; else
+    fail "composed sheet 7 differs from the golden one (status $status)"; fi
+  run --compose=7 exam.txt --sheet=sheet.pdf
+  if [ "$status" = 2 ] && grep -q 'built without cairo' "$work/stdout"; then pass; else
+    fail "a PDF sheet in a build without cairo is not refused (status $status)"; fi
+}
+
+# Every output against every other by identity, on Windows too: .\name and
+# a name in other letters reach the same file. The old files stay as they
+# were; nothing of the run is written.
+case_outputs_are_compared_by_identity() {
+  printf 'old exam\r\n' > "$work/exam.txt"
+  printf 'old gradings\r\n' > "$work/grade.txt"
+  local name
+  mkdir -p "$work/sub"
+  for name in '.\exam.txt' 'sub\..\EXAM.TXT'; do
+    run --compose=7 exam.txt "--quiz=$name"
+    if [ "$status" != 0 ]; then pass; else fail "quiz $name over the text: status 0"; fi
+  done
+  ln -f "$work/exam.txt" "$work/hard.txt"
+  run --compose=7 exam.txt --quiz=hard.txt
+  failure 'open quiz file' hard.txt
+  expect "quiz hard.txt is the text" "$message" 1
+  for name in '.\grade.txt' 'GRADE.TXT'; do
+    run --grade=copy.txt --grade=copy.txt "--summary=$name" practice.txt grade.txt
+    if [ "$status" != 0 ]; then pass; else fail "CSV $name over the gradings: status 0"; fi
+  done
+  if [ "$(cat "$work/exam.txt")" = $'old exam\r' ] && [ "$(cat "$work/grade.txt")" = $'old gradings\r' ]; then pass; else
+    fail "an old file was replaced"; fi
+  # The null device twice is refused as /dev/null twice is on Linux.
+  run --grade=copy.txt --grade=copy.txt --summary=NUL practice.txt nul
+  expect "NUL twice" "plor: the summary CSV and OUTPUT cannot be the same file"$'\n'"$short_usage" 2
+}
+
+# Whole numbers past 32 bits in the status lines, written with %llu: the
+# Windows C library must know it.
+case_long_numbers_in_status_lines() {
+  run --compose=12345678901234 big.txt
+  if [ "$status" = 0 ] && grep -q '^Composed exam 12345678901234: [0-9]* slots' "$work/stdout"; then pass; else
+    fail "the seed past 32 bits (status $status):"; cat -A "$work/stdout"; fi
+  printf 'a(b\n=' > "$work/marks.txt"
+  run --record=13 marks.txt marks.wav
+  if [ "$status" = 0 ] && grep -q '^2 characters of marks.txt are not sent' "$work/stdout"; then pass; else
+    fail "the count of unsent characters (status $status):"; cat -A "$work/stdout"; fi
+}
+
+# An output reached through a symbolic link replaces the file the link
+# leads to; the link stays a link.
+case_output_through_a_link_keeps_the_link() {
+  mkdir -p "$work/sub"
+  printf 'old report\n' > "$work/sub/target.txt"
+  ln -sf sub/target.txt "$work/link.txt"
+  run now.txt link.txt
+  expect "report through a link" "$normal_end" 0
+  if [ -L "$work/link.txt" ]; then pass; else fail "the link was replaced by a file"; fi
+  if cmp -s <(sed 's/$/\r/' "$source_dir/tests/golden/now.report") "$work/sub/target.txt"; then pass; else
+    fail "the link's file does not hold the report"; fi
 }
 
 for test_case in case_reports_to_files case_usage case_missing_input case_output_in_missing_folder \
@@ -290,7 +352,8 @@ for test_case in case_reports_to_files case_usage case_missing_input case_output
   case_standard_streams case_standard_streams_that_are_the_input case_devices_are_not_the_input \
   case_unsent_notes \
   case_recording_is_the_linux_recording case_band_conditions_are_the_linux_recording case_recording_formats \
-  case_grading case_composed_exam_is_the_linux_exam; do
+  case_grading case_composed_exam_is_the_linux_exam case_outputs_are_compared_by_identity \
+  case_output_through_a_link_keeps_the_link case_long_numbers_in_status_lines; do
   reset_texts
   "$test_case"
 done

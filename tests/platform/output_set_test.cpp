@@ -1,11 +1,13 @@
-// The output file: an existing file is replaced only by a complete output,
-// and a failure, an abandon or a signal leaves it byte for byte as it was,
-// with no new file left behind; modes and links are kept; devices, named
-// pipes and a folder where no file can be made are written in place; and
-// an input is never opened as the output.
+// The run's outputs: an existing file is replaced only by a complete
+// output, and only when every output of the set is complete; a failure, an
+// abandon or a signal leaves every old file byte for byte as it was, with no
+// new file left behind; modes and links are kept; devices, named pipes and a
+// folder where no file can be made are written in place; and an output is
+// never an input, another output or a standard stream's file, under any
+// name.
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <csignal>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -17,12 +19,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "app/platform.hpp"
+#include "app/output_set.hpp"
 
 namespace plor {
 namespace {
@@ -68,6 +71,27 @@ protected:
     }
 
     fs::path dir_;
+};
+
+// One output, opened and committed as the run does it.
+class OutputFile {
+public:
+    [[nodiscard]] bool open(const char* name, OutputKind kind, const std::vector<std::FILE*>& inputs) {
+        set_.emplace();
+        name_ = name;
+        set_->add(name_.c_str(), kind, false);
+        std::vector<FileIdentity> identities;
+        for (std::FILE* input : inputs) identities.push_back(identityOf(input));
+        return !set_->open(identities);
+    }
+    std::FILE* stream() const { return set_ ? set_->stream(0) : nullptr; }
+    bool replaces() const { return set_->replaces(0); }
+    [[nodiscard]] bool commit() { return !set_->commit(); }
+    void abandon() { set_->abandon(); }
+
+private:
+    std::string name_;
+    std::optional<OutputSet> set_;
 };
 
 void write(OutputFile& output, const std::string& text) {
@@ -304,85 +328,196 @@ TEST_F(Output, AFolderIsNoOutput) {
     EXPECT_TRUE(leftovers().empty());
 }
 
-// Standard error opened on the output's file (2>out.txt) shares it; a
-// device and another file do not.
-TEST_F(Output, TellsWhatSharesTheFileItReplaces) {
-    writeFile(at("other.txt"), "");
-    std::FILE* same = std::fopen(at("old.txt").c_str(), "a");
-    std::FILE* other = std::fopen(at("other.txt").c_str(), "a");
-    std::FILE* null = std::fopen("/dev/null", "w");
-    OutputFile output;
-    ASSERT_TRUE(output.open(at("old.txt").c_str(), OutputKind::Text, {}));
-    EXPECT_TRUE(output.shares(same));
-    EXPECT_FALSE(output.shares(other));
-    EXPECT_FALSE(output.shares(null));
-    output.abandon();
-    // Passed among the inputs, it keeps the output from being opened.
-    EXPECT_FALSE(output.open(at("old.txt").c_str(), OutputKind::Text, {same}));
-    for (std::FILE* file : {same, other, null}) std::fclose(file);
+// Two outputs of one set that lead to one file, under any name, are
+// refused before anything is made, and the file stays as it was; so are two
+// names for one file still to be made.
+TEST_F(Output, TwoOutputsOfOneFileAreRefused) {
+    fs::create_symlink("old.txt", at("soft.txt"));
+    fs::create_hard_link(at("old.txt"), at("hard.txt"));
+    const std::string old = at("old.txt").string();
+    const std::string fresh = at("fresh.txt").string();
+    const std::string pairs[][2] = {
+        {old, (dir_ / "." / "old.txt").string()},
+        {old, at("soft.txt").string()},
+        {old, at("hard.txt").string()},
+        {fresh, (dir_ / "." / "fresh.txt").string()},
+        {fresh, (dir_ / ".." / dir_.filename() / "fresh.txt").string()},
+    };
+    for (const auto& pair : pairs) {
+        OutputSet outputs;
+        outputs.add(pair[0].c_str(), OutputKind::Text, false);
+        outputs.add(pair[1].c_str(), OutputKind::Text, false);
+        const std::optional<OutputFailure> failure = outputs.open({});
+        ASSERT_TRUE(failure) << pair[1];
+        EXPECT_EQ(failure->at, 1u) << pair[1];
+        EXPECT_EQ(readFile(at("old.txt")), OldText);
+        EXPECT_FALSE(fs::exists(at("fresh.txt")));
+        EXPECT_TRUE(leftovers().empty());
+    }
+    // Apart, the same names open.
+    OutputSet apart;
+    apart.add(old.c_str(), OutputKind::Text, false);
+    apart.add(fresh.c_str(), OutputKind::Text, false);
+    EXPECT_FALSE(apart.open({}));
 }
 
-// SIGINT or SIGTERM while the new file is written: plor ends by the signal,
-// the new file is removed and the old one is as it was. The holder blocks
-// on a named pipe once its output is open, so the signal comes only when
-// the new file exists.
-class OutputSignal : public Output, public testing::WithParamInterface<int> {};
+// The file standard error writes to is no output (2>>log.txt): the
+// messages and the output would land over each other.
+TEST_F(Output, StandardErrorsFileIsNoOutput) {
+    const int saved = dup(2);
+    ASSERT_GE(saved, 0);
+    const int log = open(at("old.txt").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(log, 0);
+    ASSERT_EQ(dup2(log, 2), 2);
+    OutputSet outputs;
+    const std::string name = at("soft.txt").string();
+    fs::create_symlink("old.txt", at("soft.txt"));
+    outputs.add(name.c_str(), OutputKind::Text, false);
+    const bool refused = outputs.open({}).has_value();
+    dup2(saved, 2);
+    close(saved);
+    close(log);
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(readFile(at("old.txt")), OldText);
+    EXPECT_TRUE(leftovers().empty());
+}
 
-TEST_P(OutputSignal, RemovesTheNewFileAndEndsByTheSignal) {
-    ASSERT_EQ(mkfifo(at("in.fifo").c_str(), 0600), 0);
-    std::string output = at("old.txt").string(), fifo = at("in.fifo").string();
-    std::vector<char*> argv = {const_cast<char*>(PLOR_OUTPUT_HOLDER), output.data(), fifo.data(),
-                               nullptr};
-    // The signals have their default actions in the holder, whatever the
-    // test's own are (a shell in the background ignores SIGINT).
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&defaults, signal);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-    pid_t child;
-    ASSERT_EQ(posix_spawn(&child, PLOR_OUTPUT_HOLDER, nullptr, &attributes, argv.data(), environ), 0);
-    posix_spawnattr_destroy(&attributes);
-    // The holder opens the pipe for reading only after its output: a
-    // writer can open it once that is done. A holder that failed has ended.
-    int writer = -1;
+// Either every file is replaced or none: a later output that fails to
+// write keeps the earlier one's old file too.
+TEST_F(Output, OneFailedOutputKeepsEveryOldFile) {
+    writeFile(at("second.txt"), OldText);
+    const std::string first = at("old.txt").string(), second = at("second.txt").string();
+    const std::string fresh = at("fresh.txt").string();
+    for (std::size_t failing : {0u, 1u, 2u}) {
+        OutputSet outputs;
+        outputs.add(first.c_str(), OutputKind::Binary, false);
+        outputs.add(fresh.c_str(), OutputKind::Binary, false);
+        outputs.add(second.c_str(), OutputKind::Binary, false);
+        ASSERT_FALSE(outputs.open({}));
+        for (std::size_t k = 0; k < 3; ++k) ASSERT_GE(std::fputs(NewText.c_str(), outputs.stream(k)), 0);
+        // The failing output's file turns read-only under it.
+        int readOnly = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(dup2(readOnly, fileno(outputs.stream(failing))), 0);
+        close(readOnly);
+        std::fputs("more", outputs.stream(failing));
+        const std::optional<OutputFailure> failure = outputs.commit();
+        ASSERT_TRUE(failure) << failing;
+        EXPECT_EQ(failure->at, failing);
+        EXPECT_EQ(readFile(at("old.txt")), OldText) << failing;
+        EXPECT_EQ(readFile(at("second.txt")), OldText) << failing;
+        EXPECT_FALSE(fs::exists(at("fresh.txt"))) << failing;
+        EXPECT_TRUE(leftovers().empty()) << failing;
+    }
+}
+
+// An output written in place (a file with other hard links) and reached
+// through a symbolic link is emptied first: no tail of the old text stays.
+TEST_F(Output, AnOutputInPlaceThroughALinkIsEmptiedFirst) {
+    fs::create_hard_link(at("old.txt"), at("hard.txt"));
+    fs::create_symlink("old.txt", at("soft.txt"));
+    OutputFile output;
+    ASSERT_TRUE(output.open(at("soft.txt").c_str(), OutputKind::Text, {}));
+    EXPECT_FALSE(output.replaces());
+    write(output, NewText);
+    ASSERT_TRUE(output.commit());
+    EXPECT_EQ(readFile(at("hard.txt")), NewText);
+    EXPECT_TRUE(fs::is_symlink(at("soft.txt")));
+}
+
+// Starts the holder on `outputs`, with every signal at its default action
+// but those in `ignored`, and waits until its outputs are open: it opens the
+// pipe for reading only after them, so a writer can open it once that is
+// done. Returns the pipe's writer; a holder that failed has ended.
+pid_t startHolder(const fs::path& fifo, const std::vector<std::string>& outputs,
+                  const std::vector<int>& ignored, int& writer) {
+    std::vector<std::string> words = {PLOR_OUTPUT_HOLDER, fifo.string()};
+    words.insert(words.end(), outputs.begin(), outputs.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    pid_t child = fork();
+    if (child == 0) {
+        // The test's own dispositions are not the holder's (a shell in the
+        // background ignores SIGINT).
+        for (int signal = 1; signal < NSIG; ++signal) std::signal(signal, SIG_DFL);
+        for (int signal : ignored) std::signal(signal, SIG_IGN);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        execv(PLOR_OUTPUT_HOLDER, argv.data());
+        _exit(127);
+    }
+    writer = -1;
     int status = 0;
     while ((writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0) {
-        ASSERT_EQ(errno, ENXIO);
-        ASSERT_EQ(waitpid(child, &status, WNOHANG), 0) << "the holder ended: " << status;
+        if (errno != ENXIO || waitpid(child, &status, WNOHANG) != 0) return -1;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+    return child;
+}
+
+// Every terminating signal that can be caught, while the new files are
+// written: plor ends by the signal, every new file is removed and the old
+// file is as it was. SIGXFSZ is not among them: it is ignored, so that the
+// write fails and is told.
+class OutputSignal : public Output, public testing::WithParamInterface<int> {};
+
+TEST_P(OutputSignal, RemovesEveryNewFileAndEndsByTheSignal) {
+    ASSERT_EQ(mkfifo(at("in.fifo").c_str(), 0600), 0);
+    int writer;
+    pid_t child = startHolder(at("in.fifo"), {at("old.txt").string(), at("fresh.txt").string()}, {}, writer);
+    ASSERT_GT(child, 0) << "the holder did not open its outputs";
     ASSERT_EQ(::write(writer, NewText.data(), NewText.size()), static_cast<ssize_t>(NewText.size()));
-    EXPECT_EQ(leftovers().size(), 1u);
+    EXPECT_EQ(leftovers().size(), 2u);
     ASSERT_EQ(kill(child, GetParam()), 0);
+    int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     close(writer);
     ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
     EXPECT_EQ(WTERMSIG(status), GetParam());
     EXPECT_EQ(readFile(at("old.txt")), OldText);
+    EXPECT_FALSE(fs::exists(at("fresh.txt")));
     EXPECT_TRUE(leftovers().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, OutputSignal, testing::Values(SIGINT, SIGTERM, SIGHUP),
+INSTANTIATE_TEST_SUITE_P(Signals, OutputSignal,
+                         testing::Values(SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM,
+                                         SIGVTALRM, SIGPROF, SIGXCPU, SIGPOLL, SIGPWR, SIGABRT,
+                                         SIGBUS, SIGSEGV, SIGSYS),
                          [](const auto& param) { return std::string(sigabbrev_np(param.param)); });
 
-// Without a signal, the holder's output is the pipe's text.
+// A signal ignored when the run began (nohup, trap '' TERM) stays ignored:
+// the holder goes on and commits what it was given.
+TEST_F(Output, ASignalIgnoredAtStartStaysIgnored) {
+    ASSERT_EQ(mkfifo(at("in.fifo").c_str(), 0600), 0);
+    int writer;
+    pid_t child = startHolder(at("in.fifo"), {at("old.txt").string()}, {SIGTERM, SIGHUP}, writer);
+    ASSERT_GT(child, 0) << "the holder did not open its outputs";
+    ASSERT_EQ(kill(child, SIGTERM), 0);
+    ASSERT_EQ(kill(child, SIGHUP), 0);
+    ASSERT_EQ(::write(writer, NewText.data(), NewText.size()), static_cast<ssize_t>(NewText.size()));
+    close(writer);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(readFile(at("old.txt")), NewText);
+    EXPECT_TRUE(leftovers().empty());
+}
+
+// Without a signal, the holder's outputs are the pipe's text.
 TEST_F(Output, TheHolderCommitsWhatItWasGiven) {
     ASSERT_EQ(mkfifo(at("in.fifo").c_str(), 0600), 0);
-    std::string output = at("old.txt").string(), fifo = at("in.fifo").string();
-    std::vector<char*> argv = {const_cast<char*>(PLOR_OUTPUT_HOLDER), output.data(), fifo.data(),
-                               nullptr};
-    pid_t child;
-    ASSERT_EQ(posix_spawn(&child, PLOR_OUTPUT_HOLDER, nullptr, nullptr, argv.data(), environ), 0);
-    {
-        std::ofstream(fifo, std::ios::binary) << NewText;
-    }
+    int writer;
+    pid_t child = startHolder(at("in.fifo"), {at("old.txt").string(), at("fresh.txt").string()}, {}, writer);
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(::write(writer, NewText.data(), NewText.size()), static_cast<ssize_t>(NewText.size()));
+    close(writer);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(readFile(at("old.txt")), NewText);
+    EXPECT_EQ(readFile(at("fresh.txt")), NewText);
     EXPECT_TRUE(leftovers().empty());
 }
 

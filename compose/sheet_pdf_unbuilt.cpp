@@ -1,0 +1,14 @@
+// A build without cairo (the Windows cross build, or one made without its
+// headers) writes no PDF sheet; the command line refuses one before any
+// work, and a text sheet works everywhere.
+#include "compose/sheet.hpp"
+
+namespace plor::compose {
+
+bool pdfSheetBuilt() { return false; }
+
+bool loadPdfSheetWriter() { return false; }
+
+PdfSheet writePdfSheet(const ComposedExam&, Paper, OutputStream&) { return PdfSheet::Unloadable; }
+
+}  // namespace plor::compose

@@ -1,0 +1,55 @@
+// The rule of a prosign written in a text: `<`, two to seven letters, `>`,
+// as <SK> or <BT>. Its letters are sent as one character; its brackets are
+// markup, not sent. Anything else inside the brackets (a space, a digit,
+// an eighth letter, another `<`) makes the `<` a plain character of the
+// text. The reduction of a text to its sent characters and the notes on
+// what is not sent both read prosigns through this one rule, so that the
+// recording's count of unsent characters and the notes always agree.
+#pragma once
+
+#include <cstddef>
+
+#include "text/alphabet.hpp"
+
+namespace plor {
+
+/// The fewest and the most letters of a prosign.
+inline constexpr std::size_t MinProsignLetters = 2;
+inline constexpr std::size_t MaxProsignLetters = 7;
+
+class ProsignRule {
+public:
+    /// What a byte seen while a prosign is open does to it.
+    enum class Step {
+        Letter,  // one more letter of the prosign
+        Closed,  // the `>` that closes it: its brackets are markup
+        Broken,  // the `<` was a plain character; the byte is seen as usual
+    };
+
+    /// A `<` was seen: a prosign may start after it.
+    void open() {
+        open_ = true;
+        letters_ = 0;
+    }
+
+    bool isOpen() const { return open_; }
+    /// The letters seen since the `<`.
+    std::size_t letters() const { return letters_; }
+
+    /// Takes the next byte, which only an open prosign needs.
+    Step see(unsigned char byte) {
+        const unsigned char folded = foldByte(byte);
+        if (folded >= 'A' && folded <= 'Z' && letters_ < MaxProsignLetters) {
+            ++letters_;
+            return Step::Letter;
+        }
+        open_ = false;
+        return byte == '>' && letters_ >= MinProsignLetters ? Step::Closed : Step::Broken;
+    }
+
+private:
+    bool open_ = false;
+    std::size_t letters_ = 0;
+};
+
+}  // namespace plor
