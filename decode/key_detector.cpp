@@ -182,7 +182,7 @@ std::vector<double> envelope(const Baseband& base, std::size_t length) {
     for (std::size_t b = 0; b < n; ++b) {
         const std::size_t begin = b >= half ? b - half : 0;
         const std::size_t end = std::min(n, begin + length);
-        out[b] = std::abs(sum[end] - sum[begin]) / static_cast<double>(length);
+        out[b] = std::sqrt(std::norm(sum[end] - sum[begin])) / static_cast<double>(length);
     }
     return out;
 }
@@ -225,10 +225,13 @@ Levels twoLevels(const double* values, std::size_t n, Levels start) {
 
 Levels globalLevels(const std::vector<double>& values) {
     std::vector<double> sorted(values);
-    std::sort(sorted.begin(), sorted.end());
     Levels start;
-    start.low = sorted[sorted.size() / 5];
-    start.high = sorted[sorted.size() - 1 - sorted.size() / 50];
+    const auto low = sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 5);
+    std::nth_element(sorted.begin(), low, sorted.end());
+    start.low = *low;
+    const auto high = sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() - 1 - sorted.size() / 50);
+    std::nth_element(low, high, sorted.end());
+    start.high = *high;
     return twoLevels(values.data(), values.size(), start);
 }
 
@@ -369,6 +372,10 @@ struct FrameModel {
 // two gaps inside one would cost nothing but its length's prior.
 constexpr double MarkPenalty = 5;
 
+// The frames of a unit the key's states are decided on: the edges of the
+// marks to a tenth of a unit, the speeds from the averages of many.
+constexpr double FramesPerUnit = 10;
+
 // The units of a mark summed coherently.
 constexpr double CoherentUnits = 1.5;
 
@@ -377,21 +384,37 @@ constexpr double CoherentUnits = 1.5;
 // a unit of the mark (of any phase: the matched filter of that stretch),
 // and the stretches' evidence added. Longer coherent sums would gain little
 // and lose much to a pitch a fraction of a hertz off, or a drifting one.
-double markEvidence(const FrameModel& model, std::size_t s, std::size_t t, std::size_t chunk) {
-    double evidence = 0;
-    for (std::size_t from = s; from < t;) {
-        // The stretches stand on a fixed grid, each with its own levels, so
-        // that a mark's evidence is the sum of its stretches' wherever it
-        // starts.
-        const std::size_t to = std::min(t, (from / chunk + 1) * chunk);
-        const std::size_t middle = (from + to) / 2;
-        const double a = model.amplitude[middle], v = model.noise[middle];
-        const double blocks = static_cast<double>((to - from) * model.frameBlocks);
-        evidence += -blocks * a * a / v + logBesselI0(2 * a / v * std::abs(model.sums[to] - model.sums[from]));
-        from = to;
-    }
-    return evidence;
+// The evidence of the stretch [from, to), which lies in one cell of the grid.
+double stretchEvidence(const FrameModel& model, std::size_t from, std::size_t to) {
+    const std::size_t middle = (from + to) / 2;
+    const double a = model.amplitude[middle], v = model.noise[middle];
+    const double blocks = static_cast<double>((to - from) * model.frameBlocks);
+    return -blocks * a * a / v + logBesselI0(2 * a / v * std::sqrt(std::norm(model.sums[to] - model.sums[from])));
 }
+
+// The stretches stand on a fixed grid of `chunk` frames, each with its own
+// levels, so that a mark's evidence is the sum of its stretches' wherever
+// it starts; the whole cells' evidence is summed once, ahead.
+struct GridEvidence {
+    std::size_t chunk = 1;
+    std::vector<double> wholeCells;  // prefix sums: cells [0, g)
+
+    GridEvidence(const FrameModel& model, std::size_t cellFrames) : chunk(cellFrames) {
+        const std::size_t n = model.sums.size() - 1;
+        wholeCells.assign(n / chunk + 2, 0);
+        for (std::size_t g = 0; g < n / chunk; ++g)
+            wholeCells[g + 1] = wholeCells[g] + stretchEvidence(model, g * chunk, (g + 1) * chunk);
+        for (std::size_t g = n / chunk + 1; g < wholeCells.size(); ++g) wholeCells[g] = wholeCells[g - 1];
+    }
+
+    double mark(const FrameModel& model, std::size_t s, std::size_t t) const {
+        const std::size_t first = s / chunk, last = t / chunk;
+        if (first == last) return stretchEvidence(model, s, t);
+        double evidence = stretchEvidence(model, s, (first + 1) * chunk) + wholeCells[last] - wholeCells[first + 1];
+        if (t > last * chunk) evidence += stretchEvidence(model, last * chunk, t);
+        return evidence;
+    }
+};
 
 // The segmentation of the frames into marks and gaps, alternating, that
 // scores best: each mark's evidence and each segment's prior by its length
@@ -401,7 +424,7 @@ std::vector<KeySpan> decideKey(const FrameModel& model, const std::vector<double
                                const DurationPrior& markPrior, const DurationPrior& gapPrior, std::size_t mostMark,
                                std::size_t mostGap, double frameSeconds) {
     const std::size_t n = model.sums.size() - 1;
-    const auto chunk = static_cast<std::size_t>(std::max(1.0, std::round(unitFrames[n / 2] * CoherentUnits)));
+    const GridEvidence grid(model, static_cast<std::size_t>(std::max(1.0, std::round(unitFrames[n / 2] * CoherentUnits))));
     constexpr double Never = -std::numeric_limits<double>::infinity();
     // best[s][t]: the best score of frames [0, t) ending with a segment of
     // state s (0 gap, 1 mark) that ends at t; length[s][t] its length.
@@ -446,7 +469,7 @@ std::vector<KeySpan> decideKey(const FrameModel& model, const std::vector<double
         for (std::size_t d = 1; d <= std::min(t, mostMark); ++d) {
             const std::size_t s = t - d;
             if (best[0][s] == Never) continue;
-            const double score = best[0][s] + markEvidence(model, s, t, chunk) + markPrior.at(static_cast<double>(d) * perUnit[s]) - MarkPenalty;
+            const double score = best[0][s] + grid.mark(model, s, t) + markPrior.at(static_cast<double>(d) * perUnit[s]) - MarkPenalty;
             if (score > top) {
                 top = score;
                 topLength = d;
@@ -523,7 +546,7 @@ DetectedKey detectKey(const Audio& audio, std::optional<int> toneHz) {
     // and the noise of a block learnt in stretches of the recording from
     // the blocks the first reading put well inside its marks and its gaps.
     const Decoding reading = readTimeline(first, hz);
-    const auto frameBlocks = static_cast<std::size_t>(std::max(1.0, std::floor(unitSeconds / 10 / T)));
+    const auto frameBlocks = static_cast<std::size_t>(std::max(1.0, std::floor(unitSeconds / FramesPerUnit / T)));
     const double frameSeconds = static_cast<double>(frameBlocks) * T;
     const std::size_t frames = base.blocks.size() / frameBlocks;
     FrameModel model;
