@@ -387,7 +387,11 @@ constexpr double CoherentUnits = 1.5;
 // The evidence of the stretch [from, to), which lies in one cell of the grid.
 double stretchEvidence(const FrameModel& model, std::size_t from, std::size_t to) {
     const std::size_t middle = (from + to) / 2;
-    const double a = model.amplitude[middle], v = model.noise[middle];
+    // A recording without noise has gaps of digital silence: its noise is
+    // taken as no less than 40 dB under the tone a block, or the evidence of
+    // a codec's slightest ripple would outweigh every prior.
+    const double a = model.amplitude[middle];
+    const double v = std::max(model.noise[middle], a * a * 1e-4);
     const double blocks = static_cast<double>((to - from) * model.frameBlocks);
     return -blocks * a * a / v + logBesselI0(2 * a / v * std::sqrt(std::norm(model.sums[to] - model.sums[from])));
 }
