@@ -323,7 +323,7 @@ struct DurationPrior {
     double tail = 0;                 // beyond the table
 
     double at(double units) const {
-        const auto index = static_cast<std::size_t>(std::lround(units * Resolution));
+        const auto index = static_cast<std::size_t>(units * Resolution + 0.5);  // units >= 0
         return index < logDensity.size() ? logDensity[index] : tail;
     }
 };
@@ -355,7 +355,9 @@ double logBesselI0(double x) {
         const double y = (x / 3.75) * (x / 3.75);
         return std::log(1 + y * (3.5156229 + y * (3.0899424 + y * (1.2067492 + y * (0.2659732 + y * (0.0360768 + y * 0.0045813))))));
     }
-    return x - 0.5 * std::log(2 * Pi * x) + std::log1p(1 / (8 * x));
+    // log(1 + 1/8x) by its series, within 1e-5 from 3.75 on.
+    const double y = 1 / (8 * x);
+    return x - 0.5 * std::log(2 * Pi * x) + y - 0.5 * y * y;
 }
 
 // What the segmentation knows of each frame: the baseband summed over it,
