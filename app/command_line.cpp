@@ -220,6 +220,11 @@ bool Reader::sortFiles() {
             return fail("INPUT and COPY cannot both be standard input");
         if (++piped > 1) return fail("two COPY files cannot both be standard input");
     }
+    if (command.job == Job::Grade && command.quiz != nullptr && isStandardStream(command.quiz) &&
+        (piped > 0 || isStandardStream(command.input)))
+        return fail("the quiz's KEY and INPUT or COPY cannot both be standard input");
+    if (command.job == Job::Grade && needsQuiz(command.grading.pass) && command.quiz == nullptr)
+        return fail("the rule 'quiz:K' of '--pass' needs '--quiz=KEY', the composed quiz's key");
     if (command.summary != nullptr && command.output != nullptr &&
         sameName(command.summary, command.output))
         return fail("the summary CSV and OUTPUT cannot be the same file");

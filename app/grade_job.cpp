@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <new>
 #include <memory>
 
 #include "grade/grading_report.hpp"
@@ -53,6 +54,19 @@ const char* whyNotGraded(TextEnd end) {
     return end == TextEnd::TooLong ? status::TooManyToGrade : status::TooLargeToHold;
 }
 
+// The quiz's key is the grading's own input, told in the messages' style.
+constexpr const char* OpenKey = "open key file";
+constexpr const char* ReadKey = "read key file";
+constexpr const char* NoAnswersInKey = "It has no Answers block of numbered answers.";
+
+// Reads a candidate's page (or the key) whole into `page`, its last line
+// taken at the end.
+TextEnd readPage(std::FILE* file, const char* name, bool unsent, CandidatePage& page, bool& noted) {
+    TextEnd end = readWhole(file, name, unsent, page, noted);
+    if (end == TextEnd::Read && !page.finish()) end = TextEnd::TooLong;
+    return end;
+}
+
 }  // namespace
 
 Failed GradeJob::open(Inputs& inputs) {
@@ -75,7 +89,33 @@ Failed GradeJob::open(Inputs& inputs) {
         copyFiles_.push_back(copy);
         later_.push_back(later);
     }
+    if (command_.quiz != nullptr) {
+        keyFile_ = inputs.open(command_.quiz, OpenKey);
+        if (keyFile_ == nullptr)
+            return status_.tellFailure(OpenKey, command_.quiz, status::whyNotOpened(inputs.error()));
+    }
     return std::nullopt;
+}
+
+Failed GradeJob::readKey() {
+    const char* name = command_.quiz;
+    // The key's questions are text, not a copy: only its answers are kept,
+    // and it is never too long for that.
+    CandidatePage key(SentText::MaxCharacters);
+    bool noted = true;
+    const TextEnd end = readPage(keyFile_, name, false, key, noted);
+    if (end == TextEnd::ReadFailed) return status_.tellFailure(ReadKey, name);
+    if (end != TextEnd::Read) return status_.tellFailure(ReadKey, name, whyNotGraded(end));
+    if (!key.answers() || key.answers()->byNumber.empty())
+        return status_.tellFailure(ReadKey, name, NoAnswersInKey);
+    key_ = key.answers();
+    return std::nullopt;
+}
+
+void GradeJob::gradePage(const char* name) {
+    TerminalProgress progress(name);
+    grading_ = gradeCopy(test_, page_.copy(), &progress);
+    if (key_ && page_.answers()) grading_.quiz = gradeAnswers(*key_, *page_.answers());
 }
 
 Failed GradeJob::prepare() {
@@ -83,14 +123,16 @@ Failed GradeJob::prepare() {
     if (end == TextEnd::ReadFailed) return status_.tellFailure(status::ReadInput, command_.input);
     if (end != TextEnd::Read)
         return status_.tellFailure(status::GradeInput, command_.input, whyNotGraded(end));
+    if (keyFile_ != nullptr) {
+        if (Failed failed = readKey()) return failed;
+    }
     if (isSession()) return std::nullopt;
 
     const char* name = command_.copies.front();
-    end = readWhole(copyFiles_.front(), name, command_.unsent, copied_, noted_);
+    end = readPage(copyFiles_.front(), name, command_.unsent, page_, noted_);
     if (end == TextEnd::ReadFailed) return status_.tellFailure(status::ReadCopy, name);
     if (end != TextEnd::Read) return status_.tellFailure(status::GradeCopy, name, whyNotGraded(end));
-    TerminalProgress progress(name);
-    grading_ = gradeCopy(test_, copied_, &progress);
+    gradePage(name);
     session_.push_back({name, figuresOf(grading_, command_.grading)});
     return std::nullopt;
 }
@@ -112,8 +154,8 @@ bool GradeJob::gradeCopyAt(std::size_t index) {
         }
         file = reopened.get();
     }
-    copied_ = SentText(MaxGradedCharacters);
-    const TextEnd end = readWhole(file, name, command_.unsent, copied_, noted_);
+    page_ = CandidatePage(MaxGradedCharacters);
+    const TextEnd end = readPage(file, name, command_.unsent, page_, noted_);
     if (end != TextEnd::Read) {
         if (end == TextEnd::ReadFailed)
             status_.tellProblem(status::ReadCopy, name);
@@ -122,14 +164,22 @@ bool GradeJob::gradeCopyAt(std::size_t index) {
         copyFailed_ = true;
         return false;
     }
-    TerminalProgress progress(name);
-    grading_ = gradeCopy(test_, copied_, &progress);
+    // A copy too large for the memory there is is not graded; the others
+    // still are.
+    try {
+        gradePage(name);
+    } catch (const std::bad_alloc&) {
+        grading_ = Grading{};
+        status_.tellProblem(status::GradeCopy, name, status::OutOfMemory);
+        copyFailed_ = true;
+        return false;
+    }
     return true;
 }
 
 WriteEnd GradeJob::write(OutputStream& out) {
     if (!isSession()) {
-        writeGradingReport(test_, copied_, grading_, command_.grading, out);
+        writeGradingReport(test_, page_.copy(), grading_, command_.grading, out, key_.has_value());
         return WriteEnd::Written;
     }
     const std::size_t count = command_.copies.size();
@@ -142,7 +192,7 @@ WriteEnd GradeJob::write(OutputStream& out) {
             session_.push_back({name, std::nullopt});
             continue;
         }
-        writeGradingReport(test_, copied_, grading_, command_.grading, out);
+        writeGradingReport(test_, page_.copy(), grading_, command_.grading, out, key_.has_value());
         session_.push_back({name, figuresOf(grading_, command_.grading)});
         grading_ = Grading{};  // the alignment is not kept past its report
         // A session of long copies must not grade on into an output that
@@ -159,7 +209,15 @@ std::vector<FurtherOutput> GradeJob::furtherOutputs() {
     if (command_.summary == nullptr) return {};
     return {{command_.summary, OutputKind::Binary, status::OpenSummary, status::WriteSummary, false,
              [this](OutputStream& csv) {
-                 writeSummaryCsv(session_, csv);
+                 SessionTest test;
+                 test.name = command_.input;
+                 test.rules = command_.grading;
+                 const std::size_t warmUp = warmUpOf(test_);
+                 test.characters = static_cast<std::int64_t>(test_.size() - warmUp);
+                 test.slots = test_.slots();
+                 for (std::size_t at = 0; at < warmUp; ++at)
+                     test.slots -= sentWidth(static_cast<unsigned char>(test_.characters()[at]));
+                 writeSummaryCsv(test, session_, csv);
                  return !csv.failed();
              }}};
 }

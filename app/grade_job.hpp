@@ -3,9 +3,11 @@
 // summary as CSV when asked for.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "app/run_sequence.hpp"
+#include "grade/candidate_page.hpp"
 #include "grade/grading.hpp"
 #include "grade/session_summary.hpp"
 #include "text/sent_text.hpp"
@@ -34,13 +36,20 @@ public:
 private:
     bool isSession() const { return command_.copies.size() > 1; }
     /// Reads the copy `index` and grades it; false, once told, when it
-    /// cannot be read or is too long.
+    /// cannot be read, is too long, or needs more memory than there is.
     bool gradeCopyAt(std::size_t index);
+    /// Grades the page just read into grading_: its copy, and its answers
+    /// by the key when there is one.
+    void gradePage(const char* name);
+    /// Reads the quiz's key, the last Answers block of its file.
+    [[nodiscard]] Failed readKey();
     std::FILE* input_ = nullptr;
     std::vector<std::FILE*> copyFiles_;  // null for a copy that did not open or is set aside
     std::vector<FileIdentity> later_;    // what a copy set aside is; kind None for the others
     SentText test_{MaxGradedCharacters};
-    SentText copied_{MaxGradedCharacters};
+    std::FILE* keyFile_ = nullptr;
+    CandidatePage page_{MaxGradedCharacters};
+    std::optional<NumberedAnswers> key_;
     Grading grading_;
     std::vector<SessionCopy> session_;
     bool copyFailed_ = false;

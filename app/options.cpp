@@ -140,16 +140,20 @@ constexpr Option Options[] = {
     // The speed of the exam, for a grading or a composing; a composed
     // exam's narrower range is checked once the job is known.
     whole("speed", "S", MinExamSpeed, MaxExamSpeed, nullptr,
-          "the exam's speed in words per minute {range}: the verdict is a minute of solid copy at S "
-          "alone (without it: 5, 13 and 20); with --compose, the composed test's (5; 5 to 40)",
+          "the exam's speed in words per minute {range}, which the verdict by solid copy needs; "
+          "with --compose, the composed test's (5; 5 to 40)",
           ForGrade | ForCompose, [](Command& command, int wpm) { command.grading.speed = wpm; }),
-    valued("pass", "RULE", "RULE is solid, or errors:K with K a whole number, 0 <= K <= 2097152",
-           "solid (a minute of solid copy, the default), or errors:K, passed with at most K errors",
+    valued("pass", "RULE",
+           "RULE is solid, errors:K (0 <= K <= 2097152) or quiz:K (0 <= K <= 99), or several joined "
+           "by commas",
+           "solid (a minute of solid copy at S, the default), errors:K (at most K errors) or quiz:K "
+           "(at least K quiz answers right); rules joined by commas pass a copy when any holds: "
+           "solid,quiz:7",
            ForGrade, false,
            [](Command& command, const char* value) {
-               auto rule = parsePassRule(value);
-               if (rule) command.grading.pass = *rule;
-               return rule.has_value();
+               auto rules = parsePassRules(value);
+               if (rules) command.grading.pass = *rules;
+               return rules.has_value();
            }),
     valued("summary", "CSV", "CSV is the name of a file (not -)",
            "also write the summary to the file CSV, for a spreadsheet", ForGrade, false,
@@ -174,10 +178,12 @@ constexpr Option Options[] = {
           "the month of the composed QSO, which gives its weather {range}; without it, drawn with "
           "SEED",
           ForCompose, [](Command& command, int month) { command.compose.month = month; }),
-    valued("quiz", "KEY", "KEY is the name of a file, or - for standard output",
+    // A composed exam's key is written there; a grading reads it there.
+    valued("quiz", "KEY", "KEY is the name of a file, or - for standard input or output",
            "write the examiner's key to KEY: the exam's head, the test in the report's rows, ten "
-           "questions, and last their answers",
-           ForCompose, false,
+           "questions, and last their answers; with --grade, KEY is that file, which the copies' "
+           "Answers blocks are graded by",
+           ForCompose | ForGrade, false,
            [](Command& command, const char* value) {
                if (isName(value)) command.quiz = value;
                return isName(value);

@@ -1,8 +1,9 @@
 // libFuzzer target: a test and a copy made from any bytes, aligned under a
 // way of splitting the search that the input chooses, must give an
 // alignment of the two texts with the reference grading's wrong, missed and
-// extra characters. Any difference aborts, so the fuzzer reports it as a
-// crash.
+// extra characters and its very marks; with the copy's ends free, the same
+// part of the copy and the same marks in it. Any difference aborts, so the
+// fuzzer reports it as a crash.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -56,5 +57,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (found.wrong != expected.wrong || found.missed != expected.missed ||
         found.extra != expected.extra)
         fail("errors differ from the reference", test, copy);
+    if (edits != test::referenceEdits(test, copy)) fail("marks differ from the reference", test, copy);
+
+    // The copy's ends free: the same part and the same marks in it.
+    const FreeEndsAlignment part = alignCopyFreeEnds(test, copy, limits);
+    const test::ReferencePart expectedPart = test::referencePart(test, copy);
+    if (part.first != expectedPart.first || part.end != expectedPart.end)
+        fail("the copy's part differs from the reference", test, copy);
+    const std::string piece = copy.substr(part.first, part.end - part.first);
+    const std::string pieceFault = test::alignmentFault(test, piece, part.edits);
+    if (!pieceFault.empty()) fail(pieceFault.c_str(), test, copy);
+    if (part.edits != test::referenceEdits(test, piece))
+        fail("marks of the copy's part differ from the reference", test, copy);
     return 0;
 }

@@ -7,8 +7,14 @@
 // never leaves the band of diagonals that d indels can reach, so only that
 // band is searched.
 //
-// A common head and tail are taken as copied: some preferred alignment
-// always copies them. What is left is searched in three steps.
+// Of paths of equal cost, the one kept is the leftmost: in every row it
+// takes the fewest copy characters it can. Solved in a table, each cell
+// keeps, of equal steps into it, an extra character, then the diagonal, then
+// a missed one; split at a row, the part takes its leftmost cell of least
+// cost; split at a column, the cell is the only one of least cost. So the
+// listing is the same however the search is split.
+//
+// The search goes in three steps.
 //
 // 1. A bound on the least cost, from Myers' bit-parallel edit distance (64
 //    rows of a column a word) in a narrow band of diagonals about the
@@ -103,15 +109,18 @@ void passBand(const unsigned char* a, Index lastRow, const unsigned char* b, Ind
             const Cost diagonal = v[k] + (copyRow[k] == testCharacter ? 0 : WrongCost);
             const Cost missed = v[k + 1] + IndelCost;
             const Cost extra = v[k - 1] + IndelCost;
-            Cost best = diagonal;
-            Step step = Step::Diagonal;
+            // Of equal costs, the step that keeps the path to the left: an
+            // extra character, then the diagonal, then a missed one (the
+            // listing's tie rule, at the top of this file).
+            Cost best = extra;
+            Step step = Step::Extra;
+            if (diagonal < best) {
+                best = diagonal;
+                step = Step::Diagonal;
+            }
             if (missed < best) {
                 best = missed;
                 step = Step::Missed;
-            }
-            if (extra < best) {
-                best = extra;
-                step = Step::Extra;
             }
             v[k] = best;
             if (Trace) traceRow[k] = step;
@@ -142,8 +151,11 @@ using Word = std::uint64_t;
 // true distance.
 class BandColumns {
 public:
-    BandColumns(const unsigned char* pattern, Index rows, Band band)
-        : rows_(rows),
+    /// With `freeStart`, the row above the test costs nothing in any
+    /// column: an alignment may begin anywhere in the copy.
+    BandColumns(const unsigned char* pattern, Index rows, Band band, bool freeStart = false)
+        : freeStart_(freeStart),
+          rows_(rows),
           words_((rows + 63) / 64),
           band_(band),
           matches_(at(SentAlphabetSize * words_), 0),
@@ -163,9 +175,95 @@ public:
         moveTop(first);
         enterBlocks(last);
         const Word* equal = equalOf(character);
-        Word plusIn = 1;  // the row above the band grows by one a column
+        Word plusIn = topGrowth(first);
         Word minusIn = 0;
         for (Index b = first; b <= last; ++b) step(equal[b], plus_[at(b)], minus_[at(b)], plusIn, minusIn);
+    }
+
+    // Moves on to `column` as advance() does, and keeps the distance to the
+    // test's last row, which bottomOf() then gives, while the band holds it.
+    void advanceScoring(Index column, unsigned char character) {
+        const Index first = firstBlockOf(column);
+        const Index last = lastBlockOf(column);
+        moveTop(first);
+        const bool entered = last > last_;
+        enterBlocks(last);
+        const Word* equal = equalOf(character);
+        Word plusIn = topGrowth(first);
+        Word minusIn = 0;
+        const Index bottomBlock = words_ - 1;
+        const Index through = std::min(last, bottomBlock - 1);
+        for (Index b = first; b <= through; ++b) step(equal[b], plus_[at(b)], minus_[at(b)], plusIn, minusIn);
+        if (last < bottomBlock) return;
+        Word horizontalPlus = 0;
+        Word horizontalMinus = 0;
+        stepTelling(equal[bottomBlock], plus_[at(bottomBlock)], minus_[at(bottomBlock)], plusIn, minusIn,
+                    horizontalPlus, horizontalMinus);
+        if (entered || !bottomKnown_) {
+            bottom_ = bottomScore();
+            bottomKnown_ = true;
+            return;
+        }
+        const int bit = static_cast<int>((rows_ - 1) % 64);
+        bottom_ += static_cast<Index>((horizontalPlus >> bit) & 1) - static_cast<Index>((horizontalMinus >> bit) & 1);
+    }
+
+    /// The distance to the last row in the column advanceScoring() last
+    /// moved to; -1 while the band does not reach that row.
+    Index bottomOf() const { return bottomKnown_ ? bottom_ : -1; }
+
+    // advanceScoring() of `column` and the next, the two columns going down
+    // the blocks together as in advanceTwo(); `first` and `second` are left
+    // holding their distances to the last row (-1 while the band does not
+    // reach it).
+    void advanceTwoScoring(Index column, unsigned char character, unsigned char next, Index& first,
+                           Index& second) {
+        const Index bottomBlock = words_ - 1;
+        const Index firstA = firstBlockOf(column);
+        const Index lastA = lastBlockOf(column);
+        const Index firstB = firstBlockOf(column + 1);
+        const Index lastB = lastBlockOf(column + 1);
+        // Where the band first reaches the last row, or is too narrow for
+        // two columns to overlap, one column at a time.
+        if (!bottomKnown_ || lastA < bottomBlock || firstB >= lastA) {
+            advanceScoring(column, character);
+            first = bottomOf();
+            advanceScoring(column + 1, next);
+            second = bottomOf();
+            return;
+        }
+        moveTop(firstA);
+        const Word* equalA = equalOf(character);
+        const Word* equalB = equalOf(next);
+        Word* plus = plus_.data();
+        Word* minus = minus_.data();
+        Word plusA = topGrowth(firstA);
+        Word minusA = 0;
+        Word plusB = topGrowth(firstB);
+        Word minusB = 0;
+        Word horizontalPlusA = 0;
+        Word horizontalMinusA = 0;
+        Word horizontalPlusB = 0;
+        Word horizontalMinusB = 0;
+        Index b = firstA;
+        for (; b <= firstB; ++b) step(equalA[b], plus[b], minus[b], plusA, minusA);
+        for (; b < lastA; ++b) {
+            step(equalA[b], plus[b], minus[b], plusA, minusA);
+            step(equalB[b - 1], plus[b - 1], minus[b - 1], plusB, minusB);
+        }
+        // Both columns' last blocks are the bottom one (lastA == lastB).
+        if (b == lastA) {
+            stepTelling(equalA[b], plus[b], minus[b], plusA, minusA, horizontalPlusA, horizontalMinusA);
+            if (b > firstB) step(equalB[b - 1], plus[b - 1], minus[b - 1], plusB, minusB);
+        }
+        stepTelling(equalB[lastB], plus[lastB], minus[lastB], plusB, minusB, horizontalPlusB,
+                    horizontalMinusB);
+        moveTop(firstB);
+        const int bit = static_cast<int>((rows_ - 1) % 64);
+        bottom_ += static_cast<Index>((horizontalPlusA >> bit) & 1) - static_cast<Index>((horizontalMinusA >> bit) & 1);
+        first = bottom_;
+        bottom_ += static_cast<Index>((horizontalPlusB >> bit) & 1) - static_cast<Index>((horizontalMinusB >> bit) & 1);
+        second = bottom_;
     }
 
     // Moves on by two columns, `column` and the next, whose copy characters
@@ -189,9 +287,9 @@ public:
         const Word* equalB = equalOf(next);
         Word* plus = plus_.data();
         Word* minus = minus_.data();
-        Word plusA = 1;
+        Word plusA = topGrowth(firstA);
         Word minusA = 0;
-        Word plusB = 1;
+        Word plusB = topGrowth(firstB);
         Word minusB = 0;
         Index b = firstA;
         for (; b <= firstB; ++b) step(equalA[b], plus[b], minus[b], plusA, minusA);
@@ -239,9 +337,13 @@ private:
     // the first, in the column before; then that row grows by one.
     void moveTop(Index first) {
         for (Index b = first_; b < first; ++b) above_ += differenceOf(b);
-        ++above_;
+        above_ += static_cast<Index>(topGrowth(first));
         first_ = first;
     }
+
+    // How much the row above block `first` grows a column: by one (an extra
+    // character), but for the row above the test when the start is free.
+    Word topGrowth(Index first) const { return freeStart_ && first == 0 ? 0 : 1; }
 
     // Brings the blocks down to `last` into the band, each row one more than
     // the row above it.
@@ -272,6 +374,25 @@ private:
         minusIn = horizontalMinus >> 63;
     }
 
+    // step(), also giving the horizontal differences of every row of the
+    // block (before the shift), for the distance to the test's last row.
+    static void stepTelling(Word equal, Word& plus, Word& minus, Word& plusIn, Word& minusIn,
+                            Word& horizontalPlus, Word& horizontalMinus) {
+        const Word pv = plus;
+        const Word mv = minus;
+        const Word eq = equal | minusIn;
+        const Word xv = equal | mv;
+        const Word xh = (((eq & pv) + pv) ^ pv) | eq;
+        horizontalPlus = mv | ~(xh | pv);
+        horizontalMinus = pv & xh;
+        const Word ph = horizontalPlus << 1 | plusIn;
+        const Word mh = horizontalMinus << 1 | minusIn;
+        plus = mh | ~(xv | ph);
+        minus = ph & xv;
+        plusIn = horizontalPlus >> 63;
+        minusIn = horizontalMinus >> 63;
+    }
+
     // How much the distance grows down block b, to the test's last row.
     Index differenceOf(Index b) const {
         const Word mask = b == words_ - 1 ? lastMask_ : ~Word{0};
@@ -284,6 +405,7 @@ private:
         return count;
     }
 
+    bool freeStart_;
     Index rows_;
     Index words_;
     Band band_;
@@ -294,6 +416,8 @@ private:
     Index first_ = 0;
     Index last_ = -1;
     Index above_ = 0;   // the distance at the row above the first block
+    Index bottom_ = 0;  // the distance to the last row, once known
+    bool bottomKnown_ = false;
 };
 
 // The distances of the band's rows in a few columns, kept as BandColumns
@@ -373,6 +497,10 @@ public:
         solve(0, rows_, 0, cols_, leastCostBound());
         return std::move(steps_);
     }
+
+    /// A bound on the least cost of the whole test against the whole copy,
+    /// which also bounds the least cost of the test against any part.
+    Index bound() const { return leastCostBound(); }
 
 private:
     static const unsigned char* bytesOf(std::string_view text) {
@@ -616,29 +744,111 @@ std::vector<Edit> nameSteps(const std::vector<Step>& steps, std::string_view tes
 
 std::vector<Edit> alignCopy(std::string_view test, std::string_view copy,
                             const AlignmentLimits& limits, AlignmentProgress* progress) {
-    // A character that opens (or ends) both texts is copied by some preferred
-    // alignment: moving it onto its twin trades a wrong character or a
-    // missed and an extra one for none, or a run of missed or extra
-    // characters for one as long.
-    std::size_t head = 0;
-    while (head < test.size() && head < copy.size() && test[head] == copy[head]) ++head;
-    std::size_t tail = 0;
-    while (tail < test.size() - head && tail < copy.size() - head &&
-           test[test.size() - 1 - tail] == copy[copy.size() - 1 - tail])
-        ++tail;
-    const std::string_view testMiddle = test.substr(head, test.size() - head - tail);
-    const std::string_view copyMiddle = copy.substr(head, copy.size() - head - tail);
-
-    std::vector<Step> steps(head, Step::Diagonal);
-    if (testMiddle.empty() || copyMiddle.empty()) {
-        steps.insert(steps.end(), testMiddle.size(), Step::Missed);
-        steps.insert(steps.end(), copyMiddle.size(), Step::Extra);
-    } else {
-        const std::vector<Step> middle = Aligner(testMiddle, copyMiddle, limits, progress).align();
-        steps.insert(steps.end(), middle.begin(), middle.end());
+    // No common head or tail is taken off first: matching a head would put a
+    // missed character after its twins, a tail an extra one before them,
+    // against the tie rule.
+    if (test.empty() || copy.empty()) {
+        std::vector<Step> steps(test.size(), Step::Missed);
+        steps.insert(steps.end(), copy.size(), Step::Extra);
+        return nameSteps(steps, test, copy);
     }
-    steps.insert(steps.end(), tail, Step::Diagonal);
-    return nameSteps(steps, test, copy);
+    return nameSteps(Aligner(test, copy, limits, progress).align(), test, copy);
+}
+
+namespace {
+
+const unsigned char* bytesOf(std::string_view text) {
+    return reinterpret_cast<const unsigned char*>(text.data());
+}
+
+// The least distance of the test to any part of the copy that ends at a
+// column, and the last column where a part ends at that distance.
+struct BestEnd {
+    Index distance;
+    Index column;
+};
+
+// Searches the copy with the start free, in the band of diagonals `slack`
+// each side of those from the copy's first column to its last. A part that
+// misses M test characters keeps to diagonals -M to cols - rows + M, so the
+// band holds every part with at most `slack` missed characters.
+BestEnd lastBestEnd(std::string_view test, std::string_view copy, Index slack) {
+    const auto rows = static_cast<Index>(test.size());
+    const auto cols = static_cast<Index>(copy.size());
+    BandColumns columns(bytesOf(test), rows, Band{-slack, cols - rows + slack}, true);
+    BestEnd best{rows, 0};  // the empty part before the copy: every character missed
+    const unsigned char* text = bytesOf(copy);
+    auto see = [&best](Index distance, Index c) {
+        if (distance >= 0 && distance <= best.distance) best = {distance, c};
+    };
+    Index c = 1;
+    for (Index first = -1, second = -1; c + 1 <= cols; c += 2) {
+        columns.advanceTwoScoring(c, text[c - 1], text[c], first, second);
+        see(first, c);
+        see(second, c + 1);
+    }
+    if (c <= cols) {
+        columns.advanceScoring(c, text[c - 1]);
+        see(columns.bottomOf(), c);
+    }
+    return best;
+}
+
+// The first column of the copy where a part ending at `end` starts at
+// `distance`, the least: the test and the copy's head are searched backwards
+// from `end`, in the band of the parts with at most `distance` indels.
+Index firstBestStart(std::string_view test, std::string_view copy, Index end, Index distance) {
+    const auto rows = static_cast<Index>(test.size());
+    if (distance == 0) return end - rows;
+    const std::string reversedTest(test.rbegin(), test.rend());
+    const std::string reversedHead(copy.rend() - end, copy.rend());
+    BandColumns columns(bytesOf(reversedTest), rows, Band{-distance, distance});
+    Index longest = 0;  // the empty part: only when every character is missed
+    const Index last = std::min(end, rows + distance);
+    const unsigned char* text = bytesOf(reversedHead);
+    Index c = 1;
+    for (Index first = -1, second = -1; c + 1 <= last; c += 2) {
+        columns.advanceTwoScoring(c, text[c - 1], text[c], first, second);
+        if (first == distance) longest = c;
+        if (second == distance) longest = c + 1;
+    }
+    if (c <= last) {
+        columns.advanceScoring(c, text[c - 1]);
+        if (columns.bottomOf() == distance) longest = c;
+    }
+    return end - longest;
+}
+
+}  // namespace
+
+FreeEndsAlignment alignCopyFreeEnds(std::string_view test, std::string_view copy,
+                                    const AlignmentLimits& limits, AlignmentProgress* progress) {
+    FreeEndsAlignment aligned;
+    if (!test.empty() && !copy.empty()) {
+        const auto rows = static_cast<Index>(test.size());
+        const auto cols = static_cast<Index>(copy.size());
+        // A band as wide as a bound on the least distance holds every part
+        // of that distance, so the search in it is exact. The whole copy is
+        // one of the parts, so a bound on its cost (found in narrow bands)
+        // is one.
+        const Index whole = Aligner(test, copy, limits, nullptr).bound();
+        const Index slack = std::max<Index>({whole, rows - cols, 1});
+        BestEnd end = lastBestEnd(test, copy, slack);
+        aligned.end = static_cast<std::size_t>(end.column);
+        // A copy with nothing before it starts at its first character: when
+        // the part from there costs no more than the least distance (which
+        // a bound from narrow bands shows), no part can start earlier, and
+        // the search backwards is not needed.
+        const std::string_view head = copy.substr(0, aligned.end);
+        const bool fromTheStart =
+            !head.empty() && Aligner(test, head, limits, nullptr).bound() == end.distance;
+        aligned.first = fromTheStart ? 0
+                                     : static_cast<std::size_t>(
+                                           firstBestStart(test, copy, end.column, end.distance));
+    }
+    aligned.edits = alignCopy(test, copy.substr(aligned.first, aligned.end - aligned.first), limits,
+                              progress);
+    return aligned;
 }
 
 ErrorCounts countErrors(const std::vector<Edit>& edits) {

@@ -8,8 +8,15 @@
 // copy BA is two wrong). Extra characters are placed after any wrong ones
 // next to them, so that they always stand before a character copied right
 // or at the end of the test.
+//
+// Of alignments with the same wrong, missed and extra characters, the one
+// shown takes each test character against the earliest copy character it
+// can: missed characters stand as early as they can, extra ones as late
+// (test AA against copy A misses the first A; test AB against AAB copies the
+// first A and takes the second as extra).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -62,6 +69,24 @@ public:
 [[nodiscard]] std::vector<Edit> alignCopy(std::string_view test, std::string_view copy,
                                           const AlignmentLimits& limits = {},
                                           AlignmentProgress* progress = nullptr);
+
+/// An alignment whose ends are free in the copy: what a candidate writes
+/// before the first character of the test and after the last (a name, a
+/// date, a sign-off) is left out, never in the test, whose every character
+/// is copied, wrong or missed.
+struct FreeEndsAlignment {
+    std::vector<Edit> edits;  // of the test against copy[first, end)
+    std::size_t first = 0;    // the copy characters left out before the part
+    std::size_t end = 0;      // the part's end; from here on, left out
+};
+
+/// The part of `copy` at the least edit distance from `test` and its
+/// alignment. Of parts at the least distance, the one that ends last, and of
+/// those, the one that starts first, so that a character at either end
+/// copied as another counts as wrong, not as missed and left out.
+[[nodiscard]] FreeEndsAlignment alignCopyFreeEnds(std::string_view test, std::string_view copy,
+                                                  const AlignmentLimits& limits = {},
+                                                  AlignmentProgress* progress = nullptr);
 
 [[nodiscard]] ErrorCounts countErrors(const std::vector<Edit>& edits);
 

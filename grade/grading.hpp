@@ -1,14 +1,23 @@
 // The grading of a candidate's copy against the test: the solid copy, the
 // errors, and the alignment that places them, ready for the report.
+//
+// What is graded is the test after its warm-up against the part of the copy
+// that the candidate copied it in. The warm-up is the test's leading words
+// made of V alone (`VVV VVV VVV`), which no exam grades: a copy may hold
+// them or not. What the candidate writes before and after the copy (a name
+// line, a date, `73 de Alice`) is left out, as the alignment's ends are free
+// in the copy, never in the test.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "grade/alignment.hpp"
+#include "grade/answers.hpp"
 #include "grade/solid_copy.hpp"
 #include "text/alphabet.hpp"
 #include "text/decimal.hpp"
@@ -19,25 +28,39 @@ namespace plor {
 /// The most sent characters a test or a copy may have and still be graded.
 inline constexpr std::size_t MaxGradedCharacters = std::size_t{1} << 20;
 
-/// The speeds a copy is judged at when the exam's own is not given: the
-/// report's. A minute of solid copy at W wpm is the slots sent in a minute.
-inline constexpr const std::array<int, 3>& GradedSpeeds = ReportedSpeeds;
-
 constexpr SlotCount slotsNeededAt(int wpm) { return slotsPerMinute(wpm); }
 
 struct Grading {
+    /// In the test's slots and characters, the warm-up counted, as the
+    /// listing numbers them.
     SolidCopy solidCopy;
     ErrorCounts errors;
-    std::vector<Edit> edits;  // the alignment, as alignCopy gives it
+    /// The alignment of the graded test against the graded part of the copy.
+    std::vector<Edit> edits;
+    /// The graded test: its slots and characters, the warm-up left out.
     SlotCount testSlots = 0;
     std::int64_t testCharacters = 0;
+    /// The test's warm-up, in characters and slots; and the copy's own.
+    std::size_t warmUp = 0;
+    SlotCount warmUpSlots = 0;
+    std::size_t copyWarmUp = 0;
+    /// The copy's characters (its warm-up counted) left out before and
+    /// after the part that is graded: copy[copyWarmUp + leftBefore, copyEnd).
+    std::size_t leftBefore = 0;
+    std::size_t copyEnd = 0;
+    /// The quiz, when there is a key and the copy has answers.
+    std::optional<QuizResult> quiz;
 
     bool passedAt(int wpm) const { return solidCopy.slots >= slotsNeededAt(wpm); }
+    std::size_t copyFirst() const { return copyWarmUp + leftBefore; }
 };
 
+/// The characters of the warm-up that opens `text`: its leading words of V
+/// alone, when other words follow them.
+[[nodiscard]] std::size_t warmUpOf(const SentText& text);
+
 /// Grades `copy` against `test`, telling `progress` (when there is one) how
-/// far the alignment has come. The test's length in slots is the sent
-/// text's own.
+/// far the alignment has come. The quiz is graded apart (gradeAnswers).
 [[nodiscard]] Grading gradeCopy(const SentText& test, const SentText& copy,
                                 AlignmentProgress* progress = nullptr);
 

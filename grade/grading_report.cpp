@@ -15,9 +15,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "text/report_head.hpp"
+#include "text/shown_text.hpp"
 
 namespace plor {
 namespace {
@@ -91,6 +93,38 @@ void writeRow(const Row& row, std::size_t testSlots, OutputStream& report) {
     report.put('\n');
 }
 
+void writeNumberTo(OutputStream& report, std::int64_t value, int width) {
+    report.writeNumber(static_cast<std::uint64_t>(value), width);
+}
+
+// The most characters of a left-out end the report shows; the rest is
+// counted.
+constexpr std::size_t MostShownLeftOut = 50;
+
+void writeLeftOut(std::string_view where, std::string_view characters, OutputStream& report) {
+    if (characters.empty()) return;
+    report.write("Left out ");
+    report.write(where);
+    report.write(" the copy: ");
+    writeNumberTo(report, static_cast<std::int64_t>(characters.size()), 5);
+    report.write(characters.size() == 1 ? " character, " : " characters, ");
+    report.write(characters.substr(0, MostShownLeftOut));
+    if (characters.size() > MostShownLeftOut) report.write("...");
+    report.put('\n');
+}
+
+void writeNotGradedParts(std::string_view copy, const Grading& grading, OutputStream& report) {
+    if (grading.warmUp == 0 && grading.leftBefore == 0 && grading.copyEnd == copy.size()) return;
+    report.put('\n');
+    if (grading.warmUp > 0) {
+        report.write("The warm-up (~) does not count: ");
+        writeNumberTo(report, static_cast<std::int64_t>(grading.warmUp), 5);
+        report.write(" characters of the test.\n");
+    }
+    writeLeftOut("before", copy.substr(grading.copyWarmUp, grading.leftBefore), report);
+    writeLeftOut("after", copy.substr(grading.copyEnd), report);
+}
+
 void writeSolidCopyVerdict(const Grading& grading, int wpm, OutputStream& report) {
     report.write("Solid copy at ");
     report.writeNumber(static_cast<std::uint64_t>(wpm), 2);
@@ -99,10 +133,53 @@ void writeSolidCopyVerdict(const Grading& grading, int wpm, OutputStream& report
     report.write(grading.passedAt(wpm) ? " slots: passed.\n" : " slots: not passed.\n");
 }
 
-void writeGradingSummary(const Grading& grading, const GradingRules& rules, OutputStream& report) {
-    auto number = [&report](std::int64_t value, int width) {
-        report.writeNumber(static_cast<std::uint64_t>(value), width);
-    };
+void writeQuiz(const QuizResult& quiz, OutputStream& report) {
+    report.write("\nAnswers:\n");
+    for (const AnswerMark& mark : quiz.marks) {
+        writeNumberTo(report, static_cast<std::int64_t>(mark.number), 5);
+        report.write(mark.right ? ". right  " : ". wrong  ");
+        if (mark.given) report.write(showName(mark.given->c_str()));
+        else report.write("(none)");
+        if (!mark.right) {
+            report.write("  [");
+            report.write(showName(mark.key.c_str()));
+            report.put(']');
+        }
+        report.put('\n');
+    }
+    writeNumberTo(report, static_cast<std::int64_t>(quiz.right), 5);
+    report.write(" of ");
+    writeNumberTo(report, static_cast<std::int64_t>(quiz.questions()), 0);
+    report.write(quiz.questions() == 1 ? " answer right.\n" : " answers right.\n");
+}
+
+void writeRuleVerdict(const PassRule& rule, const Grading& grading, const GradingRules& rules,
+                      OutputStream& report) {
+    const std::optional<bool> held = holds(rule, grading, rules.speed);
+    const char* outcome = held && *held ? ": passed.\n" : ": not passed.\n";
+    switch (rule.kind) {
+    case PassRule::Kind::SolidCopy:
+        if (rules.speed != 0) return writeSolidCopyVerdict(grading, rules.speed, report);
+        report.write("The verdict by solid copy needs the exam's speed (--speed=S).\n");
+        return;
+    case PassRule::Kind::MostErrors:
+        report.write("At most ");
+        writeNumberTo(report, rule.least, 0);
+        report.write(rule.least == 1 ? " error" : " errors");
+        report.write(outcome);
+        return;
+    case PassRule::Kind::LeastAnswers:
+        report.write("At least ");
+        writeNumberTo(report, rule.least, 0);
+        report.write(rule.least == 1 ? " answer right" : " answers right");
+        report.write(outcome);
+        return;
+    }
+}
+
+void writeGradingSummary(const Grading& grading, const GradingRules& rules, bool keyed,
+                         OutputStream& report) {
+    auto number = [&report](std::int64_t value, int width) { writeNumberTo(report, value, width); };
     report.write("\nLongest solid copy: ");
     number(grading.solidCopy.slots, 5);
     report.write(" slots, from slot ");
@@ -119,30 +196,42 @@ void writeGradingSummary(const Grading& grading, const GradingRules& rules, Outp
     number(grading.testCharacters, 5);
     report.write(" characters (");
     number(grading.testSlots, 5);
-    report.write(" slots) of the test.\n\n");
-    if (rules.pass.kind == PassRule::Kind::MostErrors) {
-        report.write("At most ");
-        number(rules.pass.mostErrors, 0);
-        report.write(passes(grading, rules) ? " errors: passed.\n" : " errors: not passed.\n");
-    } else if (rules.speed != 0) {
-        writeSolidCopyVerdict(grading, rules.speed, report);
-    } else {
-        for (int wpm : GradedSpeeds) writeSolidCopyVerdict(grading, wpm, report);
-    }
+    report.write(" slots) of the test.\n");
+    if (grading.quiz) writeQuiz(*grading.quiz, report);
+    else if (keyed) report.write("\nThis copy has no Answers block: its quiz has no result.\n");
+    report.put('\n');
+    for (const PassRule& rule : rules.pass) writeRuleVerdict(rule, grading, rules, report);
+    if (rules.pass.size() < 2) return;
+    const Verdict verdict = verdictOf(grading, rules);
+    if (verdict == Verdict::Passed) report.write("A rule holds: passed.\n");
+    if (verdict == Verdict::NotPassed) report.write("No rule holds: not passed.\n");
 }
 
 }  // namespace
 
 void writeGradingReport(std::string_view test, std::string_view copy, const Grading& grading,
-                        const GradingRules& rules, OutputStream& report) {
+                        const GradingRules& rules, bool keyed, OutputStream& report) {
     writeReportHead(report);
     Row row;
     SlotCount slot = 0;  // the first slot of the next test character
     std::size_t nextTest = 0;
-    std::size_t nextCopy = 0;
+    std::size_t nextCopy = grading.copyFirst();
     auto writeRowsBefore = [&](SlotCount end) {
         for (; end >= row.start + RowLength; row.next()) writeRow(row, RowLength, report);
     };
+    // The warm-up stands in the test's rows, marked, with nothing under it.
+    for (; nextTest < grading.warmUp; ++nextTest) {
+        writeRowsBefore(slot);
+        const auto column = static_cast<std::size_t>(slot - row.start);
+        const auto testCharacter = static_cast<unsigned char>(test[nextTest]);
+        row.test[column] = static_cast<char>(testCharacter);
+        row.marks[column] = '~';
+        if (sentWidth(testCharacter) == 2) {
+            row.test[column + 1] = Filler;
+            row.marks[column + 1] = '~';
+        }
+        slot += sentWidth(testCharacter);
+    }
 
     for (Edit edit : grading.edits) {
         writeRowsBefore(slot);
@@ -168,7 +257,8 @@ void writeGradingReport(std::string_view test, std::string_view copy, const Grad
     }
     writeRowsBefore(slot);
     writeRow(row, static_cast<std::size_t>(slot - row.start), report);
-    writeGradingSummary(grading, rules, report);
+    writeNotGradedParts(copy, grading, report);
+    writeGradingSummary(grading, rules, keyed, report);
 }
 
 }  // namespace plor

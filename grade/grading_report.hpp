@@ -13,14 +13,16 @@
 namespace plor {
 
 /// Writes the whole grading report of `grading`, made of `test` and `copy`
-/// (sent characters), from the head to the last line with its line end, its
-/// verdict by `rules`. A failed write shows in report.failed().
+/// (sent characters, whole), from the head to the last line with its line
+/// end, its verdict by `rules`. `keyed` says that the quiz had a key, so
+/// that a copy without answers is told so. A failed write shows in
+/// report.failed().
 void writeGradingReport(std::string_view test, std::string_view copy, const Grading& grading,
-                        const GradingRules& rules, OutputStream& report);
+                        const GradingRules& rules, bool keyed, OutputStream& report);
 
 inline void writeGradingReport(const SentText& test, const SentText& copy, const Grading& grading,
-                               const GradingRules& rules, OutputStream& report) {
-    writeGradingReport(test.characters(), copy.characters(), grading, rules, report);
+                               const GradingRules& rules, OutputStream& report, bool keyed = false) {
+    writeGradingReport(test.characters(), copy.characters(), grading, rules, keyed, report);
 }
 
 }  // namespace plor

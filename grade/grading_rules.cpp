@@ -16,6 +16,24 @@ std::optional<std::int64_t> parseWhole(std::string_view text, std::int64_t most)
     return value;
 }
 
+std::optional<PassRule> parsePassRule(std::string_view text) {
+    if (text == "solid") return PassRule{};
+    struct Numbered {
+        std::string_view prefix;
+        PassRule::Kind kind;
+        std::int64_t most;
+    };
+    for (const Numbered& rule : {Numbered{"errors:", PassRule::Kind::MostErrors, MaxAllowedErrors},
+                                 Numbered{"quiz:", PassRule::Kind::LeastAnswers,
+                                          static_cast<std::int64_t>(MaxAnswers)}}) {
+        if (text.substr(0, rule.prefix.size()) != rule.prefix) continue;
+        const auto number = parseWhole(text.substr(rule.prefix.size()), rule.most);
+        if (!number) return std::nullopt;
+        return PassRule{rule.kind, *number};
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<int> parseExamSpeed(std::string_view text) {
@@ -24,31 +42,68 @@ std::optional<int> parseExamSpeed(std::string_view text) {
     return static_cast<int>(*speed);
 }
 
-std::optional<PassRule> parsePassRule(std::string_view text) {
-    if (text == "solid") return PassRule{};
-    constexpr std::string_view Errors = "errors:";
-    if (text.substr(0, Errors.size()) != Errors) return std::nullopt;
-    const auto most = parseWhole(text.substr(Errors.size()), MaxAllowedErrors);
-    if (!most) return std::nullopt;
-    return PassRule{PassRule::Kind::MostErrors, *most};
+std::optional<std::vector<PassRule>> parsePassRules(std::string_view text) {
+    std::vector<PassRule> rules;
+    for (;;) {
+        const std::size_t comma = text.find(',');
+        const auto rule = parsePassRule(text.substr(0, comma));
+        if (!rule) return std::nullopt;
+        rules.push_back(*rule);
+        if (comma == std::string_view::npos) return rules;
+        text.remove_prefix(comma + 1);
+    }
 }
 
-bool passes(const Grading& grading, const GradingRules& rules) {
-    if (rules.pass.kind == PassRule::Kind::MostErrors)
-        return grading.errors.total() <= rules.pass.mostErrors;
-    return grading.passedAt(rules.speed != 0 ? rules.speed : GradedSpeeds.front());
+std::string rulesText(const std::vector<PassRule>& rules) {
+    std::string text;
+    for (const PassRule& rule : rules) {
+        if (!text.empty()) text += ',';
+        if (rule.kind == PassRule::Kind::SolidCopy) text += "solid";
+        if (rule.kind == PassRule::Kind::MostErrors) text += "errors:" + std::to_string(rule.least);
+        if (rule.kind == PassRule::Kind::LeastAnswers) text += "quiz:" + std::to_string(rule.least);
+    }
+    return text;
 }
 
-std::string_view verdictOf(const Grading& grading, const GradingRules& rules) {
-    if (rules.pass.kind == PassRule::Kind::MostErrors || rules.speed != 0)
-        return passes(grading, rules) ? "passed" : "not passed";
-    // The fastest of the speeds passed at, as the report's lines show them.
-    static_assert(GradedSpeeds.size() == 3 && GradedSpeeds[0] == 5 && GradedSpeeds[1] == 13 &&
-                  GradedSpeeds[2] == 20);
-    if (grading.passedAt(20)) return "passed at 20 wpm";
-    if (grading.passedAt(13)) return "passed at 13 wpm";
-    if (grading.passedAt(5)) return "passed at  5 wpm";
-    return "not passed";
+bool needsQuiz(const std::vector<PassRule>& rules) {
+    for (const PassRule& rule : rules)
+        if (rule.kind == PassRule::Kind::LeastAnswers) return true;
+    return false;
+}
+
+std::optional<bool> holds(const PassRule& rule, const Grading& grading, int speed) {
+    switch (rule.kind) {
+    case PassRule::Kind::SolidCopy:
+        if (speed == 0) return std::nullopt;
+        return grading.passedAt(speed);
+    case PassRule::Kind::MostErrors:
+        return grading.errors.total() <= rule.least;
+    case PassRule::Kind::LeastAnswers:
+        return grading.quiz && static_cast<std::int64_t>(grading.quiz->right) >= rule.least;
+    }
+    return false;
+}
+
+Verdict verdictOf(const Grading& grading, const GradingRules& rules) {
+    bool unknown = false;
+    for (const PassRule& rule : rules.pass) {
+        const std::optional<bool> held = holds(rule, grading, rules.speed);
+        if (held && *held) return Verdict::Passed;
+        if (!held) unknown = true;
+    }
+    return unknown ? Verdict::NeedsSpeed : Verdict::NotPassed;
+}
+
+std::string_view verdictText(Verdict verdict) {
+    switch (verdict) {
+    case Verdict::Passed:
+        return "passed";
+    case Verdict::NotPassed:
+        return "not passed";
+    case Verdict::NeedsSpeed:
+        break;
+    }
+    return "";
 }
 
 }  // namespace plor

@@ -15,7 +15,7 @@ namespace {
 // The width of each numeric column: room for the most errors a grading can
 // have, 2^21, with a space before it.
 constexpr int NumberWidth = 8;
-constexpr std::size_t VerdictWidth = 16;  // "passed at 20 wpm"
+constexpr std::size_t VerdictWidth = 16;
 constexpr std::string_view NotGraded = "not graded";
 
 void writeNumber(OutputStream& out, std::int64_t value, int width) {
@@ -50,7 +50,10 @@ void writeQuoted(OutputStream& out, std::string_view name) {
 }  // namespace
 
 SessionCopy::Figures figuresOf(const Grading& grading, const GradingRules& rules) {
-    return {grading.solidCopy, grading.errors, std::string(verdictOf(grading, rules))};
+    std::optional<std::size_t> answers;
+    if (grading.quiz) answers = grading.quiz->right;
+    return {grading.solidCopy, grading.errors, answers,
+            std::string(verdictText(verdictOf(grading, rules)))};
 }
 
 void writeCopyHeading(const std::string& name, std::size_t number, std::size_t count,
@@ -67,11 +70,14 @@ void writeCopyHeading(const std::string& name, std::size_t number, std::size_t c
 void writeNotGraded(OutputStream& report) { report.write("This copy was not graded.\n"); }
 
 void writeSessionSummary(const std::vector<SessionCopy>& copies, OutputStream& report) {
+    bool quizzed = false;
+    for (const SessionCopy& copy : copies) quizzed = quizzed || (copy.figures && copy.figures->answersRight);
     report.write("\nSummary of ");
     report.writeNumber(copies.size(), 5);
     report.write(copies.size() == 1 ? " copy:\n\n" : " copies:\n\n");
     for (std::string_view head : {"solid", "from", "errors", "wrong", "missed", "extra"})
         writeRightAligned(report, head, NumberWidth);
+    if (quizzed) writeRightAligned(report, "answers", NumberWidth);
     report.write("  ");
     writePadded(report, "verdict", VerdictWidth);
     report.write("  copy\n");
@@ -84,10 +90,14 @@ void writeSessionSummary(const std::vector<SessionCopy>& copies, OutputStream& r
             writeNumber(report, f.errors.wrong, NumberWidth);
             writeNumber(report, f.errors.missed, NumberWidth);
             writeNumber(report, f.errors.extra, NumberWidth);
+            if (quizzed && f.answersRight)
+                writeNumber(report, static_cast<std::int64_t>(*f.answersRight), NumberWidth);
+            else if (quizzed)
+                writePadded(report, "", NumberWidth);
             report.write("  ");
             writePadded(report, f.verdict, VerdictWidth);
         } else {
-            writePadded(report, "", 6 * NumberWidth + 2);
+            writePadded(report, "", (quizzed ? 7 : 6) * NumberWidth + 2);
             writePadded(report, NotGraded, VerdictWidth);
         }
         report.write("  ");
@@ -96,9 +106,21 @@ void writeSessionSummary(const std::vector<SessionCopy>& copies, OutputStream& r
     }
 }
 
-void writeSummaryCsv(const std::vector<SessionCopy>& copies, OutputStream& csv) {
-    csv.write("copy,solid copy,from slot,errors,wrong,missed,extra,verdict\r\n");
+void writeSummaryCsv(const SessionTest& test, const std::vector<SessionCopy>& copies,
+                     OutputStream& csv) {
+    csv.write("test,speed,rule,test characters,test slots,copy,solid copy,from slot,errors,wrong,"
+              "missed,extra,answers right,verdict\r\n");
     for (const SessionCopy& copy : copies) {
+        writeQuoted(csv, test.name);
+        csv.put(',');
+        if (test.rules.speed != 0) writeNumber(csv, test.rules.speed, 0);
+        csv.put(',');
+        writeQuoted(csv, rulesText(test.rules.pass));
+        csv.put(',');
+        writeNumber(csv, test.characters, 0);
+        csv.put(',');
+        writeNumber(csv, test.slots, 0);
+        csv.put(',');
         writeQuoted(csv, copy.name);
         if (copy.figures) {
             const SessionCopy::Figures& f = *copy.figures;
@@ -108,9 +130,11 @@ void writeSummaryCsv(const std::vector<SessionCopy>& copies, OutputStream& csv) 
                 writeNumber(csv, value, 0);
             }
             csv.put(',');
+            if (f.answersRight) writeNumber(csv, static_cast<std::int64_t>(*f.answersRight), 0);
+            csv.put(',');
             csv.write(f.verdict);
         } else {
-            csv.write(",,,,,,,");
+            csv.write(",,,,,,,,");
             csv.write(NotGraded);
         }
         csv.write("\r\n");

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "text/output_stream.hpp"
 #include "grade/grading.hpp"
 #include "grade/grading_rules.hpp"
+#include "text/alphabet.hpp"
 
 namespace plor {
 
@@ -20,10 +22,20 @@ struct SessionCopy {
     struct Figures {
         SolidCopy solidCopy;
         ErrorCounts errors;
-        std::string verdict;
+        std::optional<std::size_t> answersRight;  // with a quiz result
+        std::string verdict;                      // empty without the exam's speed
     };
     std::string name;
     std::optional<Figures> figures;
+};
+
+/// What the CSV says was applied: the test, the speed, the rules, and the
+/// graded test's length, the same for every copy of the session.
+struct SessionTest {
+    std::string name;  // as typed
+    GradingRules rules;
+    std::int64_t characters = 0;
+    SlotCount slots = 0;
 };
 
 /// The figures the summary keeps of `grading`.
@@ -42,16 +54,23 @@ void writeNotGraded(OutputStream& report);
 /// the column heads, and a line a copy in the order given:
 ///
 ///       solid    from  errors   wrong  missed   extra  verdict           copy
-///          55      13       3       1       1       1  passed at  5 wpm  copy.txt
+///          55      13       3       1       1       1  passed            copy.txt
 ///
 /// `solid` is the longest solid copy in slots and `from` the slot of the
-/// test it starts at; a copy not graded has only its verdict, "not graded".
+/// test it starts at; a column `answers` after `extra` when some copy's quiz
+/// was graded; the verdict is empty without the exam's speed; a copy not
+/// graded has only its verdict, "not graded".
 void writeSessionSummary(const std::vector<SessionCopy>& copies, OutputStream& report);
 
-/// The summary as CSV (RFC 4180: CR LF line ends, a header row, the name as
-/// typed and always quoted, with its quotes doubled). A name that a spreadsheet would
-/// take for a formula, beginning with = + - @ or a tab or carriage return,
-/// is written with a ' before it, as spreadsheets themselves mark text.
-void writeSummaryCsv(const std::vector<SessionCopy>& copies, OutputStream& csv);
+/// The summary as CSV (RFC 4180: CR LF line ends, a header row that names
+/// every column). Each row says what was applied, the test's name, the
+/// speed (empty when not given), the rules and the graded test's characters
+/// and slots, then the copy's name and figures. Names are as typed and
+/// always quoted, with their quotes doubled, and so are the rules; a name
+/// that a spreadsheet would take for a formula, beginning with = + - @ or a
+/// tab or carriage return, is written with a ' before it, as spreadsheets
+/// themselves mark text.
+void writeSummaryCsv(const SessionTest& test, const std::vector<SessionCopy>& copies,
+                     OutputStream& csv);
 
 }  // namespace plor

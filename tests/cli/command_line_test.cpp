@@ -69,7 +69,7 @@ OptionErrorCase badValue(const std::string& option, const std::string& value) {
         {"rise", "MS is a whole number with 0 <= MS <= 20"},
         {"grade", "COPY is the name of a file, or - for standard input"},
         {"speed", "S is a whole number with 1 <= S <= 60"},
-        {"pass", "RULE is solid, or errors:K with K a whole number, 0 <= K <= 2097152"},
+        {"pass", "RULE is solid, errors:K (0 <= K <= 2097152) or quiz:K (0 <= K <= 99), or several joined by commas"},
         {"summary", "CSV is the name of a file (not -)"},
     };
     return {{"--" + option + "=" + value, "now.txt", "out.wav"},

@@ -192,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "invalid value '61' for option '--minutes': " + MinutesRange},
         ComposeError{{"--speed=5", "now.txt"}, "'--speed' needs '--grade' or '--compose'"},
         ComposeError{{"--grade=now.txt", "--minutes=5", "now.txt"}, "'--minutes' needs '--compose'"},
-        ComposeError{{"now.txt", "--quiz=quiz.txt"}, "'--quiz' needs '--compose'"},
+        ComposeError{{"now.txt", "--quiz=quiz.txt"}, "'--quiz' needs '--grade' or '--compose'"},
         ComposeError{{"--compose=7", "-u", "exam.txt"}, "'--unsent' cannot go with '--compose'"},
         ComposeError{{"--compose=7", "--record=5", "exam.txt"},
                      "options '--compose' and '--record' cannot go together"},

@@ -44,7 +44,7 @@ TEST_F(CliGrade, AFailedCopyIsStillAGrading) {
     writeFile(at("blank.txt"), "");
     Outcome outcome = run({"--grade=blank.txt", "practice.txt", "grade.txt"});
     EXPECT_EQ(outcome.exitStatus, 0);
-    EXPECT_NE(readFile(at("grade.txt")).find("Solid copy at  5 wpm needs  25 slots: not passed.\n"),
+    EXPECT_NE(readFile(at("grade.txt")).find("Errors:   111 (    0 wrong,   111 missed,     0 extra)"),
               std::string::npos);
 }
 
@@ -108,9 +108,18 @@ TEST_F(CliGrade, VerdictByTheRules) {
         {{"--pass=errors:3"}, "At most 3 errors: passed.\n"},
         {{"--pass=errors:2", "--speed=5"}, "At most 2 errors: not passed.\n"},
         {{"--pass=solid", "--speed=11"}, "Solid copy at 11 wpm needs  55 slots: passed.\n"},
+        {{"--pass=errors:1"}, "At most 1 error: not passed.\n"},
+        // Without the exam's speed, no speed is credited.
+        {{"--pass=solid"}, "The verdict by solid copy needs the exam's speed (--speed=S).\n"},
+        {{"--pass=solid,errors:3", "--speed=12"},
+         "Solid copy at 12 wpm needs  60 slots: not passed.\nAt most 3 errors: passed.\n"
+         "A rule holds: passed.\n"},
+        {{"--pass=errors:2,solid", "--speed=12"},
+         "At most 2 errors: not passed.\nSolid copy at 12 wpm needs  60 slots: not passed.\n"
+         "No rule holds: not passed.\n"},
     };
-    const std::string errors = "Errors:     3 (    1 wrong,     1 missed,     1 extra) in   117 "
-                               "characters (  134 slots) of the test.\n\n";
+    const std::string errors = "Errors:     3 (    1 wrong,     1 missed,     1 extra) in   111 "
+                               "characters (  128 slots) of the test.\n\n";
     for (const auto& row : rows) {
         std::vector<std::string> arguments = {"--grade=copy.txt", "practice.txt", "grade.txt"};
         arguments.insert(arguments.begin() + 1, row.options.begin(), row.options.end());
@@ -133,7 +142,7 @@ protected:
     }
     // The grading of the practice copy as a session shows it, at 13 wpm.
     std::string practiceGrading() const {
-        std::string grading = golden.substr(0, golden.find("Solid copy at  5 wpm"));
+        std::string grading = golden.substr(0, golden.find("The verdict by solid copy"));
         return grading + "Solid copy at 13 wpm needs  65 slots: not passed.\n";
     }
     // The grading of the blank copy, as plor wrote it alone.
@@ -158,14 +167,15 @@ TEST_F(CliGradeSession, GradesEveryCopyThatCanBeReadThenSummarises) {
         "   solid    from  errors   wrong  missed   extra  verdict           copy\n"
         "      55      13       3       1       1       1  not passed        copy.txt\n"
         "                                                  not graded        absent.txt\n"
-        "       0       0     117       0     117       0  not passed        blank.txt\n";
+        "       0       0     111       0     111       0  not passed        blank.txt\n";
     const std::string report = readFile(at("grade.txt"));
     EXPECT_EQ(report, expected) << firstDifference(expected, report);
     EXPECT_EQ(readFile(at("session.csv")),
-              "copy,solid copy,from slot,errors,wrong,missed,extra,verdict\r\n"
-              "\"copy.txt\",55,13,3,1,1,1,not passed\r\n"
-              "\"absent.txt\",,,,,,,not graded\r\n"
-              "\"blank.txt\",0,0,117,0,117,0,not passed\r\n");
+              "test,speed,rule,test characters,test slots,copy,solid copy,from slot,errors,wrong,"
+              "missed,extra,answers right,verdict\r\n"
+              "\"practice.txt\",13,\"solid\",111,128,\"copy.txt\",55,13,3,1,1,1,,not passed\r\n"
+              "\"practice.txt\",13,\"solid\",111,128,\"absent.txt\",,,,,,,,not graded\r\n"
+              "\"practice.txt\",13,\"solid\",111,128,\"blank.txt\",0,0,111,0,111,0,,not passed\r\n");
 }
 
 TEST_F(CliGradeSession, AllCopiesGradedEndNormally) {
@@ -176,7 +186,8 @@ TEST_F(CliGradeSession, AllCopiesGradedEndNormally) {
     EXPECT_EQ(outcome.standardOutput, NormalEnd);
     EXPECT_EQ(outcome.exitStatus, 0);
     const std::string report = readFile(at("grade.txt"));
-    EXPECT_NE(report.find("      55      13       3       1       1       1  passed at  5 wpm  -\n"),
+    // Without the exam's speed the verdict is left empty.
+    EXPECT_NE(report.find("      55      13       3       1       1       1                    -\n"),
               std::string::npos)
         << report;
 }
@@ -192,7 +203,7 @@ TEST_F(CliGradeSession, CopiesThatCannotBeReadOrAreTooLongAreLeftOut) {
     const std::string report = readFile(at("grade.txt"));
     EXPECT_NE(report.find("  not graded        /proc/self/mem\n"), std::string::npos) << report;
     EXPECT_NE(report.find("  not graded        huge.txt\n"), std::string::npos) << report;
-    EXPECT_NE(report.find("  passed at  5 wpm  copy.txt\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("       1                    copy.txt\n"), std::string::npos) << report;
 }
 
 // A CSV that cannot be opened or written fails the run, and the gradings'
@@ -215,6 +226,118 @@ TEST_F(CliGradeSession, SummaryThatCannotBeWrittenIsAFailure) {
         EXPECT_EQ(readFile(at("grade.txt")), "earlier gradings\n") << row.summary;
     }
     EXPECT_EQ(readFile(at("copy.txt")), sourceFile("tests/data/practice-copy.txt"));
+}
+
+// Candidates' pages as they are handed in, against one test with a
+// warm-up and its quiz's key, under the US rule at 13 wpm: a minute of
+// solid copy (65 slots) or 7 of 10 answers.
+const std::string ExamText =
+    "VVV VVV VVV\nAA7X DE G5FYJ/M UR RST 579 QTH PENRITH ES TEMP 0 C\n"
+    "RIG QV-26 PWR 10 W NAME ZACK HW? 73 SK\n";
+const std::string ExamBody =
+    "AA7X DE G5FYJ/M UR RST 579 QTH PENRITH ES TEMP 0 C\nRIG QV-26 PWR 10 W NAME ZACK HW? 73 SK\n";
+// The body with a wrong character every 20 or so: no minute of solid copy.
+const std::string PoorBody =
+    "AA7X DE G5FYJ/M UR RST 579 QTX PENRITH ES TEMP 0 C\nRIG QV-26 PXR 10 W NAME ZACK HW? 73 SK\n";
+const std::string KeyFile =
+    "Exam 2027, key\n\nQuestions\n1. Call of the station that sends first ____\n"
+    "Answers\n1. G5FYJ/M\n2. AA7X\n3. 579\n4. PENRITH\n5. 0 C\n6. QV-26\n7. 10 W\n8. ZACK\n"
+    "9. 73\n10. SK\n";
+const std::string SevenRight =
+    "Answers\n1. g5fyj/m\n2. AA7X\n3. 579\n4. Penrith\n5. \xC3\x98 C\n6. QV-26\n7. 1\xC3\xB8 W\n"
+    "8. ZAK\n10. BK\n";
+const std::string SixRight =
+    "ANSWERS\n1. G5FYJ/M\n2. AA7X\n3. 579\n4. PENRITH\n5. 0C\n6. QV-26\n7. 10 WATTS\n8. ZAC\n";
+
+struct PageCase {
+    const char* name;
+    std::string page;
+    std::vector<std::string> lines;  // each in the grading, in order
+    const char* summary;             // the CSV's last fields: errors...verdict
+};
+
+void PrintTo(const PageCase& c, std::ostream* os) { *os << c.name; }
+
+class CliGradePages : public CliGrade, public testing::WithParamInterface<PageCase> {};
+
+TEST_P(CliGradePages, AreGradedAsAnExaminerWould) {
+    const PageCase& c = GetParam();
+    writeFile(at("exam.txt"), ExamText);
+    writeFile(at("exam.key"), KeyFile);
+    writeFile(at("page.txt"), c.page);
+    Outcome outcome = run({"--grade=page.txt", "--quiz=exam.key", "--pass=solid,quiz:7", "--speed=13",
+                           "--summary=page.csv", "exam.txt", "grade.txt"});
+    EXPECT_EQ(outcome.standardOutput, NormalEnd);
+    EXPECT_EQ(outcome.exitStatus, 0);
+    const std::string report = readFile(at("grade.txt"));
+    std::size_t from = 0;
+    for (const std::string& line : c.lines) {
+        const std::size_t found = report.find(line, from);
+        ASSERT_NE(found, std::string::npos) << line << "\n" << report;
+        from = found + line.size();
+    }
+    const std::string csv = readFile(at("page.csv"));
+    const std::string row = csv.substr(csv.find("\r\n") + 2);
+    EXPECT_EQ(row, std::string("\"exam.txt\",13,\"solid,quiz:7\",68,81,\"page.txt\",") + c.summary + "\r\n");
+}
+
+const std::string Clean = "Errors:     0 (    0 wrong,     0 missed,     0 extra) in    68 characters";
+const std::string NoQuiz = "This copy has no Answers block: its quiz has no result.";
+const std::string SolidPassed = "Solid copy at 13 wpm needs  65 slots: passed.";
+const std::string SolidNotPassed = "Solid copy at 13 wpm needs  65 slots: not passed.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Candidates, CliGradePages,
+    testing::Values(
+        PageCase{"Perfect", ExamText,
+                 {"The warm-up (~) does not count:     9 characters", Clean, NoQuiz, SolidPassed,
+                  "At least 7 answers right: not passed.", "A rule holds: passed."},
+                 "81,9,0,0,0,0,,passed"},
+        PageCase{"NoWarmUp", ExamBody, {Clean, SolidPassed}, "81,9,0,0,0,0,,passed"},
+        PageCase{"NameLine", "Name: Alice Brown KD2ABC 25 Dec 2026\n" + ExamText,
+                 // The copy's warm-up after the name is left out with it.
+                 {"Left out before the copy:    38 characters, NAMEALICEBROWNKD2ABC25DEC2026VVVVVVVVV\n",
+                  Clean, SolidPassed},
+                 "81,9,0,0,0,0,,passed"},
+        PageCase{"SignOff", ExamBody + "\n73 de Alice\n",
+                 {"Left out after the copy:     9 characters, 73DEALICE\n", Clean, SolidPassed},
+                 "81,9,0,0,0,0,,passed"},
+        // A copy that misses the test's start counts every missed character.
+        PageCase{"MissedStart", ExamBody.substr(8),
+                 {"Errors:     6 (    0 wrong,     6 missed,     0 extra)", SolidPassed},
+                 "74,16,6,0,6,0,,passed"},
+        PageCase{"SlashedZeros",
+                 "AA7X DE G5FYJ/M UR RST 579 QTH PENRITH ES TEMP \xC3\x98 C\n"
+                 "RIG QV-26 PWR 1\xE2\x88\x85 W NAME ZACK HW? 73 SK\n",
+                 {Clean, SolidPassed}, "81,9,0,0,0,0,,passed"},
+        PageCase{"SevenAnswersPass", PoorBody + SevenRight,
+                 {"Errors:     2 (    2 wrong", "    6. right  QV-26\n", "    8. wrong  ZAK  [ZACK]\n",
+                  "    9. wrong  (none)  [73]\n", "   10. wrong  BK  [SK]\n",
+                  "    7 of 10 answers right.", SolidNotPassed,
+                  "At least 7 answers right: passed.", "A rule holds: passed."},
+                 "28,9,2,2,0,0,7,passed"},
+        PageCase{"SixAnswersFail", PoorBody + SixRight,
+                 {"    6 of 10 answers right.", SolidNotPassed, "At least 7 answers right: not passed.",
+                  "No rule holds: not passed."},
+                 "28,9,2,2,0,0,6,not passed"},
+        PageCase{"NoAnswersBlock", PoorBody,
+                 {NoQuiz, SolidNotPassed, "No rule holds: not passed."},
+                 "28,9,2,2,0,0,,not passed"}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(CliGrade, TheQuizNeedsItsKey) {
+    writeFile(at("nokey.txt"), "Questions\n1. Call ____\n");
+    Outcome noKey = run({"--grade=copy.txt", "--pass=solid,quiz:7", "practice.txt", "grade.txt"});
+    EXPECT_EQ(noKey.exitStatus, 2);
+    EXPECT_EQ(noKey.standardOutput, optionError("the rule 'quiz:K' of '--pass' needs '--quiz=KEY', the composed quiz's key"));
+    Outcome missing = run({"--grade=copy.txt", "--quiz=absent.key", "practice.txt", "grade.txt"});
+    EXPECT_EQ(missing.standardOutput, failure("open key file", "absent.key"));
+    EXPECT_EQ(missing.exitStatus, 1);
+    Outcome empty = run({"--grade=copy.txt", "--quiz=nokey.txt", "practice.txt", "grade.txt"});
+    EXPECT_EQ(empty.standardOutput, "\nUnable to read key file, \"nokey.txt\"!\n"
+                                    "It has no Answers block of numbered answers.\n\n" + AbnormalEnd);
+    EXPECT_EQ(empty.exitStatus, 1);
+    EXPECT_FALSE(fs::exists(at("grade.txt")));
 }
 
 }  // namespace

@@ -327,6 +327,7 @@ TEST_P(FaultsOfEveryJob, AreToldWithStatusOne) {
     else
         r.environment = faultSettings(NewReportFile, "close", 0);
     allowPreloading(r);
+    writeFile(at("test.txt"), examText());
     Outcome outcome = run(r);
     EXPECT_EQ(outcome.standardOutput, fault.onInput ? failure(job.readFailure, job.readFile)
                                                     : failure("write output file", "out.file"));
@@ -344,7 +345,9 @@ INSTANTIATE_TEST_SUITE_P(
                                  "read input file"},
                         JobFault{"GradeTheTest", {"--grade=now.txt"}, "exam.txt", 70000,
                                  "exam.txt", "read input file"},
-                        JobFault{"GradeTheCopy", {"--grade=exam.txt"}, "now.txt", 70000,
+                        // A test as long as the copy, so that the grading's report
+                        // is long: what stands around a copy is left out of it.
+                        JobFault{"GradeTheCopy", {"--grade=exam.txt"}, "test.txt", 70000,
                                  "exam.txt", "read copy file"}),
         testing::Values(OutputFault{"ReadFailsPartWay", "read", true},
                         OutputFault{"DiskFillsLate", "write", false},

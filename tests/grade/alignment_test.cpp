@@ -60,7 +60,13 @@ INSTANTIATE_TEST_SUITE_P(
         // Extra characters go after the wrong ones next to them.
         FixedCase{"ExtraAfterWrong", "AB", "XYB", "wx="},
         FixedCase{"ExtraAfterTheLastWrong", "AB", "XYZ", "wwx"},
-        FixedCase{"LongerCopyOfOtherCharacters", "A", "XYZ", "wxx"}),
+        FixedCase{"LongerCopyOfOtherCharacters", "A", "XYZ", "wxx"},
+        // The tie rule: missed characters as early as they can stand, extra
+        // ones as late.
+        FixedCase{"MissedTwinIsTheFirst", "AA", "A", "m="},
+        FixedCase{"MissedOfARunIsItsFirst", "XAAAY", "XAAY", "=m===" },
+        FixedCase{"ExtraTwinIsTheLast", "AB", "AAB", "=x="},
+        FixedCase{"ExtraOfARunIsItsLast", "A", "AA", "=x"}),
     [](const auto& param) { return std::string(param.param.name); });
 
 // The ways of splitting the search up. Each must give the preferred split
@@ -83,8 +89,41 @@ protected:
         ASSERT_EQ(counts.wrong, expected.wrong) << test << " / " << copy;
         ASSERT_EQ(counts.missed, expected.missed) << test << " / " << copy;
         ASSERT_EQ(counts.extra, expected.extra) << test << " / " << copy;
+        // The same marks, not only the same counts: the tie rule holds
+        // however the search is split.
+        ASSERT_EQ(found, test::referenceEdits(test, copy)) << test << " / " << copy;
+        checkFreeEnds(test, copy);
+    }
+
+    // The copy's ends free: the part of the least distance that ends last
+    // and then starts first, and the listing's alignment of it.
+    void checkFreeEnds(const std::string& test, const std::string& copy) {
+        const FreeEndsAlignment found = alignCopyFreeEnds(test, copy, GetParam().limits);
+        const test::ReferencePart part = test::referencePart(test, copy);
+        ASSERT_EQ(found.first, part.first) << test << " / " << copy;
+        ASSERT_EQ(found.end, part.end) << test << " / " << copy;
+        const std::string piece = copy.substr(part.first, part.end - part.first);
+        ASSERT_EQ(countErrors(found.edits).total(), part.distance) << test << " / " << copy;
+        ASSERT_EQ(found.edits, test::referenceEdits(test, piece)) << test << " / " << copy;
     }
 };
+
+// What candidates write around a copy: a name line before it, a sign-off
+// after it, both, and a copy that misses the test's start as well.
+TEST_P(RandomPairs, CopiesWithTextAroundThemMatchTheReference) {
+    PairMaker maker(2026);
+    for (int round = 0; round < 60; ++round) {
+        const std::string_view alphabet = round % 2 ? test::FewCharacters : test::SomeCharacters;
+        const std::string test = maker.text(20 + maker.size(200), alphabet);
+        const std::string copy = maker.copyOf(test, {0.05, 0.05, 0.05, 0.0}, alphabet);
+        const std::string name = maker.text(maker.size(30), RequiredSet);
+        const std::string signOff = maker.text(maker.size(12), RequiredSet);
+        checkFreeEnds(test, name + copy);
+        checkFreeEnds(test, copy + signOff);
+        checkFreeEnds(test, name + copy + signOff);
+        checkFreeEnds(test, name + copy.substr(copy.size() / 3) + signOff);
+    }
+}
 
 TEST_P(RandomPairs, MatchTheReference) {
     PairMaker maker(1989);
@@ -188,6 +227,20 @@ INSTANTIATE_TEST_SUITE_P(
         Splitting{"MiddleColumnOnly", AlignmentLimits{1, 0, 0, 1}},
         Splitting{"NarrowWindowSmallTables", AlignmentLimits{30, 0, 2, 2}}),
     [](const auto& param) { return std::string(param.param.name); });
+
+// A part of the table large enough to be split by rows, cell by cell: a
+// run of one character where every column has many cells of least cost.
+// The marks are where the small pairs put them.
+TEST(AlignmentTies, ALargePartKeepsTheRule) {
+    const std::string test(7000, 'A');
+    const std::string fewer(6990, 'A');
+    std::vector<Edit> missedFirst(10, Edit::Missed);
+    missedFirst.insert(missedFirst.end(), 6990, Edit::Copied);
+    EXPECT_EQ(alignCopy(test, fewer), missedFirst);
+    std::vector<Edit> extraLast(7000, Edit::Copied);
+    extraLast.insert(extraLast.end(), 10, Edit::Extra);
+    EXPECT_EQ(alignCopy(test, std::string(7010, 'A')), extraLast);
+}
 
 TEST(AlignmentCounts, CountEachKindOfError) {
     const ErrorCounts counts = countErrors(edits("=wwmx=xxm"));

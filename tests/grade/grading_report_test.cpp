@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
         RowsCase{"BothEmpty", "", "", "    0 \n\n"},
         RowsCase{"EmptyCopyMissesAll", "ab5", "", "    0 AB5_\n\n      ^^^\n"},
         RowsCase{"EqualCopyHasNoMarks", "cq de 5", "CQDE5", "    0 CQDE5_\n      CQDE5_\n"},
-        RowsCase{"EverythingExtraGoesInTheOnlyRow", "", "ab", "    0 \n\n      +  [AB]\n"},
+        RowsCase{"AnEmptyTestLeavesTheCopyOut", "", "ab", "    0 \n\n\nLeft out after the copy:     2 characters, AB\n"},
         RowsCase{"TwoSlotCharacterCopiedAsAnother",
                  "ABCDEFGHIJKLMNOPQRSTUVWX5YZ", "ABCDEFGHIJKLMNOPQRSTUVWXXYZ",
                  "    0 ABCDEFGHIJKLMNOPQRSTUVWX5\n"
@@ -101,10 +101,15 @@ INSTANTIATE_TEST_SUITE_P(
                  "       YZ\n"},
         RowsCase{"TwoSlotCopyOfAOneSlotCharacterHasNoFiller", "ABC", "A9C",
                  "    0 ABC\n      A9C\n       ^\n"},
-        RowsCase{"ExtraAtTheStartAndTheEnd", "ABC", "XABCY",
-                 "    0 ABC\n      ABC\n      +  +  [XY]\n"},
-        RowsCase{"ExtrasOfARowInOneList", "ABCD", "AXBCYZD",
-                 "    0 ABCD\n      ABCD\n       + +  [XYZ]\n"},
+        // The copy's ends are free: what stands around it is left out.
+        RowsCase{"LeftOutAtTheStartAndTheEnd", "ABC", "XABCY",
+                 "    0 ABC\n      ABC\n\nLeft out before the copy:     1 character, X\n"
+                 "Left out after the copy:     1 character, Y\n"},
+        // Leaving out the end costs the characters the test has there.
+        RowsCase{"LeftOutEndTakesTheLastCharacterAsWrong", "ABCD", "AXBCYZD",
+                 "    0 ABCD\n      ABCY\n       + ^  [X]\n\nLeft out after the copy:     2 characters, ZD\n"},
+        RowsCase{"ExtrasOfARowInOneList", "ABCDE", "AXBCYZDE",
+                 "    0 ABCDE\n      ABCDE\n       + +  [XYZ]\n"},
         RowsCase{"ExtraBeforeTheFirstCharacterOfARow",
                  "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "ABCDEFGHIJKLMNOPQRSTUVWXYQZ",
                  "    0 ABCDEFGHIJKLMNOPQRSTUVWXY\n"
@@ -119,17 +124,20 @@ INSTANTIATE_TEST_SUITE_P(
                  "      ABCDEFGHIJKLMNOPQRSTUVWXY\n"
                  "   25 \n"
                  "\n"},
-        RowsCase{"ExtraAfterAFullRow", "ABCDEFGHIJKLMNOPQRSTUVWXY", "ABCDEFGHIJKLMNOPQRSTUVWXYZ9",
+        // Copied after a full row, they are left out, and the empty row
+        // stays empty.
+        RowsCase{"LeftOutAfterAFullRow", "ABCDEFGHIJKLMNOPQRSTUVWXY", "ABCDEFGHIJKLMNOPQRSTUVWXYZ9",
                  "    0 ABCDEFGHIJKLMNOPQRSTUVWXY\n"
                  "      ABCDEFGHIJKLMNOPQRSTUVWXY\n"
                  "   25 \n"
                  "\n"
-                 "      +  [Z9]\n"},
-        RowsCase{"ExtraAfterAFillerThatOpenedARow", "ABCDEFGHIJKLMNOPQRSTUVWX5", "ABCDEFGHIJKLMNOPQRSTUVWX5Q",
+                 "\n"
+                 "Left out after the copy:     2 characters, Z9\n"},
+        RowsCase{"ExtraAfterAFillerThatOpenedARow", "ABCDEFGHIJKLMNOPQRSTUVWX5Z", "ABCDEFGHIJKLMNOPQRSTUVWX5QZ",
                  "    0 ABCDEFGHIJKLMNOPQRSTUVWX5\n"
                  "      ABCDEFGHIJKLMNOPQRSTUVWX5\n"
-                 "   25 _\n"
-                 "      _\n"
+                 "   25 _Z\n"
+                 "      _Z\n"
                  "       +  [Q]\n"},
         RowsCase{"RowOfMissedCharactersHasAnEmptyCopyRow", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "Z",
                  "    0 ABCDEFGHIJKLMNOPQRSTUVWXY\n"
@@ -149,9 +157,7 @@ TEST(GradingSummary, EmptyTestAndCopy) {
               "Longest solid copy:     0 slots, from slot     0 of the test.\n"
               "Errors:     0 (    0 wrong,     0 missed,     0 extra) in     0 characters (    0 slots) of the test.\n"
               "\n"
-              "Solid copy at  5 wpm needs  25 slots: not passed.\n"
-              "Solid copy at 13 wpm needs  65 slots: not passed.\n"
-              "Solid copy at 20 wpm needs 100 slots: not passed.\n");
+              "The verdict by solid copy needs the exam's speed (--speed=S).\n");
 }
 
 std::string solidCopyLineOf(const std::string& report) {
@@ -166,7 +172,7 @@ TEST(GradingSummary, TiedRunsGiveTheFirstInTheTest) {
               "Longest solid copy:     2 slots, from slot     1 of the test.");
 }
 
-// A minute of solid copy passes; one slot less does not.
+// A minute of solid copy at the exam's speed passes; one slot less does not.
 TEST(GradingSummary, PassesAtFiveSlotsAWordAMinute) {
     struct Row {
         SlotCount solid;
@@ -176,12 +182,19 @@ TEST(GradingSummary, PassesAtFiveSlotsAWordAMinute) {
                     Row{100, "ppp"}, Row{100000, "ppp"}}) {
         Grading grading;
         grading.solidCopy.slots = row.solid;
-        const std::string report = reportOf(SentText{}, SentText{}, grading);
-        for (std::size_t speed = 0; speed < GradedSpeeds.size(); ++speed) {
-            const std::string needs = std::to_string(slotsNeededAt(GradedSpeeds[speed]));
-            const std::string verdict = row.verdicts[speed] == 'p' ? ": passed.\n" : ": not passed.\n";
-            EXPECT_NE(report.find(needs + " slots" + verdict), std::string::npos)
-                << row.solid << " slots at " << GradedSpeeds[speed] << " wpm";
+        for (std::size_t at = 0; at < ReportedSpeeds.size(); ++at) {
+            GradingRules rules;
+            rules.speed = ReportedSpeeds[at];
+            test::CapturedText out;
+            {
+                OutputStream report(out.file());
+                writeGradingReport("", "", grading, rules, false, report);
+                ASSERT_TRUE(report.flush());
+            }
+            const std::string needs = std::to_string(slotsNeededAt(rules.speed));
+            const std::string verdict = row.verdicts[at] == 'p' ? ": passed.\n" : ": not passed.\n";
+            EXPECT_NE(out.text().find(needs + " slots" + verdict), std::string::npos)
+                << row.solid << " slots at " << rules.speed << " wpm";
         }
         EXPECT_EQ(grading.passedAt(13), row.verdicts[1] == 'p');
     }
@@ -199,6 +212,7 @@ TEST(GradedRowsOfALongTest, StayUnderTheirSlots) {
     grading.edits[100002] = Edit::Wrong;
     grading.errors.wrong = 1;
     grading.testSlots = 100010;
+    grading.copyEnd = copy.size();
     const std::string report = reportOf(test, copy, grading);
     EXPECT_NE(report.find("\n99975 EEEEEEEEEEEEEEEEEEEEEEEEE\n      EEEEEEEEEEEEEEEEEEEEEEEEE\n100000 "),
               std::string::npos);

@@ -5,6 +5,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "grade/grading_report.hpp"
 #include "grade/grading_rules.hpp"
@@ -13,50 +15,89 @@
 namespace plor {
 namespace {
 
-TEST(PassRuleValues, AreSolidOrErrorsWithAWholeNumber) {
+TEST(ExamSpeedValues, AreWholeNumbersFromOneToSixty) {
+    const struct {
+        const char* text;
+        std::optional<int> speed;
+    } rows[] = {{"1", 1},          {"13", 13},        {"60", 60},          {"060", 60},
+                {"0", std::nullopt}, {"61", std::nullopt}, {"", std::nullopt}, {"-5", std::nullopt},
+                {"+5", std::nullopt}, {" 5", std::nullopt}, {"5x", std::nullopt},
+                {"99999999999", std::nullopt}};
+    for (const auto& row : rows) EXPECT_EQ(parseExamSpeed(row.text), row.speed) << row.text;
+}
+
+TEST(PassRuleValues, AreSolidErrorsOrQuizJoinedByCommas) {
+    using Kind = PassRule::Kind;
     const struct {
         const char* text;
         bool valid;
-        PassRule::Kind kind;
-        std::int64_t most;
+        std::vector<std::pair<Kind, std::int64_t>> rules;
     } rows[] = {
-        {"solid", true, PassRule::Kind::SolidCopy, 0},
-        {"errors:0", true, PassRule::Kind::MostErrors, 0},
-        {"errors:12", true, PassRule::Kind::MostErrors, 12},
-        {"errors:2097152", true, PassRule::Kind::MostErrors, 2097152},
-        {"errors:2097153", false, {}, 0},
-        {"errors:-1", false, {}, 0},
-        {"errors:", false, {}, 0},
-        {"errors:1x", false, {}, 0},
-        {"errors", false, {}, 0},
-        {"often", false, {}, 0},
-        {"Solid", false, {}, 0},
-        {"", false, {}, 0},
+        {"solid", true, {{Kind::SolidCopy, 0}}},
+        {"errors:0", true, {{Kind::MostErrors, 0}}},
+        {"errors:12", true, {{Kind::MostErrors, 12}}},
+        {"errors:2097152", true, {{Kind::MostErrors, 2097152}}},
+        {"quiz:7", true, {{Kind::LeastAnswers, 7}}},
+        {"quiz:99", true, {{Kind::LeastAnswers, 99}}},
+        {"solid,quiz:7", true, {{Kind::SolidCopy, 0}, {Kind::LeastAnswers, 7}}},
+        {"errors:4,solid,quiz:0", true,
+         {{Kind::MostErrors, 4}, {Kind::SolidCopy, 0}, {Kind::LeastAnswers, 0}}},
+        {"quiz:100", false, {}},
+        {"quiz:", false, {}},
+        {"solid,", false, {}},
+        {",solid", false, {}},
+        {"solid,,quiz:7", false, {}},
+        {"solid, quiz:7", false, {}},
+        {"errors:2097153", false, {}},
+        {"errors:-1", false, {}},
+        {"errors:", false, {}},
+        {"errors:1x", false, {}},
+        {"errors", false, {}},
+        {"often", false, {}},
+        {"Solid", false, {}},
+        {"", false, {}},
     };
     for (const auto& row : rows) {
-        const std::optional<PassRule> rule = parsePassRule(row.text);
-        ASSERT_EQ(rule.has_value(), row.valid) << row.text;
-        if (!rule) continue;
-        EXPECT_EQ(rule->kind, row.kind) << row.text;
-        EXPECT_EQ(rule->mostErrors, row.most) << row.text;
+        const auto rules = parsePassRules(row.text);
+        ASSERT_EQ(rules.has_value(), row.valid) << row.text;
+        if (!rules) continue;
+        ASSERT_EQ(rules->size(), row.rules.size()) << row.text;
+        for (std::size_t at = 0; at < rules->size(); ++at) {
+            EXPECT_EQ((*rules)[at].kind, row.rules[at].first) << row.text;
+            EXPECT_EQ((*rules)[at].least, row.rules[at].second) << row.text;
+        }
+        // Written back as given, for the CSV.
+        EXPECT_EQ(rulesText(*rules), row.text);
     }
 }
 
-// The verdict lines at the end of a report, for a grading with this solid
-// copy and these errors (all wrong characters).
-std::string verdictLines(SlotCount solid, std::int64_t errors, const GradingRules& rules) {
+// A grading with this solid copy, these errors (all wrong characters) and,
+// when `answers` is not negative, that many of ten quiz answers right.
+Grading gradingOf(SlotCount solid, std::int64_t errors, int answers) {
     Grading grading;
     grading.solidCopy.slots = solid;
     grading.errors.wrong = errors;
+    if (answers >= 0) {
+        QuizResult quiz;
+        quiz.marks.resize(10);
+        quiz.right = static_cast<std::size_t>(answers);
+        grading.quiz = quiz;
+    }
+    return grading;
+}
+
+// The verdict lines at the end of a report.
+std::string verdictLines(const Grading& grading, const GradingRules& rules) {
     test::CapturedText out;
     {
         OutputStream report(out.file());
-        writeGradingReport("", "", grading, rules, report);
+        writeGradingReport("", "", grading, rules, false, report);
         EXPECT_TRUE(report.flush());
     }
     const std::string text = out.text();
-    const std::size_t lines = text.find("of the test.\n\n", text.find("Errors:"));
-    return text.substr(lines + 14);
+    std::size_t lines = text.find("of the test.\n\n", text.find("Errors:")) + 14;
+    if (grading.quiz) lines = text.find("right.\n\n", lines) + 8;
+    return text.substr(lines);
 }
 
 struct VerdictCase {
@@ -64,9 +105,10 @@ struct VerdictCase {
     GradingRules rules;
     SlotCount solid;
     std::int64_t errors;
+    int answers;  // right of ten; -1 for no quiz result
     const char* lines;
-    bool passed;
-    const char* verdict;  // as the session's summary gives it
+    Verdict verdict;
+    const char* summary;  // as the session's summary gives it
 };
 
 void PrintTo(const VerdictCase& c, std::ostream* os) { *os << c.name; }
@@ -75,48 +117,80 @@ class Verdicts : public testing::TestWithParam<VerdictCase> {};
 
 TEST_P(Verdicts, AreGivenByTheRules) {
     const VerdictCase& c = GetParam();
-    EXPECT_EQ(verdictLines(c.solid, c.errors, c.rules), c.lines);
-    Grading grading;
-    grading.solidCopy.slots = c.solid;
-    grading.errors.wrong = c.errors;
-    EXPECT_EQ(passes(grading, c.rules), c.passed);
+    const Grading grading = gradingOf(c.solid, c.errors, c.answers);
+    EXPECT_EQ(verdictLines(grading, c.rules), c.lines);
     EXPECT_EQ(verdictOf(grading, c.rules), c.verdict);
+    EXPECT_EQ(verdictText(verdictOf(grading, c.rules)), c.summary);
 }
 
-constexpr PassRule MostErrors(std::int64_t most) { return {PassRule::Kind::MostErrors, most}; }
+PassRule mostErrors(std::int64_t most) { return {PassRule::Kind::MostErrors, most}; }
+PassRule leastAnswers(std::int64_t least) { return {PassRule::Kind::LeastAnswers, least}; }
+const PassRule Solid{};
+
+constexpr Verdict Passed = Verdict::Passed;
+constexpr Verdict NotPassed = Verdict::NotPassed;
+constexpr Verdict NeedsSpeed = Verdict::NeedsSpeed;
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, Verdicts,
     testing::Values(
-        VerdictCase{"SpeedTwelvePassedByItsMinute", {12, {}}, 60, 9,
-                    "Solid copy at 12 wpm needs  60 slots: passed.\n", true, "passed"},
-        VerdictCase{"SpeedTwelveNotPassedOneSlotShort", {12, {}}, 59, 0,
-                    "Solid copy at 12 wpm needs  60 slots: not passed.\n", false, "not passed"},
-        VerdictCase{"SpeedOne", {1, {}}, 5, 0, "Solid copy at  1 wpm needs   5 slots: passed.\n",
-                    true, "passed"},
-        VerdictCase{"SpeedSixtyOneSlotShort", {60, {}}, 299, 0,
-                    "Solid copy at 60 wpm needs 300 slots: not passed.\n", false, "not passed"},
-        VerdictCase{"SpeedSixty", {60, {}}, 300, 0,
-                    "Solid copy at 60 wpm needs 300 slots: passed.\n", true, "passed"},
-        VerdictCase{"NoSpeedGivesTheThreeLines", {}, 65, 0,
-                    "Solid copy at  5 wpm needs  25 slots: passed.\n"
-                    "Solid copy at 13 wpm needs  65 slots: passed.\n"
-                    "Solid copy at 20 wpm needs 100 slots: not passed.\n",
-                    true, "passed at 13 wpm"},
-        VerdictCase{"NoSpeedOneSlotShortOfFive", {}, 24, 0,
-                    "Solid copy at  5 wpm needs  25 slots: not passed.\n"
-                    "Solid copy at 13 wpm needs  65 slots: not passed.\n"
-                    "Solid copy at 20 wpm needs 100 slots: not passed.\n",
-                    false, "not passed"},
-        VerdictCase{"AtMostTheErrorsAllowed", {0, MostErrors(3)}, 0, 3,
-                    "At most 3 errors: passed.\n", true, "passed"},
-        VerdictCase{"OneErrorTooMany", {0, MostErrors(3)}, 500, 4,
-                    "At most 3 errors: not passed.\n", false, "not passed"},
-        VerdictCase{"NoErrorsAllowed", {0, MostErrors(0)}, 0, 0, "At most 0 errors: passed.\n",
-                    true, "passed"},
+        VerdictCase{"SpeedTwelvePassedByItsMinute", {12, {Solid}}, 60, 9, -1,
+                    "Solid copy at 12 wpm needs  60 slots: passed.\n", Passed, "passed"},
+        VerdictCase{"SpeedTwelveNotPassedOneSlotShort", {12, {Solid}}, 59, 0, -1,
+                    "Solid copy at 12 wpm needs  60 slots: not passed.\n", NotPassed, "not passed"},
+        VerdictCase{"SpeedOne", {1, {Solid}}, 5, 0, -1,
+                    "Solid copy at  1 wpm needs   5 slots: passed.\n", Passed, "passed"},
+        VerdictCase{"SpeedSixtyOneSlotShort", {60, {Solid}}, 299, 0, -1,
+                    "Solid copy at 60 wpm needs 300 slots: not passed.\n", NotPassed, "not passed"},
+        VerdictCase{"SpeedSixty", {60, {Solid}}, 300, 0, -1,
+                    "Solid copy at 60 wpm needs 300 slots: passed.\n", Passed, "passed"},
+        // No speed credited that the test was not sent at: no verdict.
+        VerdictCase{"NoSpeedNoVerdict", {0, {Solid}}, 1000, 0, -1,
+                    "The verdict by solid copy needs the exam's speed (--speed=S).\n", NeedsSpeed, ""},
+        VerdictCase{"AtMostTheErrorsAllowed", {0, {mostErrors(3)}}, 0, 3, -1,
+                    "At most 3 errors: passed.\n", Passed, "passed"},
+        VerdictCase{"OneErrorTooMany", {0, {mostErrors(3)}}, 500, 4, -1,
+                    "At most 3 errors: not passed.\n", NotPassed, "not passed"},
+        VerdictCase{"OneErrorIsSingular", {0, {mostErrors(1)}}, 0, 1, -1,
+                    "At most 1 error: passed.\n", Passed, "passed"},
+        VerdictCase{"NoErrorsAllowed", {0, {mostErrors(0)}}, 0, 0, -1,
+                    "At most 0 errors: passed.\n", Passed, "passed"},
         // The errors decide; the exam's speed does not change the verdict.
-        VerdictCase{"ErrorsRuleAtASpeed", {20, MostErrors(10)}, 0, 10,
-                    "At most 10 errors: passed.\n", true, "passed"}),
+        VerdictCase{"ErrorsRuleAtASpeed", {20, {mostErrors(10)}}, 0, 10, -1,
+                    "At most 10 errors: passed.\n", Passed, "passed"},
+        VerdictCase{"SevenAnswersOfSeven", {0, {leastAnswers(7)}}, 0, 0, 7,
+                    "At least 7 answers right: passed.\n", Passed, "passed"},
+        VerdictCase{"SixAnswersOfSeven", {0, {leastAnswers(7)}}, 0, 0, 6,
+                    "At least 7 answers right: not passed.\n", NotPassed, "not passed"},
+        VerdictCase{"NoAnswersBlockIsNotPassedByTheQuiz", {0, {leastAnswers(0)}}, 0, 0, -1,
+                    "At least 0 answers right: not passed.\n", NotPassed, "not passed"},
+        // The US rule: a minute of solid copy or seven answers.
+        VerdictCase{"SolidOrQuizByTheQuiz", {13, {Solid, leastAnswers(7)}}, 10, 50, 7,
+                    "Solid copy at 13 wpm needs  65 slots: not passed.\n"
+                    "At least 7 answers right: passed.\n"
+                    "A rule holds: passed.\n",
+                    Passed, "passed"},
+        VerdictCase{"SolidOrQuizBySolidCopy", {13, {Solid, leastAnswers(7)}}, 65, 0, 2,
+                    "Solid copy at 13 wpm needs  65 slots: passed.\n"
+                    "At least 7 answers right: not passed.\n"
+                    "A rule holds: passed.\n",
+                    Passed, "passed"},
+        VerdictCase{"SolidOrQuizByNeither", {13, {Solid, leastAnswers(7)}}, 64, 0, 6,
+                    "Solid copy at 13 wpm needs  65 slots: not passed.\n"
+                    "At least 7 answers right: not passed.\n"
+                    "No rule holds: not passed.\n",
+                    NotPassed, "not passed"},
+        // Without the speed the quiz may still pass a copy; failing it, the
+        // verdict waits for the speed.
+        VerdictCase{"NoSpeedPassedByTheQuiz", {0, {Solid, leastAnswers(7)}}, 0, 0, 9,
+                    "The verdict by solid copy needs the exam's speed (--speed=S).\n"
+                    "At least 7 answers right: passed.\n"
+                    "A rule holds: passed.\n",
+                    Passed, "passed"},
+        VerdictCase{"NoSpeedNotPassedByTheQuiz", {0, {Solid, leastAnswers(7)}}, 0, 0, 3,
+                    "The verdict by solid copy needs the exam's speed (--speed=S).\n"
+                    "At least 7 answers right: not passed.\n",
+                    NeedsSpeed, ""}),
     [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace

@@ -25,12 +25,27 @@ SessionCopy graded(std::string name, SlotCount solid, SlotCount from, std::int64
     return copy;
 }
 
-// Three copies of a session: passed, not passed, and one that was not read.
+// Four copies of a session: passed, not passed, no verdict without the
+// exam's speed, and one that was not read.
 const std::vector<SessionCopy> Session = {
-    graded("tests/data/practice-copy.txt", 55, 13, 1, 1, 1, "passed at  5 wpm"),
+    graded("tests/data/practice-copy.txt", 55, 13, 1, 1, 1, "passed"),
     graded("blank.txt", 0, 0, 0, 117, 0, "not passed"),
+    graded("nospeed.txt", 20, 0, 0, 0, 0, ""),
     SessionCopy{"missing.txt", std::nullopt},
 };
+
+// The test the session is graded against, under `rules`.
+SessionTest testUnder(std::vector<PassRule> rules, int speed) {
+    SessionTest test;
+    test.name = "examples/practice.txt";
+    test.rules.speed = speed;
+    test.rules.pass = std::move(rules);
+    test.characters = 111;
+    test.slots = 128;
+    return test;
+}
+
+const SessionTest PracticeTest = testUnder({PassRule{}}, 5);
 
 template <class Writer>
 std::string written(Writer&& write) {
@@ -56,20 +71,37 @@ TEST(SessionText, NamesAreShownEscapedInTheReport) {
               "Copy     1 of     1: a\\x1B[2Jb\n\n");
     const std::string summary = written([&](OutputStream& out) { writeSessionSummary(copies, out); });
     EXPECT_NE(summary.find("  a\\x1B[2Jb\n"), std::string::npos) << summary;
-    const std::string csv = written([&](OutputStream& out) { writeSummaryCsv(copies, out); });
+    const std::string csv = written([&](OutputStream& out) { writeSummaryCsv(PracticeTest, copies, out); });
     EXPECT_NE(csv.find("\"a\x1b[2Jb\""), std::string::npos) << csv;
 }
 
 TEST(SessionText, SummaryHasALineACopyInFixedColumns) {
     EXPECT_EQ(written([](OutputStream& out) { writeSessionSummary(Session, out); }),
               "\n"
-              "Summary of     3 copies:\n"
+              "Summary of     4 copies:\n"
               "\n"
               "   solid    from  errors   wrong  missed   extra  verdict           copy\n"
-              "      55      13       3       1       1       1  passed at  5 wpm  "
+              "      55      13       3       1       1       1  passed            "
               "tests/data/practice-copy.txt\n"
               "       0       0     117       0     117       0  not passed        blank.txt\n"
+              "      20       0       0       0       0       0                    nospeed.txt\n"
               "                                                  not graded        missing.txt\n");
+}
+
+// With a quiz, a column of the answers right; empty for a copy without them.
+TEST(SessionText, SummaryWithAQuizHasItsAnswers) {
+    std::vector<SessionCopy> copies = {graded("a.txt", 65, 0, 0, 0, 0, "passed"),
+                                       graded("b.txt", 10, 0, 9, 0, 0, "not passed"),
+                                       SessionCopy{"c.txt", std::nullopt}};
+    copies[0].figures->answersRight = 7;
+    EXPECT_EQ(written([&](OutputStream& out) { writeSessionSummary(copies, out); }),
+              "\n"
+              "Summary of     3 copies:\n"
+              "\n"
+              "   solid    from  errors   wrong  missed   extra answers  verdict           copy\n"
+              "      65       0       0       0       0       0       7  passed            a.txt\n"
+              "      10       0       9       9       0       0          not passed        b.txt\n"
+              "                                                          not graded        c.txt\n");
 }
 
 // The largest figures a grading can have keep their columns apart.
@@ -118,14 +150,42 @@ std::vector<std::vector<std::string>> readCsv(const std::string& text) {
 }
 
 TEST(SessionCsv, ReadsBackAsTheSummary) {
-    const auto records = readCsv(written([](OutputStream& out) { writeSummaryCsv(Session, out); }));
+    std::vector<SessionCopy> copies = Session;
+    copies[1].figures->answersRight = 6;
+    const auto records =
+        readCsv(written([&](OutputStream& out) { writeSummaryCsv(PracticeTest, copies, out); }));
     const std::vector<std::vector<std::string>> expected = {
-        {"copy", "solid copy", "from slot", "errors", "wrong", "missed", "extra", "verdict"},
-        {"tests/data/practice-copy.txt", "55", "13", "3", "1", "1", "1", "passed at  5 wpm"},
-        {"blank.txt", "0", "0", "117", "0", "117", "0", "not passed"},
-        {"missing.txt", "", "", "", "", "", "", "not graded"},
+        {"test", "speed", "rule", "test characters", "test slots", "copy", "solid copy", "from slot",
+         "errors", "wrong", "missed", "extra", "answers right", "verdict"},
+        {"examples/practice.txt", "5", "solid", "111", "128", "tests/data/practice-copy.txt", "55",
+         "13", "3", "1", "1", "1", "", "passed"},
+        {"examples/practice.txt", "5", "solid", "111", "128", "blank.txt", "0", "0", "117", "0",
+         "117", "0", "6", "not passed"},
+        {"examples/practice.txt", "5", "solid", "111", "128", "nospeed.txt", "20", "0", "0", "0",
+         "0", "0", "", ""},
+        {"examples/practice.txt", "5", "solid", "111", "128", "missing.txt", "", "", "", "", "", "",
+         "", "not graded"},
     };
     EXPECT_EQ(records, expected);
+}
+
+// The file a board keeps says what was applied: the same copies under
+// another rule or speed never give the same bytes.
+TEST(SessionCsv, SaysTheRuleAndTheSpeed) {
+    auto csvUnder = [](const SessionTest& test) {
+        return written([&](OutputStream& out) { writeSummaryCsv(test, Session, out); });
+    };
+    const std::string solid = csvUnder(PracticeTest);
+    const std::string errors = csvUnder(testUnder({PassRule{PassRule::Kind::MostErrors, 4}}, 5));
+    const std::string us = csvUnder(
+        testUnder({PassRule{}, PassRule{PassRule::Kind::LeastAnswers, 7}}, 5));
+    const std::string noSpeed = csvUnder(testUnder({PassRule{}}, 0));
+    EXPECT_NE(solid, errors);
+    EXPECT_NE(solid, us);
+    EXPECT_NE(solid, noSpeed);
+    EXPECT_EQ(readCsv(errors)[1][2], "errors:4");
+    EXPECT_EQ(readCsv(us)[1][2], "solid,quiz:7");
+    EXPECT_EQ(readCsv(noSpeed)[1][1], "");
 }
 
 TEST(SessionCsv, NamesAreQuotedAndFormulasKeptText) {
@@ -145,10 +205,10 @@ TEST(SessionCsv, NamesAreQuotedAndFormulasKeptText) {
     };
     for (const auto& row : rows) {
         const std::vector<SessionCopy> copies = {graded(row.name, 1, 2, 3, 4, 5, "not passed")};
-        const auto records = readCsv(written([&](OutputStream& out) { writeSummaryCsv(copies, out); }));
+        const auto records = readCsv(written([&](OutputStream& out) { writeSummaryCsv(PracticeTest, copies, out); }));
         ASSERT_EQ(records.size(), 2U) << row.name;
-        EXPECT_EQ(records[1].front(), row.read);
-        EXPECT_EQ(records[1].size(), 8U) << row.name;
+        EXPECT_EQ(records[1][5], row.read);
+        EXPECT_EQ(records[1].size(), 14U) << row.name;
     }
 }
 
