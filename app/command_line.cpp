@@ -173,7 +173,7 @@ bool Reader::chooseJob() {
         chooser = option;
     }
     if (chooser == nullptr) return true;
-    for (Job job : {Job::Record, Job::Grade, Job::Compose})
+    for (Job job : {Job::Record, Job::Grade, Job::Compose, Job::Decode})
         if (chooser->jobs == jobBit(job)) result_.command.job = job;
     return true;
 }

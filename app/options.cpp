@@ -62,8 +62,12 @@ constexpr Option Options[] = {
     whole("bitrate", "KBPS", MinBitrateKbps, MaxBitrateKbps, "24 for MP3, 16 for Opus, Vorbis quality 10",
           "the bit rate of an Ogg Vorbis, Opus or MP3 recording in kbit/s, the nearest its format has",
           ForRecord, [](Command& command, int kbps) { command.record.bitrateKbps = kbps; }),
-    whole("tone", "HZ", MinToneHz, MaxToneHz, "750", "the tone of a recording", ForRecord,
-          [](Command& command, int hz) { command.record.toneHz = hz; }),
+    whole("tone", "HZ", MinToneHz, MaxToneHz, "750",
+          "the tone of a recording; with --decode, the tone to look for", ForRecord | ForDecode,
+          [](Command& command, int hz) {
+              command.record.toneHz = hz;
+              command.decodeToneHz = hz;
+          }),
     whole("rate", "HZ", MinSampleRate, MaxSampleRate, "22050, MP3 11025",
           "the sample rate of a recording; for MP3 one of MPEG audio's nine", ForRecord,
           [](Command& command, int hz) {
@@ -101,6 +105,19 @@ constexpr Option Options[] = {
           "a recording as from a hand key: each element and gap off by a random share of a unit, "
           "PCT percent of a unit its deviation",
           ForRecord, [](Command& command, int percent) { command.record.band.jitterPercent = percent; }),
+    valued("fist", "FIST",
+           "FIST is paddle, average, poor or real, then or instead KEY=VALUE pairs split by commas: "
+           "dah=2..5, weight=30..70, jitter=0..25, char=2..10, word=2..30 (longer than char), last=0..60",
+           "a recording as from a sender's hand: paddle, average, poor or real, then or instead "
+           "KEY=VALUE pairs split by commas: dah (dits), weight (%), jitter (% of each length), char "
+           "and word (gaps in units), last (% longer last element of a character)",
+           ForRecord, false,
+           [](Command& command, const char* value) {
+               command.record.band.fist = parseFist(value);
+               return command.record.band.fist.has_value();
+           }),
+    whole("drift", "S1", MinWpm, MaxWpm, nullptr, "the recording's speed moves to S1 wpm over the text",
+          ForRecord, [](Command& command, int wpm) { command.record.band.driftWpm = wpm; }),
     whole("word-space", "N", MinWordSpaceUnits, MaxWordSpaceUnits, nullptr,
           "N more units in every word gap of a recording", ForRecord,
           [](Command& command, int units) { command.record.band.wordSpaceUnits = units; }),
@@ -190,6 +207,12 @@ constexpr Option Options[] = {
                else return false;
                return true;
            }),
+    // Chooses its job and takes no value.
+    {"decode", 0, nullptr,
+     "write the text that the recording or key log INPUT holds: WAV, FLAC, Ogg Vorbis, Opus or MP3, "
+     "or lines of 'down MS' / 'up MS' or 'MARK,MS' / 'SPACE,MS'; the speeds, the gaps and the tone "
+     "are learnt from it",
+     ForDecode, true, 0, 0, nullptr, nullptr, nullptr, Ignore},
     flag("help", 'h', "show this help and exit", ForEveryJob, Ignore),
     flag("version", 'V', "show the version and exit", ForEveryJob, Ignore),
 };

@@ -36,6 +36,7 @@ public:
 
 private:
     KeyTimeline timeline_;
+    std::optional<FistKey> fist_;
     std::optional<WordSpace> wordSpace_;
     std::optional<HandKey> handKey_;
     KeySource* key_;  // the last of them

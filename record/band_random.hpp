@@ -15,7 +15,7 @@ namespace plor {
 
 /// Each condition draws from its own stream, so that adding one condition
 /// leaves the others' draws as they were.
-enum class BandStream : std::uint64_t { Noise = 1, Jitter = 2, QrmText = 3, QrmStart = 4, Fading = 5 };
+enum class BandStream : std::uint64_t { Noise = 1, Jitter = 2, QrmText = 3, QrmStart = 4, Fading = 5, Fist = 6 };
 
 class BandRandom {
 public:
