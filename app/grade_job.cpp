@@ -7,9 +7,14 @@
 #include <cstdio>
 #include <new>
 #include <memory>
+#include <string_view>
 
+#include "app/copy_kind.hpp"
+#include "decode/decode_input.hpp"
 #include "grade/grading_report.hpp"
+#include "grade/sending_report.hpp"
 #include "text/shown_text.hpp"
+#include "text/unsent_notes.hpp"
 
 namespace plor {
 namespace {
@@ -67,7 +72,148 @@ TextEnd readPage(std::FILE* file, const char* name, bool unsent, CandidatePage& 
     return end;
 }
 
+// Takes a copy as it is read. Its first block tells its kind: a written page
+// goes on into the candidate's page, and past the notes on what it does not
+// send; a recording or a key log is held whole, as bytes, for the decoder.
+class CopyKeeper {
+public:
+    CopyKeeper(const char* name, CandidatePage& page, std::vector<unsigned char>& keyed, bool unsent)
+        : name_(name), page_(page), keyed_(keyed) {
+        if (unsent) notes_.emplace(stderr, name);
+    }
+
+    bool add(const unsigned char* bytes, std::size_t size) {
+        if (!decided_) decide(bytes, size);
+        if (keyedCopy_) {
+            if (keyed_.size() + size > decode::MostInputBytes) return false;
+            keyed_.insert(keyed_.end(), bytes, bytes + size);
+            return true;
+        }
+        if (notes_) notes_->see(bytes, size);
+        return page_.add(bytes, size);
+    }
+
+    bool keyed() {
+        if (!decided_) decide(nullptr, 0);
+        return keyedCopy_;
+    }
+
+    /// Whether every note was written.
+    bool finishNotes() { return !notes_ || (keyedCopy_ ? true : notes_->finish()); }
+
+private:
+    void decide(const unsigned char* bytes, std::size_t size) {
+        decided_ = true;
+        if (size == 0) {
+            keyedCopy_ = copyKindOf(name_, {}) != CopyKind::Written;
+            return;
+        }
+        const std::string_view head(reinterpret_cast<const char*>(bytes), std::min(size, CopyHeadBytes));
+        // A key log is what the decoder reads as one, comments and all.
+        keyedCopy_ = copyKindOf(name_, head) != CopyKind::Written ||
+                     decode::looksLikeKeyLog(std::vector<unsigned char>(bytes, bytes + size));
+    }
+
+    const char* name_;
+    CandidatePage& page_;
+    std::vector<unsigned char>& keyed_;
+    std::optional<UnsentNotes> notes_;
+    bool decided_ = false;
+    bool keyedCopy_ = false;
+};
+
+// What the decoder found, as the sending test grades it: each character
+// with its elements as called (one too near the boundary between a dit and
+// a dah to call is left uncalled), the gaps in the units followed there.
+KeyedCopy keyedCopyOf(const decode::Decoding& decoding) {
+    KeyedCopy copy;
+    copy.unitSeconds = decoding.timing.unitSeconds;
+    if (!decoding.found) return copy;
+    for (std::size_t at = 0; at < decoding.characters.size(); ++at) {
+        const decode::Character& decoded = decoding.characters[at];
+        KeyedCharacter character;
+        character.text = decoded.text;
+        character.startSeconds = decoded.start;
+        const std::size_t first = decoded.firstElement;
+        for (std::size_t element = first; element < first + decoded.elementCount; ++element) {
+            const decode::Element& called = decoding.elements[element];
+            const KeyedKind kind = called.call == decode::Call::Dit   ? KeyedKind::Dit
+                                   : called.call == decode::Call::Dah ? KeyedKind::Dah
+                                                                      : KeyedKind::Unclear;
+            character.elements.push_back({kind, called.units});
+            if (element > first) character.elementGaps.push_back(decoding.gaps[element - 1].units);
+        }
+        if (at > 0 && first > 0) {
+            character.gapBefore = decoded.wordBefore ? KeyedGap::Word : KeyedGap::Character;
+            character.gapUnits = decoding.gaps[first - 1].units;
+        }
+        copy.characters.push_back(std::move(character));
+    }
+    return copy;
+}
+
+// Why a keyed copy's input cannot be decoded, in the decoder's words.
+std::string whyNotDecoded(const decode::DecodeInput& input) {
+    using decode::InputProblem;
+    switch (input.problem) {
+    case InputProblem::None: break;
+    case InputProblem::NotAudio: return status::NotAudio;
+    case InputProblem::BadKeyLog:
+        return "Its line " + std::to_string(input.badLine) +
+               " is no key event (down MS, up MS, MARK,MS or SPACE,MS).";
+    case InputProblem::TooLong: return status::TooLongToDecode;
+    case InputProblem::RateTooLow: return status::RateTooLowToDecode;
+    case InputProblem::NoAudioReader: return status::NoAudioReader;
+    case InputProblem::AudioNotBuilt: return status::AudioNotBuilt;
+    }
+    return {};
+}
+
+constexpr const char* TooLongToGradeAsSent =
+    "Its sending and the test are too long to align, element by element.";
+
 }  // namespace
+
+std::optional<std::string> GradeJob::readCopy(std::FILE* file, const char* name, TextEnd& end) {
+    page_ = CandidatePage(MaxGradedCharacters);
+    sending_.reset();
+    std::vector<unsigned char> bytes;
+    CopyKeeper keeper(name, page_, bytes, command_.unsent);
+    end = readWhole(file, name, false, keeper, noted_);
+    noted_ = keeper.finishNotes() && noted_;
+    if (end != TextEnd::Read) return std::nullopt;
+    if (!keeper.keyed()) {
+        if (!page_.finish()) end = TextEnd::TooLong;
+        return std::nullopt;
+    }
+    const decode::DecodeInput input = decode::readDecodeInput(bytes);
+    bytes = std::vector<unsigned char>();
+    if (input.problem != decode::InputProblem::None) return whyNotDecoded(input);
+    // A recording that holds no Morse is a sending of nothing: every
+    // character of the test is missed.
+    std::optional<SendingGrading> sending = gradeSending(test_, keyedCopyOf(decode::decodeInput(input, std::nullopt)));
+    if (!sending) return std::string(TooLongToGradeAsSent);
+    sentCopy_ = SentText(MaxGradedCharacters);
+    if (!sentCopy_.add(sending->copy)) return std::string(status::TooManyToGrade);
+    sending_ = std::move(sending);
+    return std::nullopt;
+}
+
+void GradeJob::gradeCopyRead(const char* name) {
+    if (!sending_) return gradePage(name);
+    TerminalProgress progress(name);
+    grading_ = gradeSentCopy(test_, sentCopy_, *sending_, &progress);
+}
+
+SessionCopy::Figures GradeJob::figures() const {
+    if (sending_) return sentFiguresOf(grading_, *sending_, command_.grading);
+    return figuresOf(grading_, command_.grading);
+}
+
+void GradeJob::writeGrading(OutputStream& out) const {
+    if (sending_) return writeSendingReport(test_, sentCopy_, grading_, *sending_, command_.grading, out);
+    writeGradingReport(test_, page_.copy(), grading_, command_.grading, out, key_.has_value());
+}
 
 Failed GradeJob::open(Inputs& inputs) {
     input_ = inputs.open(command_.input, status::OpenInput);
@@ -129,11 +275,12 @@ Failed GradeJob::prepare() {
     if (isSession()) return std::nullopt;
 
     const char* name = command_.copies.front();
-    end = readPage(copyFiles_.front(), name, command_.unsent, page_, noted_);
+    const std::optional<std::string> why = readCopy(copyFiles_.front(), name, end);
     if (end == TextEnd::ReadFailed) return status_.tellFailure(status::ReadCopy, name);
     if (end != TextEnd::Read) return status_.tellFailure(status::GradeCopy, name, whyNotGraded(end));
-    gradePage(name);
-    session_.push_back({name, figuresOf(grading_, command_.grading)});
+    if (why) return status_.tellFailure(status::GradeCopy, name, why->c_str());
+    gradeCopyRead(name);
+    session_.push_back({name, figures()});
     return std::nullopt;
 }
 
@@ -154,8 +301,13 @@ bool GradeJob::gradeCopyAt(std::size_t index) {
         }
         file = reopened.get();
     }
-    page_ = CandidatePage(MaxGradedCharacters);
-    const TextEnd end = readPage(file, name, command_.unsent, page_, noted_);
+    TextEnd end = TextEnd::Read;
+    const std::optional<std::string> why = readCopy(file, name, end);
+    if (end == TextEnd::Read && why) {
+        status_.tellProblem(status::GradeCopy, name, why->c_str());
+        copyFailed_ = true;
+        return false;
+    }
     if (end != TextEnd::Read) {
         if (end == TextEnd::ReadFailed)
             status_.tellProblem(status::ReadCopy, name);
@@ -167,7 +319,7 @@ bool GradeJob::gradeCopyAt(std::size_t index) {
     // A copy too large for the memory there is is not graded; the others
     // still are.
     try {
-        gradePage(name);
+        gradeCopyRead(name);
     } catch (const std::bad_alloc&) {
         grading_ = Grading{};
         status_.tellProblem(status::GradeCopy, name, status::OutOfMemory);
@@ -179,7 +331,7 @@ bool GradeJob::gradeCopyAt(std::size_t index) {
 
 WriteEnd GradeJob::write(OutputStream& out) {
     if (!isSession()) {
-        writeGradingReport(test_, page_.copy(), grading_, command_.grading, out, key_.has_value());
+        writeGrading(out);
         return WriteEnd::Written;
     }
     const std::size_t count = command_.copies.size();
@@ -192,8 +344,8 @@ WriteEnd GradeJob::write(OutputStream& out) {
             session_.push_back({name, std::nullopt});
             continue;
         }
-        writeGradingReport(test_, page_.copy(), grading_, command_.grading, out, key_.has_value());
-        session_.push_back({name, figuresOf(grading_, command_.grading)});
+        writeGrading(out);
+        session_.push_back({name, figures()});
         grading_ = Grading{};  // the alignment is not kept past its report
         // A session of long copies must not grade on into an output that
         // took no more, unless a CSV asked for still needs every grading.

@@ -4,11 +4,13 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "app/run_sequence.hpp"
 #include "grade/candidate_page.hpp"
 #include "grade/grading.hpp"
+#include "grade/sending_test.hpp"
 #include "grade/session_summary.hpp"
 #include "text/sent_text.hpp"
 
@@ -43,6 +45,14 @@ private:
     void gradePage(const char* name);
     /// Reads the quiz's key, the last Answers block of its file.
     [[nodiscard]] Failed readKey();
+    /// Reads a copy: a written page into page_, or a keyed one (a
+    /// recording or a key log) decoded and graded as sent into sending_.
+    /// Nothing, or why it cannot be graded, the message's reason.
+    [[nodiscard]] std::optional<std::string> readCopy(std::FILE* file, const char* name, TextEnd& end);
+    /// Grades the copy just read: the page, or the sending.
+    void gradeCopyRead(const char* name);
+    SessionCopy::Figures figures() const;
+    void writeGrading(OutputStream& out) const;
     std::FILE* input_ = nullptr;
     std::vector<std::FILE*> copyFiles_;  // null for a copy that did not open or is set aside
     std::vector<FileIdentity> later_;    // what a copy set aside is; kind None for the others
@@ -51,6 +61,9 @@ private:
     CandidatePage page_{MaxGradedCharacters};
     std::optional<NumberedAnswers> key_;
     Grading grading_;
+    /// The sending test of a keyed copy, and its decoded text as sent.
+    std::optional<SendingGrading> sending_;
+    SentText sentCopy_{MaxGradedCharacters};
     std::vector<SessionCopy> session_;
     bool copyFailed_ = false;
 };
