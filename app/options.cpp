@@ -130,8 +130,9 @@ constexpr Option Options[] = {
            }),
     valued("grade", "COPY", "COPY is the name of a file, or - for standard input",
            "grade the candidate's copy COPY against the test INPUT: the copy under the listing, the "
-           "longest solid copy, the errors, and the verdict; given more than once, a session: each "
-           "copy graded in turn, then a summary",
+           "longest solid copy, the errors, and the verdict; a recording or a key log is decoded "
+           "and graded as a sending test; given more than once, a session: each copy graded in "
+           "turn, then a summary",
            ForGrade, true,
            [](Command& command, const char* value) {
                if (isName(value)) command.copies.push_back(value);
