@@ -17,7 +17,7 @@ namespace {
 // Shows on standard error, once a grading has taken a second, how much of
 // its alignment is done, and clears the line at the end. Only on a terminal:
 // elsewhere standard error keeps only the messages.
-class TerminalProgress final : public AlignmentProgress {
+class TerminalProgress final : public grade::AlignmentProgress {
 public:
     explicit TerminalProgress(const char* name)
         : name_(name), start_(Clock::now()), shown_(isTerminal(stderr)) {}
@@ -61,7 +61,7 @@ constexpr const char* NoAnswersInKey = "It has no Answers block of numbered answ
 
 // Reads a candidate's page (or the key) whole into `page`, its last line
 // taken at the end.
-TextEnd readPage(std::FILE* file, const char* name, bool unsent, CandidatePage& page, bool& noted) {
+TextEnd readPage(std::FILE* file, const char* name, bool unsent, grade::CandidatePage& page, bool& noted) {
     TextEnd end = readWhole(file, name, unsent, page, noted);
     if (end == TextEnd::Read && !page.finish()) end = TextEnd::TooLong;
     return end;
@@ -101,7 +101,7 @@ Failed GradeJob::readKey() {
     const char* name = command_.quiz;
     // The key's questions are text, not a copy: only its answers are kept,
     // and it is never too long for that.
-    CandidatePage key(SentText::MaxCharacters);
+    grade::CandidatePage key(SentText::MaxCharacters);
     bool noted = true;
     const TextEnd end = readPage(keyFile_, name, false, key, noted);
     if (end == TextEnd::ReadFailed) return status_.tellFailure(ReadKey, name);
@@ -114,8 +114,8 @@ Failed GradeJob::readKey() {
 
 void GradeJob::gradePage(const char* name) {
     TerminalProgress progress(name);
-    grading_ = gradeCopy(test_, page_.copy(), &progress);
-    if (key_ && page_.answers()) grading_.quiz = gradeAnswers(*key_, *page_.answers());
+    grading_ = grade::gradeCopy(test_, page_.copy(), &progress);
+    if (key_ && page_.answers()) grading_.quiz = grade::gradeAnswers(*key_, *page_.answers());
 }
 
 Failed GradeJob::prepare() {
@@ -133,7 +133,7 @@ Failed GradeJob::prepare() {
     if (end == TextEnd::ReadFailed) return status_.tellFailure(status::ReadCopy, name);
     if (end != TextEnd::Read) return status_.tellFailure(status::GradeCopy, name, whyNotGraded(end));
     gradePage(name);
-    session_.push_back({name, figuresOf(grading_, command_.grading)});
+    session_.push_back({name, grade::figuresOf(grading_, command_.grading)});
     return std::nullopt;
 }
 
@@ -154,7 +154,7 @@ bool GradeJob::gradeCopyAt(std::size_t index) {
         }
         file = reopened.get();
     }
-    page_ = CandidatePage(MaxGradedCharacters);
+    page_ = grade::CandidatePage(grade::MaxGradedCharacters);
     const TextEnd end = readPage(file, name, command_.unsent, page_, noted_);
     if (end != TextEnd::Read) {
         if (end == TextEnd::ReadFailed)
@@ -169,7 +169,7 @@ bool GradeJob::gradeCopyAt(std::size_t index) {
     try {
         gradePage(name);
     } catch (const std::bad_alloc&) {
-        grading_ = Grading{};
+        grading_ = grade::Grading{};
         status_.tellProblem(status::GradeCopy, name, status::OutOfMemory);
         copyFailed_ = true;
         return false;
@@ -179,27 +179,27 @@ bool GradeJob::gradeCopyAt(std::size_t index) {
 
 WriteEnd GradeJob::write(OutputStream& out) {
     if (!isSession()) {
-        writeGradingReport(test_, page_.copy(), grading_, command_.grading, out, key_.has_value());
+        grade::writeGradingReport(test_, page_.copy(), grading_, command_.grading, out, key_.has_value());
         return WriteEnd::Written;
     }
     const std::size_t count = command_.copies.size();
     for (std::size_t index = 0; index < count; ++index) {
         const char* name = command_.copies[index];
         if (index > 0) out.put('\n');
-        writeCopyHeading(name, index + 1, count, out);
+        grade::writeCopyHeading(name, index + 1, count, out);
         if (!gradeCopyAt(index)) {
-            writeNotGraded(out);
+            grade::writeNotGraded(out);
             session_.push_back({name, std::nullopt});
             continue;
         }
-        writeGradingReport(test_, page_.copy(), grading_, command_.grading, out, key_.has_value());
-        session_.push_back({name, figuresOf(grading_, command_.grading)});
-        grading_ = Grading{};  // the alignment is not kept past its report
+        grade::writeGradingReport(test_, page_.copy(), grading_, command_.grading, out, key_.has_value());
+        session_.push_back({name, grade::figuresOf(grading_, command_.grading)});
+        grading_ = grade::Grading{};  // the alignment is not kept past its report
         // A session of long copies must not grade on into an output that
         // took no more, unless a CSV asked for still needs every grading.
         if (out.failed() && command_.summary == nullptr) return WriteEnd::OutputFailed;
     }
-    writeSessionSummary(session_, out);
+    grade::writeSessionSummary(session_, out);
     return out.failed() ? WriteEnd::OutputFailed : WriteEnd::Written;
 }
 
@@ -209,15 +209,15 @@ std::vector<FurtherOutput> GradeJob::furtherOutputs() {
     if (command_.summary == nullptr) return {};
     return {{command_.summary, OutputKind::Binary, status::OpenSummary, status::WriteSummary, false,
              [this](OutputStream& csv) {
-                 SessionTest test;
+                 grade::SessionTest test;
                  test.name = command_.input;
                  test.rules = command_.grading;
-                 const std::size_t warmUp = warmUpOf(test_);
+                 const std::size_t warmUp = grade::warmUpOf(test_);
                  test.characters = static_cast<std::int64_t>(test_.size() - warmUp);
                  test.slots = test_.slots();
                  for (std::size_t at = 0; at < warmUp; ++at)
                      test.slots -= sentWidth(static_cast<unsigned char>(test_.characters()[at]));
-                 writeSummaryCsv(test, session_, csv);
+                 grade::writeSummaryCsv(test, session_, csv);
                  return !csv.failed();
              }}};
 }

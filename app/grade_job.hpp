@@ -46,12 +46,12 @@ private:
     std::FILE* input_ = nullptr;
     std::vector<std::FILE*> copyFiles_;  // null for a copy that did not open or is set aside
     std::vector<FileIdentity> later_;    // what a copy set aside is; kind None for the others
-    SentText test_{MaxGradedCharacters};
+    SentText test_{grade::MaxGradedCharacters};
     std::FILE* keyFile_ = nullptr;
-    CandidatePage page_{MaxGradedCharacters};
-    std::optional<NumberedAnswers> key_;
-    Grading grading_;
-    std::vector<SessionCopy> session_;
+    grade::CandidatePage page_{grade::MaxGradedCharacters};
+    std::optional<grade::NumberedAnswers> key_;
+    grade::Grading grading_;
+    std::vector<grade::SessionCopy> session_;
     bool copyFailed_ = false;
 };
 

@@ -10,7 +10,7 @@
 #include "grade/grading_rules.hpp"
 #include "text/sent_text.hpp"
 
-namespace plor {
+namespace plor::grade {
 
 /// Writes the whole grading report of `grading`, made of `test` and `copy`
 /// (sent characters, whole), from the head to the last line with its line
@@ -25,4 +25,4 @@ inline void writeGradingReport(const SentText& test, const SentText& copy, const
     writeGradingReport(test.characters(), copy.characters(), grading, rules, keyed, report);
 }
 
-}  // namespace plor
+}  // namespace plor::grade

@@ -9,7 +9,7 @@
 
 #include "text/shown_text.hpp"
 
-namespace plor {
+namespace plor::grade {
 namespace {
 
 // The width of each numeric column: room for the most errors a grading can
@@ -141,4 +141,4 @@ void writeSummaryCsv(const SessionTest& test, const std::vector<SessionCopy>& co
     }
 }
 
-}  // namespace plor
+}  // namespace plor::grade
