@@ -39,9 +39,9 @@ struct Command {
     const char* output = nullptr;
     /// Notes on what is not sent.
     bool unsent = false;
-    RecordSettings record;
+    record::RecordSettings record;
     /// The verdict's rules of a grading.
-    GradingRules grading;
+    grade::GradingRules grading;
     /// Where the session's summary goes as CSV, as typed; null for nowhere.
     const char* summary = nullptr;
     compose::ComposeSettings compose;

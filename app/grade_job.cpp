@@ -22,7 +22,7 @@ namespace {
 // Shows on standard error, once a grading has taken a second, how much of
 // its alignment is done, and clears the line at the end. Only on a terminal:
 // elsewhere standard error keeps only the messages.
-class TerminalProgress final : public AlignmentProgress {
+class TerminalProgress final : public grade::AlignmentProgress {
 public:
     explicit TerminalProgress(const char* name)
         : name_(name), start_(Clock::now()), shown_(isTerminal(stderr)) {}
@@ -66,7 +66,7 @@ constexpr const char* NoAnswersInKey = "It has no Answers block of numbered answ
 
 // Reads a candidate's page (or the key) whole into `page`, its last line
 // taken at the end.
-TextEnd readPage(std::FILE* file, const char* name, bool unsent, CandidatePage& page, bool& noted) {
+TextEnd readPage(std::FILE* file, const char* name, bool unsent, grade::CandidatePage& page, bool& noted) {
     TextEnd end = readWhole(file, name, unsent, page, noted);
     if (end == TextEnd::Read && !page.finish()) end = TextEnd::TooLong;
     return end;
@@ -77,7 +77,7 @@ TextEnd readPage(std::FILE* file, const char* name, bool unsent, CandidatePage& 
 // send; a recording or a key log is held whole, as bytes, for the decoder.
 class CopyKeeper {
 public:
-    CopyKeeper(const char* name, CandidatePage& page, std::vector<unsigned char>& keyed, bool unsent)
+    CopyKeeper(const char* name, grade::CandidatePage& page, std::vector<unsigned char>& keyed, bool unsent)
         : name_(name), page_(page), keyed_(keyed) {
         if (unsent) notes_.emplace(stderr, name);
     }
@@ -115,7 +115,7 @@ private:
     }
 
     const char* name_;
-    CandidatePage& page_;
+    grade::CandidatePage& page_;
     std::vector<unsigned char>& keyed_;
     std::optional<UnsentNotes> notes_;
     bool decided_ = false;
@@ -125,26 +125,26 @@ private:
 // What the decoder found, as the sending test grades it: each character
 // with its elements as called (one too near the boundary between a dit and
 // a dah to call is left uncalled), the gaps in the units followed there.
-KeyedCopy keyedCopyOf(const decode::Decoding& decoding) {
-    KeyedCopy copy;
+grade::KeyedCopy keyedCopyOf(const decode::Decoding& decoding) {
+    grade::KeyedCopy copy;
     copy.unitSeconds = decoding.timing.unitSeconds;
     if (!decoding.found) return copy;
     for (std::size_t at = 0; at < decoding.characters.size(); ++at) {
         const decode::Character& decoded = decoding.characters[at];
-        KeyedCharacter character;
+        grade::KeyedCharacter character;
         character.text = decoded.text;
         character.startSeconds = decoded.start;
         const std::size_t first = decoded.firstElement;
         for (std::size_t element = first; element < first + decoded.elementCount; ++element) {
             const decode::Element& called = decoding.elements[element];
-            const KeyedKind kind = called.call == decode::Call::Dit   ? KeyedKind::Dit
-                                   : called.call == decode::Call::Dah ? KeyedKind::Dah
-                                                                      : KeyedKind::Unclear;
+            const grade::KeyedKind kind = called.call == decode::Call::Dit   ? grade::KeyedKind::Dit
+                                   : called.call == decode::Call::Dah ? grade::KeyedKind::Dah
+                                                                      : grade::KeyedKind::Unclear;
             character.elements.push_back({kind, called.units});
             if (element > first) character.elementGaps.push_back(decoding.gaps[element - 1].units);
         }
         if (at > 0 && first > 0) {
-            character.gapBefore = decoded.wordBefore ? KeyedGap::Word : KeyedGap::Character;
+            character.gapBefore = decoded.wordBefore ? grade::KeyedGap::Word : grade::KeyedGap::Character;
             character.gapUnits = decoding.gaps[first - 1].units;
         }
         copy.characters.push_back(std::move(character));
@@ -175,7 +175,7 @@ constexpr const char* TooLongToGradeAsSent =
 }  // namespace
 
 std::optional<std::string> GradeJob::readCopy(std::FILE* file, const char* name, TextEnd& end) {
-    page_ = CandidatePage(MaxGradedCharacters);
+    page_ = grade::CandidatePage(grade::MaxGradedCharacters);
     sending_.reset();
     std::vector<unsigned char> bytes;
     CopyKeeper keeper(name, page_, bytes, command_.unsent);
@@ -191,9 +191,9 @@ std::optional<std::string> GradeJob::readCopy(std::FILE* file, const char* name,
     if (input.problem != decode::InputProblem::None) return whyNotDecoded(input);
     // A recording that holds no Morse is a sending of nothing: every
     // character of the test is missed.
-    std::optional<SendingGrading> sending = gradeSending(test_, keyedCopyOf(decode::decodeInput(input, std::nullopt)));
+    std::optional<grade::SendingGrading> sending = grade::gradeSending(test_, keyedCopyOf(decode::decodeInput(input, std::nullopt)));
     if (!sending) return std::string(TooLongToGradeAsSent);
-    sentCopy_ = SentText(MaxGradedCharacters);
+    sentCopy_ = SentText(grade::MaxGradedCharacters);
     if (!sentCopy_.add(sending->copy)) return std::string(status::TooManyToGrade);
     sending_ = std::move(sending);
     return std::nullopt;
@@ -202,17 +202,17 @@ std::optional<std::string> GradeJob::readCopy(std::FILE* file, const char* name,
 void GradeJob::gradeCopyRead(const char* name) {
     if (!sending_) return gradePage(name);
     TerminalProgress progress(name);
-    grading_ = gradeSentCopy(test_, sentCopy_, *sending_, &progress);
+    grading_ = grade::gradeSentCopy(test_, sentCopy_, *sending_, &progress);
 }
 
-SessionCopy::Figures GradeJob::figures() const {
-    if (sending_) return sentFiguresOf(grading_, *sending_, command_.grading);
-    return figuresOf(grading_, command_.grading);
+grade::SessionCopy::Figures GradeJob::figures() const {
+    if (sending_) return grade::sentFiguresOf(grading_, *sending_, command_.grading);
+    return grade::figuresOf(grading_, command_.grading);
 }
 
 void GradeJob::writeGrading(OutputStream& out) const {
-    if (sending_) return writeSendingReport(test_, sentCopy_, grading_, *sending_, command_.grading, out);
-    writeGradingReport(test_, page_.copy(), grading_, command_.grading, out, key_.has_value());
+    if (sending_) return grade::writeSendingReport(test_, sentCopy_, grading_, *sending_, command_.grading, out);
+    grade::writeGradingReport(test_, page_.copy(), grading_, command_.grading, out, key_.has_value());
 }
 
 Failed GradeJob::open(Inputs& inputs) {
@@ -247,7 +247,7 @@ Failed GradeJob::readKey() {
     const char* name = command_.quiz;
     // The key's questions are text, not a copy: only its answers are kept,
     // and it is never too long for that.
-    CandidatePage key(SentText::MaxCharacters);
+    grade::CandidatePage key(SentText::MaxCharacters);
     bool noted = true;
     const TextEnd end = readPage(keyFile_, name, false, key, noted);
     if (end == TextEnd::ReadFailed) return status_.tellFailure(ReadKey, name);
@@ -260,8 +260,8 @@ Failed GradeJob::readKey() {
 
 void GradeJob::gradePage(const char* name) {
     TerminalProgress progress(name);
-    grading_ = gradeCopy(test_, page_.copy(), &progress);
-    if (key_ && page_.answers()) grading_.quiz = gradeAnswers(*key_, *page_.answers());
+    grading_ = grade::gradeCopy(test_, page_.copy(), &progress);
+    if (key_ && page_.answers()) grading_.quiz = grade::gradeAnswers(*key_, *page_.answers());
 }
 
 Failed GradeJob::prepare() {
@@ -321,7 +321,7 @@ bool GradeJob::gradeCopyAt(std::size_t index) {
     try {
         gradeCopyRead(name);
     } catch (const std::bad_alloc&) {
-        grading_ = Grading{};
+        grading_ = grade::Grading{};
         status_.tellProblem(status::GradeCopy, name, status::OutOfMemory);
         copyFailed_ = true;
         return false;
@@ -338,20 +338,20 @@ WriteEnd GradeJob::write(OutputStream& out) {
     for (std::size_t index = 0; index < count; ++index) {
         const char* name = command_.copies[index];
         if (index > 0) out.put('\n');
-        writeCopyHeading(name, index + 1, count, out);
+        grade::writeCopyHeading(name, index + 1, count, out);
         if (!gradeCopyAt(index)) {
-            writeNotGraded(out);
+            grade::writeNotGraded(out);
             session_.push_back({name, std::nullopt});
             continue;
         }
         writeGrading(out);
         session_.push_back({name, figures()});
-        grading_ = Grading{};  // the alignment is not kept past its report
+        grading_ = grade::Grading{};  // the alignment is not kept past its report
         // A session of long copies must not grade on into an output that
         // took no more, unless a CSV asked for still needs every grading.
         if (out.failed() && command_.summary == nullptr) return WriteEnd::OutputFailed;
     }
-    writeSessionSummary(session_, out);
+    grade::writeSessionSummary(session_, out);
     return out.failed() ? WriteEnd::OutputFailed : WriteEnd::Written;
 }
 
@@ -361,15 +361,15 @@ std::vector<FurtherOutput> GradeJob::furtherOutputs() {
     if (command_.summary == nullptr) return {};
     return {{command_.summary, OutputKind::Binary, status::OpenSummary, status::WriteSummary, false,
              [this](OutputStream& csv) {
-                 SessionTest test;
+                 grade::SessionTest test;
                  test.name = command_.input;
                  test.rules = command_.grading;
-                 const std::size_t warmUp = warmUpOf(test_);
+                 const std::size_t warmUp = grade::warmUpOf(test_);
                  test.characters = static_cast<std::int64_t>(test_.size() - warmUp);
                  test.slots = test_.slots();
                  for (std::size_t at = 0; at < warmUp; ++at)
                      test.slots -= sentWidth(static_cast<unsigned char>(test_.characters()[at]));
-                 writeSummaryCsv(test, session_, csv);
+                 grade::writeSummaryCsv(test, session_, csv);
                  return !csv.failed();
              }}};
 }

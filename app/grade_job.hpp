@@ -51,20 +51,20 @@ private:
     [[nodiscard]] std::optional<std::string> readCopy(std::FILE* file, const char* name, TextEnd& end);
     /// Grades the copy just read: the page, or the sending.
     void gradeCopyRead(const char* name);
-    SessionCopy::Figures figures() const;
+    grade::SessionCopy::Figures figures() const;
     void writeGrading(OutputStream& out) const;
     std::FILE* input_ = nullptr;
     std::vector<std::FILE*> copyFiles_;  // null for a copy that did not open or is set aside
     std::vector<FileIdentity> later_;    // what a copy set aside is; kind None for the others
-    SentText test_{MaxGradedCharacters};
+    SentText test_{grade::MaxGradedCharacters};
     std::FILE* keyFile_ = nullptr;
-    CandidatePage page_{MaxGradedCharacters};
-    std::optional<NumberedAnswers> key_;
-    Grading grading_;
+    grade::CandidatePage page_{grade::MaxGradedCharacters};
+    std::optional<grade::NumberedAnswers> key_;
+    grade::Grading grading_;
     /// The sending test of a keyed copy, and its decoded text as sent.
-    std::optional<SendingGrading> sending_;
-    SentText sentCopy_{MaxGradedCharacters};
-    std::vector<SessionCopy> session_;
+    std::optional<grade::SendingGrading> sending_;
+    SentText sentCopy_{grade::MaxGradedCharacters};
+    std::vector<grade::SessionCopy> session_;
     bool copyFailed_ = false;
 };
 

@@ -46,7 +46,7 @@ constexpr Option Options[] = {
            "more)",
            ForRecord, true,
            [](Command& command, const char* value) {
-               auto speed = parseSpeed(value);
+               auto speed = record::parseSpeed(value);
                if (speed) command.record.speed = *speed;
                return speed.has_value();
            }),
@@ -55,29 +55,29 @@ constexpr Option Options[] = {
            "extension; else wav)",
            ForRecord, false,
            [](Command& command, const char* value) {
-               auto format = parseAudioFormat(value);
+               auto format = record::parseAudioFormat(value);
                if (format) command.record.format = *format;
                return format.has_value();
            }),
-    whole("bitrate", "KBPS", MinBitrateKbps, MaxBitrateKbps, "24 for MP3, 16 for Opus, Vorbis quality 10",
+    whole("bitrate", "KBPS", record::MinBitrateKbps, record::MaxBitrateKbps, "24 for MP3, 16 for Opus, Vorbis quality 10",
           "the bit rate of an Ogg Vorbis, Opus or MP3 recording in kbit/s, the nearest its format has",
           ForRecord, [](Command& command, int kbps) { command.record.bitrateKbps = kbps; }),
-    whole("tone", "HZ", MinToneHz, MaxToneHz, "750",
+    whole("tone", "HZ", record::MinToneHz, record::MaxToneHz, "750",
           "the tone of a recording; with --decode, the tone to look for", ForRecord | ForDecode,
           [](Command& command, int hz) {
               command.record.toneHz = hz;
               command.decodeToneHz = hz;
           }),
-    whole("rate", "HZ", MinSampleRate, MaxSampleRate, "22050, MP3 11025",
+    whole("rate", "HZ", record::MinSampleRate, record::MaxSampleRate, "22050, MP3 11025",
           "the sample rate of a recording; for MP3 one of MPEG audio's nine", ForRecord,
           [](Command& command, int hz) {
               command.record.sampleRate = hz;
               command.record.sampleRateGiven = true;
           }),
-    whole("rise", "MS", MinRiseMs, MaxRiseMs, "5",
+    whole("rise", "MS", record::MinRiseMs, record::MaxRiseMs, "5",
           "the rise and fall of each element of a recording, in milliseconds; 0 is hard keying",
           ForRecord, [](Command& command, int ms) { command.record.riseMs = ms; }),
-    whole("noise", "DB", MinNoiseDb, MaxNoiseDb, nullptr,
+    whole("noise", "DB", record::MinNoiseDb, record::MaxNoiseDb, nullptr,
           "noise in a recording: DB is the tone's power over the noise's in 2500 Hz", ForRecord,
           [](Command& command, int db) { command.record.band.noiseDb = db; }),
     valued("fading", "PERIOD[/DEPTH][/random]",
@@ -87,7 +87,7 @@ constexpr Option Options[] = {
            "(1 to 120), or at random about as often",
            ForRecord, false,
            [](Command& command, const char* value) {
-               auto fading = parseFading(value);
+               auto fading = record::parseFading(value);
                if (fading) command.record.band.fading = *fading;
                return fading.has_value();
            }),
@@ -97,11 +97,11 @@ constexpr Option Options[] = {
            "DB against it (-6; -30 to 10)",
            ForRecord, false,
            [](Command& command, const char* value) {
-               auto qrm = parseQrm(value);
+               auto qrm = record::parseQrm(value);
                if (qrm) command.record.band.qrm = *qrm;
                return qrm.has_value();
            }),
-    whole("jitter", "PCT", MinJitterPercent, MaxJitterPercent, nullptr,
+    whole("jitter", "PCT", record::MinJitterPercent, record::MaxJitterPercent, nullptr,
           "a recording as from a hand key: each element and gap off by a random share of a unit, "
           "PCT percent of a unit its deviation",
           ForRecord, [](Command& command, int percent) { command.record.band.jitterPercent = percent; }),
@@ -113,18 +113,18 @@ constexpr Option Options[] = {
            "and word (gaps in units), last (% longer last element of a character)",
            ForRecord, false,
            [](Command& command, const char* value) {
-               command.record.band.fist = parseFist(value);
+               command.record.band.fist = record::parseFist(value);
                return command.record.band.fist.has_value();
            }),
-    whole("drift", "S1", MinWpm, MaxWpm, nullptr, "the recording's speed moves to S1 wpm over the text",
+    whole("drift", "S1", record::MinWpm, record::MaxWpm, nullptr, "the recording's speed moves to S1 wpm over the text",
           ForRecord, [](Command& command, int wpm) { command.record.band.driftWpm = wpm; }),
-    whole("word-space", "N", MinWordSpaceUnits, MaxWordSpaceUnits, nullptr,
+    whole("word-space", "N", record::MinWordSpaceUnits, record::MaxWordSpaceUnits, nullptr,
           "N more units in every word gap of a recording", ForRecord,
           [](Command& command, int units) { command.record.band.wordSpaceUnits = units; }),
     valued("seed", "N", "N is a whole number with 0 <= N <= 4294967295",
            "the seed of a recording's random conditions (1; 0 to 4294967295)", ForRecord, false,
            [](Command& command, const char* value) {
-               auto seed = parseWholeNumber<std::uint32_t>(value, 0, MaxSeed);
+               auto seed = parseWholeNumber<std::uint32_t>(value, 0, record::MaxSeed);
                if (seed) command.record.band.seed = *seed;
                return seed.has_value();
            }),
@@ -140,7 +140,7 @@ constexpr Option Options[] = {
            }),
     // The speed of the exam, for a grading or a composing; a composed
     // exam's narrower range is checked once the job is known.
-    whole("speed", "S", MinExamSpeed, MaxExamSpeed, nullptr,
+    whole("speed", "S", grade::MinExamSpeed, grade::MaxExamSpeed, nullptr,
           "the exam's speed in words per minute {range}, which the verdict by solid copy needs; "
           "with --compose, the composed test's (5; 5 to 40)",
           ForGrade | ForCompose, [](Command& command, int wpm) { command.grading.speed = wpm; }),
@@ -152,7 +152,7 @@ constexpr Option Options[] = {
            "solid,quiz:7",
            ForGrade, false,
            [](Command& command, const char* value) {
-               auto rules = parsePassRules(value);
+               auto rules = grade::parsePassRules(value);
                if (rules) command.grading.pass = *rules;
                return rules.has_value();
            }),

@@ -39,7 +39,7 @@ int StatusStream::tellHelp(const std::string& optionLines) {
 
 int StatusStream::tellVersion() {
     std::fputs(VersionText, out_);
-    std::fputs(describeBuiltFormats().c_str(), out_);
+    std::fputs(record::describeBuiltFormats().c_str(), out_);
     return finish(Success);
 }
 

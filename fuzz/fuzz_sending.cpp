@@ -16,6 +16,7 @@
 #include "support/keyed_fixture.hpp"
 
 using namespace plor;
+using namespace plor::grade;
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "text/decimal.hpp"
 #include "text/sent_text.hpp"
 
-namespace plor {
+namespace plor::grade {
 
 /// The most sent characters a test or a copy may have and still be graded.
 inline constexpr std::size_t MaxGradedCharacters = std::size_t{1} << 20;
@@ -68,4 +68,4 @@ struct Grading {
 [[nodiscard]] Grading gradeCopy(const SentText& test, const SentText& copy,
                                 AlignmentProgress* progress = nullptr);
 
-}  // namespace plor
+}  // namespace plor::grade

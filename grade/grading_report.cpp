@@ -22,7 +22,7 @@
 #include "text/report_head.hpp"
 #include "text/shown_text.hpp"
 
-namespace plor {
+namespace plor::grade {
 namespace {
 
 constexpr std::size_t Columns = RowLength + 1;
@@ -265,4 +265,4 @@ void writeGradingReport(std::string_view test, std::string_view copy, const Grad
     writeGradingSummary(grading, rules, keyed, report);
 }
 
-}  // namespace plor
+}  // namespace plor::grade

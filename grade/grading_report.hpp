@@ -10,7 +10,7 @@
 #include "grade/grading_rules.hpp"
 #include "text/sent_text.hpp"
 
-namespace plor {
+namespace plor::grade {
 
 struct SendingGrading;
 
@@ -30,4 +30,4 @@ inline void writeGradingReport(const SentText& test, const SentText& copy, const
     writeGradingReport(test.characters(), copy.characters(), grading, rules, keyed, report, sending);
 }
 
-}  // namespace plor
+}  // namespace plor::grade

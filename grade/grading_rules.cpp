@@ -1,7 +1,7 @@
 // The rules' values as the command line gives them, and the verdicts.
 #include "grade/grading_rules.hpp"
 
-namespace plor {
+namespace plor::grade {
 namespace {
 
 // A whole number of at most `most`, digits only.
@@ -106,4 +106,4 @@ std::string_view verdictText(Verdict verdict) {
     return "";
 }
 
-}  // namespace plor
+}  // namespace plor::grade

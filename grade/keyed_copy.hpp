@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace plor {
+namespace plor::grade {
 
 /// One element as keyed: a dit, a dah, or one too close to the middle
 /// between the two to call.
@@ -56,4 +56,4 @@ struct KeyedCopy {
     double unitSeconds = 0;
 };
 
-}  // namespace plor
+}  // namespace plor::grade

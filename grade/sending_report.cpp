@@ -8,7 +8,7 @@
 
 #include "grade/grading_report.hpp"
 
-namespace plor {
+namespace plor::grade {
 namespace {
 
 void writeCount(OutputStream& report, std::int64_t value, int width) {
@@ -243,4 +243,4 @@ void writeSendingReport(const SentText& test, const SentText& copy, const Gradin
     writeGradingReport(test, copy, written, rules, report, false, &sending);
 }
 
-}  // namespace plor
+}  // namespace plor::grade

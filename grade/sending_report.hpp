@@ -12,7 +12,7 @@
 #include "text/output_stream.hpp"
 #include "text/sent_text.hpp"
 
-namespace plor {
+namespace plor::grade {
 
 /// `value` (0 or more) with `decimals` places, rounded half away from zero
 /// by hand, so that no locale and no platform's printf changes a report.
@@ -51,4 +51,4 @@ void writeSendingReport(const SentText& test, const SentText& copy, const Gradin
                         const SendingGrading& sending, const GradingRules& rules,
                         OutputStream& report);
 
-}  // namespace plor
+}  // namespace plor::grade

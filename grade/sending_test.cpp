@@ -31,7 +31,7 @@
 #include "grade/grading.hpp"
 #include "text/morse_code.hpp"
 
-namespace plor {
+namespace plor::grade {
 namespace {
 
 // Each error weighs more than the element costs of any alignment, so that
@@ -708,4 +708,4 @@ std::optional<SendingGrading> gradeSending(const SentText& test, const KeyedCopy
     return grading;
 }
 
-}  // namespace plor
+}  // namespace plor::grade

@@ -26,7 +26,7 @@
 #include "text/alphabet.hpp"
 #include "text/sent_text.hpp"
 
-namespace plor {
+namespace plor::grade {
 
 /// The most cells the alignment of a keyed copy may take: a test and a copy
 /// of about 2000 characters each, far more than a sending test of ten
@@ -161,4 +161,4 @@ struct SendingGrading {
 [[nodiscard]] std::optional<SendingGrading> gradeSending(const SentText& test,
                                                          const KeyedCopy& keyed);
 
-}  // namespace plor
+}  // namespace plor::grade

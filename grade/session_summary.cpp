@@ -10,7 +10,7 @@
 #include "grade/sending_report.hpp"
 #include "text/shown_text.hpp"
 
-namespace plor {
+namespace plor::grade {
 namespace {
 
 // The width of each numeric column: room for the most errors a grading can
@@ -153,4 +153,4 @@ void writeSummaryCsv(const SessionTest& test, const std::vector<SessionCopy>& co
     }
 }
 
-}  // namespace plor
+}  // namespace plor::grade

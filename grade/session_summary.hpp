@@ -14,7 +14,7 @@
 #include "grade/grading_rules.hpp"
 #include "text/alphabet.hpp"
 
-namespace plor {
+namespace plor::grade {
 
 /// What the summary keeps of one copy: its name as typed, and its figures
 /// when it was graded (nothing when it could not be read or was too long).
@@ -83,4 +83,4 @@ void writeSessionSummary(const std::vector<SessionCopy>& copies, OutputStream& r
 void writeSummaryCsv(const SessionTest& test, const std::vector<SessionCopy>& copies,
                      OutputStream& csv);
 
-}  // namespace plor
+}  // namespace plor::grade

@@ -3,7 +3,7 @@
 
 #include "record/keyed_tone.hpp"
 
-namespace plor {
+namespace plor::record {
 namespace {
 
 RecordSettings atRate(RecordSettings settings, int sampleRate) {
@@ -49,4 +49,4 @@ BandChain::BandChain(const SentText& text, const RecordSettings& settings, int s
     if (settings.band.changesSound()) sound_.emplace(renderer_, atRate(settings, sampleRate));
 }
 
-}  // namespace plor
+}  // namespace plor::record

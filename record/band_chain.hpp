@@ -15,7 +15,7 @@
 #include "text/decimal.hpp"
 #include "text/sent_text.hpp"
 
-namespace plor {
+namespace plor::record {
 
 /// The keying of a text with its conditions: the timeline and the stages
 /// that change it.
@@ -59,4 +59,4 @@ private:
     std::optional<BandSoundSource> sound_;
 };
 
-}  // namespace plor
+}  // namespace plor::record

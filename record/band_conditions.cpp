@@ -4,7 +4,7 @@
 #include "record/record_settings.hpp"
 #include "text/whole_number.hpp"
 
-namespace plor {
+namespace plor::record {
 namespace {
 
 // A whole number from `low` to `high` with an optional leading `-`, and
@@ -133,4 +133,4 @@ std::optional<Fist> parseFist(std::string_view text) {
     return fist;
 }
 
-}  // namespace plor
+}  // namespace plor::record

@@ -14,7 +14,7 @@
 #include <optional>
 #include <string_view>
 
-namespace plor {
+namespace plor::record {
 
 /// The signal-to-noise ratio of --noise, in dB: the tone's power while the
 /// key is down over the noise's power in NoiseBandwidthHz around the tone.
@@ -134,4 +134,4 @@ inline int qrmToneHz(int toneHz, const Qrm& qrm) { return toneHz + qrm.offsetHz;
 /// must: the command line checks it once both values are known.
 bool qrmToneFits(int toneHz, const Qrm& qrm);
 
-}  // namespace plor
+}  // namespace plor::record

@@ -6,7 +6,7 @@
 
 #include "text/morse_code.hpp"
 
-namespace plor {
+namespace plor::record {
 namespace {
 
 // Rounds to the nearest whole tick, halves away from zero, so that a
@@ -131,4 +131,4 @@ bool HandKey::next(KeyDown& element) {
     return true;
 }
 
-}  // namespace plor
+}  // namespace plor::record

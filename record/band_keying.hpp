@@ -32,7 +32,7 @@
 #include "record/key_timeline.hpp"
 #include "text/sent_text.hpp"
 
-namespace plor {
+namespace plor::record {
 
 class WordSpace final : public KeySource {
 public:
@@ -113,4 +113,4 @@ private:
     KeyDown lastOut_;  // and as it was handed on
 };
 
-}  // namespace plor
+}  // namespace plor::record

@@ -11,7 +11,7 @@
 #include <array>
 #include <cstdint>
 
-namespace plor {
+namespace plor::record {
 
 /// Each condition draws from its own stream, so that adding one condition
 /// leaves the others' draws as they were.
@@ -49,4 +49,4 @@ double powerRatio(int db);
 /// quarter sine of keyed_tone.hpp, the quadrant found in exact integers.
 double turnCosine(std::int64_t phase, std::int64_t period);
 
-}  // namespace plor
+}  // namespace plor::record

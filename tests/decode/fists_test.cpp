@@ -12,14 +12,14 @@
 #include "decode/key_detector.hpp"
 #include "support/decode_support.hpp"
 
-namespace plor {
+namespace plor::decode {
 namespace {
 
 using namespace test;
 
 struct FistCase {
     const char* name;
-    Speed speed;
+    record::Speed speed;
     const char* fist;  // --fist's value; null for the machine's timing
     int driftWpm;
     std::optional<int> noiseDb;
@@ -30,10 +30,10 @@ void PrintTo(const FistCase& c, std::ostream* os) {
     *os << c.name << (c.noiseDb ? " at " + std::to_string(*c.noiseDb) + " dB" : std::string(" clean"));
 }
 
-RecordSettings settingsOf(const FistCase& c, std::uint32_t seed) {
-    RecordSettings settings;
+record::RecordSettings settingsOf(const FistCase& c, std::uint32_t seed) {
+    record::RecordSettings settings;
     settings.speed = c.speed;
-    if (c.fist != nullptr) settings.band.fist = parseFist(c.fist);
+    if (c.fist != nullptr) settings.band.fist = record::parseFist(c.fist);
     settings.band.driftWpm = c.driftWpm;
     settings.band.noiseDb = c.noiseDb;
     settings.band.seed = seed;
@@ -44,13 +44,13 @@ class DecodeFists : public testing::TestWithParam<FistCase> {};
 
 TEST_P(DecodeFists, ReadBackWithinTheirErrors) {
     const FistCase& c = GetParam();
-    ASSERT_TRUE(c.fist == nullptr || parseFist(c.fist).has_value());
+    ASSERT_TRUE(c.fist == nullptr || record::parseFist(c.fist).has_value());
     const std::string text = randomText(7, 300);
     const decode::Decoding decoding = decode::decodeAudio(renderAudio(text, settingsOf(c, 7)), std::nullopt);
     ASSERT_TRUE(decoding.found);
     const std::string decoded = decode::decodedText(decoding);
     EXPECT_LE(editDistance(withoutSpaces(text), withoutSpaces(decoded)), c.mostErrors) << decoded;
-    EXPECT_NEAR(decoding.toneHz, DefaultToneHz, 2.0);
+    EXPECT_NEAR(decoding.toneHz, record::DefaultToneHz, 2.0);
 }
 
 // The machine's timing, and fists from a paddle to a poor straight key,
@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
 // keyed ones: the ratio as at a weight of a half, so a fist's R whatever
 // its weight.
 struct TimingCase {
-    Speed speed;
+    record::Speed speed;
     const char* fist;
     double dahRatio;
 };
@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(Table, DecodeTiming,
 
 // Noise alone, thirty seconds of it, and silence decode to nothing.
 TEST(DecodeSquelch, NoiseAloneAndSilenceHoldNoMorse) {
-    RecordSettings settings;
+    record::RecordSettings settings;
     settings.band.noiseDb = 0;
     // A text with nothing to send is a second of silence; the noise fills it.
     decode::Audio noise = renderAudio("", settings);
@@ -141,14 +141,14 @@ TEST(DecodeSquelch, AnUnkeyedCarrierHoldsNoMorse) {
 // --tone picks the pitch near the one given, past a louder station; a
 // quieter one beside the tone leaves the text as sent.
 TEST(DecodeTone, TheToneGivenIsTheOneDecoded) {
-    RecordSettings settings;
+    record::RecordSettings settings;
     settings.toneHz = 600;
     const std::string text = randomText(11, 80);
-    settings.band.qrm = Qrm{400, 6};  // a louder station at 1000 Hz
+    settings.band.qrm = record::Qrm{400, 6};  // a louder station at 1000 Hz
     const decode::Decoding louder = decode::decodeAudio(renderAudio(text, settings), 600);
     ASSERT_TRUE(louder.found);
     EXPECT_NEAR(louder.toneHz, 600, 2);
-    settings.band.qrm = Qrm{400, -6};
+    settings.band.qrm = record::Qrm{400, -6};
     const decode::Decoding quieter = decode::decodeAudio(renderAudio(text, settings), 600);
     ASSERT_TRUE(quieter.found);
     EXPECT_NEAR(quieter.toneHz, 600, 2);
@@ -156,4 +156,4 @@ TEST(DecodeTone, TheToneGivenIsTheOneDecoded) {
 }
 
 }  // namespace
-}  // namespace plor
+}  // namespace plor::decode

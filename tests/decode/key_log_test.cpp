@@ -8,7 +8,7 @@
 
 #include "decode/decode_input.hpp"
 
-namespace plor {
+namespace plor::decode {
 namespace {
 
 std::vector<unsigned char> bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
@@ -82,4 +82,4 @@ TEST(KeyLog, IsToldFromAudio) {
 }
 
 }  // namespace
-}  // namespace plor
+}  // namespace plor::decode

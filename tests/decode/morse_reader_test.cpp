@@ -7,20 +7,20 @@
 #include "record/band_chain.hpp"
 #include "record/key_timeline.hpp"
 
-namespace plor {
+namespace plor::decode {
 namespace {
 
 // The timeline of `text` keyed at `settings`, in seconds.
-std::vector<decode::KeySpan> timelineOf(const std::string& text, const RecordSettings& settings) {
+std::vector<decode::KeySpan> timelineOf(const std::string& text, const record::RecordSettings& settings) {
     SentText sent;
     static_cast<void>(sent.add(text));
-    BandKeying keying(sent, settings);
-    KeySource& key = keying.key();
+    record::BandKeying keying(sent, settings);
+    record::KeySource& key = keying.key();
     const double perSecond = static_cast<double>(key.frame().perSecond);
-    auto seconds = [&](Ticks ticks) { return static_cast<double>(ticks) / perSecond; };
+    auto seconds = [&](record::Ticks ticks) { return static_cast<double>(ticks) / perSecond; };
     std::vector<decode::KeySpan> timeline;
-    KeyDown element;
-    Ticks last = 0;
+    record::KeyDown element;
+    record::Ticks last = 0;
     while (key.next(element)) {
         if (!timeline.empty()) timeline.push_back({seconds(last), seconds(element.start - last), false});
         timeline.push_back({seconds(element.start), seconds(element.end - element.start), true});
@@ -31,7 +31,7 @@ std::vector<decode::KeySpan> timelineOf(const std::string& text, const RecordSet
 
 struct TimelineCase {
     std::string text;
-    Speed speed;
+    record::Speed speed;
     const char* fist;
     std::string decoded;
 };
@@ -42,9 +42,9 @@ class ReadTimeline : public testing::TestWithParam<TimelineCase> {};
 
 TEST_P(ReadTimeline, GivesBackTheText) {
     const TimelineCase& c = GetParam();
-    RecordSettings settings;
+    record::RecordSettings settings;
     settings.speed = c.speed;
-    if (c.fist != nullptr) settings.band.fist = parseFist(c.fist);
+    if (c.fist != nullptr) settings.band.fist = record::parseFist(c.fist);
     const decode::Decoding decoding = decode::readTimeline(timelineOf(c.text, settings), 0);
     ASSERT_TRUE(decoding.found);
     EXPECT_EQ(decode::decodedText(decoding), c.decoded);
@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DecodedText, LinesOfSeventyTwoColumns) {
     std::string words;
     for (int i = 0; i < 30; ++i) words += (i > 0 ? " " : "") + std::string("ABCDE");
-    RecordSettings settings;
+    record::RecordSettings settings;
     const std::string decoded = decode::decodedText(decode::readTimeline(timelineOf(words, settings), 0));
     std::size_t start = 0;
     std::string joined;
@@ -95,8 +95,8 @@ TEST(DecodedText, LinesOfSeventyTwoColumns) {
 // The value the grading reads: a call and a kind for every element and
 // gap, the characters pointing at their elements, the timing learnt.
 TEST(DecodingValue, CallsGapsAndCharactersAreKept) {
-    RecordSettings settings;
-    settings.speed = Speed{10, 20};
+    record::RecordSettings settings;
+    settings.speed = record::Speed{10, 20};
     const decode::Decoding decoding = decode::readTimeline(timelineOf("AB C", settings), 0);
     ASSERT_EQ(decoding.elements.size(), 10U);  // .- -... -.-.
     ASSERT_EQ(decoding.gaps.size(), 9U);
@@ -167,4 +167,4 @@ TEST(DecodingValue, NoMarksAreNothingFound) {
 }
 
 }  // namespace
-}  // namespace plor
+}  // namespace plor::decode

@@ -7,7 +7,7 @@
 
 #include "decode/decode_input.hpp"
 
-namespace plor {
+namespace plor::decode {
 namespace {
 
 void little(std::vector<unsigned char>& out, std::uint32_t value, int bytes) {
@@ -94,4 +94,4 @@ TEST(ReadWaveHeaders, WhatIsNotPcmWaveIsRefused) {
 }
 
 }  // namespace
-}  // namespace plor
+}  // namespace plor::decode

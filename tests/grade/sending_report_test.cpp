@@ -10,7 +10,7 @@
 #include "support/keyed_fixture.hpp"
 #include "support/captured_text.hpp"
 
-namespace plor {
+namespace plor::grade {
 namespace {
 
 using test::keyedCopyOfCodes;
@@ -173,4 +173,4 @@ TEST(SendingReport, FollowsTheWrittenGradingAndCountsUncorrectedErrors) {
 }
 
 }  // namespace
-}  // namespace plor
+}  // namespace plor::grade

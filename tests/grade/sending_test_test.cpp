@@ -13,7 +13,7 @@
 #include "grade/sending_test.hpp"
 #include "support/keyed_fixture.hpp"
 
-namespace plor {
+namespace plor::grade {
 namespace {
 
 using test::codesOf;
@@ -562,4 +562,4 @@ TEST(SendingTest, AnAlignmentTooLargeIsRefused) {
 }
 
 }  // namespace
-}  // namespace plor
+}  // namespace plor::grade

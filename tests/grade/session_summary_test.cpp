@@ -9,7 +9,7 @@
 #include "grade/session_summary.hpp"
 #include "support/captured_text.hpp"
 
-namespace plor {
+namespace plor::grade {
 namespace {
 
 SessionCopy graded(std::string name, SlotCount solid, SlotCount from, std::int64_t wrong,
@@ -216,4 +216,4 @@ TEST(SessionCsv, NamesAreQuotedAndFormulasKeptText) {
 }
 
 }  // namespace
-}  // namespace plor
+}  // namespace plor::grade

@@ -16,7 +16,7 @@
 #include "record/key_timeline.hpp"
 #include "support/record_wave.hpp"
 
-namespace plor {
+namespace plor::record {
 namespace {
 
 using test::sentTextOf;
@@ -197,4 +197,4 @@ INSTANTIATE_TEST_SUITE_P(Table, ParseFist,
                                          FistText{"last=61", false}, FistText{"speed=3", false}));
 
 }  // namespace
-}  // namespace plor
+}  // namespace plor::record

@@ -32,11 +32,11 @@ inline std::string randomText(std::uint32_t seed, std::size_t count) {
 }
 
 /// The recording of `text` with `settings`, as mono samples.
-inline decode::Audio renderAudio(const std::string& text, const RecordSettings& settings) {
+inline decode::Audio renderAudio(const std::string& text, const record::RecordSettings& settings) {
     SentText sent;
     static_cast<void>(sent.add(text));
-    BandChain chain(sent, settings, settings.sampleRate);
-    SampleSource& source = chain.samples();
+    record::BandChain chain(sent, settings, settings.sampleRate);
+    record::SampleSource& source = chain.samples();
     decode::Audio audio;
     audio.sampleRate = source.sampleRate();
     audio.samples.resize(static_cast<std::size_t>(source.totalSamples()));

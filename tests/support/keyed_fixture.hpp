@@ -18,6 +18,11 @@
 
 namespace plor::test {
 
+using grade::KeyedCharacter;
+using grade::KeyedCopy;
+using grade::KeyedGap;
+using grade::KeyedKind;
+
 /// One character as keyed, in the notation above, and whether a word gap
 /// stands before it.
 struct KeyedToken {
