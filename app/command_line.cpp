@@ -173,7 +173,7 @@ bool Reader::chooseJob() {
         chooser = option;
     }
     if (chooser == nullptr) return true;
-    for (Job job : {Job::Record, Job::Grade, Job::Compose})
+    for (Job job : {Job::Record, Job::Grade, Job::Compose, Job::Decode})
         if (chooser->jobs == jobBit(job)) result_.command.job = job;
     return true;
 }
@@ -195,9 +195,9 @@ bool Reader::checkOptionsBelong() {
 // The second station's tone comes from --tone and --qrm together, in
 // either order.
 bool Reader::checkQrmTone() {
-    const RecordSettings& record = result_.command.record;
-    if (qrmToneFits(record.toneHz, record.band.qrm)) return true;
-    const int qrmTone = qrmToneHz(record.toneHz, record.band.qrm);
+    const record::RecordSettings& record = result_.command.record;
+    if (record::qrmToneFits(record.toneHz, record.band.qrm)) return true;
+    const int qrmTone = record::qrmToneHz(record.toneHz, record.band.qrm);
     return fail("'--qrm' puts the second station at " + std::to_string(qrmTone) +
                 " Hz: the tone and OFFSET must make 200 <= HZ <= 3000");
 }
@@ -223,7 +223,7 @@ bool Reader::sortFiles() {
     if (command.job == Job::Grade && command.quiz != nullptr && isStandardStream(command.quiz) &&
         (piped > 0 || isStandardStream(command.input)))
         return fail("the quiz's KEY and INPUT or COPY cannot both be standard input");
-    if (command.job == Job::Grade && needsQuiz(command.grading.pass) && command.quiz == nullptr)
+    if (command.job == Job::Grade && grade::needsQuiz(command.grading.pass) && command.quiz == nullptr)
         return fail("the rule 'quiz:K' of '--pass' needs '--quiz=KEY', the composed quiz's key");
     if (command.summary != nullptr && command.output != nullptr &&
         sameName(command.summary, command.output))

@@ -2,6 +2,7 @@
 //
 //   plor [OPTION]... INPUT [OUTPUT]
 //   plor --compose=SEED [OPTION]... OUTPUT
+//   plor --decode [OPTION]... AUDIO [OUTPUT]
 //
 // Options may stand anywhere before `--`, as with GNU tools; with
 // POSIXLY_CORRECT in the environment they end at the first file. A lone `-`
@@ -24,7 +25,7 @@
 
 namespace plor {
 
-enum class Job { Report, Record, Grade, Compose };
+enum class Job { Report, Record, Grade, Compose, Decode };
 
 /// What the command line asks for, once it has been read without error.
 struct Command {
@@ -38,9 +39,9 @@ struct Command {
     const char* output = nullptr;
     /// Notes on what is not sent.
     bool unsent = false;
-    RecordSettings record;
+    record::RecordSettings record;
     /// The verdict's rules of a grading.
-    GradingRules grading;
+    grade::GradingRules grading;
     /// Where the session's summary goes as CSV, as typed; null for nowhere.
     const char* summary = nullptr;
     compose::ComposeSettings compose;
@@ -50,6 +51,8 @@ struct Command {
     /// ending in .pdf is a PDF on `paper`, or on the system's paper.
     const char* sheet = nullptr;
     std::optional<compose::Paper> paper;
+    /// The tone a decoding looks for its pitch near, when --tone gives one.
+    std::optional<int> decodeToneHz;
 };
 
 /// What reading the command line came to.

@@ -26,10 +26,10 @@ compose::Paper systemPaper() {
 DecimalText recordedMinutes(const compose::ComposedExam& exam) {
     SentText sent;
     (void)sent.add(exam.text);
-    RecordSettings settings;
+    record::RecordSettings settings;
     const int speed = exam.settings.speed;
-    settings.speed = {speed, speed > DefaultCharacterWpm ? speed : DefaultCharacterWpm};
-    return sendingMinutesText(sent, settings);
+    settings.speed = {speed, speed > record::DefaultCharacterWpm ? speed : record::DefaultCharacterWpm};
+    return record::sendingMinutesText(sent, settings);
 }
 
 }  // namespace

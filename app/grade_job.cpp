@@ -7,9 +7,14 @@
 #include <cstdio>
 #include <new>
 #include <memory>
+#include <string_view>
 
+#include "app/copy_kind.hpp"
+#include "decode/decode_input.hpp"
 #include "grade/grading_report.hpp"
+#include "grade/sending_report.hpp"
 #include "text/shown_text.hpp"
+#include "text/unsent_notes.hpp"
 
 namespace plor {
 namespace {
@@ -17,7 +22,7 @@ namespace {
 // Shows on standard error, once a grading has taken a second, how much of
 // its alignment is done, and clears the line at the end. Only on a terminal:
 // elsewhere standard error keeps only the messages.
-class TerminalProgress final : public AlignmentProgress {
+class TerminalProgress final : public grade::AlignmentProgress {
 public:
     explicit TerminalProgress(const char* name)
         : name_(name), start_(Clock::now()), shown_(isTerminal(stderr)) {}
@@ -61,13 +66,154 @@ constexpr const char* NoAnswersInKey = "It has no Answers block of numbered answ
 
 // Reads a candidate's page (or the key) whole into `page`, its last line
 // taken at the end.
-TextEnd readPage(std::FILE* file, const char* name, bool unsent, CandidatePage& page, bool& noted) {
+TextEnd readPage(std::FILE* file, const char* name, bool unsent, grade::CandidatePage& page, bool& noted) {
     TextEnd end = readWhole(file, name, unsent, page, noted);
     if (end == TextEnd::Read && !page.finish()) end = TextEnd::TooLong;
     return end;
 }
 
+// Takes a copy as it is read. Its first block tells its kind: a written page
+// goes on into the candidate's page, and past the notes on what it does not
+// send; a recording or a key log is held whole, as bytes, for the decoder.
+class CopyKeeper {
+public:
+    CopyKeeper(const char* name, grade::CandidatePage& page, std::vector<unsigned char>& keyed, bool unsent)
+        : name_(name), page_(page), keyed_(keyed) {
+        if (unsent) notes_.emplace(stderr, name);
+    }
+
+    bool add(const unsigned char* bytes, std::size_t size) {
+        if (!decided_) decide(bytes, size);
+        if (keyedCopy_) {
+            if (keyed_.size() + size > decode::MostInputBytes) return false;
+            keyed_.insert(keyed_.end(), bytes, bytes + size);
+            return true;
+        }
+        if (notes_) notes_->see(bytes, size);
+        return page_.add(bytes, size);
+    }
+
+    bool keyed() {
+        if (!decided_) decide(nullptr, 0);
+        return keyedCopy_;
+    }
+
+    /// Whether every note was written.
+    bool finishNotes() { return !notes_ || (keyedCopy_ ? true : notes_->finish()); }
+
+private:
+    void decide(const unsigned char* bytes, std::size_t size) {
+        decided_ = true;
+        if (size == 0) {
+            keyedCopy_ = copyKindOf(name_, {}) != CopyKind::Written;
+            return;
+        }
+        const std::string_view head(reinterpret_cast<const char*>(bytes), std::min(size, CopyHeadBytes));
+        // A key log is what the decoder reads as one, comments and all.
+        keyedCopy_ = copyKindOf(name_, head) != CopyKind::Written ||
+                     decode::looksLikeKeyLog(std::vector<unsigned char>(bytes, bytes + size));
+    }
+
+    const char* name_;
+    grade::CandidatePage& page_;
+    std::vector<unsigned char>& keyed_;
+    std::optional<UnsentNotes> notes_;
+    bool decided_ = false;
+    bool keyedCopy_ = false;
+};
+
+// What the decoder found, as the sending test grades it: each character
+// with its elements as called (one too near the boundary between a dit and
+// a dah to call is left uncalled), the gaps in the units followed there.
+grade::KeyedCopy keyedCopyOf(const decode::Decoding& decoding) {
+    grade::KeyedCopy copy;
+    copy.unitSeconds = decoding.timing.unitSeconds;
+    if (!decoding.found) return copy;
+    for (std::size_t at = 0; at < decoding.characters.size(); ++at) {
+        const decode::Character& decoded = decoding.characters[at];
+        grade::KeyedCharacter character;
+        character.text = decoded.text;
+        character.startSeconds = decoded.start;
+        const std::size_t first = decoded.firstElement;
+        for (std::size_t element = first; element < first + decoded.elementCount; ++element) {
+            const decode::Element& called = decoding.elements[element];
+            const grade::KeyedKind kind = called.call == decode::Call::Dit   ? grade::KeyedKind::Dit
+                                   : called.call == decode::Call::Dah ? grade::KeyedKind::Dah
+                                                                      : grade::KeyedKind::Unclear;
+            character.elements.push_back({kind, called.units});
+            if (element > first) character.elementGaps.push_back(decoding.gaps[element - 1].units);
+        }
+        if (at > 0 && first > 0) {
+            character.gapBefore = decoded.wordBefore ? grade::KeyedGap::Word : grade::KeyedGap::Character;
+            character.gapUnits = decoding.gaps[first - 1].units;
+        }
+        copy.characters.push_back(std::move(character));
+    }
+    return copy;
+}
+
+// Why a keyed copy's input cannot be decoded, in the decoder's words.
+std::string whyNotDecoded(const decode::DecodeInput& input) {
+    using decode::InputProblem;
+    switch (input.problem) {
+    case InputProblem::None: break;
+    case InputProblem::NotAudio: return status::NotAudio;
+    case InputProblem::BadKeyLog:
+        return "Its line " + std::to_string(input.badLine) +
+               " is no key event (down MS, up MS, MARK,MS or SPACE,MS).";
+    case InputProblem::TooLong: return status::TooLongToDecode;
+    case InputProblem::RateTooLow: return status::RateTooLowToDecode;
+    case InputProblem::NoAudioReader: return status::NoAudioReader;
+    case InputProblem::AudioNotBuilt: return status::AudioNotBuilt;
+    }
+    return {};
+}
+
+constexpr const char* TooLongToGradeAsSent =
+    "Its sending and the test are too long to align, element by element.";
+
 }  // namespace
+
+std::optional<std::string> GradeJob::readCopy(std::FILE* file, const char* name, TextEnd& end) {
+    page_ = grade::CandidatePage(grade::MaxGradedCharacters);
+    sending_.reset();
+    std::vector<unsigned char> bytes;
+    CopyKeeper keeper(name, page_, bytes, command_.unsent);
+    end = readWhole(file, name, false, keeper, noted_);
+    noted_ = keeper.finishNotes() && noted_;
+    if (end != TextEnd::Read) return std::nullopt;
+    if (!keeper.keyed()) {
+        if (!page_.finish()) end = TextEnd::TooLong;
+        return std::nullopt;
+    }
+    const decode::DecodeInput input = decode::readDecodeInput(bytes);
+    bytes = std::vector<unsigned char>();
+    if (input.problem != decode::InputProblem::None) return whyNotDecoded(input);
+    // A recording that holds no Morse is a sending of nothing: every
+    // character of the test is missed.
+    std::optional<grade::SendingGrading> sending = grade::gradeSending(test_, keyedCopyOf(decode::decodeInput(input, std::nullopt)));
+    if (!sending) return std::string(TooLongToGradeAsSent);
+    sentCopy_ = SentText(grade::MaxGradedCharacters);
+    if (!sentCopy_.add(sending->copy)) return std::string(status::TooManyToGrade);
+    sending_ = std::move(sending);
+    return std::nullopt;
+}
+
+void GradeJob::gradeCopyRead(const char* name) {
+    if (!sending_) return gradePage(name);
+    TerminalProgress progress(name);
+    grading_ = grade::gradeSentCopy(test_, sentCopy_, *sending_, &progress);
+}
+
+grade::SessionCopy::Figures GradeJob::figures() const {
+    if (sending_) return grade::sentFiguresOf(grading_, *sending_, command_.grading);
+    return grade::figuresOf(grading_, command_.grading);
+}
+
+void GradeJob::writeGrading(OutputStream& out) const {
+    if (sending_) return grade::writeSendingReport(test_, sentCopy_, grading_, *sending_, command_.grading, out);
+    grade::writeGradingReport(test_, page_.copy(), grading_, command_.grading, out, key_.has_value());
+}
 
 Failed GradeJob::open(Inputs& inputs) {
     input_ = inputs.open(command_.input, status::OpenInput);
@@ -101,7 +247,7 @@ Failed GradeJob::readKey() {
     const char* name = command_.quiz;
     // The key's questions are text, not a copy: only its answers are kept,
     // and it is never too long for that.
-    CandidatePage key(SentText::MaxCharacters);
+    grade::CandidatePage key(SentText::MaxCharacters);
     bool noted = true;
     const TextEnd end = readPage(keyFile_, name, false, key, noted);
     if (end == TextEnd::ReadFailed) return status_.tellFailure(ReadKey, name);
@@ -114,8 +260,8 @@ Failed GradeJob::readKey() {
 
 void GradeJob::gradePage(const char* name) {
     TerminalProgress progress(name);
-    grading_ = gradeCopy(test_, page_.copy(), &progress);
-    if (key_ && page_.answers()) grading_.quiz = gradeAnswers(*key_, *page_.answers());
+    grading_ = grade::gradeCopy(test_, page_.copy(), &progress);
+    if (key_ && page_.answers()) grading_.quiz = grade::gradeAnswers(*key_, *page_.answers());
 }
 
 Failed GradeJob::prepare() {
@@ -129,11 +275,12 @@ Failed GradeJob::prepare() {
     if (isSession()) return std::nullopt;
 
     const char* name = command_.copies.front();
-    end = readPage(copyFiles_.front(), name, command_.unsent, page_, noted_);
+    const std::optional<std::string> why = readCopy(copyFiles_.front(), name, end);
     if (end == TextEnd::ReadFailed) return status_.tellFailure(status::ReadCopy, name);
     if (end != TextEnd::Read) return status_.tellFailure(status::GradeCopy, name, whyNotGraded(end));
-    gradePage(name);
-    session_.push_back({name, figuresOf(grading_, command_.grading)});
+    if (why) return status_.tellFailure(status::GradeCopy, name, why->c_str());
+    gradeCopyRead(name);
+    session_.push_back({name, figures()});
     return std::nullopt;
 }
 
@@ -154,8 +301,13 @@ bool GradeJob::gradeCopyAt(std::size_t index) {
         }
         file = reopened.get();
     }
-    page_ = CandidatePage(MaxGradedCharacters);
-    const TextEnd end = readPage(file, name, command_.unsent, page_, noted_);
+    TextEnd end = TextEnd::Read;
+    const std::optional<std::string> why = readCopy(file, name, end);
+    if (end == TextEnd::Read && why) {
+        status_.tellProblem(status::GradeCopy, name, why->c_str());
+        copyFailed_ = true;
+        return false;
+    }
     if (end != TextEnd::Read) {
         if (end == TextEnd::ReadFailed)
             status_.tellProblem(status::ReadCopy, name);
@@ -167,9 +319,9 @@ bool GradeJob::gradeCopyAt(std::size_t index) {
     // A copy too large for the memory there is is not graded; the others
     // still are.
     try {
-        gradePage(name);
+        gradeCopyRead(name);
     } catch (const std::bad_alloc&) {
-        grading_ = Grading{};
+        grading_ = grade::Grading{};
         status_.tellProblem(status::GradeCopy, name, status::OutOfMemory);
         copyFailed_ = true;
         return false;
@@ -179,27 +331,27 @@ bool GradeJob::gradeCopyAt(std::size_t index) {
 
 WriteEnd GradeJob::write(OutputStream& out) {
     if (!isSession()) {
-        writeGradingReport(test_, page_.copy(), grading_, command_.grading, out, key_.has_value());
+        writeGrading(out);
         return WriteEnd::Written;
     }
     const std::size_t count = command_.copies.size();
     for (std::size_t index = 0; index < count; ++index) {
         const char* name = command_.copies[index];
         if (index > 0) out.put('\n');
-        writeCopyHeading(name, index + 1, count, out);
+        grade::writeCopyHeading(name, index + 1, count, out);
         if (!gradeCopyAt(index)) {
-            writeNotGraded(out);
+            grade::writeNotGraded(out);
             session_.push_back({name, std::nullopt});
             continue;
         }
-        writeGradingReport(test_, page_.copy(), grading_, command_.grading, out, key_.has_value());
-        session_.push_back({name, figuresOf(grading_, command_.grading)});
-        grading_ = Grading{};  // the alignment is not kept past its report
+        writeGrading(out);
+        session_.push_back({name, figures()});
+        grading_ = grade::Grading{};  // the alignment is not kept past its report
         // A session of long copies must not grade on into an output that
         // took no more, unless a CSV asked for still needs every grading.
         if (out.failed() && command_.summary == nullptr) return WriteEnd::OutputFailed;
     }
-    writeSessionSummary(session_, out);
+    grade::writeSessionSummary(session_, out);
     return out.failed() ? WriteEnd::OutputFailed : WriteEnd::Written;
 }
 
@@ -209,15 +361,15 @@ std::vector<FurtherOutput> GradeJob::furtherOutputs() {
     if (command_.summary == nullptr) return {};
     return {{command_.summary, OutputKind::Binary, status::OpenSummary, status::WriteSummary, false,
              [this](OutputStream& csv) {
-                 SessionTest test;
+                 grade::SessionTest test;
                  test.name = command_.input;
                  test.rules = command_.grading;
-                 const std::size_t warmUp = warmUpOf(test_);
+                 const std::size_t warmUp = grade::warmUpOf(test_);
                  test.characters = static_cast<std::int64_t>(test_.size() - warmUp);
                  test.slots = test_.slots();
                  for (std::size_t at = 0; at < warmUp; ++at)
                      test.slots -= sentWidth(static_cast<unsigned char>(test_.characters()[at]));
-                 writeSummaryCsv(test, session_, csv);
+                 grade::writeSummaryCsv(test, session_, csv);
                  return !csv.failed();
              }}};
 }

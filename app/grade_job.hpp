@@ -4,11 +4,13 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "app/run_sequence.hpp"
 #include "grade/candidate_page.hpp"
 #include "grade/grading.hpp"
+#include "grade/sending_test.hpp"
 #include "grade/session_summary.hpp"
 #include "text/sent_text.hpp"
 
@@ -43,15 +45,26 @@ private:
     void gradePage(const char* name);
     /// Reads the quiz's key, the last Answers block of its file.
     [[nodiscard]] Failed readKey();
+    /// Reads a copy: a written page into page_, or a keyed one (a
+    /// recording or a key log) decoded and graded as sent into sending_.
+    /// Nothing, or why it cannot be graded, the message's reason.
+    [[nodiscard]] std::optional<std::string> readCopy(std::FILE* file, const char* name, TextEnd& end);
+    /// Grades the copy just read: the page, or the sending.
+    void gradeCopyRead(const char* name);
+    grade::SessionCopy::Figures figures() const;
+    void writeGrading(OutputStream& out) const;
     std::FILE* input_ = nullptr;
     std::vector<std::FILE*> copyFiles_;  // null for a copy that did not open or is set aside
     std::vector<FileIdentity> later_;    // what a copy set aside is; kind None for the others
-    SentText test_{MaxGradedCharacters};
+    SentText test_{grade::MaxGradedCharacters};
     std::FILE* keyFile_ = nullptr;
-    CandidatePage page_{MaxGradedCharacters};
-    std::optional<NumberedAnswers> key_;
-    Grading grading_;
-    std::vector<SessionCopy> session_;
+    grade::CandidatePage page_{grade::MaxGradedCharacters};
+    std::optional<grade::NumberedAnswers> key_;
+    grade::Grading grading_;
+    /// The sending test of a keyed copy, and its decoded text as sent.
+    std::optional<grade::SendingGrading> sending_;
+    SentText sentCopy_{grade::MaxGradedCharacters};
+    std::vector<grade::SessionCopy> session_;
     bool copyFailed_ = false;
 };
 

@@ -11,7 +11,8 @@ namespace plor::status {
 inline constexpr const char* HelpHead =
     "Usage: plor [OPTION]... INPUT [OUTPUT]\n"
     "  or:  plor --compose=SEED [OPTION]... OUTPUT\n"
-    "Compose, check, record or grade the text of a Morse code examination.\n"
+    "  or:  plor --decode [--tone=HZ] INPUT [OUTPUT]\n"
+    "Compose, check, record, grade or decode the text of a Morse code examination.\n"
     "\n"
     "With no option, plor writes a report on the exam text INPUT: every character\n"
     "the test sends, folded to capitals, in numbered rows of 25 slots under a\n"
@@ -34,7 +35,8 @@ inline constexpr const char* HelpTail =
     "Status messages go to standard output, or to standard error when the output\n"
     "goes to standard output.\n"
     "\n"
-    "Exit status: 0 when the report, recording, grading or exam was written in full;\n"
+    "Exit status: 0 when the report, recording, grading, exam or decoded text was\n"
+    "written in full (a decoding that finds no Morse code ends with 1);\n"
     "1 when a file could not be opened, read or written (a copy of a session among\n"
     "them), or a message could not be written; 2 for a mistake on the command line\n"
     "(usage shown).\n";

@@ -46,7 +46,7 @@ constexpr Option Options[] = {
            "more)",
            ForRecord, true,
            [](Command& command, const char* value) {
-               auto speed = parseSpeed(value);
+               auto speed = record::parseSpeed(value);
                if (speed) command.record.speed = *speed;
                return speed.has_value();
            }),
@@ -55,25 +55,29 @@ constexpr Option Options[] = {
            "extension; else wav)",
            ForRecord, false,
            [](Command& command, const char* value) {
-               auto format = parseAudioFormat(value);
+               auto format = record::parseAudioFormat(value);
                if (format) command.record.format = *format;
                return format.has_value();
            }),
-    whole("bitrate", "KBPS", MinBitrateKbps, MaxBitrateKbps, "24 for MP3, 16 for Opus, Vorbis quality 10",
+    whole("bitrate", "KBPS", record::MinBitrateKbps, record::MaxBitrateKbps, "24 for MP3, 16 for Opus, Vorbis quality 10",
           "the bit rate of an Ogg Vorbis, Opus or MP3 recording in kbit/s, the nearest its format has",
           ForRecord, [](Command& command, int kbps) { command.record.bitrateKbps = kbps; }),
-    whole("tone", "HZ", MinToneHz, MaxToneHz, "750", "the tone of a recording", ForRecord,
-          [](Command& command, int hz) { command.record.toneHz = hz; }),
-    whole("rate", "HZ", MinSampleRate, MaxSampleRate, "22050, MP3 11025",
+    whole("tone", "HZ", record::MinToneHz, record::MaxToneHz, "750",
+          "the tone of a recording; with --decode, the tone to look for", ForRecord | ForDecode,
+          [](Command& command, int hz) {
+              command.record.toneHz = hz;
+              command.decodeToneHz = hz;
+          }),
+    whole("rate", "HZ", record::MinSampleRate, record::MaxSampleRate, "22050, MP3 11025",
           "the sample rate of a recording; for MP3 one of MPEG audio's nine", ForRecord,
           [](Command& command, int hz) {
               command.record.sampleRate = hz;
               command.record.sampleRateGiven = true;
           }),
-    whole("rise", "MS", MinRiseMs, MaxRiseMs, "5",
+    whole("rise", "MS", record::MinRiseMs, record::MaxRiseMs, "5",
           "the rise and fall of each element of a recording, in milliseconds; 0 is hard keying",
           ForRecord, [](Command& command, int ms) { command.record.riseMs = ms; }),
-    whole("noise", "DB", MinNoiseDb, MaxNoiseDb, nullptr,
+    whole("noise", "DB", record::MinNoiseDb, record::MaxNoiseDb, nullptr,
           "noise in a recording: DB is the tone's power over the noise's in 2500 Hz", ForRecord,
           [](Command& command, int db) { command.record.band.noiseDb = db; }),
     valued("fading", "PERIOD[/DEPTH][/random]",
@@ -83,7 +87,7 @@ constexpr Option Options[] = {
            "(1 to 120), or at random about as often",
            ForRecord, false,
            [](Command& command, const char* value) {
-               auto fading = parseFading(value);
+               auto fading = record::parseFading(value);
                if (fading) command.record.band.fading = *fading;
                return fading.has_value();
            }),
@@ -93,28 +97,42 @@ constexpr Option Options[] = {
            "DB against it (-6; -30 to 10)",
            ForRecord, false,
            [](Command& command, const char* value) {
-               auto qrm = parseQrm(value);
+               auto qrm = record::parseQrm(value);
                if (qrm) command.record.band.qrm = *qrm;
                return qrm.has_value();
            }),
-    whole("jitter", "PCT", MinJitterPercent, MaxJitterPercent, nullptr,
+    whole("jitter", "PCT", record::MinJitterPercent, record::MaxJitterPercent, nullptr,
           "a recording as from a hand key: each element and gap off by a random share of a unit, "
           "PCT percent of a unit its deviation",
           ForRecord, [](Command& command, int percent) { command.record.band.jitterPercent = percent; }),
-    whole("word-space", "N", MinWordSpaceUnits, MaxWordSpaceUnits, nullptr,
+    valued("fist", "FIST",
+           "FIST is paddle, average, poor or real, then or instead KEY=VALUE pairs split by commas: "
+           "dah=2..5, weight=30..70, jitter=0..25, char=2..10, word=2..30 (longer than char), last=0..60",
+           "a recording as from a sender's hand: paddle, average, poor or real, then or instead "
+           "KEY=VALUE pairs split by commas: dah (dits), weight (%), jitter (% of each length), char "
+           "and word (gaps in units), last (% longer last element of a character)",
+           ForRecord, false,
+           [](Command& command, const char* value) {
+               command.record.band.fist = record::parseFist(value);
+               return command.record.band.fist.has_value();
+           }),
+    whole("drift", "S1", record::MinWpm, record::MaxWpm, nullptr, "the recording's speed moves to S1 wpm over the text",
+          ForRecord, [](Command& command, int wpm) { command.record.band.driftWpm = wpm; }),
+    whole("word-space", "N", record::MinWordSpaceUnits, record::MaxWordSpaceUnits, nullptr,
           "N more units in every word gap of a recording", ForRecord,
           [](Command& command, int units) { command.record.band.wordSpaceUnits = units; }),
     valued("seed", "N", "N is a whole number with 0 <= N <= 4294967295",
            "the seed of a recording's random conditions (1; 0 to 4294967295)", ForRecord, false,
            [](Command& command, const char* value) {
-               auto seed = parseWholeNumber<std::uint32_t>(value, 0, MaxSeed);
+               auto seed = parseWholeNumber<std::uint32_t>(value, 0, record::MaxSeed);
                if (seed) command.record.band.seed = *seed;
                return seed.has_value();
            }),
     valued("grade", "COPY", "COPY is the name of a file, or - for standard input",
            "grade the candidate's copy COPY against the test INPUT: the copy under the listing, the "
-           "longest solid copy, the errors, and the verdict; given more than once, a session: each "
-           "copy graded in turn, then a summary",
+           "longest solid copy, the errors, and the verdict; a recording or a key log is decoded "
+           "and graded as a sending test; given more than once, a session: each copy graded in "
+           "turn, then a summary",
            ForGrade, true,
            [](Command& command, const char* value) {
                if (isName(value)) command.copies.push_back(value);
@@ -122,7 +140,7 @@ constexpr Option Options[] = {
            }),
     // The speed of the exam, for a grading or a composing; a composed
     // exam's narrower range is checked once the job is known.
-    whole("speed", "S", MinExamSpeed, MaxExamSpeed, nullptr,
+    whole("speed", "S", grade::MinExamSpeed, grade::MaxExamSpeed, nullptr,
           "the exam's speed in words per minute {range}, which the verdict by solid copy needs; "
           "with --compose, the composed test's (5; 5 to 40)",
           ForGrade | ForCompose, [](Command& command, int wpm) { command.grading.speed = wpm; }),
@@ -134,7 +152,7 @@ constexpr Option Options[] = {
            "solid,quiz:7",
            ForGrade, false,
            [](Command& command, const char* value) {
-               auto rules = parsePassRules(value);
+               auto rules = grade::parsePassRules(value);
                if (rules) command.grading.pass = *rules;
                return rules.has_value();
            }),
@@ -190,6 +208,12 @@ constexpr Option Options[] = {
                else return false;
                return true;
            }),
+    // Chooses its job and takes no value.
+    {"decode", 0, nullptr,
+     "write the text that the recording or key log INPUT holds: WAV, FLAC, Ogg Vorbis, Opus or MP3, "
+     "or lines of 'down MS' / 'up MS' or 'MARK,MS' / 'SPACE,MS'; the speeds, the gaps and the tone "
+     "are learnt from it",
+     ForDecode, true, 0, 0, nullptr, nullptr, nullptr, Ignore},
     flag("help", 'h', "show this help and exit", ForEveryJob, Ignore),
     flag("version", 'V', "show the version and exit", ForEveryJob, Ignore),
 };

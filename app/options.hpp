@@ -18,9 +18,10 @@ constexpr JobSet ForReport = jobBit(Job::Report);
 constexpr JobSet ForRecord = jobBit(Job::Record);
 constexpr JobSet ForGrade = jobBit(Job::Grade);
 constexpr JobSet ForCompose = jobBit(Job::Compose);
+constexpr JobSet ForDecode = jobBit(Job::Decode);
 // The jobs that read an exam text.
 constexpr JobSet ForEveryText = ForReport | ForRecord | ForGrade;
-constexpr JobSet ForEveryJob = ForEveryText | ForCompose;
+constexpr JobSet ForEveryJob = ForEveryText | ForCompose | ForDecode;
 
 // What an option's value does to the command being read. False when the
 // value is not valid.

@@ -10,6 +10,8 @@
 // contents to keep, is written in place.
 #include "app/platform.hpp"
 
+#include "app/new_files.hpp"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,7 +19,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <ctime>
 #include <iterator>
 
 namespace plor {
@@ -61,8 +62,6 @@ std::string leafOf(const std::string& name) {
     std::size_t cut = name.rfind('/');
     return cut == std::string::npos ? name : name.substr(cut + 1);
 }
-
-constexpr std::size_t MaxNameBytes = 4096;
 
 // The name a link holds, made a path from where the link is; empty when
 // `path` is no link.
@@ -134,90 +133,6 @@ std::string followDanglingLinks(const char* name) {
         path = to;
     }
     return path;
-}
-
-// A name for a new file in `folder` that no file is likely to have: the
-// process, the time and a count. Creating it exclusively makes sure.
-std::string newFileName(const std::string& folder) {
-    static unsigned count = 0;
-    unsigned long long mix = static_cast<unsigned long long>(std::time(nullptr)) * 2654435761u;
-    mix ^= static_cast<unsigned long long>(std::clock()) << 20;
-    mix ^= static_cast<unsigned long long>(getpid());
-    mix += ++count * 0x9E3779B97F4A7C15ull;
-    static constexpr char Digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    std::string name = folder + "/.plor-";
-    for (int k = 0; k < 8; ++k, mix /= 36) name += Digits[mix % 36];
-    return name;
-}
-
-// The new files that a signal must remove, one slot an output: a name is
-// written while its slot is marked empty, and only then marked, so that a
-// handler never reads half a name. Only async-signal-safe calls use them.
-// A run of more outputs than slots writes the others in place.
-constexpr int MaxNewFiles = 8;
-char newFileOnSignal[MaxNewFiles][MaxNameBytes];
-volatile std::sig_atomic_t haveNewFile[MaxNewFiles] = {};
-
-// Every signal whose default action ends the process and that can be
-// caught. SIGPIPE and SIGXFSZ are ignored instead, so that the write fails
-// and is told; SIGTRAP is left to debuggers. The real-time signals, which
-// only a program that means them sends, keep their default.
-constexpr int CaughtSignals[] = {
-    SIGHUP,  SIGINT,  SIGQUIT, SIGTERM,   SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
-    SIGPROF, SIGXCPU, SIGABRT, SIGBUS,    SIGFPE,  SIGILL,  SIGSEGV, SIGSYS,
-#ifdef SIGPOLL
-    SIGPOLL,
-#endif
-#ifdef SIGPWR
-    SIGPWR,
-#endif
-#ifdef SIGSTKFLT
-    SIGSTKFLT,
-#endif
-};
-
-// Removes the new files and ends plor by the signal, as it would have ended
-// without the handler: SA_RESETHAND has put the default back, and the signal
-// raised again arrives once the handler returns.
-void removeNewFiles(int signal) {
-    for (int k = 0; k < MaxNewFiles; ++k)
-        if (haveNewFile[k]) unlink(newFileOnSignal[k]);
-    raise(signal);
-}
-
-// Handles the caught signals from the first new file on, for the rest of
-// the run: once no new file is left the handler only ends plor as the
-// default would, so it is never taken down again. A signal that was ignored
-// when plor started (nohup, trap '' TERM) is put back to ignored while all
-// are held, and setting it ignored discards one that came meanwhile.
-void catchSignals() {
-    static bool caught = false;
-    if (caught) return;
-    caught = true;
-    struct sigaction action {};
-    action.sa_handler = removeNewFiles;
-    sigemptyset(&action.sa_mask);
-    for (int signal : CaughtSignals) sigaddset(&action.sa_mask, signal);
-    action.sa_flags = static_cast<int>(SA_RESETHAND);
-    sigset_t before;
-    sigprocmask(SIG_BLOCK, &action.sa_mask, &before);
-    for (int signal : CaughtSignals) {
-        struct sigaction previous;
-        if (sigaction(signal, &action, &previous) == 0 && previous.sa_handler == SIG_IGN)
-            sigaction(signal, &previous, nullptr);
-    }
-    sigprocmask(SIG_SETMASK, &before, nullptr);
-}
-
-int claimSlot(const std::string& name) {
-    if (name.size() >= MaxNameBytes) return -1;
-    for (int k = 0; k < MaxNewFiles; ++k) {
-        if (haveNewFile[k]) continue;
-        std::memcpy(newFileOnSignal[k], name.c_str(), name.size() + 1);
-        haveNewFile[k] = 1;
-        return k;
-    }
-    return -1;
 }
 
 }  // namespace
@@ -352,11 +267,11 @@ bool OutputFile::makeNewFile(OutputKind) {
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         made_ = newFileName(folder);
-        slot_ = claimSlot(made_);
+        slot_ = claimNewFileSlot(made_);
         if (slot_ < 0) break;
         fd = ::open(made_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0) {
-            haveNewFile[slot_] = 0;
+            releaseNewFileSlot(slot_);
             slot_ = -1;
             if (errno != EEXIST) break;
         }
@@ -444,7 +359,7 @@ bool OutputFile::publish() {
     if (renamed) {
         // Renamed, the new file's name is the target's: a signal must not
         // remove it now.
-        haveNewFile[slot_] = 0;
+        releaseNewFileSlot(slot_);
         slot_ = -1;
     }
     abandon();
@@ -453,7 +368,7 @@ bool OutputFile::publish() {
 }
 
 void OutputFile::forget() {
-    if (slot_ >= 0) haveNewFile[slot_] = 0;
+    releaseNewFileSlot(slot_);
     slot_ = -1;
     made_.clear();
 }

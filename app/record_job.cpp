@@ -20,22 +20,22 @@ struct RecordKeeper {
 }  // namespace
 
 RecordJob::RecordJob(const Command& command, status::StatusStream& status)
-    : JobSteps(command, status), format_(chosenFormat(command.record, command.output)) {}
+    : JobSteps(command, status), format_(record::chosenFormat(command.record, command.output)) {}
 
 Failed RecordJob::open(Inputs& inputs) {
-    if (!encoderLoads(format_)) return status_.tellFormatUnavailable(formatTitle(format_), formatBuilt(format_));
-    const RecordSettings& settings = command_.record;
-    const std::string title = formatTitle(format_);
-    if (settings.bitrateKbps && !formatIsLossy(format_))
+    if (!record::encoderLoads(format_)) return status_.tellFormatUnavailable(record::formatTitle(format_), record::formatBuilt(format_));
+    const record::RecordSettings& settings = command_.record;
+    const std::string title = record::formatTitle(format_);
+    if (settings.bitrateKbps && !record::formatIsLossy(format_))
         return status_.tellOptionError(
             ("'--bitrate' is for the lossy formats, Ogg Vorbis, Opus and MP3: " + title + " takes none").c_str());
     // A rate the format cannot hold is refused, never resampled unsaid.
-    const int rate = recordingRate(settings, format_);
-    if (!formatHoldsRate(format_, rate))
+    const int rate = record::recordingRate(settings, format_);
+    if (!record::formatHoldsRate(format_, rate))
         return status_.tellOptionError(("invalid value '" + std::to_string(rate) + "' for option '--rate' with " +
-                                        title + ": HZ is " + ratesOfFormat(format_))
+                                        title + ": HZ is " + record::ratesOfFormat(format_))
                                            .c_str());
-    encoding_ = chooseEncoding(format_, settings);
+    encoding_ = record::chooseEncoding(format_, settings);
     input_ = inputs.open(command_.input, status::OpenInput);
     if (input_ == nullptr) return status_.tellFailure(status::OpenInput, command_.input);
     return std::nullopt;
@@ -47,19 +47,19 @@ Failed RecordJob::prepare() {
     if (end == TextEnd::ReadFailed) return tellReadFailure();
     if (end == TextEnd::TooLarge)
         return status_.tellFailure(status::RecordInput, command_.input, status::TooLargeToHold);
-    switch (checkRecording(sent_, command_.record, format_)) {
-    case RecordCheck::Fits: return std::nullopt;
-    case RecordCheck::PastWaveLimit:
+    switch (record::checkRecording(sent_, command_.record, format_)) {
+    case record::RecordCheck::Fits: return std::nullopt;
+    case record::RecordCheck::PastWaveLimit:
         return status_.tellFailure(status::RecordInput, command_.input, status::PastWaveLimit);
-    case RecordCheck::TooManyCharacters:
+    case record::RecordCheck::TooManyCharacters:
         return status_.tellFailure(status::RecordInput, command_.input, status::TooManyToRecord);
     }
     return std::nullopt;
 }
 
 WriteEnd RecordJob::write(OutputStream& out) {
-    const AudioTags tags{titleOfText(command_.input), commentOfSettings(command_.record)};
-    return writeRecording(sent_, command_.record, encoding_, tags, out) ? WriteEnd::Written : WriteEnd::OutputFailed;
+    const record::AudioTags tags{record::titleOfText(command_.input), commentOfSettings(command_.record)};
+    return record::writeRecording(sent_, command_.record, encoding_, tags, out) ? WriteEnd::Written : WriteEnd::OutputFailed;
 }
 
 int RecordJob::tellReadFailure() { return status_.tellFailure(status::ReadInput, command_.input); }
@@ -71,9 +71,9 @@ int RecordJob::tell() {
         static_cast<void>(unsent_.finish());
         status_.tellUnsentCount(unsent_.count(), command_.input);
     }
-    const Speed speed = command_.record.speed;
-    return status_.tellRecordingLength(sendingMinutesText(sent_, command_.record), speed.overall, speed.character,
-                                       describeEncoding(encoding_));
+    const record::Speed speed = command_.record.speed;
+    return status_.tellRecordingLength(record::sendingMinutesText(sent_, command_.record), speed.overall, speed.character,
+                                       record::describeEncoding(encoding_));
 }
 
 }  // namespace plor

@@ -28,10 +28,10 @@ public:
     [[nodiscard]] int tell();
 
 private:
-    AudioFormat format_;
-    Encoding encoding_;
+    record::AudioFormat format_;
+    record::Encoding encoding_;
     std::FILE* input_ = nullptr;
-    SentText sent_{MaxRecordedCharacters};
+    SentText sent_{record::MaxRecordedCharacters};
     // The unsent characters counted, for the line that tells how many when
     // no notes tell which.
     UnsentNotes unsent_{nullptr, ""};

@@ -12,10 +12,10 @@ namespace {
 
 // PLOR_SLOT_KERNEL=portable makes the listing use the portable kernel on any
 // processor, so that the tests can run every kernel from outside.
-SlotKernel chosenSlotKernel() {
+exam::SlotKernel chosenSlotKernel() {
     const char* chosen = std::getenv("PLOR_SLOT_KERNEL");
-    if (chosen != nullptr && std::strcmp(chosen, "portable") == 0) return SlotKernel::Portable;
-    return fastestSlotKernel();
+    if (chosen != nullptr && std::strcmp(chosen, "portable") == 0) return exam::SlotKernel::Portable;
+    return exam::fastestSlotKernel();
 }
 
 }  // namespace
@@ -30,10 +30,10 @@ WriteEnd ReportJob::write(OutputStream& out) {
     std::optional<UnsentNotes> notes;
     if (command_.unsent) notes.emplace(stderr, command_.input);
     TextReader text(input_);
-    const ListingResult listing = writeListing(text, out, notes ? &*notes : nullptr, chosenSlotKernel());
+    const exam::ListingResult listing = writeListing(text, out, notes ? &*notes : nullptr, chosenSlotKernel());
     noted_ = !notes || notes->finish();
-    if (listing.end == ListingEnd::ReadFailed) return WriteEnd::ReadFailed;
-    writeSummary(listing.tallies, listing.slots, out);
+    if (listing.end == exam::ListingEnd::ReadFailed) return WriteEnd::ReadFailed;
+    exam::writeSummary(listing.tallies, listing.slots, out);
     return WriteEnd::Written;
 }
 

@@ -2,6 +2,7 @@
 #include "app/run_sequence.hpp"
 
 #include "app/compose_job.hpp"
+#include "app/decode_job.hpp"
 #include "app/grade_job.hpp"
 #include "app/record_job.hpp"
 #include "app/report_job.hpp"
@@ -157,6 +158,7 @@ constexpr JobRow Jobs[] = {
     {Job::Record, runSequence<RecordJob>},
     {Job::Grade, runSequence<GradeJob>},
     {Job::Compose, runSequence<ComposeJob>},
+    {Job::Decode, runSequence<DecodeJob>},
 };
 
 }  // namespace

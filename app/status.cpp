@@ -39,7 +39,7 @@ int StatusStream::tellHelp(const std::string& optionLines) {
 
 int StatusStream::tellVersion() {
     std::fputs(VersionText, out_);
-    std::fputs(describeBuiltFormats().c_str(), out_);
+    std::fputs(record::describeBuiltFormats().c_str(), out_);
     return finish(Success);
 }
 
@@ -98,6 +98,25 @@ int StatusStream::tellFormatUnavailable(const char* format, bool built) {
                                     : std::string("this plor was built without ") + format +
                                           ", so it cannot record in it (see 'plor --version')";
     return tellOptionError(error.c_str());
+}
+
+int StatusStream::tellDecoded(std::uint64_t characters, double overallWpm, double characterWpm, double toneHz) {
+    std::fprintf(out_, "Decoded %s characters at %.1f wpm, characters at %.1f wpm", std::to_string(characters).c_str(),
+                 overallWpm, characterWpm);
+    if (toneHz >= 0) std::fprintf(out_, ", tone %.0f Hz", toneHz);
+    std::fputs(".\n", out_);
+    return tellNormalEnd();
+}
+
+int StatusStream::tellNoMorse(const char* name) {
+    std::fprintf(out_, "\nNo Morse code found in %s.\n\n", showName(name).c_str());
+    return tellAbnormalEnd();
+}
+
+int StatusStream::tellBadKeyLogLine(const char* name, std::uint64_t line) {
+    const std::string why = "Its line " + std::to_string(line) +
+                            " is no key event (down MS, up MS, MARK,MS or SPACE,MS).";
+    return tellFailure(DecodeInput, name, why.c_str());
 }
 
 int StatusStream::tellNormalEnd() {

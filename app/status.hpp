@@ -32,6 +32,7 @@ inline constexpr const char* RecordInput = "record input file";
 inline constexpr const char* GradeInput = "grade input file";
 inline constexpr const char* GradeCopy = "grade copy file";
 inline constexpr const char* ComposeExam = "compose the exam";
+inline constexpr const char* DecodeInput = "decode input file";
 inline constexpr const char* OpenSummary = "open summary file";
 inline constexpr const char* OpenQuiz = "open quiz file";
 inline constexpr const char* WriteQuiz = "write quiz file";
@@ -59,6 +60,14 @@ inline constexpr const char* NoCairo =
     "A PDF sheet is drawn by cairo (libcairo2), which could not be loaded.";
 inline constexpr const char* TooManyOpen =
     "The run has as many files open as the system lets it have.";
+inline constexpr const char* NotAudio =
+    "It is neither audio that plor reads (WAV, FLAC, Ogg Vorbis, Opus, MP3) nor a key log.";
+inline constexpr const char* TooLargeToDecode = "It is larger than the 2 GiB that plor decodes.";
+inline constexpr const char* TooLongToDecode = "It holds more than the 536870912 samples that plor decodes.";
+inline constexpr const char* RateTooLowToDecode = "Its sample rate is below the 4000 Hz that plor decodes.";
+inline constexpr const char* NoAudioReader = "The library that reads audio (libsndfile) could not be loaded.";
+inline constexpr const char* AudioNotBuilt =
+    "This plor was built without libsndfile: it decodes PCM WAV and key logs only.";
 inline constexpr const char* TooLargeToHold = "It is larger than the 256 MiB that plor holds of a text.";
 
 inline constexpr const char* AbnormalEnd = "zelk:  abnormal termination.\n";
@@ -112,6 +121,13 @@ public:
     /// false), or whose library could not be loaded: told as a mistake of
     /// the command line, with the usage text.
     int tellFormatUnavailable(const char* format, bool built);
+    /// "Decoded N characters at S wpm, characters at C wpm, tone F Hz.", the
+    /// tone left out for a key log (a negative `toneHz`), then the normal end.
+    int tellDecoded(std::uint64_t characters, double overallWpm, double characterWpm, double toneHz);
+    /// "No Morse code found in NAME.", then the abnormal end.
+    int tellNoMorse(const char* name);
+    /// A key log's line that is no event.
+    int tellBadKeyLogLine(const char* name, std::uint64_t line);
     int tellNormalEnd();
 
 private:

@@ -26,15 +26,15 @@ const plor::SentText& practiceText() {
     return text;
 }
 
-void recordWith(benchmark::State& state, void (*set)(plor::BandConditions&)) {
-    plor::RecordSettings settings;
+void recordWith(benchmark::State& state, void (*set)(plor::record::BandConditions&)) {
+    plor::record::RecordSettings settings;
     settings.speed = {13, 13};
     set(settings.band);
     std::FILE* sink = std::fopen("/dev/null", "wb");
     std::uint64_t samples = 0;
     for (auto _ : state) {
         plor::OutputStream out(sink);
-        if (!plor::writeRecording(practiceText(), settings, out)) state.SkipWithError("not written");
+        if (!plor::record::writeRecording(practiceText(), settings, out)) state.SkipWithError("not written");
         samples += 5 * 60 * 22050;  // nearly: the silence at the ends aside
     }
     std::fclose(sink);
@@ -43,25 +43,25 @@ void recordWith(benchmark::State& state, void (*set)(plor::BandConditions&)) {
 }
 
 void BM_Clean(benchmark::State& state) {
-    recordWith(state, [](plor::BandConditions&) {});
+    recordWith(state, [](plor::record::BandConditions&) {});
 }
 void BM_Noise(benchmark::State& state) {
-    recordWith(state, [](plor::BandConditions& band) { band.noiseDb = 6; });
+    recordWith(state, [](plor::record::BandConditions& band) { band.noiseDb = 6; });
 }
 void BM_Fading(benchmark::State& state) {
-    recordWith(state, [](plor::BandConditions& band) { band.fading = plor::Fading{8, 80, true}; });
+    recordWith(state, [](plor::record::BandConditions& band) { band.fading = plor::record::Fading{8, 80, true}; });
 }
 void BM_Qrm(benchmark::State& state) {
-    recordWith(state, [](plor::BandConditions& band) { band.qrm = plor::Qrm{300, -6}; });
+    recordWith(state, [](plor::record::BandConditions& band) { band.qrm = plor::record::Qrm{300, -6}; });
 }
 void BM_HandKey(benchmark::State& state) {
-    recordWith(state, [](plor::BandConditions& band) { band.jitterPercent = 8; });
+    recordWith(state, [](plor::record::BandConditions& band) { band.jitterPercent = 8; });
 }
 void BM_Everything(benchmark::State& state) {
-    recordWith(state, [](plor::BandConditions& band) {
+    recordWith(state, [](plor::record::BandConditions& band) {
         band.noiseDb = 6;
-        band.fading = plor::Fading{8, 80, true};
-        band.qrm = plor::Qrm{300, -6};
+        band.fading = plor::record::Fading{8, 80, true};
+        band.qrm = plor::record::Qrm{300, -6};
         band.jitterPercent = 8;
         band.wordSpaceUnits = 3;
     });

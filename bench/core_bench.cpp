@@ -42,12 +42,12 @@ std::string englishLikeText(std::size_t size) {
     return text;
 }
 
-void listText(benchmark::State& state, plor::SlotKernel kernel) {
+void listText(benchmark::State& state, plor::exam::SlotKernel kernel) {
     const std::string text = englishLikeText(1 << 20);
     std::FILE* sink = std::fopen("/dev/null", "w");
     for (auto _ : state) {
         plor::OutputStream report(sink);
-        plor::SlotListing listing(report, kernel);
+        plor::exam::SlotListing listing(report, kernel);
         for (std::size_t at = 0; at < text.size(); at += 128 * 1024)
             listing.list(reinterpret_cast<const unsigned char*>(text.data()) + at, 128 * 1024);
         if (!report.flush()) std::abort();
@@ -57,9 +57,9 @@ void listText(benchmark::State& state, plor::SlotKernel kernel) {
     std::fclose(sink);
 }
 
-void BM_ListPortable(benchmark::State& state) { listText(state, plor::SlotKernel::Portable); }
-void BM_ListVector(benchmark::State& state) { listText(state, plor::SlotKernel::Vector); }
-void BM_ListWide(benchmark::State& state) { listText(state, plor::SlotKernel::Wide); }
+void BM_ListPortable(benchmark::State& state) { listText(state, plor::exam::SlotKernel::Portable); }
+void BM_ListVector(benchmark::State& state) { listText(state, plor::exam::SlotKernel::Vector); }
+void BM_ListWide(benchmark::State& state) { listText(state, plor::exam::SlotKernel::Wide); }
 
 // On a shared machine other work only ever adds time, so the fastest of many
 // short repetitions is the steadiest figure.

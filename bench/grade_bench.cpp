@@ -95,15 +95,15 @@ void BM_GradeWhole(benchmark::State& state) {
     for (auto _ : state) {
         const plor::SentText test = reduce(texts().test);
         const plor::SentText copy = reduce(texts().copy);
-        const plor::Grading grading = plor::gradeCopy(test, copy);
+        const plor::grade::Grading grading = plor::grade::gradeCopy(test, copy);
         plor::OutputStream report(sink);
-        plor::writeGradingReport(test, copy, grading, plor::GradingRules{}, report);
+        plor::grade::writeGradingReport(test, copy, grading, plor::grade::GradingRules{}, report);
         if (!report.flush()) std::abort();
         benchmark::DoNotOptimize(grading.errors.total());
     }
     const plor::SentText test = reduce(texts().test);
     const plor::SentText copy = reduce(texts().copy);
-    const plor::Grading grading = plor::gradeCopy(test, copy);
+    const plor::grade::Grading grading = plor::grade::gradeCopy(test, copy);
     state.counters["test_characters"] = static_cast<double>(test.characters().size());
     state.counters["copy_characters"] = static_cast<double>(copy.characters().size());
     state.counters["errors"] = static_cast<double>(grading.errors.total());
@@ -115,14 +115,14 @@ void BM_SolidCopy(benchmark::State& state) {
     const plor::SentText test = reduce(texts().test);
     const plor::SentText copy = reduce(texts().copy);
     for (auto _ : state)
-        benchmark::DoNotOptimize(plor::findSolidCopy(test.characters(), copy.characters()).slots);
+        benchmark::DoNotOptimize(plor::grade::findSolidCopy(test.characters(), copy.characters()).slots);
 }
 
 void BM_Alignment(benchmark::State& state) {
     const plor::SentText test = reduce(texts().test);
     const plor::SentText copy = reduce(texts().copy);
     for (auto _ : state)
-        benchmark::DoNotOptimize(plor::alignCopy(test.characters(), copy.characters()).size());
+        benchmark::DoNotOptimize(plor::grade::alignCopy(test.characters(), copy.characters()).size());
 }
 
 // On a shared machine other work only ever adds time, so the fastest of

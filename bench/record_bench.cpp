@@ -17,7 +17,7 @@ int main(int argc, char* argv[]) {
         std::fputs("usage: plor_record_bench SPEED TEXT OUTPUT.wav\n", stderr);
         return 2;
     }
-    std::optional<plor::Speed> speed = plor::parseSpeed(argv[1]);
+    std::optional<plor::record::Speed> speed = plor::record::parseSpeed(argv[1]);
     if (!speed) {
         std::fputs("plor_record_bench: not a speed\n", stderr);
         return 2;
@@ -27,16 +27,16 @@ int main(int argc, char* argv[]) {
         std::perror(argv[2]);
         return 1;
     }
-    plor::SentText text(plor::MaxRecordedCharacters);
+    plor::SentText text(plor::record::MaxRecordedCharacters);
     static unsigned char block[64 * 1024];
     std::size_t size = 0;
     while ((size = std::fread(block, 1, sizeof block, input)) > 0 && text.add(block, size)) {
     }
     std::fclose(input);
 
-    plor::RecordSettings settings;
+    plor::record::RecordSettings settings;
     settings.speed = *speed;
-    if (plor::checkRecording(text, settings) != plor::RecordCheck::Fits) {
+    if (plor::record::checkRecording(text, settings) != plor::record::RecordCheck::Fits) {
         std::fputs("plor_record_bench: the recording would pass 4 GiB\n", stderr);
         return 1;
     }
@@ -51,7 +51,7 @@ int main(int argc, char* argv[]) {
     bool written = false;
     {
         plor::OutputStream out(output);
-        written = plor::writeRecording(text, settings, out);
+        written = plor::record::writeRecording(text, settings, out);
     }
     if (std::fclose(output) != 0) written = false;
     if (!written) {
@@ -59,6 +59,6 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     std::fprintf(stderr, "This recording lasts %8.2f minutes at %2d wpm, characters at %2d wpm.\n",
-                 plor::sendingMinutes(text, settings.speed), settings.speed.overall, settings.speed.character);
+                 plor::record::sendingMinutes(text, settings.speed), settings.speed.overall, settings.speed.character);
     return 0;
 }

@@ -5,13 +5,15 @@
 #pragma once
 
 #include "text/alphabet.hpp"
-#include "exam/report_stream.hpp"
+#include "text/output_stream.hpp"
 #include "exam/slot_kernel.hpp"
 #include "text/text_reader.hpp"
 
 namespace plor {
-
 class UnsentNotes;
+}
+
+namespace plor::exam {
 
 enum class ListingEnd { TextEnded, ReadFailed };
 
@@ -29,8 +31,8 @@ SlotKernel fastestSlotKernel();
 /// error stops the listing and is returned, so that a cut-short text is never
 /// reported as complete. Reading also stops once the report can no longer be
 /// written. With `notes`, every block read is also shown to them.
-[[nodiscard]] ListingResult writeListing(TextReader& text, ReportStream& report,
+[[nodiscard]] ListingResult writeListing(TextReader& text, OutputStream& report,
                                          UnsentNotes* notes = nullptr,
                                          SlotKernel kernel = fastestSlotKernel());
 
-}  // namespace plor
+}  // namespace plor::exam

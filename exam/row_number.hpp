@@ -13,7 +13,7 @@
 
 #include "text/alphabet.hpp"
 
-namespace plor {
+namespace plor::exam {
 
 class RowNumber {
 public:
@@ -90,4 +90,4 @@ private:
     int quarter_ = 0;  // which of 00, 25, 50, 75 ends the number
 };
 
-}  // namespace plor
+}  // namespace plor::exam

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace plor {
+namespace plor::exam {
 namespace {
 
 // What one byte writes: its folded character, and in the third byte how
@@ -113,4 +113,4 @@ SlotRun toSlots(SlotKernel, const unsigned char* text, std::size_t size, char* s
 
 #endif
 
-}  // namespace plor
+}  // namespace plor::exam

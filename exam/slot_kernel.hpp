@@ -18,7 +18,7 @@
 
 #include "text/alphabet.hpp"
 
-namespace plor {
+namespace plor::exam {
 
 enum class SlotKernel { Portable, Vector, Wide };
 
@@ -77,4 +77,4 @@ SlotRun toSlotsVector(const unsigned char* text, std::size_t size, char* slots,
 SlotRun toSlotsWide(const unsigned char* text, std::size_t size, char* slots,
                     const UnseenCharacters& unseen);
 
-}  // namespace plor
+}  // namespace plor::exam

@@ -11,7 +11,7 @@
 
 #include "exam/slot_kernel.hpp"
 
-namespace plor {
+namespace plor::exam {
 namespace {
 
 // The class tables of the vector kernel, once for each 16-byte lane: the low
@@ -104,4 +104,4 @@ PLOR_WIDE SlotRun toSlotsWide(const unsigned char* text, std::size_t size, char*
     return {used + rest.slots, hits != 0 || rest.sawUnseen};
 }
 
-}  // namespace plor
+}  // namespace plor::exam

@@ -6,7 +6,7 @@
 
 #include "exam/slot_kernel.hpp"
 
-namespace plor {
+namespace plor::exam {
 namespace {
 
 // The class of a folded byte from its two halves: the table of the low four
@@ -116,4 +116,4 @@ __attribute__((target("ssse3"))) SlotRun toSlotsVector(const unsigned char* text
     return {used + rest.slots, sawUnseen || rest.sawUnseen};
 }
 
-}  // namespace plor
+}  // namespace plor::exam

@@ -9,7 +9,7 @@
 #include "text/report_head.hpp"
 #include "text/unsent_notes.hpp"
 
-namespace plor {
+namespace plor::exam {
 
 SlotKernel fastestSlotKernel() {
     for (SlotKernel kernel : {SlotKernel::Wide, SlotKernel::Vector})
@@ -17,7 +17,7 @@ SlotKernel fastestSlotKernel() {
     return SlotKernel::Portable;
 }
 
-SlotListing::SlotListing(ReportStream& report, SlotKernel kernel)
+SlotListing::SlotListing(OutputStream& report, SlotKernel kernel)
     : report_(report), kernel_(slotKernelAvailable(kernel) ? kernel : SlotKernel::Portable) {}
 
 void SlotListing::writeHead() {
@@ -59,7 +59,7 @@ void SlotListing::writeRows(const char* slotText, std::size_t size) {
     // row is overwritten by the next.
     constexpr std::size_t RowCopy = 32;
     constexpr std::size_t MaxPerRow = RowLength + RowNumber::Room;
-    constexpr std::size_t BatchRows = ReportStream::Capacity / MaxPerRow - 1;
+    constexpr std::size_t BatchRows = OutputStream::Capacity / MaxPerRow - 1;
     while (size >= RowLength) {
         std::size_t rows = std::min(size / RowLength, BatchRows);
         char* const start = report_.reserve(rows * MaxPerRow + RowCopy);
@@ -88,7 +88,7 @@ TallyTable SlotListing::tallies() const {
     return tallies;
 }
 
-ListingResult writeListing(TextReader& text, ReportStream& report, UnsentNotes* notes,
+ListingResult writeListing(TextReader& text, OutputStream& report, UnsentNotes* notes,
                            SlotKernel kernel) {
     SlotListing listing(report, kernel);
     listing.writeHead();
@@ -104,4 +104,4 @@ ListingResult writeListing(TextReader& text, ReportStream& report, UnsentNotes* 
     return result;
 }
 
-}  // namespace plor
+}  // namespace plor::exam

@@ -8,16 +8,16 @@
 
 #include "text/alphabet.hpp"
 #include "exam/listing.hpp"
-#include "exam/report_stream.hpp"
+#include "text/output_stream.hpp"
 #include "exam/row_number.hpp"
 #include "exam/slot_kernel.hpp"
 
-namespace plor {
+namespace plor::exam {
 
 class SlotListing {
 public:
     /// `kernel` falls back to the portable one where it cannot run.
-    explicit SlotListing(ReportStream& report, SlotKernel kernel = fastestSlotKernel());
+    explicit SlotListing(OutputStream& report, SlotKernel kernel = fastestSlotKernel());
 
     /// The banner, an empty line, the column ruler and the first row prefix.
     void writeHead();
@@ -40,7 +40,7 @@ private:
     void writeRows(const char* slotText, std::size_t size);
     void breakRow();
 
-    ReportStream& report_;
+    OutputStream& report_;
     SlotKernel kernel_;
     SlotCount slots_ = 0;
     RowNumber nextRow_;
@@ -48,4 +48,4 @@ private:
     char slotText_[2 * SlotChunk + SlotSpill];
 };
 
-}  // namespace plor
+}  // namespace plor::exam

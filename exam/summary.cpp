@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace plor {
+namespace plor::exam {
 namespace {
 
 constexpr std::string_view AllPresent = "All required characters are contained in this test.\n";
@@ -17,7 +17,7 @@ constexpr std::string_view AbsentHead = "The following characters are not in thi
 
 // One line of the required characters whose presence is `present`, each
 // followed by a space.
-void writeCharacterList(const TallyTable& tallies, bool present, ReportStream& report) {
+void writeCharacterList(const TallyTable& tallies, bool present, OutputStream& report) {
     for (char c : RequiredSet) {
         if (tallies.isPresent(static_cast<unsigned char>(c)) != present) continue;
         report.put(c);
@@ -26,7 +26,7 @@ void writeCharacterList(const TallyTable& tallies, bool present, ReportStream& r
     report.write("\n");
 }
 
-void writeVerdict(const TallyTable& tallies, ReportStream& report) {
+void writeVerdict(const TallyTable& tallies, OutputStream& report) {
     report.write("\n");
     report.write("\n");
     if (tallies.holdsRequiredSet()) {
@@ -39,7 +39,7 @@ void writeVerdict(const TallyTable& tallies, ReportStream& report) {
     writeCharacterList(tallies, false, report);
 }
 
-void writeLengthAndDurations(SlotCount slots, ReportStream& report) {
+void writeLengthAndDurations(SlotCount slots, OutputStream& report) {
     report.write("\n");
     report.write("This test contains ");
     report.writeNumber(static_cast<std::uint64_t>(slots), 5);
@@ -58,9 +58,9 @@ void writeLengthAndDurations(SlotCount slots, ReportStream& report) {
 
 }  // namespace
 
-void writeSummary(const TallyTable& tallies, SlotCount slots, ReportStream& report) {
+void writeSummary(const TallyTable& tallies, SlotCount slots, OutputStream& report) {
     writeVerdict(tallies, report);
     writeLengthAndDurations(slots, report);
 }
 
-}  // namespace plor
+}  // namespace plor::exam

@@ -6,11 +6,11 @@
 #include <string_view>
 
 #include "text/alphabet.hpp"
-#include "exam/report_stream.hpp"
+#include "text/output_stream.hpp"
 
-namespace plor {
+namespace plor::exam {
 
 /// Writes the summary for a text whose listing gave `tallies` and `slots`.
-void writeSummary(const TallyTable& tallies, SlotCount slots, ReportStream& report);
+void writeSummary(const TallyTable& tallies, SlotCount slots, OutputStream& report);
 
-}  // namespace plor
+}  // namespace plor::exam

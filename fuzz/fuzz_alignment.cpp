@@ -43,16 +43,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::size_t alphabet = 2 + (how >> 5) % 7;
         (at < testSize ? test : copy) += Characters[byte % alphabet];
     }
-    AlignmentLimits limits;
+    grade::AlignmentLimits limits;
     limits.tableCells = (how & 1) ? 1 : 64;
     limits.cellSearchCells = (how & 2) ? std::int64_t{1} << 40 : 0;
     limits.crossingWindow = (how & 4) ? 0 : 3;
     limits.firstSlack = (how & 8) ? 1 : 16;
 
-    const std::vector<Edit> edits = alignCopy(test, copy, limits);
+    const std::vector<grade::Edit> edits = alignCopy(test, copy, limits);
     const std::string fault = test::alignmentFault(test, copy, edits);
     if (!fault.empty()) fail(fault.c_str(), test, copy);
-    const ErrorCounts found = countErrors(edits);
+    const grade::ErrorCounts found = countErrors(edits);
     const test::ReferenceErrors expected = test::referenceErrors(test, copy);
     if (found.wrong != expected.wrong || found.missed != expected.missed ||
         found.extra != expected.extra)
@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (edits != test::referenceEdits(test, copy)) fail("marks differ from the reference", test, copy);
 
     // The copy's ends free: the same part and the same marks in it.
-    const FreeEndsAlignment part = alignCopyFreeEnds(test, copy, limits);
+    const grade::FreeEndsAlignment part = alignCopyFreeEnds(test, copy, limits);
     const test::ReferencePart expectedPart = test::referencePart(test, copy);
     if (part.first != expectedPart.first || part.end != expectedPart.end)
         fail("the copy's part differs from the reference", test, copy);

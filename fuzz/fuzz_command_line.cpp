@@ -68,8 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (command.job != Job::Grade && !command.copies.empty()) fail("copies outside a grading");
     for (const char* copy : command.copies)
         if (*copy == '\0') fail("an empty copy name");
-    const Speed speed = command.record.speed;
-    if (speed.overall < MinWpm || speed.overall > speed.character || speed.character > MaxWpm)
+    const record::Speed speed = command.record.speed;
+    if (speed.overall < record::MinWpm || speed.overall > speed.character || speed.character > record::MaxWpm)
         fail("speeds out of their range");
     return 0;
 }

@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t piece = 1 + (size >= 2 ? std::size_t{data[0]} | std::size_t{data[1]} << 8 : 0);
     std::string text(reinterpret_cast<const char*>(data), size);
     test::ReferenceListing expected = test::referenceListing(text);
-    for (SlotKernel kernel : test::kernelsHere()) {
+    for (exam::SlotKernel kernel : test::kernelsHere()) {
         test::PieceListing listed = test::listInPieces(text, kernel, [piece] { return piece; });
         const TallyTable& tallies = listed.tallies;
         if (listed.text != expected.text) {

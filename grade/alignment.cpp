@@ -53,7 +53,7 @@
 
 #include "text/sent_text.hpp"
 
-namespace plor {
+namespace plor::grade {
 namespace {
 
 using Index = std::int64_t;
@@ -964,4 +964,4 @@ ErrorCounts countErrors(const std::vector<Edit>& edits) {
     return counts;
 }
 
-}  // namespace plor
+}  // namespace plor::grade

@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-namespace plor {
+namespace plor::grade {
 
 /// What became of one character: a test character copied right, copied as
 /// another, or missed; or a character of the copy that the test does not
@@ -90,4 +90,4 @@ struct FreeEndsAlignment {
 
 [[nodiscard]] ErrorCounts countErrors(const std::vector<Edit>& edits);
 
-}  // namespace plor
+}  // namespace plor::grade

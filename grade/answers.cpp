@@ -1,7 +1,7 @@
 // The answers compared after folding.
 #include "grade/answers.hpp"
 
-namespace plor {
+namespace plor::grade {
 
 std::string foldedAnswer(std::string_view answer) {
     std::string folded;
@@ -27,4 +27,4 @@ QuizResult gradeAnswers(const NumberedAnswers& key, const NumberedAnswers& given
     return result;
 }
 
-}  // namespace plor
+}  // namespace plor::grade

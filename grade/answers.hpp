@@ -11,7 +11,7 @@
 
 #include "grade/candidate_page.hpp"
 
-namespace plor {
+namespace plor::grade {
 
 /// One question of the key: the candidate's answer as written (nothing when
 /// none was given) and whether it is the key's.
@@ -36,4 +36,4 @@ struct QuizResult {
 /// (each number the key has an answer for).
 [[nodiscard]] QuizResult gradeAnswers(const NumberedAnswers& key, const NumberedAnswers& given);
 
-}  // namespace plor
+}  // namespace plor::grade

@@ -1,7 +1,7 @@
 // The page cut into lines, the answers block kept apart from the copy.
 #include "grade/candidate_page.hpp"
 
-namespace plor {
+namespace plor::grade {
 namespace {
 
 constexpr std::string_view WrittenZeros[] = {"\xC3\x98", "\xC3\xB8", "\xE2\x88\x85"};
@@ -112,4 +112,4 @@ bool CandidatePage::finish() {
     return !copy_.tooLong();
 }
 
-}  // namespace plor
+}  // namespace plor::grade

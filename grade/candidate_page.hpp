@@ -21,7 +21,7 @@
 
 #include "text/sent_text.hpp"
 
-namespace plor {
+namespace plor::grade {
 
 /// The answers of an `Answers` block: byNumber[N - 1] is answer N, as
 /// written but for the spaces around it; nothing where none is given.
@@ -75,4 +75,4 @@ private:
 /// from 1 to MaxAnswers; other lines are not answers.
 [[nodiscard]] NumberedAnswers readNumberedAnswers(std::string_view lines);
 
-}  // namespace plor
+}  // namespace plor::grade

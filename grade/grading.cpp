@@ -2,7 +2,7 @@
 // longest run copied right need not lie on the alignment of fewest errors.
 #include "grade/grading.hpp"
 
-namespace plor {
+namespace plor::grade {
 namespace {
 
 // The leading words of `text` made of V alone, in characters.
@@ -53,4 +53,4 @@ Grading gradeCopy(const SentText& test, const SentText& copy, AlignmentProgress*
     return grading;
 }
 
-}  // namespace plor
+}  // namespace plor::grade

@@ -23,7 +23,7 @@
 #include "text/decimal.hpp"
 #include "text/sent_text.hpp"
 
-namespace plor {
+namespace plor::grade {
 
 /// The most sent characters a test or a copy may have and still be graded.
 inline constexpr std::size_t MaxGradedCharacters = std::size_t{1} << 20;
@@ -50,6 +50,10 @@ struct Grading {
     std::size_t copyEnd = 0;
     /// The quiz, when there is a key and the copy has answers.
     std::optional<QuizResult> quiz;
+    /// For a sending test, the keying's uncorrected errors, which a rule of
+    /// errors counts in place of the copy's wrong, missed and extra
+    /// characters.
+    std::optional<std::int64_t> sentErrors;
 
     bool passedAt(int wpm) const { return solidCopy.slots >= slotsNeededAt(wpm); }
     std::size_t copyFirst() const { return copyWarmUp + leftBefore; }
@@ -64,4 +68,4 @@ struct Grading {
 [[nodiscard]] Grading gradeCopy(const SentText& test, const SentText& copy,
                                 AlignmentProgress* progress = nullptr);
 
-}  // namespace plor
+}  // namespace plor::grade

@@ -18,10 +18,11 @@
 #include <optional>
 #include <string>
 
+#include "grade/sending_report.hpp"
 #include "text/report_head.hpp"
 #include "text/shown_text.hpp"
 
-namespace plor {
+namespace plor::grade {
 namespace {
 
 constexpr std::size_t Columns = RowLength + 1;
@@ -165,6 +166,7 @@ void writeRuleVerdict(const PassRule& rule, const Grading& grading, const Gradin
     case PassRule::Kind::MostErrors:
         report.write("At most ");
         writeNumberTo(report, rule.least, 0);
+        if (grading.sentErrors) report.write(" uncorrected");
         report.write(rule.least == 1 ? " error" : " errors");
         report.write(outcome);
         return;
@@ -210,7 +212,8 @@ void writeGradingSummary(const Grading& grading, const GradingRules& rules, bool
 }  // namespace
 
 void writeGradingReport(std::string_view test, std::string_view copy, const Grading& grading,
-                        const GradingRules& rules, bool keyed, OutputStream& report) {
+                        const GradingRules& rules, bool keyed, OutputStream& report,
+                        const SendingGrading* sending) {
     writeReportHead(report);
     Row row;
     SlotCount slot = 0;  // the first slot of the next test character
@@ -258,7 +261,8 @@ void writeGradingReport(std::string_view test, std::string_view copy, const Grad
     writeRowsBefore(slot);
     writeRow(row, static_cast<std::size_t>(slot - row.start), report);
     writeNotGradedParts(copy, grading, report);
+    if (sending != nullptr) writeSendingLines(*sending, report);
     writeGradingSummary(grading, rules, keyed, report);
 }
 
-}  // namespace plor
+}  // namespace plor::grade

@@ -1,7 +1,7 @@
 // The rules' values as the command line gives them, and the verdicts.
 #include "grade/grading_rules.hpp"
 
-namespace plor {
+namespace plor::grade {
 namespace {
 
 // A whole number of at most `most`, digits only.
@@ -77,7 +77,7 @@ std::optional<bool> holds(const PassRule& rule, const Grading& grading, int spee
         if (speed == 0) return std::nullopt;
         return grading.passedAt(speed);
     case PassRule::Kind::MostErrors:
-        return grading.errors.total() <= rule.least;
+        return grading.sentErrors.value_or(grading.errors.total()) <= rule.least;
     case PassRule::Kind::LeastAnswers:
         return grading.quiz && static_cast<std::int64_t>(grading.quiz->right) >= rule.least;
     }
@@ -106,4 +106,4 @@ std::string_view verdictText(Verdict verdict) {
     return "";
 }
 
-}  // namespace plor
+}  // namespace plor::grade

@@ -12,7 +12,7 @@
 
 #include "grade/grading.hpp"
 
-namespace plor {
+namespace plor::grade {
 
 /// The speeds an exam may be given at, in words per minute.
 inline constexpr int MinExamSpeed = 1;
@@ -69,4 +69,4 @@ enum class Verdict : std::uint8_t {
 /// passed", or nothing without the exam's speed.
 [[nodiscard]] std::string_view verdictText(Verdict verdict);
 
-}  // namespace plor
+}  // namespace plor::grade

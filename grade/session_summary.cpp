@@ -7,9 +7,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "grade/sending_report.hpp"
 #include "text/shown_text.hpp"
 
-namespace plor {
+namespace plor::grade {
 namespace {
 
 // The width of each numeric column: room for the most errors a grading can
@@ -53,7 +54,7 @@ SessionCopy::Figures figuresOf(const Grading& grading, const GradingRules& rules
     std::optional<std::size_t> answers;
     if (grading.quiz) answers = grading.quiz->right;
     return {grading.solidCopy, grading.errors, answers,
-            std::string(verdictText(verdictOf(grading, rules)))};
+            std::string(verdictText(verdictOf(grading, rules))), std::nullopt};
 }
 
 void writeCopyHeading(const std::string& name, std::size_t number, std::size_t count,
@@ -109,7 +110,7 @@ void writeSessionSummary(const std::vector<SessionCopy>& copies, OutputStream& r
 void writeSummaryCsv(const SessionTest& test, const std::vector<SessionCopy>& copies,
                      OutputStream& csv) {
     csv.write("test,speed,rule,test characters,test slots,copy,solid copy,from slot,errors,wrong,"
-              "missed,extra,answers right,verdict\r\n");
+              "missed,extra,answers right,verdict,uncorrected errors,speed sent,character speed sent\r\n");
     for (const SessionCopy& copy : copies) {
         writeQuoted(csv, test.name);
         csv.put(',');
@@ -133,12 +134,23 @@ void writeSummaryCsv(const SessionTest& test, const std::vector<SessionCopy>& co
             if (f.answersRight) writeNumber(csv, static_cast<std::int64_t>(*f.answersRight), 0);
             csv.put(',');
             csv.write(f.verdict);
+            csv.put(',');
+            if (f.sent) {
+                writeNumber(csv, f.sent->uncorrected, 0);
+                csv.put(',');
+                writeFixed(csv, f.sent->wpm, 1);
+                csv.put(',');
+                writeFixed(csv, f.sent->characterWpm, 1);
+            } else {
+                csv.write(",,");
+            }
         } else {
             csv.write(",,,,,,,,");
             csv.write(NotGraded);
+            csv.write(",,,");
         }
         csv.write("\r\n");
     }
 }
 
-}  // namespace plor
+}  // namespace plor::grade

@@ -14,7 +14,7 @@
 #include "grade/grading_rules.hpp"
 #include "text/alphabet.hpp"
 
-namespace plor {
+namespace plor::grade {
 
 /// What the summary keeps of one copy: its name as typed, and its figures
 /// when it was graded (nothing when it could not be read or was too long).
@@ -24,6 +24,14 @@ struct SessionCopy {
         ErrorCounts errors;
         std::optional<std::size_t> answersRight;  // with a quiz result
         std::string verdict;                      // empty without the exam's speed
+        /// For a keyed copy: its uncorrected errors and the speeds it was
+        /// sent at, overall and of the characters, in words per minute.
+        struct Sent {
+            std::int64_t uncorrected = 0;
+            double wpm = 0;
+            double characterWpm = 0;
+        };
+        std::optional<Sent> sent;
     };
     std::string name;
     std::optional<Figures> figures;
@@ -69,8 +77,10 @@ void writeSessionSummary(const std::vector<SessionCopy>& copies, OutputStream& r
 /// always quoted, with their quotes doubled, and so are the rules; a name
 /// that a spreadsheet would take for a formula, beginning with = + - @ or a
 /// tab or carriage return, is written with a ' before it, as spreadsheets
-/// themselves mark text.
+/// themselves mark text. The last three columns are a keyed copy's
+/// uncorrected errors and the speeds it was sent at, with one decimal,
+/// empty for a written copy.
 void writeSummaryCsv(const SessionTest& test, const std::vector<SessionCopy>& copies,
                      OutputStream& csv);
 
-}  // namespace plor
+}  // namespace plor::grade

@@ -26,7 +26,7 @@
 
 #include "text/sent_text.hpp"
 
-namespace plor {
+namespace plor::grade {
 namespace {
 
 constexpr std::int32_t None = -1;
@@ -215,4 +215,4 @@ SolidCopy findSolidCopy(std::string_view test, std::string_view copy) {
     return best;
 }
 
-}  // namespace plor
+}  // namespace plor::grade

@@ -9,7 +9,7 @@
 
 #include "text/alphabet.hpp"
 
-namespace plor {
+namespace plor::grade {
 
 struct SolidCopy {
     SlotCount slots = 0;      // the run's length in slots
@@ -23,4 +23,4 @@ struct SolidCopy {
 /// memory linear in the two texts.
 [[nodiscard]] SolidCopy findSolidCopy(std::string_view test, std::string_view copy);
 
-}  // namespace plor
+}  // namespace plor::grade

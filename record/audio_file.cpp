@@ -9,7 +9,7 @@
 #include "record/wave_file.hpp"
 #include "text/shown_text.hpp"
 
-namespace plor {
+namespace plor::record {
 namespace {
 
 // MPEG audio's bit rates, in kbit/s, each list ending at 0: MPEG-1's
@@ -123,4 +123,4 @@ bool writeAudioFile(const Encoding& encoding, SampleSource& samples, const Audio
     return encoder->write(samples, encoding, tags, out);
 }
 
-}  // namespace plor
+}  // namespace plor::record

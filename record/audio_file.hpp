@@ -23,7 +23,7 @@
 #include "record/sample_source.hpp"
 #include "text/output_stream.hpp"
 
-namespace plor {
+namespace plor::record {
 
 struct AudioTags {
     std::string title;
@@ -87,4 +87,4 @@ std::string describeEncoding(const Encoding& encoding);
 [[nodiscard]] bool writeAudioFile(const Encoding& encoding, SampleSource& samples, const AudioTags& tags,
                                   OutputStream& out);
 
-}  // namespace plor
+}  // namespace plor::record

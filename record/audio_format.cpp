@@ -17,7 +17,7 @@
 #error "the build names no writer for an encoded format"
 #endif
 
-namespace plor {
+namespace plor::record {
 namespace {
 
 // MPEG audio's nine rates: MPEG-1's three, then MPEG-2's halves of them,
@@ -138,4 +138,4 @@ std::string describeBuiltFormats() {
     return line + ".\n";
 }
 
-}  // namespace plor
+}  // namespace plor::record

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace plor {
+namespace plor::record {
 
 enum class AudioFormat { Wav, Flac, Ogg, Opus, Mp3 };
 
@@ -55,4 +55,4 @@ std::string ratesOfFormat(AudioFormat format);
 /// was built without, if any.
 std::string describeBuiltFormats();
 
-}  // namespace plor
+}  // namespace plor::record

@@ -3,7 +3,7 @@
 
 #include "record/keyed_tone.hpp"
 
-namespace plor {
+namespace plor::record {
 namespace {
 
 RecordSettings atRate(RecordSettings settings, int sampleRate) {
@@ -16,6 +16,12 @@ RecordSettings atRate(RecordSettings settings, int sampleRate) {
 BandKeying::BandKeying(const SentText& text, const RecordSettings& settings)
     : timeline_(text, settings.speed), key_(&timeline_) {
     const BandConditions& band = settings.band;
+    if (band.fist || band.driftWpm > 0) {
+        const int from = settings.speed.overall;
+        fist_.emplace(*key_, text, band.fist.value_or(Fist{}), from, band.driftWpm > 0 ? band.driftWpm : from,
+                      band.seed, timeline_.unitTicks(), timeline_.stepTicks());
+        key_ = &*fist_;
+    }
     if (band.wordSpaceUnits > 0) {
         wordSpace_.emplace(*key_, text, band.wordSpaceUnits, timeline_.unitTicks());
         key_ = &*wordSpace_;
@@ -43,4 +49,4 @@ BandChain::BandChain(const SentText& text, const RecordSettings& settings, int s
     if (settings.band.changesSound()) sound_.emplace(renderer_, atRate(settings, sampleRate));
 }
 
-}  // namespace plor
+}  // namespace plor::record

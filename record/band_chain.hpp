@@ -15,7 +15,7 @@
 #include "text/decimal.hpp"
 #include "text/sent_text.hpp"
 
-namespace plor {
+namespace plor::record {
 
 /// The keying of a text with its conditions: the timeline and the stages
 /// that change it.
@@ -36,6 +36,7 @@ public:
 
 private:
     KeyTimeline timeline_;
+    std::optional<FistKey> fist_;
     std::optional<WordSpace> wordSpace_;
     std::optional<HandKey> handKey_;
     KeySource* key_;  // the last of them
@@ -58,4 +59,4 @@ private:
     std::optional<BandSoundSource> sound_;
 };
 
-}  // namespace plor
+}  // namespace plor::record

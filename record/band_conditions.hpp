@@ -14,7 +14,7 @@
 #include <optional>
 #include <string_view>
 
-namespace plor {
+namespace plor::record {
 
 /// The signal-to-noise ratio of --noise, in dB: the tone's power while the
 /// key is down over the noise's power in NoiseBandwidthHz around the tone.
@@ -62,6 +62,33 @@ inline constexpr int MaxJitterPercent = 18;
 inline constexpr int MinWordSpaceUnits = 1;
 inline constexpr int MaxWordSpaceUnits = 50;
 
+/// A fist: how a sender's hand times the code. Lengths are in hundredths
+/// (of a dit, of a unit) and shares in percent, so that the same values give
+/// the same ticks on every system. A dit lasts 2 W units of the weight W, a
+/// dah R dits beyond the dit's extra weight, the gap inside a character
+/// 2 (1 - W) units; the gaps between characters and words last C and D
+/// steps (a step is the unit at standard timing, longer with Farnsworth
+/// spacing), less what the weight added to the mark before them; a
+/// character's last element is L percent longer; and each element and gap
+/// is off by its own random share of its length, J percent its deviation.
+struct Fist {
+    int dahHundredths = 300;
+    int weightPercent = 50;
+    int jitterPercent = 0;
+    int characterGapHundredths = 300;
+    int wordGapHundredths = 700;
+    int lastPercent = 0;
+};
+inline constexpr int MinDahHundredths = 200;
+inline constexpr int MaxDahHundredths = 500;
+inline constexpr int MinWeightPercent = 30;
+inline constexpr int MaxWeightPercent = 70;
+inline constexpr int MaxFistJitterPercent = 25;
+inline constexpr int MinCharacterGapHundredths = 200;
+inline constexpr int MaxCharacterGapHundredths = 1000;
+inline constexpr int MaxWordGapHundredths = 3000;
+inline constexpr int MaxLastPercent = 60;
+
 struct BandConditions {
     std::optional<int> noiseDb;  // none: no noise
     std::uint32_t seed = DefaultSeed;
@@ -69,11 +96,17 @@ struct BandConditions {
     Qrm qrm;
     int jitterPercent = 0;
     int wordSpaceUnits = 0;
+    std::optional<Fist> fist;  // none: the exact timing
+    /// --drift: the speed the sending ends at, from the overall one at its
+    /// start, in wpm; 0 for none.
+    int driftWpm = 0;
 
     /// True when the samples are more than the keyed tone: noise, fading or QRM.
     bool changesSound() const { return noiseDb.has_value() || fading.periodSeconds > 0 || qrm.offsetHz != 0; }
     /// True when the key's timing is not the exact one: jitter or word space.
-    bool changesTiming() const { return jitterPercent > 0 || wordSpaceUnits > 0; }
+    bool changesTiming() const {
+        return jitterPercent > 0 || wordSpaceUnits > 0 || fist.has_value() || driftWpm > 0;
+    }
 };
 
 /// Reads PERIOD[/DEPTH][/random]: whole seconds from MinFadingSeconds to
@@ -87,6 +120,13 @@ std::optional<Fading> parseFading(std::string_view text);
 /// without one).
 std::optional<Qrm> parseQrm(std::string_view text);
 
+/// Reads a fist: a name (paddle, average, poor, real), then or instead
+/// KEY=VALUE pairs split by commas that change it: dah (dits, 2 to 5, two
+/// decimals at most), weight (percent, 30 to 70), jitter (percent of each
+/// length, 0 to 25), char and word (the gaps in units, 2 to 10 and up to 30,
+/// the word gap longer than the character gap), last (percent, 0 to 60).
+std::optional<Fist> parseFist(std::string_view text);
+
 /// The second station's tone.
 inline int qrmToneHz(int toneHz, const Qrm& qrm) { return toneHz + qrm.offsetHz; }
 
@@ -94,4 +134,4 @@ inline int qrmToneHz(int toneHz, const Qrm& qrm) { return toneHz + qrm.offsetHz;
 /// must: the command line checks it once both values are known.
 bool qrmToneFits(int toneHz, const Qrm& qrm);
 
-}  // namespace plor
+}  // namespace plor::record

@@ -2,9 +2,11 @@
 // element, and their walks.
 #include "record/band_keying.hpp"
 
+#include <algorithm>
+
 #include "text/morse_code.hpp"
 
-namespace plor {
+namespace plor::record {
 namespace {
 
 // Rounds to the nearest whole tick, halves away from zero, so that a
@@ -51,6 +53,70 @@ HandKey::HandKey(KeySource& key, const SentText& text, int percent, std::uint32_
     frame_.end += drift;
 }
 
+FistKey::FistKey(const KeySource& key, const SentText& text, const Fist& fist, int fromWpm, int toWpm,
+                 std::uint32_t seed, Ticks unitTicks, Ticks stepTicks)
+    : text_(text),
+      unit_(static_cast<double>(unitTicks)),
+      step_(static_cast<double>(stepTicks)),
+      dah_(fist.dahHundredths / 100.0),
+      weight_(fist.weightPercent / 100.0),
+      jitter_(fist.jitterPercent / 100.0),
+      character_(fist.characterGapHundredths / 100.0),
+      word_(fist.wordGapHundredths / 100.0),
+      last_(fist.lastPercent / 100.0),
+      from_(fromWpm),
+      to_(toWpm),
+      frame_(key.frame()),
+      walk_{BandRandom(seed, BandStream::Fist)} {
+    // The frame: the whole walk taken ahead on a copy, its tail as long as
+    // the timeline's at the speed the sending ends at.
+    Walk ahead = walk_;
+    KeyDown element;
+    Ticks end = 0;
+    while (step(ahead, element)) end = element.end;
+    const double tail = static_cast<double>(frame_.end - frame_.sendingEnd) * std::max(1.0, from_ / to_);
+    frame_.sendingEnd = end;
+    frame_.end = end + roundToTicks(tail);
+}
+
+Ticks FistKey::length(Walk& walk, double nominal, std::size_t character) const {
+    const double share = text_.size() > 1 ? static_cast<double>(character) / static_cast<double>(text_.size() - 1) : 0;
+    const double speed = from_ + (to_ - from_) * share;
+    const double value = nominal * (1 + jitter_ * walk.random.gaussian()) * (from_ / speed);
+    return std::max(roundToTicks(value), std::max<Ticks>(1, roundToTicks(unit_ / 5)));
+}
+
+bool FistKey::step(Walk& walk, KeyDown& element) const {
+    if (walk.character == text_.size()) return false;
+    const MorseCode code = morseCode(static_cast<unsigned char>(text_.characters()[walk.character]));
+    // The weight moves time from each gap to the mark before it.
+    const double heavier = (2 * weight_ - 1) * unit_;
+    if (walk.element == 0 && walk.character > 0) {
+        double gap = 2 * (1 - weight_) * unit_;
+        const Gap kind = text_.gapBefore(walk.character);
+        if (kind == Gap::Character) gap = character_ * step_ - heavier;
+        if (kind == Gap::Word) gap = word_ * step_ - heavier;
+        walk.at += length(walk, gap, walk.character);
+    }
+    double mark = code.isDash(walk.element) ? (dah_ + 2 * weight_ - 1) * unit_ : 2 * weight_ * unit_;
+    const bool lastOfCharacter = walk.element + 1 == code.length;
+    if (lastOfCharacter) mark *= 1 + last_;
+    element.start = walk.at;
+    element.end = walk.at + length(walk, mark, walk.character);
+    element.character = walk.character;
+    walk.at = element.end;
+    if (!lastOfCharacter) {
+        walk.at += length(walk, 2 * (1 - weight_) * unit_, walk.character);
+        ++walk.element;
+    } else {
+        walk.element = 0;
+        ++walk.character;
+    }
+    return true;
+}
+
+bool FistKey::next(KeyDown& element) { return step(walk_, element); }
+
 Ticks HandKey::deviation() { return roundToTicks(sigmaTicks_ * random_.gaussian()); }
 
 bool HandKey::next(KeyDown& element) {
@@ -65,4 +131,4 @@ bool HandKey::next(KeyDown& element) {
     return true;
 }
 
-}  // namespace plor
+}  // namespace plor::record

@@ -16,6 +16,14 @@
 //   The bound keeps every element and gap longer than a fifth of a unit
 //   (MaxJitterPercent); up to 11 % no element or gap can pass halfway to
 //   another kind, so the text reads as sent.
+// - A fist (band_conditions.hpp's Fist) keys the text again from its
+//   characters: its dah ratio, weight, gaps and lengthened last element,
+//   each length then off by its own random share of itself (the jitter a
+//   percent of each length, not of a unit), and a drift that moves the
+//   speed from the overall one at the first character to --drift's at the
+//   last, in a straight line over the characters, every length of a
+//   character and of the gap before it scaled alike. Each length is rounded
+//   to a tick and kept above a fifth of a unit.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +32,7 @@
 #include "record/key_timeline.hpp"
 #include "text/sent_text.hpp"
 
-namespace plor {
+namespace plor::record {
 
 class WordSpace final : public KeySource {
 public:
@@ -42,6 +50,45 @@ private:
     KeyFrame frame_;
     Ticks shift_ = 0;           // the word space added before the present character
     std::size_t character_ = 0;  // the present character
+};
+
+class FistKey final : public KeySource {
+public:
+    /// Keys `text` anew in the frame of `key` (whose elements it does not
+    /// read) with units of `unitTicks` and gap steps of `stepTicks`; `fist`
+    /// the timing, `fromWpm` and `toWpm` the drift (equal for none).
+    FistKey(const KeySource& key, const SentText& text, const Fist& fist, int fromWpm, int toWpm, std::uint32_t seed,
+            Ticks unitTicks, Ticks stepTicks);
+
+    KeyFrame frame() const override { return frame_; }
+    [[nodiscard]] bool next(KeyDown& element) override;
+
+private:
+    /// Where the walk stands, and its generator: copied to walk ahead.
+    struct Walk {
+        BandRandom random;
+        std::size_t character = 0;
+        int element = 0;
+        Ticks at = 0;
+    };
+    /// The next element of `walk`, false at the text's end.
+    bool step(Walk& walk, KeyDown& element) const;
+    /// A length of `nominal` ticks at the speed of `character`, with jitter.
+    Ticks length(Walk& walk, double nominal, std::size_t character) const;
+
+    const SentText& text_;
+    double unit_;
+    double step_;
+    double dah_;
+    double weight_;
+    double jitter_;
+    double character_;
+    double word_;
+    double last_;
+    double from_;
+    double to_;
+    KeyFrame frame_;
+    Walk walk_;
 };
 
 class HandKey final : public KeySource {
@@ -66,4 +113,4 @@ private:
     KeyDown lastOut_;  // and as it was handed on
 };
 
-}  // namespace plor
+}  // namespace plor::record

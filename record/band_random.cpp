@@ -5,7 +5,7 @@
 #include "record/keyed_tone.hpp"
 #include "text/splitmix64.hpp"
 
-namespace plor {
+namespace plor::record {
 namespace {
 
 constexpr std::uint64_t rotateLeft(std::uint64_t x, int bits) { return (x << bits) | (x >> (64 - bits)); }
@@ -71,4 +71,4 @@ double powerRatio(int db) {
 
 double turnCosine(std::int64_t phase, std::int64_t period) { return turnSine(phase, period, 1); }
 
-}  // namespace plor
+}  // namespace plor::record

@@ -11,11 +11,11 @@
 #include <array>
 #include <cstdint>
 
-namespace plor {
+namespace plor::record {
 
 /// Each condition draws from its own stream, so that adding one condition
 /// leaves the others' draws as they were.
-enum class BandStream : std::uint64_t { Noise = 1, Jitter = 2, QrmText = 3, QrmStart = 4, Fading = 5 };
+enum class BandStream : std::uint64_t { Noise = 1, Jitter = 2, QrmText = 3, QrmStart = 4, Fading = 5, Fist = 6 };
 
 class BandRandom {
 public:
@@ -49,4 +49,4 @@ double powerRatio(int db);
 /// quarter sine of keyed_tone.hpp, the quadrant found in exact integers.
 double turnCosine(std::int64_t phase, std::int64_t period);
 
-}  // namespace plor
+}  // namespace plor::record

@@ -12,7 +12,7 @@
 #include "record/tone_renderer.hpp"
 #include "text/sent_text.hpp"
 
-namespace plor {
+namespace plor::record {
 namespace {
 
 // Rounds to the nearest whole number, halves away from zero, by exact
@@ -165,4 +165,4 @@ std::size_t BandSoundSource::read(Sample* block, std::size_t capacity) {
     return filled;
 }
 
-}  // namespace plor
+}  // namespace plor::record

@@ -35,7 +35,7 @@
 #include "record/record_settings.hpp"
 #include "record/sample_source.hpp"
 
-namespace plor {
+namespace plor::record {
 
 class QrmKeyer;
 
@@ -98,4 +98,4 @@ private:
     BandSound sound_;
 };
 
-}  // namespace plor
+}  // namespace plor::record

@@ -12,7 +12,7 @@
 #include "record/audio_file.hpp"
 #include "text/shared_library.hpp"
 
-namespace plor {
+namespace plor::record {
 
 /// A format's writer.
 struct Encoder {
@@ -71,4 +71,4 @@ std::uint32_t decodeUtf8(std::string_view bytes, std::size_t at, std::size_t& le
 /// Samples read at a time by the encoders: a fifth of a second or less.
 inline constexpr std::size_t EncoderBlockSamples = 4096;
 
-}  // namespace plor
+}  // namespace plor::record

@@ -11,7 +11,7 @@
 
 #include "record/encoders.hpp"
 
-namespace plor {
+namespace plor::record {
 namespace {
 
 // libFLAC's functions that the writer calls, listed once.
@@ -119,4 +119,4 @@ bool writeFlacFile(SampleSource& samples, const Encoding&, const AudioTags& tags
 
 const Encoder FlacEncoder = {flacLoads, nullptr, writeFlacFile};
 
-}  // namespace plor
+}  // namespace plor::record

@@ -6,7 +6,7 @@
 
 #include "text/morse_code.hpp"
 
-namespace plor {
+namespace plor::record {
 namespace {
 
 constexpr Ticks CharacterGapSteps = 3;
@@ -62,4 +62,4 @@ double KeyTimeline::sendingMinutes() const {
     return static_cast<double>(frame_.sendingEnd) / static_cast<double>(frame_.perSecond) / 60;
 }
 
-}  // namespace plor
+}  // namespace plor::record

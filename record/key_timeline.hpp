@@ -29,7 +29,7 @@
 #include "record/record_settings.hpp"
 #include "text/sent_text.hpp"
 
-namespace plor {
+namespace plor::record {
 
 /// A time of the recording in ticks. Tick 0 is the start of the first
 /// element; the lead-in silence lies before it.
@@ -99,4 +99,4 @@ private:
     Ticks at_ = 0;
 };
 
-}  // namespace plor
+}  // namespace plor::record

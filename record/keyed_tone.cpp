@@ -6,7 +6,7 @@
 // fused instruction, so every compiler evaluates the same operations.
 #include "record/keyed_tone.hpp"
 
-namespace plor {
+namespace plor::record {
 namespace {
 
 // Rounds to the nearest whole number, halves away from zero. Conversion to
@@ -78,4 +78,4 @@ void KeyedTone::render(std::size_t length, std::int16_t* out) const {
     }
 }
 
-}  // namespace plor
+}  // namespace plor::record

@@ -13,7 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace plor {
+namespace plor::record {
 
 /// sin(pi/2 * x) for x from 0 to 1, to within 1e-11: a quarter of a sine
 /// wave, from which the tone and the shaping are both made.
@@ -44,4 +44,4 @@ private:
     double riseSamples_;
 };
 
-}  // namespace plor
+}  // namespace plor::record

@@ -11,7 +11,7 @@
 
 #include "record/encoders.hpp"
 
-namespace plor {
+namespace plor::record {
 namespace {
 
 // LAME's functions that the writer calls, listed once.
@@ -136,4 +136,4 @@ bool writeMp3File(SampleSource& samples, const Encoding& encoding, const AudioTa
 
 const Encoder Mp3Encoder = {mp3Loads, nullptr, writeMp3File};
 
-}  // namespace plor
+}  // namespace plor::record

@@ -9,7 +9,7 @@
 
 #include "record/encoders.hpp"
 
-namespace plor {
+namespace plor::record {
 namespace {
 
 // libopusenc's functions that the writer calls, listed once.
@@ -96,4 +96,4 @@ bool writeOpusFile(SampleSource& samples, const Encoding& encoding, const AudioT
 
 const Encoder OpusEncoder = {opusLoads, nullptr, writeOpusFile};
 
-}  // namespace plor
+}  // namespace plor::record

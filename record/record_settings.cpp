@@ -5,7 +5,7 @@
 
 #include "text/whole_number.hpp"
 
-namespace plor {
+namespace plor::record {
 
 std::optional<Speed> parseSpeed(std::string_view text) {
     std::string_view::size_type slash = text.find('/');
@@ -18,4 +18,4 @@ std::optional<Speed> parseSpeed(std::string_view text) {
     return Speed{*overall, *character};
 }
 
-}  // namespace plor
+}  // namespace plor::record

@@ -12,7 +12,7 @@
 #include "record/audio_format.hpp"
 #include "record/band_conditions.hpp"
 
-namespace plor {
+namespace plor::record {
 
 /// Speeds in words per minute: `overall` is the speed of the whole text, by
 /// the gaps between characters and words; `character` the speed at which each
@@ -72,4 +72,4 @@ struct RecordSettings {
 std::optional<Speed> parseSpeed(std::string_view text);
 
 
-}  // namespace plor
+}  // namespace plor::record

@@ -5,7 +5,7 @@
 #include "record/key_timeline.hpp"
 #include "record/wave_file.hpp"
 
-namespace plor {
+namespace plor::record {
 namespace {
 
 // The least data of a recording of n sent characters, at the settings that
@@ -68,4 +68,4 @@ bool writeRecording(const SentText& text, const RecordSettings& settings, AudioF
     return writeRecording(text, settings, chooseEncoding(format, settings), tags, out);
 }
 
-}  // namespace plor
+}  // namespace plor::record

@@ -19,7 +19,7 @@
 #include "text/output_stream.hpp"
 #include "text/sent_text.hpp"
 
-namespace plor {
+namespace plor::record {
 
 /// The most sent characters the record job keeps (its SentText's cap): a
 /// text with more would pass what a WAV file can hold at any settings, which
@@ -72,4 +72,4 @@ enum class RecordCheck {
     return writeRecording(text, settings, AudioFormat::Wav, AudioTags{}, out);
 }
 
-}  // namespace plor
+}  // namespace plor::record

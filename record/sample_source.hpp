@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace plor {
+namespace plor::record {
 
 /// A sample: 16-bit signed PCM, in the host's byte order.
 using Sample = std::int16_t;
@@ -28,4 +28,4 @@ public:
     [[nodiscard]] virtual std::size_t read(Sample* block, std::size_t capacity) = 0;
 };
 
-}  // namespace plor
+}  // namespace plor::record

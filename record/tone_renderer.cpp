@@ -5,7 +5,7 @@
 #include <cstring>
 #include <limits>
 
-namespace plor {
+namespace plor::record {
 namespace {
 
 constexpr std::uint64_t Largest = std::numeric_limits<std::uint64_t>::max();
@@ -95,4 +95,4 @@ std::size_t ToneRenderer::read(Sample* block, std::size_t capacity) {
     return filled;
 }
 
-}  // namespace plor
+}  // namespace plor::record

@@ -20,7 +20,7 @@
 #include "record/keyed_tone.hpp"
 #include "record/sample_source.hpp"
 
-namespace plor {
+namespace plor::record {
 
 /// The sample a tick falls on at `sampleRate`, rounded to the nearest,
 /// halves up; saturates at the largest value for an absurdly long text.
@@ -74,4 +74,4 @@ private:
     bool elementTaken_ = false;
 };
 
-}  // namespace plor
+}  // namespace plor::record

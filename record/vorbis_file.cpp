@@ -14,7 +14,7 @@
 
 #include "record/encoders.hpp"
 
-namespace plor {
+namespace plor::record {
 namespace {
 
 // The functions the writer calls, listed once for each of its three
@@ -203,4 +203,4 @@ bool writeVorbisFile(SampleSource& samples, const Encoding& encoding, const Audi
 
 const Encoder VorbisEncoder = {vorbisLoads, settleVorbis, writeVorbisFile};
 
-}  // namespace plor
+}  // namespace plor::record

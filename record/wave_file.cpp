@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-namespace plor {
+namespace plor::record {
 namespace {
 
 void putLittleEndian(unsigned char*& at, std::uint32_t value, int bytes) {
@@ -77,4 +77,4 @@ bool writeWaveFile(SampleSource& samples, OutputStream& out) {
     return out.flush();
 }
 
-}  // namespace plor
+}  // namespace plor::record

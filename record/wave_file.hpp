@@ -14,7 +14,7 @@
 #include "record/sample_source.hpp"
 #include "text/output_stream.hpp"
 
-namespace plor {
+namespace plor::record {
 
 inline constexpr std::uint64_t WaveHeaderBytes = 44;
 inline constexpr std::uint64_t WaveBytesPerSample = 2;
@@ -39,4 +39,4 @@ constexpr std::uint64_t waveDataBytes(std::uint64_t samples) {
 /// which case nothing is written.
 [[nodiscard]] bool writeWaveFile(SampleSource& samples, OutputStream& out);
 
-}  // namespace plor
+}  // namespace plor::record

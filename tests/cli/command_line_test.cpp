@@ -95,14 +95,14 @@ INSTANTIATE_TEST_SUITE_P(
         badValue("record", ""), badValue("tone", "199"), badValue("tone", "3001"),
         badValue("tone", "7e2"), badValue("rate", "7999"), badValue("rate", "96001"),
         badValue("rise", "21"), badValue("rise", "-1"), badValue("grade", ""),
-        OptionErrorCase{{"--tone=800", "now.txt", "out.txt"}, "'--tone' needs '--record'"},
+        OptionErrorCase{{"--tone=800", "now.txt", "out.txt"}, "'--tone' needs '--record' or '--decode'"},
         OptionErrorCase{{"--rise", "0", "now.txt", "out.txt"}, "'--rise' needs '--record'"},
         // Of several settings without their job, the first given is named.
         OptionErrorCase{{"--rate=8000", "--tone=800", "now.txt", "out.txt"},
                         "'--rate' needs '--record'"},
         OptionErrorCase{{"now.txt", "--tone=800", "out.txt", "--rise=3"},
-                        "'--tone' needs '--record'"},
-        OptionErrorCase{{"--grade=now.txt", "now.txt", "--tone=800"}, "'--tone' needs '--record'"},
+                        "'--tone' needs '--record' or '--decode'"},
+        OptionErrorCase{{"--grade=now.txt", "now.txt", "--tone=800"}, "'--tone' needs '--record' or '--decode'"},
         // Options after the files are options.
         OptionErrorCase{{"now.txt", "-x"}, "invalid option -- 'x'"},
         OptionErrorCase{{"now.txt", "out.txt", "--record=0"},

@@ -196,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
         ComposeError{{"--compose=7", "-u", "exam.txt"}, "'--unsent' cannot go with '--compose'"},
         ComposeError{{"--compose=7", "--record=5", "exam.txt"},
                      "options '--compose' and '--record' cannot go together"},
-        ComposeError{{"--compose=7", "--tone=800", "exam.txt"}, "'--tone' needs '--record'"},
+        ComposeError{{"--compose=7", "--tone=800", "exam.txt"}, "'--tone' needs '--record' or '--decode'"},
         ComposeError{{"--compose=7"}, "'--compose' needs one OUTPUT file (OUTPUT - is standard output)"},
         ComposeError{{"--compose=7", "now.txt", "exam.txt"},
                      "'--compose' needs one OUTPUT file (OUTPUT - is standard output)"},

@@ -172,10 +172,10 @@ TEST_F(CliGradeSession, GradesEveryCopyThatCanBeReadThenSummarises) {
     EXPECT_EQ(report, expected) << firstDifference(expected, report);
     EXPECT_EQ(readFile(at("session.csv")),
               "test,speed,rule,test characters,test slots,copy,solid copy,from slot,errors,wrong,"
-              "missed,extra,answers right,verdict\r\n"
-              "\"practice.txt\",13,\"solid\",111,128,\"copy.txt\",55,13,3,1,1,1,,not passed\r\n"
-              "\"practice.txt\",13,\"solid\",111,128,\"absent.txt\",,,,,,,,not graded\r\n"
-              "\"practice.txt\",13,\"solid\",111,128,\"blank.txt\",0,0,111,0,111,0,,not passed\r\n");
+              "missed,extra,answers right,verdict,uncorrected errors,speed sent,character speed sent\r\n"
+              "\"practice.txt\",13,\"solid\",111,128,\"copy.txt\",55,13,3,1,1,1,,not passed,,,\r\n"
+              "\"practice.txt\",13,\"solid\",111,128,\"absent.txt\",,,,,,,,not graded,,,\r\n"
+              "\"practice.txt\",13,\"solid\",111,128,\"blank.txt\",0,0,111,0,111,0,,not passed,,,\r\n");
 }
 
 TEST_F(CliGradeSession, AllCopiesGradedEndNormally) {
@@ -278,7 +278,8 @@ TEST_P(CliGradePages, AreGradedAsAnExaminerWould) {
     }
     const std::string csv = readFile(at("page.csv"));
     const std::string row = csv.substr(csv.find("\r\n") + 2);
-    EXPECT_EQ(row, std::string("\"exam.txt\",13,\"solid,quiz:7\",68,81,\"page.txt\",") + c.summary + "\r\n");
+    // A written copy leaves the keying's three columns empty.
+    EXPECT_EQ(row, std::string("\"exam.txt\",13,\"solid,quiz:7\",68,81,\"page.txt\",") + c.summary + ",,,\r\n");
 }
 
 const std::string Clean = "Errors:     0 (    0 wrong,     0 missed,     0 extra) in    68 characters";

@@ -14,7 +14,7 @@
 #include "support/slot_kernels.hpp"
 #include "support/report_capture.hpp"
 
-namespace plor {
+namespace plor::exam {
 namespace {
 
 using Random = std::mt19937_64;
@@ -117,4 +117,4 @@ TEST(Differential, FillersOpeningRowsMatchTheReference) {
 }
 
 }  // namespace
-}  // namespace plor
+}  // namespace plor::exam

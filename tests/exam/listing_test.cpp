@@ -13,7 +13,7 @@
 #include "support/slot_kernels.hpp"
 #include "support/report_capture.hpp"
 
-namespace plor {
+namespace plor::exam {
 namespace {
 
 using test::analyse;
@@ -206,7 +206,7 @@ TEST(ListingTallies, SlotCountAndTalliesPassThirtyOneBits) {
     std::FILE* sink = std::fopen("/dev/null", "w");
     ASSERT_NE(sink, nullptr);
     {
-        ReportStream report(sink);
+        OutputStream report(sink);
         SlotListing listing(report);
         const std::string block(1 << 20, 'e');
         const std::int64_t blocks = (std::int64_t{1} << 31) / static_cast<std::int64_t>(block.size());
@@ -240,4 +240,4 @@ TEST(RowNumberTest, CountsOnFromAnyRowAndWidens) {
 }
 
 }  // namespace
-}  // namespace plor
+}  // namespace plor::exam

@@ -8,7 +8,7 @@
 #include "text/decimal.hpp"
 #include "support/report_capture.hpp"
 
-namespace plor {
+namespace plor::exam {
 namespace {
 
 using test::summaryText;
@@ -107,4 +107,4 @@ TEST(Minutes, StayExactForTheLargestSlotCount) {
 }
 
 }  // namespace
-}  // namespace plor
+}  // namespace plor::exam

@@ -12,7 +12,7 @@
 #include "random_pairs.hpp"
 #include "reference_grading.hpp"
 
-namespace plor {
+namespace plor::grade {
 namespace {
 
 using test::alignmentFault;
@@ -268,4 +268,4 @@ TEST(AlignmentCounts, CountEachKindOfError) {
 }
 
 }  // namespace
-}  // namespace plor
+}  // namespace plor::grade

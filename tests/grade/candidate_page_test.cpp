@@ -10,7 +10,7 @@
 #include "grade/candidate_page.hpp"
 #include "grade/grading.hpp"
 
-namespace plor {
+namespace plor::grade {
 namespace {
 
 // The page read in blocks of `block` bytes.
@@ -133,4 +133,4 @@ TEST(WarmUps, AreNotGraded) {
 }
 
 }  // namespace
-}  // namespace plor
+}  // namespace plor::grade

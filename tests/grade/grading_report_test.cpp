@@ -16,7 +16,7 @@
 #include "text/sent_text.hpp"
 #include "support/captured_text.hpp"
 
-namespace plor {
+namespace plor::grade {
 namespace {
 
 const std::string Head =
@@ -252,4 +252,4 @@ TEST(GradingReportFailure, IsToldByTheStream) {
 }
 
 }  // namespace
-}  // namespace plor
+}  // namespace plor::grade

@@ -12,7 +12,7 @@
 #include "grade/grading_rules.hpp"
 #include "support/captured_text.hpp"
 
-namespace plor {
+namespace plor::grade {
 namespace {
 
 TEST(ExamSpeedValues, AreWholeNumbersFromOneToSixty) {
@@ -194,4 +194,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
-}  // namespace plor
+}  // namespace plor::grade

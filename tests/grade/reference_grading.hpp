@@ -68,7 +68,7 @@ inline ReferenceErrors referenceErrors(std::string_view test, std::string_view c
 /// extra character, then the diagonal, then a missed one, where each keeps
 /// the best; then in each run of extra and wrong characters, the wrong ones
 /// first.
-inline std::vector<Edit> referenceEdits(std::string_view test, std::string_view copy) {
+inline std::vector<grade::Edit> referenceEdits(std::string_view test, std::string_view copy) {
     struct Cell {
         std::int64_t edits;
         std::int64_t indels;
@@ -116,18 +116,18 @@ inline std::vector<Edit> referenceEdits(std::string_view test, std::string_view 
         }
     }
     std::reverse(steps.begin(), steps.end());
-    std::vector<Edit> edits;
+    std::vector<grade::Edit> edits;
     for (std::size_t at = 0; at < steps.size();) {
         if (steps[at] == 'd' || steps[at] == 'm') {
-            edits.push_back(steps[at++] == 'd' ? Edit::Copied : Edit::Missed);
+            edits.push_back(steps[at++] == 'd' ? grade::Edit::Copied : grade::Edit::Missed);
             continue;
         }
         std::size_t wrong = 0;
         std::size_t extra = 0;
         for (; at < steps.size() && (steps[at] == 'w' || steps[at] == 'x'); ++at)
             (steps[at] == 'w' ? wrong : extra) += 1;
-        edits.insert(edits.end(), wrong, Edit::Wrong);
-        edits.insert(edits.end(), extra, Edit::Extra);
+        edits.insert(edits.end(), wrong, grade::Edit::Wrong);
+        edits.insert(edits.end(), extra, grade::Edit::Extra);
     }
     return edits;
 }
@@ -208,21 +208,21 @@ inline ReferenceRun referenceSolidCopy(std::string_view test, std::string_view c
 /// extra characters stands before a character copied right or at the end;
 /// else what is wrong with it.
 inline std::string alignmentFault(std::string_view test, std::string_view copy,
-                                  const std::vector<Edit>& edits) {
+                                  const std::vector<grade::Edit>& edits) {
     std::size_t t = 0;
     std::size_t c = 0;
     for (std::size_t at = 0; at < edits.size(); ++at) {
-        const Edit edit = edits[at];
+        const grade::Edit edit = edits[at];
         const std::string where = " at edit " + std::to_string(at);
-        if (edit != Edit::Extra && t == test.size()) return "past the test's end" + where;
-        if (edit != Edit::Missed && c == copy.size()) return "past the copy's end" + where;
-        if (edit == Edit::Copied && test[t] != copy[c]) return "copied right but different" + where;
-        if (edit == Edit::Wrong && test[t] == copy[c]) return "wrong but equal" + where;
-        if (edit == Edit::Extra && at + 1 < edits.size() && edits[at + 1] != Edit::Extra &&
-            edits[at + 1] != Edit::Copied)
+        if (edit != grade::Edit::Extra && t == test.size()) return "past the test's end" + where;
+        if (edit != grade::Edit::Missed && c == copy.size()) return "past the copy's end" + where;
+        if (edit == grade::Edit::Copied && test[t] != copy[c]) return "copied right but different" + where;
+        if (edit == grade::Edit::Wrong && test[t] == copy[c]) return "wrong but equal" + where;
+        if (edit == grade::Edit::Extra && at + 1 < edits.size() && edits[at + 1] != grade::Edit::Extra &&
+            edits[at + 1] != grade::Edit::Copied)
             return "extra before an error" + where;
-        if (edit != Edit::Extra) ++t;
-        if (edit != Edit::Missed) ++c;
+        if (edit != grade::Edit::Extra) ++t;
+        if (edit != grade::Edit::Missed) ++c;
     }
     if (t != test.size()) return "the test is not used up";
     if (c != copy.size()) return "the copy is not used up";

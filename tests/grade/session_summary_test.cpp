@@ -9,7 +9,7 @@
 #include "grade/session_summary.hpp"
 #include "support/captured_text.hpp"
 
-namespace plor {
+namespace plor::grade {
 namespace {
 
 SessionCopy graded(std::string name, SlotCount solid, SlotCount from, std::int64_t wrong,
@@ -152,19 +152,22 @@ std::vector<std::vector<std::string>> readCsv(const std::string& text) {
 TEST(SessionCsv, ReadsBackAsTheSummary) {
     std::vector<SessionCopy> copies = Session;
     copies[1].figures->answersRight = 6;
+    // A keyed copy: its uncorrected errors and the speeds it was sent at.
+    copies[2].figures->sent = SessionCopy::Figures::Sent{2, 12.96, 18.04};
     const auto records =
         readCsv(written([&](OutputStream& out) { writeSummaryCsv(PracticeTest, copies, out); }));
     const std::vector<std::vector<std::string>> expected = {
         {"test", "speed", "rule", "test characters", "test slots", "copy", "solid copy", "from slot",
-         "errors", "wrong", "missed", "extra", "answers right", "verdict"},
+         "errors", "wrong", "missed", "extra", "answers right", "verdict", "uncorrected errors",
+         "speed sent", "character speed sent"},
         {"examples/practice.txt", "5", "solid", "111", "128", "tests/data/practice-copy.txt", "55",
-         "13", "3", "1", "1", "1", "", "passed"},
+         "13", "3", "1", "1", "1", "", "passed", "", "", ""},
         {"examples/practice.txt", "5", "solid", "111", "128", "blank.txt", "0", "0", "117", "0",
-         "117", "0", "6", "not passed"},
+         "117", "0", "6", "not passed", "", "", ""},
         {"examples/practice.txt", "5", "solid", "111", "128", "nospeed.txt", "20", "0", "0", "0",
-         "0", "0", "", ""},
+         "0", "0", "", "", "2", "13.0", "18.0"},
         {"examples/practice.txt", "5", "solid", "111", "128", "missing.txt", "", "", "", "", "", "",
-         "", "not graded"},
+         "", "not graded", "", "", ""},
     };
     EXPECT_EQ(records, expected);
 }
@@ -208,9 +211,9 @@ TEST(SessionCsv, NamesAreQuotedAndFormulasKeptText) {
         const auto records = readCsv(written([&](OutputStream& out) { writeSummaryCsv(PracticeTest, copies, out); }));
         ASSERT_EQ(records.size(), 2U) << row.name;
         EXPECT_EQ(records[1][5], row.read);
-        EXPECT_EQ(records[1].size(), 14U) << row.name;
+        EXPECT_EQ(records[1].size(), 17U) << row.name;
     }
 }
 
 }  // namespace
-}  // namespace plor
+}  // namespace plor::grade

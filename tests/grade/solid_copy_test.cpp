@@ -9,7 +9,7 @@
 #include "random_pairs.hpp"
 #include "reference_grading.hpp"
 
-namespace plor {
+namespace plor::grade {
 namespace {
 
 struct RunCase {
@@ -76,4 +76,4 @@ TEST(SolidCopyRandom, MatchesTheReference) {
 }
 
 }  // namespace
-}  // namespace plor
+}  // namespace plor::grade

@@ -8,7 +8,7 @@
 
 #include "record/band_conditions.hpp"
 
-namespace plor {
+namespace plor::record {
 namespace {
 
 TEST(ParseFading, ReadsAPeriodAndADepth) {
@@ -104,4 +104,4 @@ TEST(BandConditions, AreOffByDefault) {
 }
 
 }  // namespace
-}  // namespace plor
+}  // namespace plor::record

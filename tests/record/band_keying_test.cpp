@@ -11,11 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "record/band_conditions.hpp"
 #include "record/band_keying.hpp"
 #include "record/key_timeline.hpp"
 #include "support/record_wave.hpp"
 
-namespace plor {
+namespace plor::record {
 namespace {
 
 using test::sentTextOf;
@@ -115,5 +116,85 @@ TEST(HandKeyStage, IsTheSameForASeedAndOtherForAnother) {
     EXPECT_NE(keyedWith(5), keyedWith(6));
 }
 
+// A fist without jitter keys exact lengths: a dit 2W units, a dah R + 2W - 1,
+// the gap inside a character 2(1 - W), the gaps between characters and
+// words C and D units less the weight's share, a character's last element L
+// percent longer; and its frame is the one its elements come to.
+TEST(FistStage, KeysTheModelsLengthsExactly) {
+    const SentText sent = sentTextOf("AN T");
+    KeyTimeline timeline(sent, Speed{20, 20});
+    const double u = static_cast<double>(timeline.unitTicks());
+    Fist fist;
+    fist.dahHundredths = 350;
+    fist.weightPercent = 60;
+    fist.characterGapHundredths = 400;
+    fist.wordGapHundredths = 900;
+    fist.lastPercent = 20;
+    FistKey key(timeline, sent, fist, 20, 20, 1, timeline.unitTicks(), timeline.stepTicks());
+    const KeyFrame frame = key.frame();
+    const std::vector<KeyDown> elements = elementsOf(key);
+    ASSERT_EQ(elements.size(), 5U);  // .- -. -
+    auto length = [](const KeyDown& e) { return static_cast<double>(e.end - e.start); };
+    EXPECT_NEAR(length(elements[0]), 1.2 * u, 1);               // a dit
+    EXPECT_NEAR(length(elements[1]), 3.7 * u * 1.2, 1);         // A's last: a dah, 20 % longer
+    EXPECT_NEAR(length(elements[2]), 3.7 * u, 1);               // N's dah
+    EXPECT_NEAR(static_cast<double>(elements[1].start - elements[0].end), 0.8 * u, 1);
+    EXPECT_NEAR(static_cast<double>(elements[2].start - elements[1].end), 3.8 * u, 1);  // 4 - 0.2
+    EXPECT_NEAR(static_cast<double>(elements[4].start - elements[3].end), 8.8 * u, 1);  // 9 - 0.2
+    EXPECT_EQ(elements.back().end, frame.sendingEnd);
+    EXPECT_GT(frame.end, frame.sendingEnd);
+}
+
+// With jitter, each length moves by a share of itself, the same on every
+// run of a seed and otherwise on another; the frame stays the elements'.
+TEST(FistStage, JitterIsSeededAndTheFrameHolds) {
+    const SentText sent = sentTextOf("CQ CQ DE K1XYZ <SK> 0123456789");
+    auto keyed = [&](std::uint32_t seed) {
+        KeyTimeline timeline(sent, Speed{18, 18});
+        FistKey key(timeline, sent, *parseFist("real"), 18, 18, seed, timeline.unitTicks(), timeline.stepTicks());
+        const KeyFrame frame = key.frame();
+        std::vector<KeyDown> elements = elementsOf(key);
+        EXPECT_EQ(elements.back().end, frame.sendingEnd);
+        for (std::size_t i = 1; i < elements.size(); ++i) EXPECT_GT(elements[i].start, elements[i - 1].end);
+        return elements;
+    };
+    const std::vector<KeyDown> first = keyed(5), again = keyed(5), other = keyed(6);
+    ASSERT_EQ(first.size(), again.size());
+    for (std::size_t i = 0; i < first.size(); ++i) EXPECT_EQ(first[i].end, again[i].end);
+    EXPECT_NE(first.back().end, other.back().end);
+}
+
+// A drift from 25 to 12 wpm: the last character's elements take about
+// 25 / 12 times the first's.
+TEST(FistStage, DriftSlowsTheSendingAlongTheText) {
+    const SentText sent = sentTextOf("TTTTTTTTTTTTTTTTTTTT");
+    KeyTimeline timeline(sent, Speed{25, 25});
+    FistKey key(timeline, sent, Fist{}, 25, 12, 1, timeline.unitTicks(), timeline.stepTicks());
+    const std::vector<KeyDown> elements = elementsOf(key);
+    const double first = static_cast<double>(elements.front().end - elements.front().start);
+    const double last = static_cast<double>(elements.back().end - elements.back().start);
+    EXPECT_NEAR(last / first, 25.0 / 12.0, 0.01);
+}
+
+struct FistText {
+    const char* text;
+    bool valid;
+};
+
+class ParseFist : public testing::TestWithParam<FistText> {};
+
+TEST_P(ParseFist, TakesNamesAndPairs) { EXPECT_EQ(parseFist(GetParam().text).has_value(), GetParam().valid) << GetParam().text; }
+
+INSTANTIATE_TEST_SUITE_P(Table, ParseFist,
+                         testing::Values(FistText{"paddle", true}, FistText{"real", true},
+                                         FistText{"poor,jitter=5", true}, FistText{"dah=3.49,weight=50", true},
+                                         FistText{"dah=3.5", true}, FistText{"char=4.7,word=10", true},
+                                         FistText{"", false}, FistText{"sloppy", false},
+                                         FistText{"dah=3.499", false}, FistText{"dah=1.5", false},
+                                         FistText{"weight=80", false}, FistText{"jitter=26", false},
+                                         FistText{"char=8,word=7", false}, FistText{"dah=3,real", false},
+                                         FistText{"dah=", false}, FistText{"dah=3.", false},
+                                         FistText{"last=61", false}, FistText{"speed=3", false}));
+
 }  // namespace
-}  // namespace plor
+}  // namespace plor::record

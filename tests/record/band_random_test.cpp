@@ -10,7 +10,7 @@
 
 #include "record/band_random.hpp"
 
-namespace plor {
+namespace plor::record {
 namespace {
 
 TEST(BandRandom, GivesTheDocumentedGeneratorsBits) {
@@ -103,4 +103,4 @@ TEST(TurnCosine, MatchesTheLibrarysCosineOverATurn) {
 }
 
 }  // namespace
-}  // namespace plor
+}  // namespace plor::record

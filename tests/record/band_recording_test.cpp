@@ -22,7 +22,7 @@
 #include "support/record_noise.hpp"
 #include "support/record_wave.hpp"
 
-namespace plor {
+namespace plor::record {
 namespace {
 
 // A text with every kind of element and gap, several hundred of each.
@@ -253,4 +253,4 @@ TEST(BandWordSpace, LengthensEveryWordGapByItsUnitsAndNothingElse) {
 }
 
 }  // namespace
-}  // namespace plor
+}  // namespace plor::record

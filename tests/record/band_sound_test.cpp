@@ -18,7 +18,7 @@
 #include "support/record_frequency.hpp"
 #include "support/record_noise.hpp"
 
-namespace plor {
+namespace plor::record {
 namespace {
 
 constexpr double Peak = KeyedTone::Amplitude;
@@ -245,4 +245,4 @@ TEST(BandQrm, SendsAnotherCallForAnotherSeed) {
 }
 
 }  // namespace
-}  // namespace plor
+}  // namespace plor::record

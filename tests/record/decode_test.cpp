@@ -21,7 +21,7 @@
 #include "support/record_decoder.hpp"
 #include "support/record_wave.hpp"
 
-namespace plor {
+namespace plor::record {
 namespace {
 
 // What a text should send, worked out from the rules rather than from
@@ -191,4 +191,4 @@ TEST(Decoding, AnIndependentDecoderHearsTheLastCharacter) {
 }
 
 }  // namespace
-}  // namespace plor
+}  // namespace plor::record

@@ -19,7 +19,7 @@
 #include "support/record_decoder.hpp"
 #include "support/record_wave.hpp"
 
-namespace plor {
+namespace plor::record {
 namespace {
 
 struct NameCase {
@@ -491,4 +491,4 @@ TEST(Mp3File, IsMadeAtElevenKilohertzUnlessTheRateIsGiven) {
 }
 
 }  // namespace
-}  // namespace plor
+}  // namespace plor::record

@@ -11,7 +11,7 @@
 #include "support/record_decoder.hpp"
 #include "support/record_wave.hpp"
 
-namespace plor {
+namespace plor::record {
 namespace {
 
 using test::sentTextOf;
@@ -137,4 +137,4 @@ TEST(KeyTimeline, LeavesSilenceBeforeAndAfterTheSending) {
 }
 
 }  // namespace
-}  // namespace plor
+}  // namespace plor::record

@@ -7,7 +7,7 @@
 
 #include "record/record_settings.hpp"
 
-namespace plor {
+namespace plor::record {
 namespace {
 
 struct SpeedCase {
@@ -60,4 +60,4 @@ TEST(ParseSpeed, ReadsValidSpeedsAndRefusesTheRest) {
 }
 
 }  // namespace
-}  // namespace plor
+}  // namespace plor::record

@@ -14,7 +14,7 @@
 #include "support/record_decoder.hpp"
 #include "support/record_wave.hpp"
 
-namespace plor {
+namespace plor::record {
 namespace {
 
 std::vector<Sample> readAll(SampleSource& source, std::size_t block) {
@@ -121,4 +121,4 @@ TEST(ToneRenderer, FeedsAnEffectThatFeedsTheContainer) {
 }
 
 }  // namespace
-}  // namespace plor
+}  // namespace plor::record

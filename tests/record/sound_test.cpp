@@ -16,7 +16,7 @@
 #include "support/record_frequency.hpp"
 #include "support/record_wave.hpp"
 
-namespace plor {
+namespace plor::record {
 namespace {
 
 TEST(QuarterSine, MatchesTheLibrarySineOverAQuarterTurn) {
@@ -170,4 +170,4 @@ INSTANTIATE_TEST_SUITE_P(SpeedsAndRises, KeyingClicks,
                          });
 
 }  // namespace
-}  // namespace plor
+}  // namespace plor::record

@@ -21,7 +21,7 @@
 #include "support/record_decoder.hpp"
 #include "support/record_wave.hpp"
 
-namespace plor {
+namespace plor::record {
 namespace {
 
 using test::ToneRun;
@@ -227,4 +227,4 @@ TEST(SendingTime, ToldInExactHundredths) {
 }
 
 }  // namespace
-}  // namespace plor
+}  // namespace plor::record

@@ -11,7 +11,7 @@
 #include "record/recording.hpp"
 #include "support/record_wave.hpp"
 
-namespace plor {
+namespace plor::record {
 namespace {
 
 using test::littleEndian;
@@ -174,4 +174,4 @@ TEST(WaveBytes, AreTheSameFromEveryBuild) {
 }
 
 }  // namespace
-}  // namespace plor
+}  // namespace plor::record

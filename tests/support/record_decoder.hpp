@@ -49,7 +49,7 @@ struct SendingTimes {
     double wordGap;
 };
 
-inline SendingTimes sendingTimes(Speed speed) {
+inline SendingTimes sendingTimes(record::Speed speed) {
     double s = speed.overall;
     double c = speed.character;
     double stretch = (60 * c - 37.2 * s) / (c * s);
@@ -76,7 +76,7 @@ inline const std::map<std::string, char>& characterOfCode() {
 /// The codes a recording keys, as dots and dashes: a space between two
 /// characters, " / " for a word gap. An element of no plausible length reads
 /// as '#'.
-inline std::string decodeMorseCodes(const std::vector<std::int16_t>& samples, int sampleRate, Speed speed) {
+inline std::string decodeMorseCodes(const std::vector<std::int16_t>& samples, int sampleRate, record::Speed speed) {
     // An eighth of the amplitude: past the rise's first few percent, and
     // the tone dips below it only briefly around its zero crossings.
     const std::vector<ToneRun> runs = toneRuns(samples, 2048, static_cast<std::size_t>(sampleRate / 200));
@@ -104,7 +104,7 @@ inline std::string decodeMorseCodes(const std::vector<std::int16_t>& samples, in
 /// The text a recording sends: its characters, and a space for each word
 /// gap. An element of no plausible length, or a code of no character, reads
 /// as '#'.
-inline std::string decodeMorse(const std::vector<std::int16_t>& samples, int sampleRate, Speed speed) {
+inline std::string decodeMorse(const std::vector<std::int16_t>& samples, int sampleRate, record::Speed speed) {
     const std::string codes = decodeMorseCodes(samples, sampleRate, speed);
     std::string text;
     std::string::size_type at = 0;

@@ -18,7 +18,7 @@
 
 namespace plor::test {
 
-inline SentText sentTextOf(std::string_view text, std::size_t most = MaxRecordedCharacters) {
+inline SentText sentTextOf(std::string_view text, std::size_t most = record::MaxRecordedCharacters) {
     SentText sent(most);
     static_cast<void>(sent.add(text));
     return sent;
@@ -26,19 +26,19 @@ inline SentText sentTextOf(std::string_view text, std::size_t most = MaxRecorded
 
 /// The bytes of samples the recording of `text` takes with `settings`, as
 /// its renderer counts them before the first sample.
-inline std::uint64_t recordingDataBytes(const SentText& text, const RecordSettings& settings) {
-    KeyTimeline timeline(text, settings.speed);
-    ToneRenderer samples(timeline, KeyedTone(settings.toneHz, settings.sampleRate, settings.riseMs),
+inline std::uint64_t recordingDataBytes(const SentText& text, const record::RecordSettings& settings) {
+    record::KeyTimeline timeline(text, settings.speed);
+    record::ToneRenderer samples(timeline, record::KeyedTone(settings.toneHz, settings.sampleRate, settings.riseMs),
                          settings.sampleRate);
-    return waveDataBytes(samples.totalSamples());
+    return record::waveDataBytes(samples.totalSamples());
 }
 
 /// The bytes writeRecording writes for `text`; empty if it refused.
-inline std::string recordToMemory(std::string_view text, const RecordSettings& settings) {
+inline std::string recordToMemory(std::string_view text, const record::RecordSettings& settings) {
     CapturedText file;
     OutputStream out(file.file());
     const SentText sent = sentTextOf(text);
-    bool written = writeRecording(sent, settings, out);
+    bool written = record::writeRecording(sent, settings, out);
     std::string bytes = file.text();
     if (!written) bytes.clear();
     return bytes;

@@ -21,7 +21,7 @@ struct Analysis {
     std::string report;
     TallyTable tallies;
     SlotCount slots = 0;
-    ListingEnd end = ListingEnd::TextEnded;
+    exam::ListingEnd end = exam::ListingEnd::TextEnded;
 };
 
 /// The head and listing of `text` as plor writes them, and, when
@@ -33,11 +33,11 @@ inline Analysis analyse(std::string_view text, bool withSummary = true) {
     {
         OutputStream report(out.file());
         TextReader reader(input);
-        ListingResult listing = writeListing(reader, report);
+        exam::ListingResult listing = exam::writeListing(reader, report);
         result.tallies = listing.tallies;
         result.slots = listing.slots;
         result.end = listing.end;
-        if (withSummary) writeSummary(result.tallies, result.slots, report);
+        if (withSummary) exam::writeSummary(result.tallies, result.slots, report);
         if (!report.flush()) std::abort();
     }
     std::fclose(input);
@@ -50,7 +50,7 @@ inline std::string summaryText(const TallyTable& tallies, SlotCount slots) {
     CapturedText out;
     {
         OutputStream report(out.file());
-        writeSummary(tallies, slots, report);
+        exam::writeSummary(tallies, slots, report);
         if (!report.flush()) std::abort();
     }
     return out.text();
@@ -65,12 +65,12 @@ struct PieceListing {
 /// The head and listing of `text` as SlotListing writes it with `kernel`,
 /// the text fed in pieces whose sizes `nextPiece()` chooses.
 template <class NextPiece>
-PieceListing listInPieces(std::string_view text, SlotKernel kernel, NextPiece nextPiece) {
+PieceListing listInPieces(std::string_view text, exam::SlotKernel kernel, NextPiece nextPiece) {
     PieceListing result;
     CapturedText out;
     {
         OutputStream report(out.file());
-        SlotListing listing(report, kernel);
+        exam::SlotListing listing(report, kernel);
         listing.writeHead();
         auto bytes = reinterpret_cast<const unsigned char*>(text.data());
         for (std::size_t at = 0; at < text.size();) {

@@ -9,20 +9,20 @@
 
 namespace plor::test {
 
-inline std::vector<SlotKernel> kernelsHere() {
-    std::vector<SlotKernel> kernels;
-    for (SlotKernel kernel : {SlotKernel::Portable, SlotKernel::Vector, SlotKernel::Wide})
-        if (slotKernelAvailable(kernel)) kernels.push_back(kernel);
+inline std::vector<exam::SlotKernel> kernelsHere() {
+    std::vector<exam::SlotKernel> kernels;
+    for (exam::SlotKernel kernel : {exam::SlotKernel::Portable, exam::SlotKernel::Vector, exam::SlotKernel::Wide})
+        if (exam::slotKernelAvailable(kernel)) kernels.push_back(kernel);
     return kernels;
 }
 
-inline const char* kernelName(SlotKernel kernel) {
+inline const char* kernelName(exam::SlotKernel kernel) {
     switch (kernel) {
-    case SlotKernel::Portable:
+    case exam::SlotKernel::Portable:
         return "portable";
-    case SlotKernel::Vector:
+    case exam::SlotKernel::Vector:
         return "vector";
-    case SlotKernel::Wide:
+    case exam::SlotKernel::Wide:
         return "wide";
     }
     return "?";

@@ -297,7 +297,7 @@ TEST_P(OutputStreamLongTexts, GiveTheReferenceListing) {
 
     test::ReferenceListing expected = test::referenceListing(text);
     test::Analysis result = test::analyse(text, false);
-    EXPECT_EQ(result.end, ListingEnd::TextEnded);
+    EXPECT_EQ(result.end, exam::ListingEnd::TextEnded);
     ASSERT_EQ(result.report.size(), expected.text.size());
     EXPECT_TRUE(result.report == expected.text)
         << test::firstDifference(expected.text, result.report);

@@ -159,7 +159,7 @@ case_options() {
   run --bogus now.txt
   expect "unknown option" "plor: unrecognized option '--bogus'"$'\n'"$short_usage" 2
   run --tone=800 now.txt out.txt
-  expect "--tone without --record" "plor: '--tone' needs '--record'"$'\n'"$short_usage" 2
+  expect "--tone without --record" "plor: '--tone' needs '--record' or '--decode'"$'\n'"$short_usage" 2
 }
 
 case_standard_streams() {
@@ -260,6 +260,23 @@ case_recording_formats() {
   if [ ! -e "$work/out.mp3" ] && [ ! -e "$work/out.wav" ]; then pass; else fail "a refused format wrote a file"; fi
 }
 
+# The Windows build has no libsndfile: it decodes PCM WAV by plor's own
+# reader, and refuses other audio with a clear message.
+case_decoding() {
+  (cd "$work" && "$linux_plor" --record=20 practice.txt practice.wav > /dev/null)
+  run --decode practice.wav decoded.txt
+  if [ "$status" = 0 ] && grep -q '^Decoded .* characters at 20.0 wpm, characters at 20.0 wpm, tone 750 Hz' "$work/stdout" &&
+     (cd "$work" && "$linux_plor" --decode practice.wav - 2>/dev/null | cmp -s - <(tr -d '\r' < decoded.txt)); then
+    pass
+  else
+    fail "decoding a WAV (status $status)"
+  fi
+  printf 'fLaC not audio that this build reads' > "$work/fake.flac"
+  run --decode fake.flac decoded.txt
+  printf -v message '\nUnable to decode input file, "%s"!\nThis plor was built without libsndfile: it decodes PCM WAV and key logs only.\n\nzelk:  abnormal termination.\n' fake.flac
+  expect "audio other than WAV without libsndfile" "$message" 1
+}
+
 case_grading() {
   run --grade=copy.txt practice.txt grade.txt
   expect "grading" "$normal_end" 0
@@ -352,7 +369,7 @@ for test_case in case_reports_to_files case_usage case_missing_input case_output
   case_standard_streams case_standard_streams_that_are_the_input case_devices_are_not_the_input \
   case_unsent_notes \
   case_recording_is_the_linux_recording case_band_conditions_are_the_linux_recording case_recording_formats \
-  case_grading case_composed_exam_is_the_linux_exam case_outputs_are_compared_by_identity \
+  case_decoding case_grading case_composed_exam_is_the_linux_exam case_outputs_are_compared_by_identity \
   case_output_through_a_link_keeps_the_link case_long_numbers_in_status_lines; do
   reset_texts
   "$test_case"

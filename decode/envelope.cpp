@@ -1,0 +1,288 @@
+// The pitch, the baseband, the envelope, the levels and the first reading.
+#include "decode/envelope.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace plor::decode {
+
+// ---- pitch ----
+
+namespace {
+
+// An in-place radix-2 FFT of a power-of-two length.
+void fft(std::vector<Complex>& data) {
+    const std::size_t n = data.size();
+    for (std::size_t i = 1, j = 0; i < n; ++i) {
+        std::size_t bit = n >> 1;
+        for (; (j & bit) != 0; bit >>= 1) j ^= bit;
+        j ^= bit;
+        if (i < j) std::swap(data[i], data[j]);
+    }
+    for (std::size_t length = 2; length <= n; length <<= 1) {
+        const double angle = -2 * Pi / static_cast<double>(length);
+        const Complex step(std::cos(angle), std::sin(angle));
+        for (std::size_t start = 0; start < n; start += length) {
+            Complex turn(1, 0);
+            for (std::size_t k = 0; k < length / 2; ++k) {
+                const Complex a = data[start + k];
+                const Complex b = data[start + k + length / 2] * turn;
+                data[start + k] = a + b;
+                data[start + k + length / 2] = a - b;
+                turn *= step;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+// The most segments of the spectrum averaged: spread over the whole
+// recording, they see its tone however little of it is keyed.
+constexpr std::size_t MostSpectrumSegments = 512;
+
+
+Pitch findPitch(const Audio& audio, std::optional<int> toneHz) {
+    std::size_t size = 256;
+    while (static_cast<double>(size) < audio.sampleRate / 5.0) size <<= 1;
+    const std::size_t total = audio.samples.size();
+    while (size > 64 && size > total) size >>= 1;
+    Pitch pitch;
+    if (total < size) return pitch;
+    const std::size_t available = total / size;
+    const std::size_t segments = std::min(available * 2 - 1, MostSpectrumSegments);
+    std::vector<double> power(size / 2, 0);
+    std::vector<double> window(size);
+    for (std::size_t k = 0; k < size; ++k)
+        window[k] = 0.5 - 0.5 * std::cos(2 * Pi * static_cast<double>(k) / static_cast<double>(size));
+    std::vector<Complex> data(size);
+    for (std::size_t s = 0; s < segments; ++s) {
+        const std::size_t start = segments == 1 ? 0 : (total - size) * s / (segments - 1);
+        for (std::size_t k = 0; k < size; ++k) data[k] = Complex(audio.samples[start + k] * window[k], 0);
+        fft(data);
+        for (std::size_t k = 0; k < size / 2; ++k) power[k] += std::norm(data[k]);
+    }
+    const double binHz = static_cast<double>(audio.sampleRate) / static_cast<double>(size);
+    double low = LowestSearchedHz, high = HighestSearchedHz;
+    if (toneHz) {
+        low = *toneHz - 50.0;
+        high = *toneHz + 50.0;
+    }
+    high = std::min(high, audio.sampleRate / 2.0 - 2 * binHz);
+    const auto lowBin = static_cast<std::size_t>(std::max(2.0, std::ceil(low / binHz)));
+    const auto highBin = static_cast<std::size_t>(std::max(0.0, std::floor(high / binHz)));
+    if (highBin <= lowBin + 2) return pitch;
+    std::size_t peak = lowBin;
+    for (std::size_t k = lowBin; k <= highBin; ++k)
+        if (power[k] > power[peak]) peak = k;
+    // The peak between bins, from the parabola through the logs of three.
+    const double a = std::log(power[peak - 1] + 1e-30), b = std::log(power[peak] + 1e-30),
+                 c = std::log(power[peak + 1] + 1e-30);
+    const double denominator = a - 2 * b + c;
+    const double offset = denominator < 0 ? std::clamp(0.5 * (a - c) / denominator, -0.5, 0.5) : 0;
+    pitch.hz = (static_cast<double>(peak) + offset) * binHz;
+    pitch.binHz = binHz;
+    // The band's median, over the searched band widened to 200-1500 Hz.
+    const auto medianLow = static_cast<std::size_t>(std::max(2.0, LowestSearchedHz / binHz));
+    const auto medianHigh = std::max(medianLow + 3, std::min(power.size() - 1,
+                                                            static_cast<std::size_t>(HighestSearchedHz / binHz)));
+    std::vector<double> band(power.begin() + static_cast<std::ptrdiff_t>(medianLow),
+                             power.begin() + static_cast<std::ptrdiff_t>(medianHigh));
+    std::nth_element(band.begin(), band.begin() + static_cast<std::ptrdiff_t>(band.size() / 2), band.end());
+    const double median = band[band.size() / 2];
+    const double peakPower = power[peak - 1] + power[peak] + power[peak + 1];
+    pitch.prominence = median > 0 ? peakPower / (3 * median) : (peakPower > 0 ? HUGE_VAL : 0);
+    pitch.needed = 2.0 + 12.0 / std::sqrt(static_cast<double>(segments));
+    return pitch;
+}
+
+// ---- baseband ----
+
+
+// The samples mixed down at `hz` and summed in blocks of `size` samples.
+Baseband mixDown(const Audio& audio, double hz) {
+    Baseband base;
+    // About a millisecond, and a whole number of the image's cycles: the
+    // mixing also makes a tone at twice the pitch, which a block summed over
+    // whole cycles of it cancels, where it would turn the phase.
+    const double imageCycle = audio.sampleRate / (2 * hz);
+    const double cycles = std::max(1.0, std::round(2 * hz / 1000));
+    const auto size = static_cast<std::size_t>(std::max(1L, std::lround(cycles * imageCycle)));
+    base.blockSeconds = static_cast<double>(size) / audio.sampleRate;
+    const double cycle = hz / audio.sampleRate;  // turns a sample
+    std::vector<float> cosines(size), sines(size);
+    for (std::size_t k = 0; k < size; ++k) {
+        const double angle = 2 * Pi * cycle * static_cast<double>(k);
+        cosines[k] = static_cast<float>(std::cos(angle));
+        sines[k] = static_cast<float>(-std::sin(angle));
+    }
+    const std::size_t count = audio.samples.size() / size;
+    base.blocks.resize(count);
+    const std::int16_t* samples = audio.samples.data();
+    for (std::size_t b = 0; b < count; ++b) {
+        float re = 0, im = 0;
+        const std::int16_t* x = samples + b * size;
+        for (std::size_t k = 0; k < size; ++k) {
+            re += static_cast<float>(x[k]) * cosines[k];
+            im += static_cast<float>(x[k]) * sines[k];
+        }
+        // The block's start turned back to the common phase.
+        const double turns = std::fmod(cycle * static_cast<double>(b * size), 1.0);
+        base.blocks[b] = Complex(re, im) * std::polar(1.0, -2 * Pi * turns);
+    }
+    return base;
+}
+
+// The pitch's error, from the phase the baseband turns through in `lag`
+// blocks where it is loud, taken out of the baseband.
+void refinePitch(Baseband& base, double& hz, std::size_t lag, double most) {
+    const std::vector<Complex>& z = base.blocks;
+    if (z.size() <= lag) return;
+    Complex turn(0, 0);
+    for (std::size_t b = lag; b < z.size(); ++b) turn += z[b] * std::conj(z[b - lag]);
+    if (std::abs(turn) == 0) return;
+    const double error = std::arg(turn) / (2 * Pi * base.blockSeconds * static_cast<double>(lag));
+    // A louder station beside the tone pulls the phase its way: the pitch
+    // moves only within the spectrum's own resolution.
+    if (std::fabs(error) > most) return;
+    hz += error;
+    for (std::size_t b = 0; b < z.size(); ++b)
+        base.blocks[b] *= std::polar(1.0, -2 * Pi * std::fmod(error * base.blockSeconds * static_cast<double>(b), 1.0));
+}
+
+// ---- envelope and levels ----
+
+// The magnitude of the baseband summed over `length` blocks centred on each
+// block: the matched filter of an element that long.
+std::vector<double> envelope(const Baseband& base, std::size_t length) {
+    const std::vector<Complex>& z = base.blocks;
+    const std::size_t n = z.size();
+    std::vector<Complex> sum(n + 1);
+    for (std::size_t b = 0; b < n; ++b) sum[b + 1] = sum[b] + z[b];
+    std::vector<double> out(n);
+    const std::size_t half = length / 2;
+    for (std::size_t b = 0; b < n; ++b) {
+        const std::size_t begin = b >= half ? b - half : 0;
+        const std::size_t end = std::min(n, begin + length);
+        out[b] = std::sqrt(std::norm(sum[end] - sum[begin])) / static_cast<double>(length);
+    }
+    return out;
+}
+
+
+namespace {
+
+// Two means of the values by Lloyd's iterations, from a low and a high
+// percentile, with each class's spread.
+Levels twoLevels(const double* values, std::size_t n, Levels start) {
+    Levels levels = start;
+    for (int round = 0; round < 20; ++round) {
+        const double middle = (levels.low + levels.high) / 2;
+        double lowSum = 0, highSum = 0, lowSquares = 0, highSquares = 0;
+        std::size_t lowCount = 0, highCount = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const double v = values[i];
+            if (v < middle) {
+                lowSum += v;
+                lowSquares += v * v;
+                ++lowCount;
+            } else {
+                highSum += v;
+                highSquares += v * v;
+                ++highCount;
+            }
+        }
+        if (lowCount == 0 || highCount == 0) break;
+        levels.low = lowSum / static_cast<double>(lowCount);
+        levels.high = highSum / static_cast<double>(highCount);
+        levels.lowSpread = std::sqrt(std::max(0.0, lowSquares / static_cast<double>(lowCount) - levels.low * levels.low));
+        levels.highSpread = std::sqrt(std::max(0.0, highSquares / static_cast<double>(highCount) - levels.high * levels.high));
+    }
+    return levels;
+}
+
+}  // namespace
+
+Levels globalLevels(const std::vector<double>& values) {
+    std::vector<double> sorted(values);
+    Levels start;
+    const auto low = sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 5);
+    std::nth_element(sorted.begin(), low, sorted.end());
+    start.low = *low;
+    const auto high = sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() - 1 - sorted.size() / 50);
+    std::nth_element(low, high, sorted.end());
+    start.high = *high;
+    return twoLevels(values.data(), values.size(), start);
+}
+
+// The levels learnt in stretches of the recording, so that fading moves
+// them, as a midpoint a block; a stretch with too few blocks keyed keeps
+// the whole recording's levels.
+std::vector<double> localMidpoints(const std::vector<double>& values, const Levels& global, std::size_t stretch) {
+    const std::size_t n = values.size();
+    std::vector<double> middle(n, (global.low + global.high) / 2);
+    if (n < 2 * stretch) return middle;
+    const std::size_t hop = stretch / 2;
+    std::vector<double> centres, midpoints;
+    for (std::size_t begin = 0; begin + stretch <= n; begin += hop) {
+        const Levels local = twoLevels(values.data() + begin, stretch, global);
+        std::size_t keyed = 0;
+        const double split = (local.low + local.high) / 2;
+        for (std::size_t i = begin; i < begin + stretch; ++i) keyed += values[i] >= split ? 1U : 0U;
+        const bool trusted = keyed * 20 >= stretch && local.high > 2 * local.low &&
+                             local.high > 0.3 * global.high;
+        centres.push_back(static_cast<double>(begin) + static_cast<double>(stretch) / 2);
+        midpoints.push_back(trusted ? split : (global.low + global.high) / 2);
+    }
+    for (std::size_t b = 0, at = 0; b < n; ++b) {
+        const double x = static_cast<double>(b);
+        while (at + 1 < centres.size() && centres[at + 1] < x) ++at;
+        if (x <= centres.front()) middle[b] = midpoints.front();
+        else if (at + 1 >= centres.size()) middle[b] = midpoints.back();
+        else {
+            const double t = (x - centres[at]) / (centres[at + 1] - centres[at]);
+            middle[b] = midpoints[at] + t * (midpoints[at + 1] - midpoints[at]);
+        }
+    }
+    return middle;
+}
+
+// The timeline of a bare threshold at the midpoints: the first reading,
+// whose dits, dahs and gaps give the model its priors.
+std::vector<KeySpan> thresholdTimeline(const std::vector<double>& values, const std::vector<double>& middle,
+                                       double blockSeconds, double shortest) {
+    std::vector<KeySpan> timeline;
+    std::size_t start = 0;
+    bool down = values.empty() ? false : values[0] >= middle[0];
+    for (std::size_t b = 1; b <= values.size(); ++b) {
+        const bool now = b < values.size() ? values[b] >= middle[b] : !down;
+        if (now == down) continue;
+        timeline.push_back(KeySpan{static_cast<double>(start) * blockSeconds,
+                                   static_cast<double>(b - start) * blockSeconds, down});
+        start = b;
+        down = now;
+    }
+    // A span shorter than half the filter is a blip of noise or a dip: it
+    // is joined to the spans either side.
+    std::vector<KeySpan> joined;
+    for (const KeySpan& span : timeline) {
+        if (!joined.empty() && (span.length < shortest || joined.back().down == span.down)) {
+            joined.back().length = span.start + span.length - joined.back().start;
+            continue;
+        }
+        if (!joined.empty() && joined.back().length < shortest && joined.size() >= 2) {
+            // The short one before is taken into the one before it.
+            const KeySpan shortSpan = joined.back();
+            joined.pop_back();
+            joined.back().length = shortSpan.start + shortSpan.length - joined.back().start;
+            if (joined.back().down == span.down) {
+                joined.back().length = span.start + span.length - joined.back().start;
+                continue;
+            }
+        }
+        joined.push_back(span);
+    }
+    return joined;
+}
+
+}  // namespace plor::decode

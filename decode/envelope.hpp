@@ -1,0 +1,70 @@
+// The front of the key detector: the pitch of a recording, its samples
+// mixed down to a baseband at that pitch, the envelope a matched filter
+// makes of it, the two levels of the key (learnt in stretches, so that
+// fading moves them) and the first reading at their midpoint, which gives
+// the key's model its priors (key_detector.cpp).
+#pragma once
+
+#include <complex>
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+#include "decode/decoding.hpp"
+#include "decode/key_detector.hpp"
+
+namespace plor::decode {
+
+using Complex = std::complex<double>;
+inline constexpr double Pi = 3.14159265358979323846;
+
+struct Pitch {
+    double hz = 0;
+    /// The peak's power over the band's median power, and the least a tone
+    /// needs at this many segments to stand clear of the noise's own peaks.
+    double prominence = 0;
+    double needed = 0;
+    double binHz = 0;
+};
+
+/// The tone of `audio`: the peak of its spectrum averaged over the whole
+/// recording, within 50 Hz of `toneHz` when given.
+Pitch findPitch(const Audio& audio, std::optional<int> toneHz);
+
+struct Baseband {
+    std::vector<Complex> blocks;
+    double blockSeconds = 0;
+};
+
+/// The samples mixed down at `hz` and summed in blocks of `size` samples.
+Baseband mixDown(const Audio& audio, double hz);
+
+/// The pitch's error, from the phase the baseband turns through in `lag`
+/// blocks where it is loud, taken out of the baseband.
+void refinePitch(Baseband& base, double& hz, std::size_t lag, double most);
+
+/// The magnitude of the baseband summed over `length` blocks centred on each
+/// block: the matched filter of an element that long.
+std::vector<double> envelope(const Baseband& base, std::size_t length);
+
+struct Levels {
+    double low = 0;
+    double high = 0;
+    double lowSpread = 0;
+    double highSpread = 0;
+};
+
+/// The key-up and key-down levels of the whole recording.
+Levels globalLevels(const std::vector<double>& values);
+
+/// The levels learnt in stretches of the recording, so that fading moves
+/// them, as a midpoint a block; a stretch with too few blocks keyed keeps
+/// the whole recording's levels.
+std::vector<double> localMidpoints(const std::vector<double>& values, const Levels& global, std::size_t stretch);
+
+/// The timeline of a bare threshold at the midpoints: the first reading,
+/// whose dits, dahs and gaps give the model its priors.
+std::vector<KeySpan> thresholdTimeline(const std::vector<double>& values, const std::vector<double>& middle,
+                                       double blockSeconds, double shortest);
+
+}  // namespace plor::decode

@@ -1,0 +1,374 @@
+// The key detector: the key's states decided under their duration priors,
+// on the envelope and levels of envelope.hpp.
+#include "decode/key_detector.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstddef>
+#include <limits>
+
+#include "decode/envelope.hpp"
+#include "decode/morse_reader.hpp"
+
+namespace plor::decode {
+namespace {
+
+// ---- the key's states under duration priors ----
+
+// Log densities of durations in units, tabulated in steps of 1/Resolution
+// unit: a mixture of log-normal peaks at the lengths learnt, over a floor
+// that lets any length through at a price.
+constexpr double Resolution = 50;
+
+// The spreads of the priors' peaks on a log scale: about the spread of a
+// hand's elements and gaps, narrower than a third of the way from one kind
+// to the next.
+constexpr double MarkSpread = 0.15;
+constexpr double GapSpread = 0.15;
+
+struct DurationPrior {
+    std::vector<double> logDensity;  // by round(units * Resolution)
+    double tail = 0;                 // beyond the table
+
+    double at(double units) const {
+        const auto index = static_cast<std::size_t>(units * Resolution + 0.5);  // units >= 0
+        return index < logDensity.size() ? logDensity[index] : tail;
+    }
+};
+
+struct Peak {
+    double units;
+    double weight;
+};
+
+DurationPrior makePrior(const std::vector<Peak>& peaks, double spread, double most, double floor, double tail) {
+    DurationPrior prior;
+    prior.logDensity.resize(static_cast<std::size_t>(most * Resolution) + 1);
+    for (std::size_t i = 0; i < prior.logDensity.size(); ++i) {
+        const double units = std::max(static_cast<double>(i) / Resolution, 0.5 / Resolution);
+        double density = floor;
+        for (const Peak& peak : peaks) {
+            const double z = (std::log(units) - std::log(peak.units)) / spread;
+            density += peak.weight * std::exp(-0.5 * z * z) / (spread * std::sqrt(2 * Pi) * units);
+        }
+        prior.logDensity[i] = std::log(density);
+    }
+    prior.tail = tail;
+    return prior;
+}
+
+// log I0(x), the Bessel function's log, within 1e-3 from its two ends.
+double logBesselI0(double x) {
+    if (x < 3.75) {
+        const double y = (x / 3.75) * (x / 3.75);
+        return std::log(1 + y * (3.5156229 + y * (3.0899424 + y * (1.2067492 + y * (0.2659732 + y * (0.0360768 + y * 0.0045813))))));
+    }
+    // log(1 + 1/8x) by its series, within 1e-5 from 3.75 on.
+    const double y = 1 / (8 * x);
+    return x - 0.5 * std::log(2 * Pi * x) + y - 0.5 * y * y;
+}
+
+// What the segmentation knows of each frame: the baseband summed over it,
+// and the local key-down amplitude and noise variance of a block.
+struct FrameModel {
+    std::vector<Complex> sums;   // prefix sums: sums[t] is frames [0, t)
+    std::vector<double> amplitude;
+    std::vector<double> noise;
+    std::size_t frameBlocks = 1;
+};
+
+// What a mark costs beyond its prior: the model counts no characters, and
+// without it a blip of noise that splits the gap between two characters into
+// two gaps inside one would cost nothing but its length's prior.
+constexpr double MarkPenalty = 5;
+
+// The frames of a unit the key's states are decided on: the edges of the
+// marks to a tenth of a unit, the speeds from the averages of many.
+constexpr double FramesPerUnit = 10;
+
+// The units of a mark summed coherently.
+constexpr double CoherentUnits = 1.5;
+
+// The log-likelihood ratio of a mark over frames [s, t) against a gap: the
+// tone of the local amplitude summed coherently over each stretch of about
+// a unit of the mark (of any phase: the matched filter of that stretch),
+// and the stretches' evidence added. Longer coherent sums would gain little
+// and lose much to a pitch a fraction of a hertz off, or a drifting one.
+// The evidence of the stretch [from, to), which lies in one cell of the grid.
+double stretchEvidence(const FrameModel& model, std::size_t from, std::size_t to) {
+    const std::size_t middle = (from + to) / 2;
+    // A recording without noise has gaps of digital silence: its noise is
+    // taken as no less than 40 dB under the tone a block, or the evidence of
+    // a codec's slightest ripple would outweigh every prior.
+    const double a = model.amplitude[middle];
+    const double v = std::max(model.noise[middle], a * a * 1e-4);
+    const double blocks = static_cast<double>((to - from) * model.frameBlocks);
+    return -blocks * a * a / v + logBesselI0(2 * a / v * std::sqrt(std::norm(model.sums[to] - model.sums[from])));
+}
+
+// The stretches stand on a fixed grid of `chunk` frames, each with its own
+// levels, so that a mark's evidence is the sum of its stretches' wherever
+// it starts; the whole cells' evidence is summed once, ahead.
+struct GridEvidence {
+    std::size_t chunk = 1;
+    std::vector<double> wholeCells;  // prefix sums: cells [0, g)
+
+    GridEvidence(const FrameModel& model, std::size_t cellFrames) : chunk(cellFrames) {
+        const std::size_t n = model.sums.size() - 1;
+        wholeCells.assign(n / chunk + 2, 0);
+        for (std::size_t g = 0; g < n / chunk; ++g)
+            wholeCells[g + 1] = wholeCells[g] + stretchEvidence(model, g * chunk, (g + 1) * chunk);
+        for (std::size_t g = n / chunk + 1; g < wholeCells.size(); ++g) wholeCells[g] = wholeCells[g - 1];
+    }
+
+    double mark(const FrameModel& model, std::size_t s, std::size_t t) const {
+        const std::size_t first = s / chunk, last = t / chunk;
+        if (first == last) return stretchEvidence(model, s, t);
+        double evidence = stretchEvidence(model, s, (first + 1) * chunk) + wholeCells[last] - wholeCells[first + 1];
+        if (t > last * chunk) evidence += stretchEvidence(model, last * chunk, t);
+        return evidence;
+    }
+};
+
+// The segmentation of the frames into marks and gaps, alternating, that
+// scores best: each mark's evidence and each segment's prior by its length
+// against the local unit `unitFrames[t]`. A mark is at most `mostMark`
+// frames; a gap longer than `mostGap` costs the prior's tail.
+std::vector<KeySpan> decideKey(const FrameModel& model, const std::vector<double>& unitFrames,
+                               const DurationPrior& markPrior, const DurationPrior& gapPrior, std::size_t mostMark,
+                               std::size_t mostGap, double frameSeconds) {
+    const std::size_t n = model.sums.size() - 1;
+    const GridEvidence grid(model, static_cast<std::size_t>(std::max(1.0, std::round(unitFrames[n / 2] * CoherentUnits))));
+    constexpr double Never = -std::numeric_limits<double>::infinity();
+    // best[s][t]: the best score of frames [0, t) ending with a segment of
+    // state s (0 gap, 1 mark) that ends at t; length[s][t] its length.
+    std::vector<double> best[2] = {std::vector<double>(n + 1, Never), std::vector<double>(n + 1, Never)};
+    std::vector<std::uint32_t> length[2] = {std::vector<std::uint32_t>(n + 1, 0), std::vector<std::uint32_t>(n + 1, 0)};
+    best[0][0] = 0;
+    best[1][0] = 0;
+    std::vector<double> perUnit(n + 1);
+    for (std::size_t t = 0; t <= n; ++t) perUnit[t] = 1 / unitFrames[t];
+    // The best start of a gap beyond `mostGap` frames back, for the tail.
+    double farBest = Never;
+    std::size_t farStart = 0;
+    for (std::size_t t = 1; t <= n; ++t) {
+        if (t > mostGap) {
+            const std::size_t s = t - mostGap - 1;
+            if (best[1][s] > farBest) {
+                farBest = best[1][s];
+                farStart = s;
+            }
+        }
+        // A gap: no evidence, its prior alone.
+        double top = Never;
+        std::size_t topLength = 0;
+        for (std::size_t d = 1; d <= std::min(t, mostGap); ++d) {
+            const std::size_t s = t - d;
+            if (best[1][s] == Never) continue;
+            const double score = best[1][s] + gapPrior.at(static_cast<double>(d) * perUnit[s]);
+            if (score > top) {
+                top = score;
+                topLength = d;
+            }
+        }
+        if (farBest != Never && farBest + gapPrior.tail > top) {
+            top = farBest + gapPrior.tail;
+            topLength = t - farStart;
+        }
+        best[0][t] = top;
+        length[0][t] = static_cast<std::uint32_t>(topLength);
+        // A mark: its evidence and its prior.
+        top = Never;
+        topLength = 0;
+        for (std::size_t d = 1; d <= std::min(t, mostMark); ++d) {
+            const std::size_t s = t - d;
+            if (best[0][s] == Never) continue;
+            const double score = best[0][s] + grid.mark(model, s, t) + markPrior.at(static_cast<double>(d) * perUnit[s]) - MarkPenalty;
+            if (score > top) {
+                top = score;
+                topLength = d;
+            }
+        }
+        best[1][t] = top;
+        length[1][t] = static_cast<std::uint32_t>(topLength);
+    }
+    std::vector<KeySpan> timeline;
+    std::size_t state = best[1][n] > best[0][n] ? 1 : 0;
+    for (std::size_t t = n; t > 0;) {
+        const std::size_t d = std::max<std::size_t>(1, length[state][t]);
+        timeline.push_back(KeySpan{static_cast<double>(t - d) * frameSeconds, static_cast<double>(d) * frameSeconds,
+                                   state == 1});
+        t -= d;
+        state = 1 - state;
+    }
+    std::reverse(timeline.begin(), timeline.end());
+    return timeline;
+}
+
+// A key timeline without marks too long to be Morse: a tone held for more
+// than this many seconds is a carrier, not a sending.
+constexpr double LongestMarkSeconds = 4.0;
+
+bool holdsMorse(const std::vector<KeySpan>& timeline) {
+    std::size_t marks = 0;
+    for (const KeySpan& span : timeline) {
+        if (!span.down) continue;
+        if (span.length > LongestMarkSeconds) return false;
+        ++marks;
+    }
+    return marks > 0;
+}
+
+}  // namespace
+
+DetectedKey detectKey(const Audio& audio, std::optional<int> toneHz) {
+    DetectedKey key;
+    if (audio.sampleRate <= 0 || audio.samples.empty()) return key;
+    const Pitch pitch = findPitch(audio, toneHz);
+    if (pitch.hz <= 0 || pitch.prominence < pitch.needed) return key;
+    double hz = pitch.hz;
+    Baseband base = mixDown(audio, hz);
+    if (base.blocks.size() < 16) return key;
+    refinePitch(base, hz, 1, pitch.binHz);
+    refinePitch(base, hz, 8, pitch.binHz);
+    key.toneHz = hz;
+    const double T = base.blockSeconds;
+
+    // The first reading, with a filter of 40 ms, then again with one of half
+    // the unit each reading finds, until the unit settles.
+    std::vector<KeySpan> first;
+    double unitSeconds = 0.04;
+    Levels levels;
+    for (int round = 0; round < 4; ++round) {
+        const auto filter = static_cast<std::size_t>(std::max(1.0, std::round((round == 0 ? 1.0 : 0.5) * unitSeconds / T)));
+        const std::vector<double> values = envelope(base, filter);
+        levels = globalLevels(values);
+        // The squelch: a key-down level that stands clear of the key-up one.
+        if (!(levels.high > 2.0 * levels.low) || levels.high <= 0) return key;
+        const auto stretch = static_cast<std::size_t>(std::max(3.0, 40 * unitSeconds) / T);
+        first = thresholdTimeline(values, localMidpoints(values, levels, stretch), T, static_cast<double>(filter) * T / 2);
+        if (!holdsMorse(first)) return key;
+        const Decoding reading = readTimeline(first, hz);
+        if (!reading.found) return key;
+        const double found = std::clamp(reading.timing.unitSeconds, 0.012, 1.5);
+        const bool settled = round > 0 && std::fabs(found - unitSeconds) < 0.05 * unitSeconds;
+        unitSeconds = found;
+        if (settled) break;
+    }
+
+    // The model: frames of about a tenth of a unit; the key-down amplitude
+    // and the noise of a block learnt in stretches of the recording from
+    // the blocks the first reading put well inside its marks and its gaps.
+    const Decoding reading = readTimeline(first, hz);
+    const auto frameBlocks = static_cast<std::size_t>(std::max(1.0, std::floor(unitSeconds / FramesPerUnit / T)));
+    const double frameSeconds = static_cast<double>(frameBlocks) * T;
+    const std::size_t frames = base.blocks.size() / frameBlocks;
+    FrameModel model;
+    model.frameBlocks = frameBlocks;
+    model.sums.assign(frames + 1, Complex(0, 0));
+    for (std::size_t t = 0; t < frames; ++t) {
+        Complex sum(0, 0);
+        for (std::size_t k = 0; k < frameBlocks; ++k) sum += base.blocks[t * frameBlocks + k];
+        model.sums[t + 1] = model.sums[t] + sum;
+    }
+    {
+        // Each block's power, and whether the first reading has it inside a
+        // mark (1), inside a gap (0) or near an edge (-1).
+        const std::size_t blocks = frames * frameBlocks;
+        std::vector<signed char> inside(blocks, -1);
+        const double margin = 0.3 * unitSeconds;
+        for (const KeySpan& span : first) {
+            const double from = span.start + margin, to = span.start + span.length - margin;
+            if (to <= from) continue;
+            const auto begin = static_cast<std::size_t>(std::max(0.0, from / T));
+            const auto end = std::min(blocks, static_cast<std::size_t>(to / T));
+            for (std::size_t b = begin; b < end; ++b) inside[b] = span.down ? 1 : 0;
+        }
+        const std::size_t stretchFrames = std::max<std::size_t>(1, static_cast<std::size_t>(std::max(3.0, 40 * unitSeconds) / frameSeconds));
+        double power[2] = {0, 0};
+        std::size_t count[2] = {0, 0};
+        for (std::size_t b = 0; b < blocks; ++b)
+            if (inside[b] >= 0) {
+                power[inside[b]] += std::norm(base.blocks[b]);
+                ++count[inside[b]];
+            }
+        const double globalNoise = count[0] > 0 ? power[0] / static_cast<double>(count[0]) : 1;
+        const double globalAmplitude = std::sqrt(std::max(1e-9 * globalNoise, (count[1] > 0 ? power[1] / static_cast<double>(count[1]) : 0) - globalNoise));
+        model.amplitude.assign(frames + 1, globalAmplitude);
+        model.noise.assign(frames + 1, std::max(globalNoise, 1e-12));
+        // Each stretch's levels stand at its centre, and a frame between
+        // two centres takes the straight line between them: levels that
+        // jumped at a frame would let a mark pick its levels by where it
+        // starts.
+        const std::size_t hop = std::max<std::size_t>(1, stretchFrames / 2);
+        std::vector<double> centres, amplitudes, noises;
+        for (std::size_t begin = 0; begin < frames; begin += hop) {
+            const std::size_t end = std::min(frames, begin + stretchFrames);
+            double p[2] = {0, 0};
+            std::size_t c[2] = {0, 0};
+            for (std::size_t b = begin * frameBlocks; b < end * frameBlocks; ++b)
+                if (inside[b] >= 0) {
+                    p[inside[b]] += std::norm(base.blocks[b]);
+                    ++c[inside[b]];
+                }
+            const double noise = c[0] * 10 >= (end - begin) * frameBlocks ? p[0] / static_cast<double>(c[0]) : globalNoise;
+            const double keyed = c[1] * 20 >= (end - begin) * frameBlocks ? p[1] / static_cast<double>(c[1]) - noise : globalAmplitude * globalAmplitude;
+            centres.push_back(static_cast<double>(begin + end) / 2);
+            amplitudes.push_back(std::sqrt(std::max(keyed, 0.01 * globalAmplitude * globalAmplitude)));
+            noises.push_back(std::max(noise, 1e-12));
+            if (end == frames) break;
+        }
+        for (std::size_t t = 0, at = 0; t <= frames; ++t) {
+            const double x = static_cast<double>(t);
+            while (at + 1 < centres.size() && centres[at + 1] < x) ++at;
+            double share = 0;
+            if (at + 1 < centres.size() && x > centres[at]) share = (x - centres[at]) / (centres[at + 1] - centres[at]);
+            const std::size_t next = std::min(at + 1, centres.size() - 1);
+            model.amplitude[t] = amplitudes[at] + share * (amplitudes[next] - amplitudes[at]);
+            model.noise[t] = noises[at] + share * (noises[next] - noises[at]);
+        }
+    }
+    // The local unit in frames, from the elements of the second reading.
+    std::vector<double> unitFrames(frames + 1, unitSeconds / frameSeconds);
+    {
+        std::size_t at = 0;
+        const std::vector<Element>& elements = reading.elements;
+        for (std::size_t t = 0; t <= frames && !elements.empty(); ++t) {
+            const double time = static_cast<double>(t) * frameSeconds;
+            while (at + 1 < elements.size() && elements[at + 1].start <= time) ++at;
+            const Element& e = elements[at];
+            if (e.units > 0) unitFrames[t] = e.length / e.units / frameSeconds;
+        }
+    }
+    const Timing& timing = reading.timing;
+    const double dah = std::clamp(timing.dahRatio, 2.0, 6.0) * timing.weight * 2;
+    const double dit = timing.weight * 2;
+    const DurationPrior markPrior = makePrior({{dit, 0.55}, {dah, 0.45}}, MarkSpread, dah * 2 + 2, 1e-3, std::log(1e-4));
+    const double characterGap = std::max(2.0, timing.characterGapUnits > 0 ? timing.characterGapUnits : 3.0);
+    const double wordGap = std::max(characterGap * 1.5, timing.wordGapUnits > 0 ? timing.wordGapUnits : 7.0);
+    const double elementGap = std::max(0.3, timing.elementGapUnits > 0 ? timing.elementGapUnits : 1.0);
+    const DurationPrior gapPrior = makePrior({{elementGap, 0.6}, {characterGap, 0.3}, {wordGap, 0.1}}, GapSpread,
+                                             characterGap * 2 + 2, 1e-3, std::log(0.1 / wordGap));
+    double largestUnit = 0;
+    for (double u : unitFrames) largestUnit = std::max(largestUnit, u);
+    const auto mostGap = static_cast<std::size_t>(std::ceil(largestUnit * (characterGap * 2 + 2)));
+    const auto mostMark = static_cast<std::size_t>(std::ceil(largestUnit * (dah * 2 + 2)));
+    std::vector<KeySpan> decided = decideKey(model, unitFrames, markPrior, gapPrior, mostMark, mostGap, frameSeconds);
+    if (!holdsMorse(decided)) return key;
+    key.timeline = std::move(decided);
+    return key;
+}
+
+Decoding decodeAudio(const Audio& audio, std::optional<int> toneHz) {
+    DetectedKey key = detectKey(audio, toneHz);
+    if (key.timeline.empty()) {
+        Decoding none;
+        none.toneHz = key.toneHz;
+        return none;
+    }
+    return readTimeline(std::move(key.timeline), key.toneHz);
+}
+
+}  // namespace plor::decode
+

@@ -1,0 +1,55 @@
+// The first half of the decoder: the samples of a recording to a key
+// timeline, offline, over the whole file.
+//
+//   pitch     the peak of a spectrum averaged over the recording, between
+//             200 and 1500 Hz (or near the tone the user gives), refined by
+//             the phase the mixed signal turns through;
+//   baseband  the samples mixed down at that pitch (quadrature) and summed
+//             in blocks of about a millisecond;
+//   envelope  a matched filter, its length re-sized to the unit measured
+//             in a first reading, and the two levels (key down, key up)
+//             learnt locally, so that fading moves them;
+//   key       the key's states decided together over the whole recording by
+//             a model of their durations (an explicit-duration, semi-Markov
+//             Viterbi), whose priors are the dits, dahs and gaps of the
+//             first reading: a blip of noise shorter than any element, or a
+//             dip inside a dah, costs more than it explains.
+//
+// A squelch stands before the key: a recording whose spectrum shows no tone
+// standing clear of the noise, or whose key-down level does not stand clear
+// of its key-up level, holds no Morse.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "decode/decoding.hpp"
+
+namespace plor::decode {
+
+/// Mono samples at a rate.
+struct Audio {
+    std::vector<std::int16_t> samples;
+    int sampleRate = 0;
+};
+
+/// The tone the pitch is looked for in, unless the user gives one.
+inline constexpr int LowestSearchedHz = 200;
+inline constexpr int HighestSearchedHz = 1500;
+
+/// What the key detector found: the timeline, and the tone; an empty
+/// timeline when the squelch found no Morse.
+struct DetectedKey {
+    std::vector<KeySpan> timeline;
+    double toneHz = 0;
+};
+
+/// The key timeline of `audio`; `toneHz`, when given, is where the pitch is
+/// looked for (within 50 Hz).
+[[nodiscard]] DetectedKey detectKey(const Audio& audio, std::optional<int> toneHz);
+
+/// The whole decoding of `audio`: its key timeline read into characters.
+[[nodiscard]] Decoding decodeAudio(const Audio& audio, std::optional<int> toneHz);
+
+}  // namespace plor::decode

@@ -1,0 +1,159 @@
+// Fists by signal-to-noise ratio: texts keyed by plor's own hand key (so
+// the truth is the text itself), rendered with noise, decoded from the
+// samples. Each row allows the character errors its sending and noise
+// should leave, and on clean rows the speed and dah ratio learnt must be
+// the ones keyed.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+
+#include "decode/decoding.hpp"
+#include "decode/key_detector.hpp"
+#include "support/decode_support.hpp"
+
+namespace plor::decode {
+namespace {
+
+using namespace test;
+
+struct FistCase {
+    const char* name;
+    record::Speed speed;
+    const char* fist;  // --fist's value; null for the machine's timing
+    int driftWpm;
+    std::optional<int> noiseDb;
+    std::size_t mostErrors;  // in 300 characters
+};
+
+void PrintTo(const FistCase& c, std::ostream* os) {
+    *os << c.name << (c.noiseDb ? " at " + std::to_string(*c.noiseDb) + " dB" : std::string(" clean"));
+}
+
+record::RecordSettings settingsOf(const FistCase& c, std::uint32_t seed) {
+    record::RecordSettings settings;
+    settings.speed = c.speed;
+    if (c.fist != nullptr) settings.band.fist = record::parseFist(c.fist);
+    settings.band.driftWpm = c.driftWpm;
+    settings.band.noiseDb = c.noiseDb;
+    settings.band.seed = seed;
+    return settings;
+}
+
+class DecodeFists : public testing::TestWithParam<FistCase> {};
+
+TEST_P(DecodeFists, ReadBackWithinTheirErrors) {
+    const FistCase& c = GetParam();
+    ASSERT_TRUE(c.fist == nullptr || record::parseFist(c.fist).has_value());
+    const std::string text = randomText(7, 300);
+    const decode::Decoding decoding = decode::decodeAudio(renderAudio(text, settingsOf(c, 7)), std::nullopt);
+    ASSERT_TRUE(decoding.found);
+    const std::string decoded = decode::decodedText(decoding);
+    EXPECT_LE(editDistance(withoutSpaces(text), withoutSpaces(decoded)), c.mostErrors) << decoded;
+    EXPECT_NEAR(decoding.toneHz, record::DefaultToneHz, 2.0);
+}
+
+// The machine's timing, and fists from a paddle to a poor straight key,
+// clean and in noise down to -9 dB (the tone's power over the noise's in
+// 2500 Hz). The allowances are what the decoder reaches with a margin; a
+// change that loses accuracy fails here before the benchmark shows it.
+INSTANTIATE_TEST_SUITE_P(
+    Table, DecodeFists,
+    testing::Values(FistCase{"machine 20", {20, 20}, nullptr, 0, std::nullopt, 0},
+                    FistCase{"machine 5/15", {5, 15}, nullptr, 0, std::nullopt, 0},
+                    FistCase{"machine 40", {40, 40}, nullptr, 0, std::nullopt, 0},
+                    FistCase{"machine 20", {20, 20}, nullptr, 0, -6, 1},
+                    FistCase{"farnsworth 8/20", {8, 20}, nullptr, 0, std::nullopt, 0},
+                    FistCase{"farnsworth 8/20", {8, 20}, nullptr, 0, -3, 0},
+                    FistCase{"paddle", {20, 20}, "paddle", 0, std::nullopt, 0},
+                    FistCase{"paddle", {20, 20}, "paddle", 0, 0, 0},
+                    FistCase{"average key", {18, 18}, "average", 0, std::nullopt, 0},
+                    FistCase{"average key", {18, 18}, "average", 0, 0, 1},
+                    FistCase{"average key", {18, 18}, "average", 0, -6, 3},
+                    FistCase{"real fist", {18, 18}, "real", 0, std::nullopt, 0},
+                    FistCase{"real fist", {18, 18}, "real", 0, -6, 4},
+                    FistCase{"slowing 25 to 12", {25, 25}, "average", 12, std::nullopt, 0},
+                    FistCase{"slowing 25 to 12", {25, 25}, "average", 12, 0, 1},
+                    FistCase{"poor key", {16, 16}, "poor", 0, std::nullopt, 15},
+                    FistCase{"jitter 15 at 16", {16, 16}, "jitter=15", 0, -9, 45}));
+
+// What the timing tells, on clean sending of a hundred marks and more:
+// the character speed within 2 % and the dah ratio within 0.1 of the
+// keyed ones: the ratio as at a weight of a half, so a fist's R whatever
+// its weight.
+struct TimingCase {
+    record::Speed speed;
+    const char* fist;
+    double dahRatio;
+};
+
+class DecodeTiming : public testing::TestWithParam<TimingCase> {};
+
+TEST_P(DecodeTiming, SpeedAndDahRatioAreTheKeyedOnes) {
+    const TimingCase& c = GetParam();
+    FistCase row{"timing", c.speed, c.fist, 0, std::nullopt, 0};
+    const decode::Decoding decoding = decode::decodeAudio(renderAudio(randomText(3, 200), settingsOf(row, 3)), std::nullopt);
+    ASSERT_TRUE(decoding.found);
+    EXPECT_NEAR(decoding.timing.characterWpm, c.speed.character, 0.02 * c.speed.character);
+    if (c.fist == nullptr) {
+        EXPECT_NEAR(decoding.timing.overallWpm, c.speed.overall, 0.02 * c.speed.overall);
+    }
+    EXPECT_NEAR(decoding.timing.dahRatio, c.dahRatio, 0.1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DecodeTiming,
+                         testing::Values(TimingCase{{20, 20}, nullptr, 3.0}, TimingCase{{5, 15}, nullptr, 3.0},
+                                         TimingCase{{13, 18}, nullptr, 3.0}, TimingCase{{40, 40}, nullptr, 3.0},
+                                         TimingCase{{18, 18}, "dah=3.49,jitter=10", 3.49},
+                                         TimingCase{{18, 18}, "dah=2.5,weight=60", 2.5},
+                                         TimingCase{{18, 18}, "dah=4.5,weight=45,jitter=5", 4.5}));
+
+// Noise alone, thirty seconds of it, and silence decode to nothing.
+TEST(DecodeSquelch, NoiseAloneAndSilenceHoldNoMorse) {
+    record::RecordSettings settings;
+    settings.band.noiseDb = 0;
+    // A text with nothing to send is a second of silence; the noise fills it.
+    decode::Audio noise = renderAudio("", settings);
+    decode::Audio longer;
+    longer.sampleRate = noise.sampleRate;
+    for (std::uint32_t seed = 1; seed <= 30; ++seed) {
+        settings.band.seed = seed;
+        decode::Audio second = renderAudio("", settings);
+        longer.samples.insert(longer.samples.end(), second.samples.begin(), second.samples.end());
+    }
+    EXPECT_FALSE(decode::decodeAudio(longer, std::nullopt).found);
+    decode::Audio silence;
+    silence.sampleRate = 22050;
+    silence.samples.assign(22050 * 5, 0);
+    EXPECT_FALSE(decode::decodeAudio(silence, std::nullopt).found);
+    EXPECT_FALSE(decode::decodeAudio(decode::Audio{}, std::nullopt).found);
+}
+
+// A tone held without keying is a carrier, not Morse.
+TEST(DecodeSquelch, AnUnkeyedCarrierHoldsNoMorse) {
+    decode::Audio carrier;
+    carrier.sampleRate = 8000;
+    for (int n = 0; n < 8000 * 10; ++n)
+        carrier.samples.push_back(static_cast<std::int16_t>(10000 * std::sin(2 * 3.14159265358979 * 700 * n / 8000.0)));
+    EXPECT_FALSE(decode::decodeAudio(carrier, std::nullopt).found);
+}
+
+// --tone picks the pitch near the one given, past a louder station; a
+// quieter one beside the tone leaves the text as sent.
+TEST(DecodeTone, TheToneGivenIsTheOneDecoded) {
+    record::RecordSettings settings;
+    settings.toneHz = 600;
+    const std::string text = randomText(11, 80);
+    settings.band.qrm = record::Qrm{400, 6};  // a louder station at 1000 Hz
+    const decode::Decoding louder = decode::decodeAudio(renderAudio(text, settings), 600);
+    ASSERT_TRUE(louder.found);
+    EXPECT_NEAR(louder.toneHz, 600, 2);
+    settings.band.qrm = record::Qrm{400, -6};
+    const decode::Decoding quieter = decode::decodeAudio(renderAudio(text, settings), 600);
+    ASSERT_TRUE(quieter.found);
+    EXPECT_NEAR(quieter.toneHz, 600, 2);
+    EXPECT_EQ(withoutSpaces(decode::decodedText(quieter)), withoutSpaces(text));
+}
+
+}  // namespace
+}  // namespace plor::decode
