@@ -234,6 +234,14 @@ public:
         const Index lastA = lastBlockOf(column);
         const Index firstB = firstBlockOf(column + 1);
         const Index lastB = lastBlockOf(column + 1);
+        // Before the band reaches the last block, neither column has a
+        // distance to the last row: they move on as advanceTwo() moves them.
+        if (lastB < bottomBlock) {
+            advanceTwo(column, character, next);
+            first = -1;
+            second = -1;
+            return;
+        }
         // Where the band first reaches the last row, or is too narrow for
         // two columns to overlap, one column at a time.
         if (!bottomKnown_ || lastA < bottomBlock || firstB >= lastA) {
