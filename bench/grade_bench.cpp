@@ -1,7 +1,9 @@
 // The grading of a 64 KiB text against a copy with 1% errors (wrong, missed
 // and extra mixed): the reduction of both texts, the solid copy, the
 // alignment and the report (thrown away), and each of the middle two alone.
-// The goal for the whole is at most a second.
+// The goal for the whole is at most a second. Besides, the alignment with
+// the copy's ends free of a 16 KiB test against a copy that has nothing to
+// do with it, where every column has many paths of least cost.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -21,13 +23,13 @@
 namespace {
 
 // A seeded mix of words, call signs, digits, marks, spaces and line ends.
-std::string examLikeText(std::size_t size) {
+std::string examLikeText(std::size_t size, unsigned seed = 1989) {
     static const char* const words[] = {
         "the", "of", "and", "to", "in", "a", "is", "that", "for", "it", "as", "was", "with",
         "be", "by", "on", "not", "he", "this", "are", "or", "his", "from", "at", "which",
         "RST", "QTH", "rig", "antenna", "copy", "signal", "73", "579,", "1989", "5", "W1AW",
         "de", "CQ", "report,", "weather.", "name?", "-8", "@", "$", "/", "K1XYZ"};
-    std::mt19937 random(1989);
+    std::mt19937 random(seed);
     std::uniform_int_distribution<std::size_t> pick(0, sizeof words / sizeof *words - 1);
     std::string text;
     int column = 0;
@@ -125,6 +127,14 @@ void BM_Alignment(benchmark::State& state) {
         benchmark::DoNotOptimize(plor::grade::alignCopy(test.characters(), copy.characters()).size());
 }
 
+void BM_UnrelatedCopyFreeEnds(benchmark::State& state) {
+    const plor::SentText test = reduce(examLikeText(16 * 1024));
+    const plor::SentText copy = reduce(examLikeText(16 * 1024, 256));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            plor::grade::alignCopyFreeEnds(test.characters(), copy.characters()).edits.size());
+}
+
 // On a shared machine other work only ever adds time, so the fastest of
 // several repetitions is the steadiest figure.
 double fastest(const std::vector<double>& times) {
@@ -142,6 +152,11 @@ BENCHMARK(BM_SolidCopy)
     ->ComputeStatistics("min", fastest)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_Alignment)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(10)
+    ->ComputeStatistics("min", fastest)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_UnrelatedCopyFreeEnds)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(10)
     ->ComputeStatistics("min", fastest)
