@@ -3,7 +3,7 @@
 set(CPACK_PACKAGE_NAME plor)
 set(CPACK_PACKAGE_VENDOR "The plor developers")
 set(CPACK_PACKAGE_CONTACT "plor developers <plor@example.org>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "compose, check, record and grade the texts of Morse code exams")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "compose, check, record, grade and decode Morse code exams")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 
@@ -28,10 +28,12 @@ which are missing; and gives the test's length in slots and its sending
 time at 5, 13 and 20 words per minute.
 .
 It also composes exam texts in the form of a QSO that hold every
-required character, with a quiz; records a text as Morse code audio
-(WAV, FLAC, Ogg Vorbis, Opus or MP3), with standard or Farnsworth timing,
-prosigns and practice band conditions; and grades a session of
-candidates' copies by the exam's own rule.")
+required character, with the examiner's key and the candidate's sheet
+(text or PDF); records a text as Morse code audio (WAV, FLAC, Ogg Vorbis,
+Opus or MP3), with standard or Farnsworth timing, prosigns and practice
+band conditions; grades a session of candidates' copies and quiz answers
+by the exam's own rule; decodes Morse audio back to text; and grades a
+candidate's keyed sending test.")
 
 # Debian wants the manual page and the changelog compressed, and no
 # timestamps in them; this runs on the staged files before they are packed.

@@ -5,7 +5,6 @@
 // <SK> at the end, prosigns in brackets, one temperature an over, times
 // that go forward, facts that agree, and lines that read well in print.
 #include <map>
-#include <regex>
 #include <sstream>
 
 #include "compose/climate.hpp"
@@ -66,9 +65,77 @@ void PrintTo(const Figures& f, std::ostream* os) {
         << f.pricesInTheirMoney << " of " << f.prices << " prices in their money";
 }
 
-const std::regex Temperature("(^| )-?[0-9]+ [CF]([ .,]|$)");
-const std::regex Time("@ ([0-9]{4})Z");
-const std::regex Price("(\\$([0-9]{3,}))|([0-9]+ (EUR|GBP|YEN))");
+// The text is scanned by hand: std::regex draws warnings from the sanitizer
+// build that its warnings as errors refuse.
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isWordCharacter(char c) { return isDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+
+// The temperatures an over gives: a whole number, then C or F as a word.
+int temperaturesIn(const std::string& over) {
+    int count = 0;
+    for (std::size_t at = 0; at < over.size(); ++at) {
+        if (at > 0 && over[at - 1] != ' ') continue;
+        std::size_t end = at + (over[at] == '-' ? 1 : 0);
+        const std::size_t digits = end;
+        while (end < over.size() && isDigit(over[end])) ++end;
+        if (end == digits || end + 2 > over.size() || over[end] != ' ') continue;
+        const char unit = over[end + 1];
+        const char after = end + 2 < over.size() ? over[end + 2] : ' ';
+        if ((unit == 'C' || unit == 'F') && (after == ' ' || after == '.' || after == ',')) ++count;
+    }
+    return count;
+}
+
+// The prices an over gives, by their money: "$" before three digits or
+// more, or a number before EUR, GBP or YEN.
+std::vector<std::string> pricesIn(const std::string& over) {
+    std::vector<std::string> monies;
+    for (std::size_t at = 0; at < over.size(); ++at) {
+        if (over[at] == '$') {
+            std::size_t end = at + 1;
+            while (end < over.size() && isDigit(over[end])) ++end;
+            if (end - at - 1 >= 3) {
+                monies.push_back("$");
+                at = end - 1;
+            }
+            continue;
+        }
+        if (!isDigit(over[at])) continue;
+        std::size_t end = at;
+        while (end < over.size() && isDigit(over[end])) ++end;
+        for (const char* money : {"EUR", "GBP", "YEN"})
+            if (over.compare(end, 4, std::string(" ") + money) == 0) {
+                monies.push_back(money);
+                end += 4;
+            }
+        at = end - 1;
+    }
+    return monies;
+}
+
+// The times of day a station gives for its own doings: after SKED, MEET,
+// QRT, DAILY, AGN or CU, the last "@ HHMMZ" before the sentence ends.
+std::vector<int> ownTimesIn(const std::string& over) {
+    std::vector<int> times;
+    for (std::size_t at = 0; at < over.size(); ++at) {
+        if (at > 0 && isWordCharacter(over[at - 1])) continue;
+        std::size_t end = at;
+        while (end < over.size() && isWordCharacter(over[end])) ++end;
+        const std::string word = over.substr(at, end - at);
+        if (word != "SKED" && word != "MEET" && word != "QRT" && word != "DAILY" && word != "AGN" && word != "CU")
+            continue;
+        const std::size_t stop = std::min(over.find_first_of(".<", end), over.size());
+        std::size_t found = std::string::npos;
+        for (std::size_t t = end; t + 7 <= stop; ++t)
+            if (over.compare(t, 2, "@ ") == 0 && isDigit(over[t + 2]) && isDigit(over[t + 3]) &&
+                isDigit(over[t + 4]) && isDigit(over[t + 5]) && over[t + 6] == 'Z')
+                found = t;
+        if (found == std::string::npos) continue;
+        times.push_back(std::stoi(over.substr(found + 2, 4)));
+        at = found + 6;
+    }
+    return times;
+}
 
 void scanOne(const ComposedExam& exam, int speed, int minutes, Figures& f) {
     ++f.texts;
@@ -106,24 +173,19 @@ void scanOne(const ComposedExam& exam, int speed, int minutes, Figures& f) {
                     break;
                 }
             }
-            for (std::sregex_iterator m(over.begin(), over.end(), Price), end; m != end; ++m) {
+            for (const std::string& money : pricesIn(over)) {
                 ++f.prices;
-                const std::string money = (*m)[1].matched ? "$" : (*m)[4].str();
                 if (money == currencyOf(sender)) ++f.pricesInTheirMoney;
             }
         }
-        const auto temperatures = std::distance(std::sregex_iterator(over.begin(), over.end(), Temperature),
-                                                std::sregex_iterator());
-        if (temperatures > 1) ++f.oversWithTwoTemperatures;
+        if (temperaturesIn(over) > 1) ++f.oversWithTwoTemperatures;
         int skeds = 0;
         for (std::size_t w = 0; w < words.size(); ++w)
             if (words[w] == "SKED" || words[w] == "MEET" || (words[w] == "CU" && w + 1 < words.size() && words[w + 1] == "@"))
                 ++skeds;
         if (skeds > 2) ++f.oversWithThreeSkeds;
         // The sender's own times (all but another station's QRV) go forward.
-        const std::regex own("\\b(SKED|MEET|QRT|DAILY|AGN|CU)\\b[^.<]*@ ([0-9]{4})Z");
-        for (std::sregex_iterator m(over.begin(), over.end(), own), end; m != end; ++m) {
-            const int hhmm = std::stoi((*m)[2].str());
+        for (const int hhmm : ownTimesIn(over)) {
             const int told = hhmm / 100 * 60 + hhmm % 100;
             auto [was, fresh] = clock.emplace(sender, told);
             if (!fresh && told <= was->second) ++f.timesNotLater;
@@ -219,9 +281,7 @@ TEST(Scan, QuestionsHaveOneAnswer) {
                 int told = 0;
                 for (std::size_t at = 1; at < exam.overs.size(); ++at)
                     if (static_cast<int>((at - 1) % 2) == fact.station)
-                        told += static_cast<int>(std::distance(
-                            std::sregex_iterator(exam.overs[at].begin(), exam.overs[at].end(), Temperature),
-                            std::sregex_iterator()));
+                        told += temperaturesIn(exam.overs[at]);
                 EXPECT_EQ(told, 1) << "seed " << seed << " at " << speed << " wpm: " << exam.text;
             }
         }
