@@ -193,10 +193,14 @@ Levels twoLevels(const double* values, std::size_t n, Levels start) {
             }
         }
         if (lowCount == 0 || highCount == 0) break;
+        const Levels before = levels;
         levels.low = lowSum / static_cast<double>(lowCount);
         levels.high = highSum / static_cast<double>(highCount);
         levels.lowSpread = std::sqrt(std::max(0.0, lowSquares / static_cast<double>(lowCount) - levels.low * levels.low));
         levels.highSpread = std::sqrt(std::max(0.0, highSquares / static_cast<double>(highCount) - levels.high * levels.high));
+        // Means that did not move split the values as before: every later
+        // round would find the same, so the iterations have settled.
+        if (levels.low == before.low && levels.high == before.high) break;
     }
     return levels;
 }
