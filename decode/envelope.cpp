@@ -10,8 +10,18 @@ namespace plor::decode {
 
 namespace {
 
-// An in-place radix-2 FFT of a power-of-two length.
-void fft(std::vector<Complex>& data) {
+// The turns of an FFT of length n: e^(-2 pi i k / n) for k below n / 2,
+// each found directly, once for all the spectrum's segments.
+std::vector<Complex> fftTurns(std::size_t n) {
+    std::vector<Complex> turns(n / 2);
+    for (std::size_t k = 0; k < n / 2; ++k)
+        turns[k] = std::polar(1.0, -2 * Pi * static_cast<double>(k) / static_cast<double>(n));
+    return turns;
+}
+
+// An in-place radix-2 FFT of a power-of-two length, with the turns of
+// fftTurns(data.size()).
+void fft(std::vector<Complex>& data, const std::vector<Complex>& turns) {
     const std::size_t n = data.size();
     for (std::size_t i = 1, j = 0; i < n; ++i) {
         std::size_t bit = n >> 1;
@@ -20,16 +30,13 @@ void fft(std::vector<Complex>& data) {
         if (i < j) std::swap(data[i], data[j]);
     }
     for (std::size_t length = 2; length <= n; length <<= 1) {
-        const double angle = -2 * Pi / static_cast<double>(length);
-        const Complex step(std::cos(angle), std::sin(angle));
+        const std::size_t stride = n / length;
         for (std::size_t start = 0; start < n; start += length) {
-            Complex turn(1, 0);
             for (std::size_t k = 0; k < length / 2; ++k) {
                 const Complex a = data[start + k];
-                const Complex b = data[start + k + length / 2] * turn;
+                const Complex b = data[start + k + length / 2] * turns[k * stride];
                 data[start + k] = a + b;
                 data[start + k + length / 2] = a - b;
-                turn *= step;
             }
         }
     }
@@ -56,10 +63,11 @@ Pitch findPitch(const Audio& audio, std::optional<int> toneHz) {
     for (std::size_t k = 0; k < size; ++k)
         window[k] = 0.5 - 0.5 * std::cos(2 * Pi * static_cast<double>(k) / static_cast<double>(size));
     std::vector<Complex> data(size);
+    const std::vector<Complex> turns = fftTurns(size);
     for (std::size_t s = 0; s < segments; ++s) {
         const std::size_t start = segments == 1 ? 0 : (total - size) * s / (segments - 1);
         for (std::size_t k = 0; k < size; ++k) data[k] = Complex(audio.samples[start + k] * window[k], 0);
-        fft(data);
+        fft(data, turns);
         for (std::size_t k = 0; k < size / 2; ++k) power[k] += std::norm(data[k]);
     }
     const double binHz = static_cast<double>(audio.sampleRate) / static_cast<double>(size);
@@ -98,6 +106,10 @@ Pitch findPitch(const Audio& audio, std::optional<int> toneHz) {
 
 // ---- baseband ----
 
+// How many blocks a rotating phasor turns before it is set afresh: its
+// rounding grows by about 1e-16 a turn, so it stays far below the samples'.
+constexpr std::size_t PhasorRenewal = 1024;
+
 
 // The samples mixed down at `hz` and summed in blocks of `size` samples.
 Baseband mixDown(const Audio& audio, double hz) {
@@ -119,16 +131,22 @@ Baseband mixDown(const Audio& audio, double hz) {
     const std::size_t count = audio.samples.size() / size;
     base.blocks.resize(count);
     const std::int16_t* samples = audio.samples.data();
+    // Each block's start is turned back to the common phase by a phasor
+    // that turns a block's worth each block, set afresh from the sine and
+    // cosine now and then so that its rounding never builds up.
+    const Complex step = std::polar(1.0, -2 * Pi * std::fmod(cycle * static_cast<double>(size), 1.0));
+    Complex back(1, 0);
     for (std::size_t b = 0; b < count; ++b) {
+        if (b % PhasorRenewal == 0)
+            back = std::polar(1.0, -2 * Pi * std::fmod(cycle * static_cast<double>(b * size), 1.0));
         float re = 0, im = 0;
         const std::int16_t* x = samples + b * size;
         for (std::size_t k = 0; k < size; ++k) {
             re += static_cast<float>(x[k]) * cosines[k];
             im += static_cast<float>(x[k]) * sines[k];
         }
-        // The block's start turned back to the common phase.
-        const double turns = std::fmod(cycle * static_cast<double>(b * size), 1.0);
-        base.blocks[b] = Complex(re, im) * std::polar(1.0, -2 * Pi * turns);
+        base.blocks[b] = Complex(re, im) * back;
+        back *= step;
     }
     return base;
 }
@@ -146,8 +164,14 @@ void refinePitch(Baseband& base, double& hz, std::size_t lag, double most) {
     // moves only within the spectrum's own resolution.
     if (std::fabs(error) > most) return;
     hz += error;
-    for (std::size_t b = 0; b < z.size(); ++b)
-        base.blocks[b] *= std::polar(1.0, -2 * Pi * std::fmod(error * base.blockSeconds * static_cast<double>(b), 1.0));
+    const double perBlock = error * base.blockSeconds;
+    const Complex step = std::polar(1.0, -2 * Pi * std::fmod(perBlock, 1.0));
+    Complex back(1, 0);
+    for (std::size_t b = 0; b < z.size(); ++b) {
+        if (b % PhasorRenewal == 0) back = std::polar(1.0, -2 * Pi * std::fmod(perBlock * static_cast<double>(b), 1.0));
+        base.blocks[b] *= back;
+        back *= step;
+    }
 }
 
 // ---- envelope and levels ----
