@@ -61,7 +61,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             fail("a quiz over its text");
         return 0;
     }
-    if (command.quiz != nullptr) fail("a quiz outside a composing");
+    // A grading reads its copies' answers by a key given as --quiz.
+    if (command.quiz != nullptr && command.job != Job::Grade) fail("a quiz outside a composing or a grading");
+    if (command.sheet != nullptr) fail("a sheet outside a composing");
+    if (command.summary != nullptr && command.job != Job::Grade) fail("a summary outside a grading");
     if (command.input == nullptr) fail("a run without its text");
     if (command.job == Job::Record && command.output == nullptr) fail("a recording without output");
     if (command.job == Job::Grade && command.copies.empty()) fail("a grading without a copy");
