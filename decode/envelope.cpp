@@ -64,11 +64,27 @@ Pitch findPitch(const Audio& audio, std::optional<int> toneHz) {
         window[k] = 0.5 - 0.5 * std::cos(2 * Pi * static_cast<double>(k) / static_cast<double>(size));
     std::vector<Complex> data(size);
     const std::vector<Complex> turns = fftTurns(size);
-    for (std::size_t s = 0; s < segments; ++s) {
-        const std::size_t start = segments == 1 ? 0 : (total - size) * s / (segments - 1);
-        for (std::size_t k = 0; k < size; ++k) data[k] = Complex(audio.samples[start + k] * window[k], 0);
+    // Two segments in one transform, one as its real part and the other as
+    // its imaginary part: the spectrum of a real signal is symmetric, so
+    // each one's is taken apart from the sum's at k and at size - k.
+    const auto startOf = [&](std::size_t s) {
+        return segments == 1 ? 0 : (total - size) * s / (segments - 1);
+    };
+    for (std::size_t s = 0; s < segments; s += 2) {
+        const std::size_t start = startOf(s);
+        if (s + 1 < segments) {
+            const std::size_t other = startOf(s + 1);
+            for (std::size_t k = 0; k < size; ++k)
+                data[k] = Complex(audio.samples[start + k] * window[k], audio.samples[other + k] * window[k]);
+        } else {
+            for (std::size_t k = 0; k < size; ++k) data[k] = Complex(audio.samples[start + k] * window[k], 0);
+        }
         fft(data, turns);
-        for (std::size_t k = 0; k < size / 2; ++k) power[k] += std::norm(data[k]);
+        for (std::size_t k = 0; k < size / 2; ++k) {
+            const Complex mirror = std::conj(data[(size - k) % size]);
+            power[k] += 0.25 * std::norm(data[k] + mirror);
+            power[k] += 0.25 * std::norm(data[k] - mirror);
+        }
     }
     const double binHz = static_cast<double>(audio.sampleRate) / static_cast<double>(size);
     double low = LowestSearchedHz, high = HighestSearchedHz;
@@ -176,23 +192,26 @@ void refinePitch(Baseband& base, double& hz, std::size_t lag, double most) {
 
 // ---- envelope and levels ----
 
+// The running sums of the baseband: sums[b] is blocks [0, b).
+std::vector<Complex> runningSums(const Baseband& base) {
+    const std::vector<Complex>& z = base.blocks;
+    std::vector<Complex> sum(z.size() + 1);
+    for (std::size_t b = 0; b < z.size(); ++b) sum[b + 1] = sum[b] + z[b];
+    return sum;
+}
+
 // The magnitude of the baseband summed over `length` blocks centred on each
 // block: the matched filter of an element that long.
-std::vector<double> envelope(const Baseband& base, std::size_t length) {
-    const std::vector<Complex>& z = base.blocks;
-    const std::size_t n = z.size();
-    std::vector<Complex> sum(n + 1);
-    for (std::size_t b = 0; b < n; ++b) sum[b + 1] = sum[b] + z[b];
-    std::vector<double> out(n);
+void envelope(const std::vector<Complex>& sums, std::size_t length, std::vector<double>& out) {
+    const std::size_t n = sums.size() - 1;
+    out.resize(n);
     const std::size_t half = length / 2;
     for (std::size_t b = 0; b < n; ++b) {
         const std::size_t begin = b >= half ? b - half : 0;
         const std::size_t end = std::min(n, begin + length);
-        out[b] = std::sqrt(std::norm(sum[end] - sum[begin])) / static_cast<double>(length);
+        out[b] = std::sqrt(std::norm(sums[end] - sums[begin])) / static_cast<double>(length);
     }
-    return out;
 }
-
 
 namespace {
 
@@ -231,8 +250,8 @@ Levels twoLevels(const double* values, std::size_t n, Levels start) {
 
 }  // namespace
 
-Levels globalLevels(const std::vector<double>& values) {
-    std::vector<double> sorted(values);
+Levels globalLevels(const std::vector<double>& values, std::vector<double>& sorted) {
+    sorted.assign(values.begin(), values.end());
     Levels start;
     const auto low = sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 5);
     std::nth_element(sorted.begin(), low, sorted.end());
@@ -246,10 +265,11 @@ Levels globalLevels(const std::vector<double>& values) {
 // The levels learnt in stretches of the recording, so that fading moves
 // them, as a midpoint a block; a stretch with too few blocks keyed keeps
 // the whole recording's levels.
-std::vector<double> localMidpoints(const std::vector<double>& values, const Levels& global, std::size_t stretch) {
+void localMidpoints(const std::vector<double>& values, const Levels& global, std::size_t stretch,
+                    std::vector<double>& middle) {
     const std::size_t n = values.size();
-    std::vector<double> middle(n, (global.low + global.high) / 2);
-    if (n < 2 * stretch) return middle;
+    middle.assign(n, (global.low + global.high) / 2);
+    if (n < 2 * stretch) return;
     const std::size_t hop = stretch / 2;
     std::vector<double> centres, midpoints;
     for (std::size_t begin = 0; begin + stretch <= n; begin += hop) {
@@ -272,7 +292,6 @@ std::vector<double> localMidpoints(const std::vector<double>& values, const Leve
             middle[b] = midpoints[at] + t * (midpoints[at + 1] - midpoints[at]);
         }
     }
-    return middle;
 }
 
 // The timeline of a bare threshold at the midpoints: the first reading,

@@ -261,21 +261,28 @@ DetectedKey detectKey(const Audio& audio, std::optional<int> toneHz) {
     std::vector<KeySpan> first;
     double unitSeconds = 0.04;
     Levels levels;
-    for (int round = 0; round < 4; ++round) {
-        const auto filter = static_cast<std::size_t>(std::max(1.0, std::round((round == 0 ? 1.0 : 0.5) * unitSeconds / T)));
-        const std::vector<double> values = envelope(base, filter);
-        levels = globalLevels(values);
-        // The squelch: a key-down level that stands clear of the key-up one.
-        if (!(levels.high > 2.0 * levels.low) || levels.high <= 0) return key;
-        const auto stretch = static_cast<std::size_t>(std::max(3.0, 40 * unitSeconds) / T);
-        first = thresholdTimeline(values, localMidpoints(values, levels, stretch), T, static_cast<double>(filter) * T / 2);
-        if (!holdsMorse(first)) return key;
-        const Decoding reading = readTimeline(first, hz);
-        if (!reading.found) return key;
-        const double found = std::clamp(reading.timing.unitSeconds, 0.012, 1.5);
-        const bool settled = round > 0 && std::fabs(found - unitSeconds) < 0.05 * unitSeconds;
-        unitSeconds = found;
-        if (settled) break;
+    {
+        // Each reading's buffers are the recording's length: they are kept
+        // from one reading to the next.
+        const std::vector<Complex> sums = runningSums(base);
+        std::vector<double> values, scratch, middle;
+        for (int round = 0; round < 4; ++round) {
+            const auto filter = static_cast<std::size_t>(std::max(1.0, std::round((round == 0 ? 1.0 : 0.5) * unitSeconds / T)));
+            envelope(sums, filter, values);
+            levels = globalLevels(values, scratch);
+            // The squelch: a key-down level that stands clear of the key-up one.
+            if (!(levels.high > 2.0 * levels.low) || levels.high <= 0) return key;
+            const auto stretch = static_cast<std::size_t>(std::max(3.0, 40 * unitSeconds) / T);
+            localMidpoints(values, levels, stretch, middle);
+            first = thresholdTimeline(values, middle, T, static_cast<double>(filter) * T / 2);
+            if (!holdsMorse(first)) return key;
+            const Decoding reading = readTimeline(first, hz);
+            if (!reading.found) return key;
+            const double found = std::clamp(reading.timing.unitSeconds, 0.012, 1.5);
+            const bool settled = round > 0 && std::fabs(found - unitSeconds) < 0.05 * unitSeconds;
+            unitSeconds = found;
+            if (settled) break;
+        }
     }
 
     // The model: frames of about a tenth of a unit; the key-down amplitude
