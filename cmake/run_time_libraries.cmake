@@ -30,3 +30,31 @@ function(plor_package_of library)
   endif()
 endfunction()
 
+
+# plor_run_time_library(TARGET MODULE SOURCE FALLBACK WANTED MISSING): builds
+# SOURCE into TARGET with MODULE's headers and its soname as
+# PLOR_<MODULE>_SONAME when WANTED is true and pkg-config finds MODULE with
+# a soname, and names its package for the .deb; else builds FALLBACK and
+# says MISSING.
+function(plor_run_time_library target module source fallback wanted missing)
+  string(TOUPPER "${module}" name)
+  if(wanted)
+    find_package(PkgConfig)
+    if(PkgConfig_FOUND)
+      pkg_check_modules(PLOR_${name} QUIET ${module})
+    endif()
+  endif()
+  if(wanted AND PLOR_${name}_FOUND)
+    list(GET PLOR_${name}_LINK_LIBRARIES 0 library)
+    plor_soname(soname "${library}")
+    if(soname)
+      target_sources(${target} PRIVATE ${source})
+      target_include_directories(${target} SYSTEM PRIVATE ${PLOR_${name}_INCLUDE_DIRS})
+      target_compile_definitions(${target} PRIVATE PLOR_${name}_SONAME="${soname}")
+      plor_package_of("${library}")
+      return()
+    endif()
+  endif()
+  target_sources(${target} PRIVATE ${fallback})
+  message(STATUS "plor: ${missing}")
+endfunction()
