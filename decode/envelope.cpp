@@ -10,8 +10,18 @@ namespace plor::decode {
 
 namespace {
 
-// An in-place radix-2 FFT of a power-of-two length.
-void fft(std::vector<Complex>& data) {
+// The turns of an FFT of length n: e^(-2 pi i k / n) for k below n / 2,
+// each found directly, once for all the spectrum's segments.
+std::vector<Complex> fftTurns(std::size_t n) {
+    std::vector<Complex> turns(n / 2);
+    for (std::size_t k = 0; k < n / 2; ++k)
+        turns[k] = std::polar(1.0, -2 * Pi * static_cast<double>(k) / static_cast<double>(n));
+    return turns;
+}
+
+// An in-place radix-2 FFT of a power-of-two length, with the turns of
+// fftTurns(data.size()).
+void fft(std::vector<Complex>& data, const std::vector<Complex>& turns) {
     const std::size_t n = data.size();
     for (std::size_t i = 1, j = 0; i < n; ++i) {
         std::size_t bit = n >> 1;
@@ -20,16 +30,13 @@ void fft(std::vector<Complex>& data) {
         if (i < j) std::swap(data[i], data[j]);
     }
     for (std::size_t length = 2; length <= n; length <<= 1) {
-        const double angle = -2 * Pi / static_cast<double>(length);
-        const Complex step(std::cos(angle), std::sin(angle));
+        const std::size_t stride = n / length;
         for (std::size_t start = 0; start < n; start += length) {
-            Complex turn(1, 0);
             for (std::size_t k = 0; k < length / 2; ++k) {
                 const Complex a = data[start + k];
-                const Complex b = data[start + k + length / 2] * turn;
+                const Complex b = data[start + k + length / 2] * turns[k * stride];
                 data[start + k] = a + b;
                 data[start + k + length / 2] = a - b;
-                turn *= step;
             }
         }
     }
@@ -56,11 +63,28 @@ Pitch findPitch(const Audio& audio, std::optional<int> toneHz) {
     for (std::size_t k = 0; k < size; ++k)
         window[k] = 0.5 - 0.5 * std::cos(2 * Pi * static_cast<double>(k) / static_cast<double>(size));
     std::vector<Complex> data(size);
-    for (std::size_t s = 0; s < segments; ++s) {
-        const std::size_t start = segments == 1 ? 0 : (total - size) * s / (segments - 1);
-        for (std::size_t k = 0; k < size; ++k) data[k] = Complex(audio.samples[start + k] * window[k], 0);
-        fft(data);
-        for (std::size_t k = 0; k < size / 2; ++k) power[k] += std::norm(data[k]);
+    const std::vector<Complex> turns = fftTurns(size);
+    // Two segments in one transform, one as its real part and the other as
+    // its imaginary part: the spectrum of a real signal is symmetric, so
+    // each one's is taken apart from the sum's at k and at size - k.
+    const auto startOf = [&](std::size_t s) {
+        return segments == 1 ? 0 : (total - size) * s / (segments - 1);
+    };
+    for (std::size_t s = 0; s < segments; s += 2) {
+        const std::size_t start = startOf(s);
+        if (s + 1 < segments) {
+            const std::size_t other = startOf(s + 1);
+            for (std::size_t k = 0; k < size; ++k)
+                data[k] = Complex(audio.samples[start + k] * window[k], audio.samples[other + k] * window[k]);
+        } else {
+            for (std::size_t k = 0; k < size; ++k) data[k] = Complex(audio.samples[start + k] * window[k], 0);
+        }
+        fft(data, turns);
+        for (std::size_t k = 0; k < size / 2; ++k) {
+            const Complex mirror = std::conj(data[(size - k) % size]);
+            power[k] += 0.25 * std::norm(data[k] + mirror);
+            power[k] += 0.25 * std::norm(data[k] - mirror);
+        }
     }
     const double binHz = static_cast<double>(audio.sampleRate) / static_cast<double>(size);
     double low = LowestSearchedHz, high = HighestSearchedHz;
@@ -98,6 +122,10 @@ Pitch findPitch(const Audio& audio, std::optional<int> toneHz) {
 
 // ---- baseband ----
 
+// How many blocks a rotating phasor turns before it is set afresh: its
+// rounding grows by about 1e-16 a turn, so it stays far below the samples'.
+constexpr std::size_t PhasorRenewal = 1024;
+
 
 // The samples mixed down at `hz` and summed in blocks of `size` samples.
 Baseband mixDown(const Audio& audio, double hz) {
@@ -119,16 +147,22 @@ Baseband mixDown(const Audio& audio, double hz) {
     const std::size_t count = audio.samples.size() / size;
     base.blocks.resize(count);
     const std::int16_t* samples = audio.samples.data();
+    // Each block's start is turned back to the common phase by a phasor
+    // that turns a block's worth each block, set afresh from the sine and
+    // cosine now and then so that its rounding never builds up.
+    const Complex step = std::polar(1.0, -2 * Pi * std::fmod(cycle * static_cast<double>(size), 1.0));
+    Complex back(1, 0);
     for (std::size_t b = 0; b < count; ++b) {
+        if (b % PhasorRenewal == 0)
+            back = std::polar(1.0, -2 * Pi * std::fmod(cycle * static_cast<double>(b * size), 1.0));
         float re = 0, im = 0;
         const std::int16_t* x = samples + b * size;
         for (std::size_t k = 0; k < size; ++k) {
             re += static_cast<float>(x[k]) * cosines[k];
             im += static_cast<float>(x[k]) * sines[k];
         }
-        // The block's start turned back to the common phase.
-        const double turns = std::fmod(cycle * static_cast<double>(b * size), 1.0);
-        base.blocks[b] = Complex(re, im) * std::polar(1.0, -2 * Pi * turns);
+        base.blocks[b] = Complex(re, im) * back;
+        back *= step;
     }
     return base;
 }
@@ -146,29 +180,38 @@ void refinePitch(Baseband& base, double& hz, std::size_t lag, double most) {
     // moves only within the spectrum's own resolution.
     if (std::fabs(error) > most) return;
     hz += error;
-    for (std::size_t b = 0; b < z.size(); ++b)
-        base.blocks[b] *= std::polar(1.0, -2 * Pi * std::fmod(error * base.blockSeconds * static_cast<double>(b), 1.0));
+    const double perBlock = error * base.blockSeconds;
+    const Complex step = std::polar(1.0, -2 * Pi * std::fmod(perBlock, 1.0));
+    Complex back(1, 0);
+    for (std::size_t b = 0; b < z.size(); ++b) {
+        if (b % PhasorRenewal == 0) back = std::polar(1.0, -2 * Pi * std::fmod(perBlock * static_cast<double>(b), 1.0));
+        base.blocks[b] *= back;
+        back *= step;
+    }
 }
 
 // ---- envelope and levels ----
 
+// The running sums of the baseband: sums[b] is blocks [0, b).
+std::vector<Complex> runningSums(const Baseband& base) {
+    const std::vector<Complex>& z = base.blocks;
+    std::vector<Complex> sum(z.size() + 1);
+    for (std::size_t b = 0; b < z.size(); ++b) sum[b + 1] = sum[b] + z[b];
+    return sum;
+}
+
 // The magnitude of the baseband summed over `length` blocks centred on each
 // block: the matched filter of an element that long.
-std::vector<double> envelope(const Baseband& base, std::size_t length) {
-    const std::vector<Complex>& z = base.blocks;
-    const std::size_t n = z.size();
-    std::vector<Complex> sum(n + 1);
-    for (std::size_t b = 0; b < n; ++b) sum[b + 1] = sum[b] + z[b];
-    std::vector<double> out(n);
+void envelope(const std::vector<Complex>& sums, std::size_t length, std::vector<double>& out) {
+    const std::size_t n = sums.size() - 1;
+    out.resize(n);
     const std::size_t half = length / 2;
     for (std::size_t b = 0; b < n; ++b) {
         const std::size_t begin = b >= half ? b - half : 0;
         const std::size_t end = std::min(n, begin + length);
-        out[b] = std::sqrt(std::norm(sum[end] - sum[begin])) / static_cast<double>(length);
+        out[b] = std::sqrt(std::norm(sums[end] - sums[begin])) / static_cast<double>(length);
     }
-    return out;
 }
-
 
 namespace {
 
@@ -193,18 +236,22 @@ Levels twoLevels(const double* values, std::size_t n, Levels start) {
             }
         }
         if (lowCount == 0 || highCount == 0) break;
+        const Levels before = levels;
         levels.low = lowSum / static_cast<double>(lowCount);
         levels.high = highSum / static_cast<double>(highCount);
         levels.lowSpread = std::sqrt(std::max(0.0, lowSquares / static_cast<double>(lowCount) - levels.low * levels.low));
         levels.highSpread = std::sqrt(std::max(0.0, highSquares / static_cast<double>(highCount) - levels.high * levels.high));
+        // Means that did not move split the values as before: every later
+        // round would find the same, so the iterations have settled.
+        if (levels.low == before.low && levels.high == before.high) break;
     }
     return levels;
 }
 
 }  // namespace
 
-Levels globalLevels(const std::vector<double>& values) {
-    std::vector<double> sorted(values);
+Levels globalLevels(const std::vector<double>& values, std::vector<double>& sorted) {
+    sorted.assign(values.begin(), values.end());
     Levels start;
     const auto low = sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 5);
     std::nth_element(sorted.begin(), low, sorted.end());
@@ -218,10 +265,11 @@ Levels globalLevels(const std::vector<double>& values) {
 // The levels learnt in stretches of the recording, so that fading moves
 // them, as a midpoint a block; a stretch with too few blocks keyed keeps
 // the whole recording's levels.
-std::vector<double> localMidpoints(const std::vector<double>& values, const Levels& global, std::size_t stretch) {
+void localMidpoints(const std::vector<double>& values, const Levels& global, std::size_t stretch,
+                    std::vector<double>& middle) {
     const std::size_t n = values.size();
-    std::vector<double> middle(n, (global.low + global.high) / 2);
-    if (n < 2 * stretch) return middle;
+    middle.assign(n, (global.low + global.high) / 2);
+    if (n < 2 * stretch) return;
     const std::size_t hop = stretch / 2;
     std::vector<double> centres, midpoints;
     for (std::size_t begin = 0; begin + stretch <= n; begin += hop) {
@@ -244,7 +292,6 @@ std::vector<double> localMidpoints(const std::vector<double>& values, const Leve
             middle[b] = midpoints[at] + t * (midpoints[at + 1] - midpoints[at]);
         }
     }
-    return middle;
 }
 
 // The timeline of a bare threshold at the midpoints: the first reading,

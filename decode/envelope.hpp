@@ -43,9 +43,14 @@ Baseband mixDown(const Audio& audio, double hz);
 /// blocks where it is loud, taken out of the baseband.
 void refinePitch(Baseband& base, double& hz, std::size_t lag, double most);
 
+/// The running sums of the baseband: sums[b] is blocks [0, b).
+std::vector<Complex> runningSums(const Baseband& base);
+
 /// The magnitude of the baseband summed over `length` blocks centred on each
-/// block: the matched filter of an element that long.
-std::vector<double> envelope(const Baseband& base, std::size_t length);
+/// block, from its running sums: the matched filter of an element that long.
+/// The readings of a recording reuse `out` (of the whole file's length), so
+/// that each does not claim its memory afresh.
+void envelope(const std::vector<Complex>& sums, std::size_t length, std::vector<double>& out);
 
 struct Levels {
     double low = 0;
@@ -54,13 +59,15 @@ struct Levels {
     double highSpread = 0;
 };
 
-/// The key-up and key-down levels of the whole recording.
-Levels globalLevels(const std::vector<double>& values);
+/// The key-up and key-down levels of the whole recording; `scratch` holds a
+/// copy of the values while their percentiles are found.
+Levels globalLevels(const std::vector<double>& values, std::vector<double>& scratch);
 
 /// The levels learnt in stretches of the recording, so that fading moves
 /// them, as a midpoint a block; a stretch with too few blocks keyed keeps
 /// the whole recording's levels.
-std::vector<double> localMidpoints(const std::vector<double>& values, const Levels& global, std::size_t stretch);
+void localMidpoints(const std::vector<double>& values, const Levels& global, std::size_t stretch,
+                    std::vector<double>& middle);
 
 /// The timeline of a bare threshold at the midpoints: the first reading,
 /// whose dits, dahs and gaps give the model its priors.

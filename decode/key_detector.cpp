@@ -121,14 +121,6 @@ struct GridEvidence {
             wholeCells[g + 1] = wholeCells[g] + stretchEvidence(model, g * chunk, (g + 1) * chunk);
         for (std::size_t g = n / chunk + 1; g < wholeCells.size(); ++g) wholeCells[g] = wholeCells[g - 1];
     }
-
-    double mark(const FrameModel& model, std::size_t s, std::size_t t) const {
-        const std::size_t first = s / chunk, last = t / chunk;
-        if (first == last) return stretchEvidence(model, s, t);
-        double evidence = stretchEvidence(model, s, (first + 1) * chunk) + wholeCells[last] - wholeCells[first + 1];
-        if (t > last * chunk) evidence += stretchEvidence(model, last * chunk, t);
-        return evidence;
-    }
 };
 
 // The segmentation of the frames into marks and gaps, alternating, that
@@ -149,6 +141,16 @@ std::vector<KeySpan> decideKey(const FrameModel& model, const std::vector<double
     best[1][0] = 0;
     std::vector<double> perUnit(n + 1);
     for (std::size_t t = 0; t <= n; ++t) perUnit[t] = 1 / unitFrames[t];
+    // A mark that starts at s and ends past its cell has the evidence of
+    // the rest of that cell as its head, whatever its end: it is found once
+    // a start, with the prefix sum of the cells up to that cell's end.
+    std::vector<double> head(n + 1, 0), headCellsBefore(n + 1, 0);
+    for (std::size_t s = 0; s <= n; ++s) {
+        const std::size_t end = (s / grid.chunk + 1) * grid.chunk;
+        if (end > n) break;
+        head[s] = stretchEvidence(model, s, end);
+        headCellsBefore[s] = grid.wholeCells[s / grid.chunk + 1];
+    }
     // The best start of a gap beyond `mostGap` frames back, for the tail.
     double farBest = Never;
     std::size_t farStart = 0;
@@ -178,13 +180,32 @@ std::vector<KeySpan> decideKey(const FrameModel& model, const std::vector<double
         }
         best[0][t] = top;
         length[0][t] = static_cast<std::uint32_t>(topLength);
-        // A mark: its evidence and its prior.
+        // A mark: its evidence and its prior. A mark that starts in the
+        // cell where it ends is one stretch; a longer one adds its head, the
+        // whole cells between and its tail, each found once ahead.
         top = Never;
         topLength = 0;
-        for (std::size_t d = 1; d <= std::min(t, mostMark); ++d) {
+        const std::size_t last = t / grid.chunk;
+        const std::size_t cellStart = last * grid.chunk;
+        const double tail = t > cellStart ? stretchEvidence(model, cellStart, t) : 0;
+        const std::size_t longest = std::min(t, mostMark);
+        std::size_t d = 1;
+        for (; d <= longest && t - d >= cellStart; ++d) {
             const std::size_t s = t - d;
             if (best[0][s] == Never) continue;
-            const double score = best[0][s] + grid.mark(model, s, t) + markPrior.at(static_cast<double>(d) * perUnit[s]) - MarkPenalty;
+            const double score = best[0][s] + stretchEvidence(model, s, t) + markPrior.at(static_cast<double>(d) * perUnit[s]) - MarkPenalty;
+            if (score > top) {
+                top = score;
+                topLength = d;
+            }
+        }
+        const double throughCell = grid.wholeCells[last];
+        for (; d <= longest; ++d) {
+            const std::size_t s = t - d;
+            if (best[0][s] == Never) continue;
+            double evidence = head[s] + throughCell - headCellsBefore[s];
+            if (t > cellStart) evidence += tail;
+            const double score = best[0][s] + evidence + markPrior.at(static_cast<double>(d) * perUnit[s]) - MarkPenalty;
             if (score > top) {
                 top = score;
                 topLength = d;
@@ -240,21 +261,28 @@ DetectedKey detectKey(const Audio& audio, std::optional<int> toneHz) {
     std::vector<KeySpan> first;
     double unitSeconds = 0.04;
     Levels levels;
-    for (int round = 0; round < 4; ++round) {
-        const auto filter = static_cast<std::size_t>(std::max(1.0, std::round((round == 0 ? 1.0 : 0.5) * unitSeconds / T)));
-        const std::vector<double> values = envelope(base, filter);
-        levels = globalLevels(values);
-        // The squelch: a key-down level that stands clear of the key-up one.
-        if (!(levels.high > 2.0 * levels.low) || levels.high <= 0) return key;
-        const auto stretch = static_cast<std::size_t>(std::max(3.0, 40 * unitSeconds) / T);
-        first = thresholdTimeline(values, localMidpoints(values, levels, stretch), T, static_cast<double>(filter) * T / 2);
-        if (!holdsMorse(first)) return key;
-        const Decoding reading = readTimeline(first, hz);
-        if (!reading.found) return key;
-        const double found = std::clamp(reading.timing.unitSeconds, 0.012, 1.5);
-        const bool settled = round > 0 && std::fabs(found - unitSeconds) < 0.05 * unitSeconds;
-        unitSeconds = found;
-        if (settled) break;
+    {
+        // Each reading's buffers are the recording's length: they are kept
+        // from one reading to the next.
+        const std::vector<Complex> sums = runningSums(base);
+        std::vector<double> values, scratch, middle;
+        for (int round = 0; round < 4; ++round) {
+            const auto filter = static_cast<std::size_t>(std::max(1.0, std::round((round == 0 ? 1.0 : 0.5) * unitSeconds / T)));
+            envelope(sums, filter, values);
+            levels = globalLevels(values, scratch);
+            // The squelch: a key-down level that stands clear of the key-up one.
+            if (!(levels.high > 2.0 * levels.low) || levels.high <= 0) return key;
+            const auto stretch = static_cast<std::size_t>(std::max(3.0, 40 * unitSeconds) / T);
+            localMidpoints(values, levels, stretch, middle);
+            first = thresholdTimeline(values, middle, T, static_cast<double>(filter) * T / 2);
+            if (!holdsMorse(first)) return key;
+            const Decoding reading = readTimeline(first, hz);
+            if (!reading.found) return key;
+            const double found = std::clamp(reading.timing.unitSeconds, 0.012, 1.5);
+            const bool settled = round > 0 && std::fabs(found - unitSeconds) < 0.05 * unitSeconds;
+            unitSeconds = found;
+            if (settled) break;
+        }
     }
 
     // The model: frames of about a tenth of a unit; the key-down amplitude

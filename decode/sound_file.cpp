@@ -90,6 +90,11 @@ DecodeInput readSoundFile(const std::vector<unsigned char>& bytes) {
     const auto channels = static_cast<std::size_t>(info.channels);
     constexpr std::size_t BlockFrames = 1 << 14;
     std::vector<short> block(BlockFrames * channels);
+    // The header's length is a first guess at the room needed, and no more
+    // than the bytes: a header that lies claims no memory by it.
+    if (info.frames > 0)
+        input.audio.samples.reserve(std::min({static_cast<std::size_t>(info.frames), bytes.size(),
+                                              static_cast<std::size_t>(MostSamples)}));
     for (;;) {
         const sf_count_t got = api->sf_readf_short(file, block.data(), static_cast<sf_count_t>(BlockFrames));
         if (got <= 0) break;
@@ -98,6 +103,10 @@ DecodeInput readSoundFile(const std::vector<unsigned char>& bytes) {
             input.problem = InputProblem::TooLong;
             input.audio = Audio{};
             return input;
+        }
+        if (channels == 1) {
+            input.audio.samples.insert(input.audio.samples.end(), block.begin(), block.begin() + got);
+            continue;
         }
         for (sf_count_t f = 0; f < got; ++f) {
             long sum = 0;
