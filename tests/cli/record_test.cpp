@@ -150,6 +150,16 @@ struct FormatCase {
 
 void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
 
+// plor --record=20 with `options`, of the text now.txt to `output`.
+Outcome recordNowAt20(Cli& cli, const std::vector<std::string>& options, const char* output) {
+    test::Run how;
+    how.arguments = {"--record=20"};
+    how.arguments.insert(how.arguments.end(), options.begin(), options.end());
+    how.arguments.push_back("now.txt");
+    how.arguments.push_back(output);
+    return cli.run(how);
+}
+
 class CliFormats : public Cli, public testing::WithParamInterface<FormatCase> {};
 
 // --format decides; without it, OUTPUT's extension in any case; any other
@@ -157,13 +167,7 @@ class CliFormats : public Cli, public testing::WithParamInterface<FormatCase> {}
 TEST_P(CliFormats, AreChosenByTheOptionOrTheExtension) {
     const FormatCase& c = GetParam();
     if (builtFormats(*this).find(c.title) == std::string::npos) GTEST_SKIP() << "built without " << c.title;
-    std::vector<std::string> arguments = {"--record=20"};
-    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
-    arguments.push_back("now.txt");
-    arguments.push_back(c.output);
-    test::Run how;
-    how.arguments = arguments;
-    Outcome outcome = run(how);
+    Outcome outcome = recordNowAt20(*this, c.arguments, c.output);
     EXPECT_EQ(outcome.exitStatus, 0) << outcome.standardOutput << outcome.standardError;
     const std::string file = std::string(c.output) == "-" ? outcome.standardOutput : readFile(at(c.output));
     EXPECT_EQ(file.substr(0, c.magic.size()), c.magic);
@@ -216,13 +220,7 @@ class CliEncodingLine : public Cli, public testing::WithParamInterface<EncodingL
 TEST_P(CliEncodingLine, SaysTheBitRateUsed) {
     const EncodingLineCase& c = GetParam();
     if (builtFormats(*this).find(c.format) == std::string::npos) GTEST_SKIP() << "built without " << c.format;
-    std::vector<std::string> arguments = {"--record=20"};
-    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
-    arguments.push_back("now.txt");
-    arguments.push_back(c.output);
-    test::Run how;
-    how.arguments = arguments;
-    Outcome outcome = run(how);
+    Outcome outcome = recordNowAt20(*this, c.arguments, c.output);
     EXPECT_EQ(outcome.exitStatus, 0) << outcome.standardOutput;
     EXPECT_NE(outcome.standardOutput.find(" minutes at 20 wpm, characters at 20 wpm" + c.ending + "\n" + NormalEnd),
               std::string::npos)
