@@ -10,12 +10,24 @@ namespace plor::decode {
 
 namespace {
 
-// The turns of an FFT of length n: e^(-2 pi i k / n) for k below n / 2,
-// each found directly, once for all the spectrum's segments.
+// The product of two complex numbers, written out: the same two products
+// and sums as the complex type's, without its check for infinities, which
+// no sample, turn or phasor here can make, and which keeps the compiler
+// from running the products of a loop side by side.
+inline Complex times(Complex a, Complex b) {
+    return Complex(a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real());
+}
+
+// The turns of an FFT of length n, stage after stage: for each length L of
+// a stage (2, 4, ... n), e^(-2 pi i k / n) for the L / 2 values of k that
+// are multiples of n / L, so that a stage reads its turns one after another.
+// Each is found directly, once for all the spectrum's segments.
 std::vector<Complex> fftTurns(std::size_t n) {
-    std::vector<Complex> turns(n / 2);
-    for (std::size_t k = 0; k < n / 2; ++k)
-        turns[k] = std::polar(1.0, -2 * Pi * static_cast<double>(k) / static_cast<double>(n));
+    std::vector<Complex> turns;
+    turns.reserve(n);
+    for (std::size_t length = 2; length <= n; length <<= 1)
+        for (std::size_t k = 0; k < length / 2; ++k)
+            turns.push_back(std::polar(1.0, -2 * Pi * static_cast<double>(k * (n / length)) / static_cast<double>(n)));
     return turns;
 }
 
@@ -29,16 +41,20 @@ void fft(std::vector<Complex>& data, const std::vector<Complex>& turns) {
         j ^= bit;
         if (i < j) std::swap(data[i], data[j]);
     }
+    const Complex* stageTurns = turns.data();
     for (std::size_t length = 2; length <= n; length <<= 1) {
-        const std::size_t stride = n / length;
+        const std::size_t half = length / 2;
         for (std::size_t start = 0; start < n; start += length) {
-            for (std::size_t k = 0; k < length / 2; ++k) {
-                const Complex a = data[start + k];
-                const Complex b = data[start + k + length / 2] * turns[k * stride];
-                data[start + k] = a + b;
-                data[start + k + length / 2] = a - b;
+            Complex* low = data.data() + start;
+            Complex* high = low + half;
+            for (std::size_t k = 0; k < half; ++k) {
+                const Complex b = times(high[k], stageTurns[k]);
+                const Complex a = low[k];
+                low[k] = a + b;
+                high[k] = a - b;
             }
         }
+        stageTurns += half;
     }
 }
 
@@ -151,18 +167,38 @@ Baseband mixDown(const Audio& audio, double hz) {
     // that turns a block's worth each block, set afresh from the sine and
     // cosine now and then so that its rounding never builds up.
     const Complex step = std::polar(1.0, -2 * Pi * std::fmod(cycle * static_cast<double>(size), 1.0));
+    // The blocks are summed MixedTogether at a time, each in its own sums:
+    // every block's sum is the very sum of one block alone, sample after
+    // sample, but the additions of different blocks do not wait on each
+    // other, where one block's alone wait on the one before at every sample.
+    constexpr std::size_t MixedTogether = 8;
     Complex back(1, 0);
-    for (std::size_t b = 0; b < count; ++b) {
-        if (b % PhasorRenewal == 0)
-            back = std::polar(1.0, -2 * Pi * std::fmod(cycle * static_cast<double>(b * size), 1.0));
-        float re = 0, im = 0;
-        const std::int16_t* x = samples + b * size;
-        for (std::size_t k = 0; k < size; ++k) {
-            re += static_cast<float>(x[k]) * cosines[k];
-            im += static_cast<float>(x[k]) * sines[k];
+    for (std::size_t first = 0; first < count; first += MixedTogether) {
+        const std::size_t together = std::min(MixedTogether, count - first);
+        float re[MixedTogether] = {}, im[MixedTogether] = {};
+        const std::int16_t* x = samples + first * size;
+        if (together == MixedTogether) {
+            for (std::size_t k = 0; k < size; ++k)
+                for (std::size_t j = 0; j < MixedTogether; ++j) {
+                    const auto sample = static_cast<float>(x[j * size + k]);
+                    re[j] += sample * cosines[k];
+                    im[j] += sample * sines[k];
+                }
+        } else {
+            for (std::size_t j = 0; j < together; ++j)
+                for (std::size_t k = 0; k < size; ++k) {
+                    const auto sample = static_cast<float>(x[j * size + k]);
+                    re[j] += sample * cosines[k];
+                    im[j] += sample * sines[k];
+                }
         }
-        base.blocks[b] = Complex(re, im) * back;
-        back *= step;
+        for (std::size_t j = 0; j < together; ++j) {
+            const std::size_t b = first + j;
+            if (b % PhasorRenewal == 0)
+                back = std::polar(1.0, -2 * Pi * std::fmod(cycle * static_cast<double>(b * size), 1.0));
+            base.blocks[b] = times(Complex(re[j], im[j]), back);
+            back = times(back, step);
+        }
     }
     return base;
 }
@@ -173,7 +209,7 @@ void refinePitch(Baseband& base, double& hz, std::size_t lag, double most) {
     const std::vector<Complex>& z = base.blocks;
     if (z.size() <= lag) return;
     Complex turn(0, 0);
-    for (std::size_t b = lag; b < z.size(); ++b) turn += z[b] * std::conj(z[b - lag]);
+    for (std::size_t b = lag; b < z.size(); ++b) turn += times(z[b], std::conj(z[b - lag]));
     if (std::abs(turn) == 0) return;
     const double error = std::arg(turn) / (2 * Pi * base.blockSeconds * static_cast<double>(lag));
     // A louder station beside the tone pulls the phase its way: the pitch
@@ -185,8 +221,8 @@ void refinePitch(Baseband& base, double& hz, std::size_t lag, double most) {
     Complex back(1, 0);
     for (std::size_t b = 0; b < z.size(); ++b) {
         if (b % PhasorRenewal == 0) back = std::polar(1.0, -2 * Pi * std::fmod(perBlock * static_cast<double>(b), 1.0));
-        base.blocks[b] *= back;
-        back *= step;
+        base.blocks[b] = times(base.blocks[b], back);
+        back = times(back, step);
     }
 }
 
@@ -221,20 +257,23 @@ Levels twoLevels(const double* values, std::size_t n, Levels start) {
     Levels levels = start;
     for (int round = 0; round < 20; ++round) {
         const double middle = (levels.low + levels.high) / 2;
+        // Each value is added to both classes' sums, as itself to its own
+        // and as zero to the other, which leaves a sum as it was: the sums
+        // are those of the values of each class in turn, without a branch
+        // that noise near the midpoint sends either way.
         double lowSum = 0, highSum = 0, lowSquares = 0, highSquares = 0;
-        std::size_t lowCount = 0, highCount = 0;
+        std::size_t lowCount = 0;
         for (std::size_t i = 0; i < n; ++i) {
             const double v = values[i];
-            if (v < middle) {
-                lowSum += v;
-                lowSquares += v * v;
-                ++lowCount;
-            } else {
-                highSum += v;
-                highSquares += v * v;
-                ++highCount;
-            }
+            const bool low = v < middle;
+            const double square = v * v;
+            lowSum += low ? v : 0.0;
+            lowSquares += low ? square : 0.0;
+            highSum += low ? 0.0 : v;
+            highSquares += low ? 0.0 : square;
+            lowCount += low ? 1U : 0U;
         }
+        const std::size_t highCount = n - lowCount;
         if (lowCount == 0 || highCount == 0) break;
         const Levels before = levels;
         levels.low = lowSum / static_cast<double>(lowCount);

@@ -83,7 +83,7 @@ TEST(ReadWaveHeaders, ALyingOrShortHeaderIsReadToTheEnd) {
 TEST(ReadWaveHeaders, WhatIsNotPcmWaveIsRefused) {
     EXPECT_EQ(decode::readWave({}).problem, decode::InputProblem::NotAudio);
     const std::string text = "NOW IS THE TIME";
-    EXPECT_EQ(decode::readWave({text.begin(), text.end()}).problem, decode::InputProblem::NotAudio);
+    EXPECT_EQ(decode::readWave(std::vector<unsigned char>(text.begin(), text.end())).problem, decode::InputProblem::NotAudio);
     std::vector<unsigned char> header = wave(1, 16, 22050, 10);
     header.resize(30);  // the format chunk cut short, no data chunk
     EXPECT_EQ(decode::readWave(header).problem, decode::InputProblem::NotAudio);
