@@ -51,6 +51,21 @@ TEST_F(CliDecode, StandardOutputAndStandardInput) {
     EXPECT_EQ(outcome.standardError, decoded(52, "20.0", "20.0", "600"));
 }
 
+// A file is mapped from where standard input stands, which another program
+// may have moved: after a prefix read away, past a page and not on a page's
+// boundary, the recording that follows is what is decoded.
+TEST_F(CliDecode, StandardInputIsReadFromWhereItStands) {
+    record({"--record=20"}, at("pangram.wav").string());
+    writeFile(at("prefixed.wav"), std::string(5000, '#') + readFile(at("pangram.wav")));
+    test::Run how;
+    how.wrapper = {"sh", "-c", "exec <prefixed.wav && dd bs=1000 count=5 of=/dev/null 2>/dev/null && exec \"$@\"",
+                   "sh"};
+    how.arguments = {"--decode", "-", "-"};
+    Outcome outcome = run(how);
+    EXPECT_EQ(outcome.exitStatus, 0) << outcome.standardError;
+    EXPECT_EQ(outcome.standardOutput, Pangram);
+}
+
 TEST_F(CliDecode, EveryFormatDecodesExactly) {
     for (const char* format : {"wav", "flac", "ogg", "opus", "mp3"}) {
         const std::string name = std::string("pangram.") + format;
