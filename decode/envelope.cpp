@@ -10,10 +10,10 @@ namespace plor::decode {
 
 namespace {
 
-// The product of two complex numbers, written out: the same two products
-// and sums as the complex type's, without its check for infinities, which
-// no sample, turn or phasor here can make, and which keeps the compiler
-// from running the products of a loop side by side.
+// The product of two complex numbers, written out for the FFT's butterflies:
+// the same two products and sums as the complex type's, without its check
+// for infinities, which no sample or turn can make, and which keeps the
+// compiler from running a stage's butterflies side by side.
 inline Complex times(Complex a, Complex b) {
     return Complex(a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real());
 }
@@ -163,42 +163,53 @@ Baseband mixDown(const Audio& audio, double hz) {
     const std::size_t count = audio.samples.size() / size;
     base.blocks.resize(count);
     const std::int16_t* samples = audio.samples.data();
+    const Complex step = std::polar(1.0, -2 * Pi * std::fmod(cycle * static_cast<double>(size), 1.0));
+    // Four blocks are summed at once, each in sums of its own: every
+    // block's sum is the very sum of that block alone, sample after sample,
+    // but the additions of the four do not wait on each other, where one
+    // block's alone wait on the one before at every sample.
+    std::vector<Complex>& blocks = base.blocks;
+    std::size_t b = 0;
+    for (; b + 4 <= count; b += 4) {
+        const std::int16_t* x0 = samples + b * size;
+        const std::int16_t* x1 = x0 + size;
+        const std::int16_t* x2 = x1 + size;
+        const std::int16_t* x3 = x2 + size;
+        float re0 = 0, im0 = 0, re1 = 0, im1 = 0, re2 = 0, im2 = 0, re3 = 0, im3 = 0;
+        for (std::size_t k = 0; k < size; ++k) {
+            const float c = cosines[k], s = sines[k];
+            re0 += static_cast<float>(x0[k]) * c;
+            im0 += static_cast<float>(x0[k]) * s;
+            re1 += static_cast<float>(x1[k]) * c;
+            im1 += static_cast<float>(x1[k]) * s;
+            re2 += static_cast<float>(x2[k]) * c;
+            im2 += static_cast<float>(x2[k]) * s;
+            re3 += static_cast<float>(x3[k]) * c;
+            im3 += static_cast<float>(x3[k]) * s;
+        }
+        blocks[b] = Complex(re0, im0);
+        blocks[b + 1] = Complex(re1, im1);
+        blocks[b + 2] = Complex(re2, im2);
+        blocks[b + 3] = Complex(re3, im3);
+    }
+    for (; b < count; ++b) {
+        const std::int16_t* x = samples + b * size;
+        float re = 0, im = 0;
+        for (std::size_t k = 0; k < size; ++k) {
+            re += static_cast<float>(x[k]) * cosines[k];
+            im += static_cast<float>(x[k]) * sines[k];
+        }
+        blocks[b] = Complex(re, im);
+    }
     // Each block's start is turned back to the common phase by a phasor
     // that turns a block's worth each block, set afresh from the sine and
     // cosine now and then so that its rounding never builds up.
-    const Complex step = std::polar(1.0, -2 * Pi * std::fmod(cycle * static_cast<double>(size), 1.0));
-    // The blocks are summed MixedTogether at a time, each in its own sums:
-    // every block's sum is the very sum of one block alone, sample after
-    // sample, but the additions of different blocks do not wait on each
-    // other, where one block's alone wait on the one before at every sample.
-    constexpr std::size_t MixedTogether = 8;
     Complex back(1, 0);
-    for (std::size_t first = 0; first < count; first += MixedTogether) {
-        const std::size_t together = std::min(MixedTogether, count - first);
-        float re[MixedTogether] = {}, im[MixedTogether] = {};
-        const std::int16_t* x = samples + first * size;
-        if (together == MixedTogether) {
-            for (std::size_t k = 0; k < size; ++k)
-                for (std::size_t j = 0; j < MixedTogether; ++j) {
-                    const auto sample = static_cast<float>(x[j * size + k]);
-                    re[j] += sample * cosines[k];
-                    im[j] += sample * sines[k];
-                }
-        } else {
-            for (std::size_t j = 0; j < together; ++j)
-                for (std::size_t k = 0; k < size; ++k) {
-                    const auto sample = static_cast<float>(x[j * size + k]);
-                    re[j] += sample * cosines[k];
-                    im[j] += sample * sines[k];
-                }
-        }
-        for (std::size_t j = 0; j < together; ++j) {
-            const std::size_t b = first + j;
-            if (b % PhasorRenewal == 0)
-                back = std::polar(1.0, -2 * Pi * std::fmod(cycle * static_cast<double>(b * size), 1.0));
-            base.blocks[b] = times(Complex(re[j], im[j]), back);
-            back = times(back, step);
-        }
+    for (b = 0; b < count; ++b) {
+        if (b % PhasorRenewal == 0)
+            back = std::polar(1.0, -2 * Pi * std::fmod(cycle * static_cast<double>(b * size), 1.0));
+        blocks[b] *= back;
+        back *= step;
     }
     return base;
 }
@@ -209,7 +220,7 @@ void refinePitch(Baseband& base, double& hz, std::size_t lag, double most) {
     const std::vector<Complex>& z = base.blocks;
     if (z.size() <= lag) return;
     Complex turn(0, 0);
-    for (std::size_t b = lag; b < z.size(); ++b) turn += times(z[b], std::conj(z[b - lag]));
+    for (std::size_t b = lag; b < z.size(); ++b) turn += z[b] * std::conj(z[b - lag]);
     if (std::abs(turn) == 0) return;
     const double error = std::arg(turn) / (2 * Pi * base.blockSeconds * static_cast<double>(lag));
     // A louder station beside the tone pulls the phase its way: the pitch
@@ -221,8 +232,8 @@ void refinePitch(Baseband& base, double& hz, std::size_t lag, double most) {
     Complex back(1, 0);
     for (std::size_t b = 0; b < z.size(); ++b) {
         if (b % PhasorRenewal == 0) back = std::polar(1.0, -2 * Pi * std::fmod(perBlock * static_cast<double>(b), 1.0));
-        base.blocks[b] = times(base.blocks[b], back);
-        back = times(back, step);
+        base.blocks[b] *= back;
+        back *= step;
     }
 }
 
@@ -257,21 +268,23 @@ Levels twoLevels(const double* values, std::size_t n, Levels start) {
     Levels levels = start;
     for (int round = 0; round < 20; ++round) {
         const double middle = (levels.low + levels.high) / 2;
-        // Each value is added to both classes' sums, as itself to its own
-        // and as zero to the other, which leaves a sum as it was: the sums
-        // are those of the values of each class in turn, without a branch
-        // that noise near the midpoint sends either way.
+        // The highest low value and the lowest high one tell whether the
+        // next midpoint splits the values as this one did.
         double lowSum = 0, highSum = 0, lowSquares = 0, highSquares = 0;
+        double highestLow = -HUGE_VAL, lowestHigh = HUGE_VAL;
         std::size_t lowCount = 0;
         for (std::size_t i = 0; i < n; ++i) {
             const double v = values[i];
-            const bool low = v < middle;
-            const double square = v * v;
-            lowSum += low ? v : 0.0;
-            lowSquares += low ? square : 0.0;
-            highSum += low ? 0.0 : v;
-            highSquares += low ? 0.0 : square;
-            lowCount += low ? 1U : 0U;
+            if (v < middle) {
+                lowSum += v;
+                lowSquares += v * v;
+                ++lowCount;
+                highestLow = std::max(highestLow, v);
+            } else {
+                highSum += v;
+                highSquares += v * v;
+                lowestHigh = std::min(lowestHigh, v);
+            }
         }
         const std::size_t highCount = n - lowCount;
         if (lowCount == 0 || highCount == 0) break;
@@ -283,6 +296,11 @@ Levels twoLevels(const double* values, std::size_t n, Levels start) {
         // Means that did not move split the values as before: every later
         // round would find the same, so the iterations have settled.
         if (levels.low == before.low && levels.high == before.high) break;
+        // A next midpoint with no value between it and this one splits the
+        // values as this one did, so the next round would find these very
+        // means and stop: they are taken now, without that round's pass.
+        const double next = (levels.low + levels.high) / 2;
+        if (highestLow < next && next <= lowestHigh) break;
     }
     return levels;
 }
