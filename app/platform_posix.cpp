@@ -102,22 +102,26 @@ bool isPlaceholder(const char* name, const struct stat& info) {
     return anyClosedAtStart && S_ISCHR(info.st_mode) && leadsToClosedStream(name);
 }
 
-// The path of the regular file open on `fd`, found from the descriptor, so
-// that the kernel's own following of the links decides what was opened. A
-// path that no longer leads to that file (a deleted file's "(deleted)") is
-// no path: the file is then written in place. Where /proc is not there, the
-// name itself serves when it is no link.
+// The path of the regular file open on `fd`, such that the kernel's own
+// following of the links decides what was opened. A name whose last part is
+// that very file, not a link, is its path as it stands (checked by lstat,
+// which costs a microsecond). Otherwise the path is read back from the
+// descriptor; the first look into /proc is costly, some 50 microseconds of
+// a start of about a millisecond, which is why it is not the first try. A
+// path that no longer
+// leads to that file (a deleted file's "(deleted)") is no path: the file is
+// then written in place.
 std::string pathOfDescriptor(int fd, const char* name, const struct stat& opened) {
+    const auto isOpened = [&opened](const struct stat& found) {
+        return found.st_dev == opened.st_dev && found.st_ino == opened.st_ino;
+    };
+    struct stat found;
+    if (lstat(name, &found) == 0 && S_ISREG(found.st_mode) && isOpened(found)) return name;
     char link[32];
     std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
     std::string path = linkTarget(link);
-    struct stat found;
-    if (!path.empty() && path[0] == '/' && stat(path.c_str(), &found) == 0 &&
-        found.st_dev == opened.st_dev && found.st_ino == opened.st_ino)
+    if (!path.empty() && path[0] == '/' && stat(path.c_str(), &found) == 0 && isOpened(found))
         return path;
-    if (lstat(name, &found) == 0 && S_ISREG(found.st_mode) && found.st_dev == opened.st_dev &&
-        found.st_ino == opened.st_ino)
-        return name;
     return "";
 }
 

@@ -96,6 +96,17 @@ TEST_F(CliGrade, UnsentNotesForBothTexts) {
     EXPECT_EQ(outcome.exitStatus, 0);
 }
 
+// A written zero in a copy is graded as 0, so it gets no note there; in the
+// test, which is read as the report reads it, it is not sent.
+TEST_F(CliGrade, UnsentNotesLeaveOutACopysWrittenZeros) {
+    writeFile(at("test.txt"), "QTH 10 \xC3\x98");
+    writeFile(at("typed.txt"), "QTH 1\xC3\x98 \xE2\x88\x85 \xC3\xA9");
+    Outcome outcome = run({"-u", "--grade=typed.txt", "test.txt", "grade.txt"});
+    EXPECT_EQ(outcome.standardError,
+              "test.txt:1:8: \"\xC3\x98\" is not sent\ntyped.txt:1:10: \"\xC3\xA9\" is not sent\n");
+    EXPECT_EQ(outcome.exitStatus, 0);
+}
+
 // The rules on the practice copy, which has 55 slots of solid copy and three
 // errors: passed and not passed by one slot and by one error.
 TEST_F(CliGrade, VerdictByTheRules) {
