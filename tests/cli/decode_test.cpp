@@ -197,6 +197,19 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const std::string&) { return std::string("down 0\nup 60\nsideways 120\n"); }, 1,
                     "Its line 3 is no key event (down MS, up MS, MARK,MS or SPACE,MS)."}));
 
+// A file past the most that is decoded is refused by its size alone: it is
+// mapped, not read, so a sparse file of 2 GiB and a byte is told at once.
+TEST_F(CliDecode, AFileOverTwoGibibytesIsRefusedByItsSize) {
+    record({"--record=20"}, at("huge.wav").string());
+    fs::resize_file(at("huge.wav"), (std::uintmax_t{2} << 30) + 1);
+    Outcome outcome = run({"--decode", "huge.wav", "out.txt"});
+    EXPECT_EQ(outcome.exitStatus, 1);
+    EXPECT_EQ(outcome.standardOutput,
+              "\nUnable to decode input file, \"huge.wav\"!\nIt is larger than the 2 GiB that plor decodes.\n\n" +
+                  AbnormalEnd);
+    EXPECT_FALSE(fs::exists(at("out.txt")));
+}
+
 TEST_F(CliDecode, NinetySixKilohertzDecodes) {
     record({"--record=20", "--rate=96000"}, at("fast.wav").string());
     Outcome outcome = run({"--decode", "fast.wav", "-"});
