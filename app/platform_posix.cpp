@@ -200,8 +200,9 @@ bool MappedInput::map(std::FILE* stream, unsigned long long readAhead) {
     if (length > static_cast<unsigned long long>(static_cast<std::size_t>(-1))) return false;
     int flags = MAP_PRIVATE;
 #ifdef MAP_POPULATE
-    // The whole file's pages are mapped at once, where faulting them in as
-    // they are first read would take the kernel many times as long.
+    // The pages are mapped in one call rather than a fault at a time as
+    // they are first read (on the long benchmark recording the two measured
+    // alike); a file past `readAhead`, which is refused, is left unread.
     if (length <= readAhead) flags |= MAP_POPULATE;
 #endif
     void* base = mmap(nullptr, static_cast<std::size_t>(length), PROT_READ, flags, fd, start);
