@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "decode/decode_input.hpp"
+#include "support/wave_bytes.hpp"
 
 namespace plor::decode {
 namespace {
@@ -20,29 +21,9 @@ std::int16_t sampleAt(std::uint32_t n, int c) {
     return static_cast<std::int16_t>((static_cast<int>(n % 4001) - 2000) * (c + 1));
 }
 
-void little(std::vector<unsigned char>& out, std::uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<unsigned char>(value >> (8 * i)));
-}
-
 // A 16-bit PCM WAV file of `frames` frames.
 std::vector<unsigned char> wave(int channels, std::uint32_t frames) {
-    std::vector<unsigned char> out;
-    const std::uint32_t data = frames * static_cast<std::uint32_t>(channels) * 2;
-    for (char c : std::string("RIFF")) out.push_back(static_cast<unsigned char>(c));
-    little(out, 36 + data, 4);
-    for (char c : std::string("WAVEfmt ")) out.push_back(static_cast<unsigned char>(c));
-    little(out, 16, 4);
-    little(out, 1, 2);
-    little(out, static_cast<std::uint32_t>(channels), 2);
-    little(out, 22050, 4);
-    little(out, 22050U * static_cast<std::uint32_t>(channels) * 2, 4);
-    little(out, static_cast<std::uint32_t>(channels) * 2, 2);
-    little(out, 16, 2);
-    for (char c : std::string("data")) out.push_back(static_cast<unsigned char>(c));
-    little(out, data, 4);
-    for (std::uint32_t n = 0; n < frames; ++n)
-        for (int c = 0; c < channels; ++c) little(out, static_cast<std::uint16_t>(sampleAt(n, c)), 2);
-    return out;
+    return test::pcmWave(channels, 16, 22050, frames, 0, sampleAt);
 }
 
 struct LengthCase {
