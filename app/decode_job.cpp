@@ -32,7 +32,9 @@ Failed DecodeJob::open(Inputs& inputs) {
 Failed DecodeJob::prepare() {
     // A file is mapped, so that its samples are read from the pages the
     // system holds anyway; a pipe, or a system that maps nothing, is read
-    // into a buffer. Either is given back once the samples are read.
+    // into a buffer. Either is given back once the samples are read, or,
+    // where the samples are the bytes themselves (16-bit mono WAV), once
+    // they are decoded.
     MappedInput mapped;
     std::vector<unsigned char> bytes;
     decode::Bytes view;
@@ -46,9 +48,11 @@ Failed DecodeJob::prepare() {
             return status_.tellFailure(status::DecodeInput, command_.input, status::TooLargeToDecode);
         view = bytes;
     }
-    decode::DecodeInput input = decode::readDecodeInput(view);
-    mapped.unmap();
-    bytes = std::vector<unsigned char>();
+    decode::DecodeInput input = decode::readDecodeInput(view, decode::Samples::InPlace);
+    if (input.audio.inPlace == nullptr) {
+        mapped.unmap();
+        bytes = std::vector<unsigned char>();
+    }
     keyLog_ = input.keyLog;
     using decode::InputProblem;
     const char* why = nullptr;

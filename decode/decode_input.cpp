@@ -3,6 +3,7 @@
 #include "decode/decode_input.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -88,6 +89,49 @@ std::uint32_t little(const unsigned char* p, int bytes) {
     return value;
 }
 
+// What a WAV file's header says, up to its data chunk.
+struct WaveLayout {
+    bool found = false;  // a RIFF WAVE file with a data chunk
+    int format = 0, channels = 0, bits = 0;
+    std::uint32_t rate = 0;
+    std::size_t body = 0;      // where the data chunk's samples start
+    std::uint64_t size = 0;    // the data chunk's length, as its header gives it
+};
+
+WaveLayout waveLayoutOf(Bytes bytes) {
+    WaveLayout layout;
+    if (bytes.size < 12 || std::memcmp(bytes.data, "RIFF", 4) != 0 || std::memcmp(bytes.data + 8, "WAVE", 4) != 0)
+        return layout;
+    for (std::size_t at = 12; at + 8 <= bytes.size;) {
+        const unsigned char* chunk = bytes.data + at;
+        const std::uint64_t size = little(chunk + 4, 4);
+        const std::size_t body = at + 8;
+        if (std::memcmp(chunk, "fmt ", 4) == 0 && size >= 16 && body + 16 <= bytes.size) {
+            layout.format = static_cast<int>(little(chunk + 8, 2));
+            layout.channels = static_cast<int>(little(chunk + 10, 2));
+            layout.rate = little(chunk + 12, 4);
+            layout.bits = static_cast<int>(little(chunk + 22, 2));
+        } else if (std::memcmp(chunk, "data", 4) == 0) {
+            layout.found = true;
+            layout.body = body;
+            layout.size = size;
+            return layout;
+        }
+        at = body + static_cast<std::size_t>(std::min<std::uint64_t>(size + (size & 1), bytes.size));
+    }
+    return layout;
+}
+
+// Whether this system keeps a 16-bit sample as WAV does, low byte first.
+constexpr bool LittleEndian =
+#if defined(__BYTE_ORDER__) && defined(__ORDER_LITTLE_ENDIAN__)
+    __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+#elif defined(_WIN32)
+    true;
+#else
+    false;
+#endif
+
 }  // namespace
 
 bool looksLikeKeyLog(Bytes bytes) {
@@ -142,70 +186,63 @@ DecodeInput readKeyLog(Bytes bytes) {
     return input;
 }
 
-DecodeInput readWave(Bytes bytes) {
+DecodeInput readWave(Bytes bytes, Samples held) {
     DecodeInput input;
     input.problem = InputProblem::NotAudio;
-    if (bytes.size < 12 || std::memcmp(bytes.data, "RIFF", 4) != 0 || std::memcmp(bytes.data + 8, "WAVE", 4) != 0)
+    const WaveLayout wave = waveLayoutOf(bytes);
+    if (!wave.found || (wave.format != 1 && wave.format != 0xFFFE)) return input;
+    if (wave.channels < 1 || (wave.bits != 8 && wave.bits != 16 && wave.bits != 24 && wave.bits != 32) ||
+        wave.rate == 0)
         return input;
-    int channels = 0, bits = 0, format = 0;
-    std::uint32_t rate = 0;
-    for (std::size_t at = 12; at + 8 <= bytes.size;) {
-        const unsigned char* chunk = bytes.data + at;
-        const std::uint64_t size = little(chunk + 4, 4);
-        const std::size_t body = at + 8;
-        if (std::memcmp(chunk, "fmt ", 4) == 0 && size >= 16 && body + 16 <= bytes.size) {
-            format = static_cast<int>(little(chunk + 8, 2));
-            channels = static_cast<int>(little(chunk + 10, 2));
-            rate = little(chunk + 12, 4);
-            bits = static_cast<int>(little(chunk + 22, 2));
-        } else if (std::memcmp(chunk, "data", 4) == 0) {
-            if (format != 1 && format != 0xFFFE) return input;
-            if (channels < 1 || (bits != 8 && bits != 16 && bits != 24 && bits != 32) || rate == 0) return input;
-            if (rate < static_cast<std::uint32_t>(LeastSampleRate)) {
-                input.problem = InputProblem::RateTooLow;
-                return input;
-            }
-            const std::size_t width = static_cast<std::size_t>(bits / 8);
-            const std::size_t frame = width * static_cast<std::size_t>(channels);
-            const std::uint64_t held = std::min<std::uint64_t>(size, bytes.size - body);
-            const std::uint64_t frames = held / frame;
-            if (frames > MostSamples) {
-                input.problem = InputProblem::TooLong;
-                return input;
-            }
-            input.audio.sampleRate = static_cast<int>(std::min<std::uint32_t>(rate, 1U << 30));
-            input.audio.samples.resize(static_cast<std::size_t>(frames));
-            const unsigned char* data = bytes.data + body;
-            if (width == 2 && channels == 1) {
-                // plor's own recordings: each sample as it stands, in a loop
-                // the compiler turns into wide moves.
-                std::int16_t* out = input.audio.samples.data();
-                for (std::size_t f = 0; f < frames; ++f)
-                    out[f] = static_cast<std::int16_t>(data[2 * f] | data[2 * f + 1] << 8);
-                input.problem = InputProblem::None;
-                return input;
-            }
-            for (std::size_t f = 0; f < frames; ++f) {
-                long sum = 0;
-                for (int c = 0; c < channels; ++c) {
-                    const unsigned char* p = data + f * frame + static_cast<std::size_t>(c) * width;
-                    long value;
-                    if (width == 1) value = (static_cast<long>(p[0]) - 128) * 256;
-                    else value = static_cast<std::int16_t>(little(p + width - 2, 2));
-                    sum += value;
-                }
-                input.audio.samples[f] = static_cast<std::int16_t>(sum / channels);
-            }
-            input.problem = InputProblem::None;
-            return input;
+    if (wave.rate < static_cast<std::uint32_t>(LeastSampleRate)) {
+        input.problem = InputProblem::RateTooLow;
+        return input;
+    }
+    const std::size_t width = static_cast<std::size_t>(wave.bits / 8);
+    const std::size_t channels = static_cast<std::size_t>(wave.channels);
+    const std::size_t frame = width * channels;
+    const std::uint64_t frames = std::min<std::uint64_t>(wave.size, bytes.size - wave.body) / frame;
+    if (frames > MostSamples) {
+        input.problem = InputProblem::TooLong;
+        return input;
+    }
+    input.problem = InputProblem::None;
+    input.audio.sampleRate = static_cast<int>(std::min<std::uint32_t>(wave.rate, 1U << 30));
+    const unsigned char* data = bytes.data + wave.body;
+    if (held == Samples::InPlace && wave.format == 1 && width == 2 && channels == 1 && LittleEndian &&
+        reinterpret_cast<std::uintptr_t>(data) % alignof(std::int16_t) == 0) {
+        input.audio.inPlace = reinterpret_cast<const std::int16_t*>(data);
+        input.audio.inPlaceCount = static_cast<std::size_t>(frames);
+        return input;
+    }
+    input.audio.samples.resize(static_cast<std::size_t>(frames));
+    std::int16_t* out = input.audio.samples.data();
+    if (width == 2 && channels == 1) {
+        // plor's own recordings: each sample as it stands, in a loop the
+        // compiler turns into wide moves.
+        for (std::size_t f = 0; f < frames; ++f) out[f] = static_cast<std::int16_t>(data[2 * f] | data[2 * f + 1] << 8);
+        return input;
+    }
+    for (std::size_t f = 0; f < frames; ++f) {
+        long sum = 0;
+        for (std::size_t c = 0; c < channels; ++c) {
+            const unsigned char* p = data + f * frame + c * width;
+            if (width == 1) sum += (static_cast<long>(p[0]) - 128) * 256;
+            else sum += static_cast<std::int16_t>(little(p + width - 2, 2));
         }
-        at = body + static_cast<std::size_t>(std::min<std::uint64_t>(size + (size & 1), bytes.size));
+        out[f] = static_cast<std::int16_t>(sum / static_cast<long>(channels));
     }
     return input;
 }
 
-DecodeInput readDecodeInput(Bytes bytes) {
+DecodeInput readDecodeInput(Bytes bytes, Samples held) {
     if (looksLikeKeyLog(bytes)) return readKeyLog(bytes);
+    // The samples of a 16-bit mono PCM WAV file are the bytes themselves,
+    // as libsndfile would read them: they are taken where they stand.
+    if (held == Samples::InPlace) {
+        DecodeInput wave = readWave(bytes, held);
+        if (wave.audio.inPlace != nullptr) return wave;
+    }
     if (!audioLibraryBuilt()) {
         DecodeInput wave = readWave(bytes);
         if (wave.problem == InputProblem::NotAudio && !bytes.empty()) wave.problem = InputProblem::AudioNotBuilt;

@@ -69,13 +69,20 @@ struct DecodeInput {
 /// Reads a key log into its timeline.
 [[nodiscard]] DecodeInput readKeyLog(Bytes bytes);
 
+/// Where the samples of what is read are held. InPlace lets the 16-bit
+/// samples of a mono PCM WAV file stand in the input's own bytes (on a
+/// little-endian system, where they are aligned), which the caller then
+/// keeps until the decoding is done: a long recording is then neither
+/// copied nor held twice. Every other input is copied.
+enum class Samples { Copied, InPlace };
+
 /// Reads PCM WAV (8, 16, 24 or 32 bits, any channels, mixed to one) by
 /// plor's own reader; NotAudio for anything else. A header whose length
 /// passes the file's end is read to the end.
-[[nodiscard]] DecodeInput readWave(Bytes bytes);
+[[nodiscard]] DecodeInput readWave(Bytes bytes, Samples held = Samples::Copied);
 
 /// Reads the input, whichever kind it is.
-[[nodiscard]] DecodeInput readDecodeInput(Bytes bytes);
+[[nodiscard]] DecodeInput readDecodeInput(Bytes bytes, Samples held = Samples::Copied);
 
 /// The whole decoding of what was read.
 [[nodiscard]] Decoding decodeInput(const DecodeInput& input, std::optional<int> toneHz);

@@ -68,7 +68,8 @@ constexpr std::size_t MostSpectrumSegments = 512;
 Pitch findPitch(const Audio& audio, std::optional<int> toneHz) {
     std::size_t size = 256;
     while (static_cast<double>(size) < audio.sampleRate / 5.0) size <<= 1;
-    const std::size_t total = audio.samples.size();
+    const std::size_t total = audio.size();
+    const std::int16_t* const samples = audio.data();
     while (size > 64 && size > total) size >>= 1;
     Pitch pitch;
     if (total < size) return pitch;
@@ -91,9 +92,9 @@ Pitch findPitch(const Audio& audio, std::optional<int> toneHz) {
         if (s + 1 < segments) {
             const std::size_t other = startOf(s + 1);
             for (std::size_t k = 0; k < size; ++k)
-                data[k] = Complex(audio.samples[start + k] * window[k], audio.samples[other + k] * window[k]);
+                data[k] = Complex(samples[start + k] * window[k], samples[other + k] * window[k]);
         } else {
-            for (std::size_t k = 0; k < size; ++k) data[k] = Complex(audio.samples[start + k] * window[k], 0);
+            for (std::size_t k = 0; k < size; ++k) data[k] = Complex(samples[start + k] * window[k], 0);
         }
         fft(data, turns);
         for (std::size_t k = 0; k < size / 2; ++k) {
@@ -160,9 +161,9 @@ Baseband mixDown(const Audio& audio, double hz) {
         cosines[k] = static_cast<float>(std::cos(angle));
         sines[k] = static_cast<float>(-std::sin(angle));
     }
-    const std::size_t count = audio.samples.size() / size;
+    const std::size_t count = audio.size() / size;
     base.blocks.resize(count);
-    const std::int16_t* samples = audio.samples.data();
+    const std::int16_t* samples = audio.data();
     const Complex step = std::polar(1.0, -2 * Pi * std::fmod(cycle * static_cast<double>(size), 1.0));
     // Four blocks are summed at once, each in sums of its own: every
     // block's sum is the very sum of that block alone, sample after sample,

@@ -245,7 +245,7 @@ bool holdsMorse(const std::vector<KeySpan>& timeline) {
 
 DetectedKey detectKey(const Audio& audio, std::optional<int> toneHz) {
     DetectedKey key;
-    if (audio.sampleRate <= 0 || audio.samples.empty()) return key;
+    if (audio.sampleRate <= 0 || audio.size() == 0) return key;
     const Pitch pitch = findPitch(audio, toneHz);
     if (pitch.hz <= 0 || pitch.prominence < pitch.needed) return key;
     double hz = pitch.hz;

@@ -20,6 +20,7 @@
 // of its key-up level, holds no Morse.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -28,10 +29,17 @@
 
 namespace plor::decode {
 
-/// Mono samples at a rate.
+/// Mono samples at a rate: held in `samples`, or standing where they were
+/// read (the 16-bit samples of a mono WAV file, in its mapped bytes), which
+/// must then outlive the Audio.
 struct Audio {
     std::vector<std::int16_t> samples;
     int sampleRate = 0;
+    const std::int16_t* inPlace = nullptr;
+    std::size_t inPlaceCount = 0;
+
+    const std::int16_t* data() const { return inPlace != nullptr ? inPlace : samples.data(); }
+    std::size_t size() const { return inPlace != nullptr ? inPlaceCount : samples.size(); }
 };
 
 /// The tone the pitch is looked for in, unless the user gives one.

@@ -35,21 +35,44 @@ void PrintTo(const LengthCase& c, std::ostream* os) { *os << c.channels << " cha
 
 class ReadSamples : public testing::TestWithParam<LengthCase> {};
 
+// Copied, or left where they stand in the bytes (which only 16-bit mono
+// samples are), the samples are the same.
 TEST_P(ReadSamples, EverySampleInItsPlace) {
     const LengthCase& c = GetParam();
-    const DecodeInput input = readDecodeInput(wave(c.channels, c.frames));
-    ASSERT_EQ(input.problem, InputProblem::None);
-    EXPECT_EQ(input.audio.sampleRate, 22050);
+    const std::vector<unsigned char> bytes = wave(c.channels, c.frames);
     std::vector<std::int16_t> expected(c.frames);
     for (std::uint32_t n = 0; n < c.frames; ++n) {
         long sum = 0;
         for (int channel = 0; channel < c.channels; ++channel) sum += sampleAt(n, channel);
         expected[n] = static_cast<std::int16_t>(sum / c.channels);
     }
-    ASSERT_EQ(input.audio.samples.size(), expected.size());
-    std::size_t wrong = 0;
-    while (wrong < expected.size() && input.audio.samples[wrong] == expected[wrong]) ++wrong;
-    EXPECT_EQ(wrong, expected.size()) << "the first wrong sample";
+    for (Samples held : {Samples::Copied, Samples::InPlace}) {
+        const DecodeInput input = readDecodeInput(bytes, held);
+        ASSERT_EQ(input.problem, InputProblem::None);
+        EXPECT_EQ(input.audio.sampleRate, 22050);
+        const bool inPlace = held == Samples::InPlace && c.channels == 1;
+        EXPECT_EQ(input.audio.inPlace, inPlace ? reinterpret_cast<const std::int16_t*>(bytes.data() + 44) : nullptr);
+        ASSERT_EQ(input.audio.size(), expected.size());
+        std::size_t wrong = 0;
+        while (wrong < expected.size() && input.audio.data()[wrong] == expected[wrong]) ++wrong;
+        EXPECT_EQ(wrong, expected.size()) << "the first wrong sample, " << (inPlace ? "in place" : "copied");
+    }
+}
+
+// Samples that are not 16-bit mono PCM, or not aligned where they stand,
+// are copied even where they may stay in place.
+TEST(ReadSamplesInPlace, OnlyAlignedSixteenBitMonoStaysInPlace) {
+    const std::vector<unsigned char> eightBits = test::pcmWave(1, 8, 22050, 100, 0, sampleAt);
+    const std::vector<unsigned char> stereo = wave(2, 100);
+    std::vector<unsigned char> shifted(1, 0);
+    const std::vector<unsigned char> mono = wave(1, 100);
+    shifted.insert(shifted.end(), mono.begin(), mono.end());
+    for (const Bytes bytes : {Bytes(eightBits), Bytes(stereo), Bytes(shifted.data() + 1, mono.size())}) {
+        const DecodeInput input = readDecodeInput(bytes, Samples::InPlace);
+        EXPECT_EQ(input.problem, InputProblem::None);
+        EXPECT_EQ(input.audio.inPlace, nullptr);
+        EXPECT_EQ(input.audio.size(), 100U);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ReadSamples,
