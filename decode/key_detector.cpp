@@ -23,8 +23,13 @@ constexpr double Resolution = 50;
 
 // The spreads of the priors' peaks on a log scale: about the spread of a
 // hand's elements and gaps, narrower than a third of the way from one kind
-// to the next.
-constexpr double MarkSpread = 0.15;
+// to the next. The marks' is wider than the gaps': in deep noise the edges
+// of a mark wander by a tenth of a unit or more either way, so that a dit
+// found 0.7 or 1.4 units long is still a dit, and a prior as narrow as the
+// gaps' made the model drop such dits (at -9 dB the character errors fell
+// from about 10.8 % to 9.9 % on eight fists with the wider one, and no
+// row at 0 dB or clean changed).
+constexpr double MarkSpread = 0.22;
 constexpr double GapSpread = 0.15;
 
 struct DurationPrior {
