@@ -92,14 +92,24 @@ constexpr double MarkPenalty = 5;
 // marks to a tenth of a unit, the speeds from the averages of many.
 constexpr double FramesPerUnit = 10;
 
-// The units of a mark summed coherently.
-constexpr double CoherentUnits = 1.5;
+// The units of a mark summed coherently: the cells of the grid below. A
+// dit that straddles two cells is two stretches of unknown phase, which
+// costs it about a nat and a half of evidence, so a cell of 2.5 units (a dit
+// split 40 % of the time rather than 67 %) keeps dits that a cell of 1.5
+// lost in deep noise: at -9 dB the character errors on eight fists fell
+// from 9.9 % to 8.5 % on average, for no time measurable on a long file
+// (the cells' own stretches are longer, but there are fewer of them).
+constexpr double CoherentUnits = 2.5;
+// A pitch half a hertz off turns the phase by a tenth of a turn in this
+// time, which costs a coherent sum a few per cent.
+constexpr double MostCoherentSeconds = 0.2;
 
 // The log-likelihood ratio of a mark over frames [s, t) against a gap: the
-// tone of the local amplitude summed coherently over each stretch of about
-// a unit of the mark (of any phase: the matched filter of that stretch),
-// and the stretches' evidence added. Longer coherent sums would gain little
-// and lose much to a pitch a fraction of a hertz off, or a drifting one.
+// tone of the local amplitude summed coherently over each stretch of the
+// mark in one cell (of any phase: the matched filter of that stretch), and
+// the stretches' evidence added. Longer coherent sums would gain little
+// and lose much to a pitch a fraction of a hertz off, or a drifting one:
+// the cells are at most MostCoherentSeconds long, whatever the speed.
 // The evidence of the stretch [from, to), which lies in one cell of the grid.
 double stretchEvidence(const FrameModel& model, std::size_t from, std::size_t to) {
     const std::size_t middle = (from + to) / 2;
@@ -136,7 +146,8 @@ std::vector<KeySpan> decideKey(const FrameModel& model, const std::vector<double
                                const DurationPrior& markPrior, const DurationPrior& gapPrior, std::size_t mostMark,
                                std::size_t mostGap, double frameSeconds) {
     const std::size_t n = model.sums.size() - 1;
-    const GridEvidence grid(model, static_cast<std::size_t>(std::max(1.0, std::round(unitFrames[n / 2] * CoherentUnits))));
+    const double cellFrames = std::min(unitFrames[n / 2] * CoherentUnits, MostCoherentSeconds / frameSeconds);
+    const GridEvidence grid(model, static_cast<std::size_t>(std::max(1.0, std::round(cellFrames))));
     constexpr double Never = -std::numeric_limits<double>::infinity();
     // best[s][t]: the best score of frames [0, t) ending with a segment of
     // state s (0 gap, 1 mark) that ends at t; length[s][t] its length.
