@@ -7,7 +7,6 @@
 #include <complex>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 
 #include "decode/envelope.hpp"
@@ -68,36 +67,15 @@ DurationPrior makePrior(const std::vector<Peak>& peaks, double spread, double mo
     return prior;
 }
 
-// The natural log of x >= 1, to about 1e-12: x = m 2^e with m within a
-// factor of the square root of two of 1, and log m by the series of
-// 2 atanh((m - 1) / (m + 1)). It is the segmentation's one log, taken for
-// every mark tried within a cell, and this is about half the work of the
-// library's, which must handle every double.
-double logAtLeastOne(double x) {
-    std::uint64_t bits = 0;
-    std::memcpy(&bits, &x, sizeof bits);
-    auto exponent = static_cast<int>(bits >> 52) - 1023;  // x >= 1: the sign bit is clear
-    bits = (bits & 0x000fffffffffffffULL) | 0x3ff0000000000000ULL;
-    double m = 0;
-    std::memcpy(&m, &bits, sizeof m);
-    if (m > 1.4142135623730951) {
-        m *= 0.5;
-        ++exponent;
-    }
-    const double s = (m - 1) / (m + 1), s2 = s * s;
-    const double series = 1 + s2 * (1.0 / 3 + s2 * (1.0 / 5 + s2 * (1.0 / 7 + s2 * (1.0 / 9 + s2 * (1.0 / 11 + s2 / 13)))));
-    return exponent * 0.6931471805599453 + 2 * s * series;
-}
-
 // log I0(x), the Bessel function's log, within 1e-3 from its two ends.
 double logBesselI0(double x) {
     if (x < 3.75) {
         const double y = (x / 3.75) * (x / 3.75);
-        return logAtLeastOne(1 + y * (3.5156229 + y * (3.0899424 + y * (1.2067492 + y * (0.2659732 + y * (0.0360768 + y * 0.0045813))))));
+        return std::log(1 + y * (3.5156229 + y * (3.0899424 + y * (1.2067492 + y * (0.2659732 + y * (0.0360768 + y * 0.0045813))))));
     }
     // log(1 + 1/8x) by its series, within 1e-5 from 3.75 on.
     const double y = 1 / (8 * x);
-    return x - 0.5 * logAtLeastOne(2 * Pi * x) + y - 0.5 * y * y;
+    return x - 0.5 * std::log(2 * Pi * x) + y - 0.5 * y * y;
 }
 
 // What the segmentation knows of each frame: the baseband summed over it,
@@ -143,7 +121,14 @@ constexpr double MostCoherentSeconds = 0.2;
 // and lose much to a pitch a fraction of a hertz off, or a drifting one:
 // the cells are at most MostCoherentSeconds long, whatever the speed.
 // The evidence of the stretch [from, to), which lies in one cell of the grid.
-double stretchEvidence(const FrameModel& model, std::size_t from, std::size_t to) {
+// Its two parts: what the tone's energy costs, and the argument of the
+// Bessel term, whose log is at most the argument itself.
+struct StretchTerms {
+    double energy = 0;
+    double bessel = 0;
+};
+
+StretchTerms stretchTerms(const FrameModel& model, std::size_t from, std::size_t to) {
     const std::size_t middle = (from + to) / 2;
     // A recording without noise has gaps of digital silence: its noise is
     // taken as no less than 40 dB under the tone a block, or the evidence of
@@ -151,7 +136,12 @@ double stretchEvidence(const FrameModel& model, std::size_t from, std::size_t to
     const double a = model.amplitude[middle];
     const double v = std::max(model.noise[middle], a * a * 1e-4);
     const double blocks = static_cast<double>((to - from) * model.frameBlocks);
-    return -blocks * a * a / v + logBesselI0(2 * a / v * std::sqrt(std::norm(model.sums[to] - model.sums[from])));
+    return StretchTerms{-blocks * a * a / v, 2 * a / v * std::sqrt(std::norm(model.sums[to] - model.sums[from]))};
+}
+
+double stretchEvidence(const FrameModel& model, std::size_t from, std::size_t to) {
+    const StretchTerms terms = stretchTerms(model, from, to);
+    return terms.energy + logBesselI0(terms.bessel);
 }
 
 // The stretches stand on a fixed grid of `chunk` frames, each with its own
@@ -255,7 +245,11 @@ std::vector<KeySpan> decideKey(const FrameModel& model, const std::vector<double
         for (; d <= longest && t - d >= cellStart; ++d) {
             const std::size_t s = t - d;
             if (best[0][s] == Never) continue;
-            const double score = best[0][s] + stretchEvidence(model, s, t) + markPrior.at(static_cast<double>(d) * perUnit[s]) - MarkPenalty;
+            // log I0(x) <= x: a start that cannot win even so needs no log.
+            const double prior = markPrior.at(static_cast<double>(d) * perUnit[s]);
+            const StretchTerms terms = stretchTerms(model, s, t);
+            if (best[0][s] + (terms.energy + terms.bessel) + prior - MarkPenalty <= top) continue;
+            const double score = best[0][s] + (terms.energy + logBesselI0(terms.bessel)) + prior - MarkPenalty;
             if (score > top) {
                 top = score;
                 topLength = d;
