@@ -1,11 +1,15 @@
 // The composing's steps.
 #include "app/compose_job.hpp"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <string_view>
 
 #include "compose/sheet.hpp"
 #include "record/recording.hpp"
+#include "text/whole_number.hpp"
 
 namespace plor {
 namespace {
@@ -19,6 +23,15 @@ compose::Paper systemPaper() {
     const std::size_t size = std::fread(text, 1, sizeof text, file);
     std::fclose(file);
     return compose::paperNamed(std::string_view(text, size));
+}
+
+// The date a PDF sheet gives as its creation: SOURCE_DATE_EPOCH (seconds
+// since 1970), as builds that must come out the same bytes every time set
+// it; none, so the time of writing, where it is unset or no whole number.
+std::optional<std::int64_t> sheetCreationTime() {
+    const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
+    if (epoch == nullptr) return std::nullopt;
+    return parseWholeNumber<std::int64_t>(epoch, 0, INT64_MAX);
 }
 
 // The composed text at the default timing of a recording at its speed:
@@ -53,7 +66,7 @@ std::vector<FurtherOutput> ComposeJob::furtherOutputs() {
         outputs.push_back({command_.sheet, pdf ? OutputKind::Binary : OutputKind::PlainText, status::OpenSheet,
                            status::WriteSheet, true, [this, pdf, paper](OutputStream& out) {
                                if (!pdf) compose::writeTextSheet(*exam_, out);
-                               else if (compose::writePdfSheet(*exam_, paper, out) != compose::PdfSheet::Written)
+                               else if (compose::writePdfSheet(*exam_, paper, sheetCreationTime(), out) != compose::PdfSheet::Written)
                                    return false;
                                return !out.failed();
                            }});

@@ -1,6 +1,7 @@
 // The decoding's steps.
 #include "app/decode_job.hpp"
 
+#include "app/platform.hpp"
 #include "decode/decode_input.hpp"
 
 namespace plor {
@@ -29,11 +30,24 @@ Failed DecodeJob::open(Inputs& inputs) {
 }
 
 Failed DecodeJob::prepare() {
+    // A file is mapped, so that its samples are read from the pages the
+    // system holds anyway; a pipe, or a system that maps nothing, is read
+    // into a buffer. Either is given back once the samples are read.
+    MappedInput mapped;
     std::vector<unsigned char> bytes;
-    if (!readAllBytes(input_, bytes, decode::MostInputBytes)) return tellReadFailure();
-    if (bytes.size() > decode::MostInputBytes)
-        return status_.tellFailure(status::DecodeInput, command_.input, status::TooLargeToDecode);
-    decode::DecodeInput input = decode::readDecodeInput(bytes);
+    decode::Bytes view;
+    if (mapped.map(input_, decode::MostInputBytes)) {
+        if (mapped.size() > decode::MostInputBytes)
+            return status_.tellFailure(status::DecodeInput, command_.input, status::TooLargeToDecode);
+        view = decode::Bytes(mapped.data(), static_cast<std::size_t>(mapped.size()));
+    } else {
+        if (!readAllBytes(input_, bytes, decode::MostInputBytes)) return tellReadFailure();
+        if (bytes.size() > decode::MostInputBytes)
+            return status_.tellFailure(status::DecodeInput, command_.input, status::TooLargeToDecode);
+        view = bytes;
+    }
+    decode::DecodeInput input = decode::readDecodeInput(view);
+    mapped.unmap();
     bytes = std::vector<unsigned char>();
     keyLog_ = input.keyLog;
     using decode::InputProblem;

@@ -79,7 +79,10 @@ class CopyKeeper {
 public:
     CopyKeeper(const char* name, grade::CandidatePage& page, std::vector<unsigned char>& keyed, bool unsent)
         : name_(name), page_(page), keyed_(keyed) {
-        if (unsent) notes_.emplace(stderr, name);
+        if (!unsent) return;
+        notes_.emplace(stderr, name);
+        // A written zero is graded as 0, so it is sent.
+        notes_->takeAsSent(grade::WrittenZeros, std::size(grade::WrittenZeros));
     }
 
     bool add(const unsigned char* bytes, std::size_t size) {

@@ -13,6 +13,7 @@
 #include "app/new_files.hpp"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -101,22 +102,26 @@ bool isPlaceholder(const char* name, const struct stat& info) {
     return anyClosedAtStart && S_ISCHR(info.st_mode) && leadsToClosedStream(name);
 }
 
-// The path of the regular file open on `fd`, found from the descriptor, so
-// that the kernel's own following of the links decides what was opened. A
-// path that no longer leads to that file (a deleted file's "(deleted)") is
-// no path: the file is then written in place. Where /proc is not there, the
-// name itself serves when it is no link.
+// The path of the regular file open on `fd`, such that the kernel's own
+// following of the links decides what was opened. A name whose last part is
+// that very file, not a link, is its path as it stands (checked by lstat,
+// which costs a microsecond). Otherwise the path is read back from the
+// descriptor; the first look into /proc is costly, some 50 microseconds of
+// a start of about a millisecond, which is why it is not the first try. A
+// path that no longer
+// leads to that file (a deleted file's "(deleted)") is no path: the file is
+// then written in place.
 std::string pathOfDescriptor(int fd, const char* name, const struct stat& opened) {
+    const auto isOpened = [&opened](const struct stat& found) {
+        return found.st_dev == opened.st_dev && found.st_ino == opened.st_ino;
+    };
+    struct stat found;
+    if (lstat(name, &found) == 0 && S_ISREG(found.st_mode) && isOpened(found)) return name;
     char link[32];
     std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
     std::string path = linkTarget(link);
-    struct stat found;
-    if (!path.empty() && path[0] == '/' && stat(path.c_str(), &found) == 0 &&
-        found.st_dev == opened.st_dev && found.st_ino == opened.st_ino)
+    if (!path.empty() && path[0] == '/' && stat(path.c_str(), &found) == 0 && isOpened(found))
         return path;
-    if (lstat(name, &found) == 0 && S_ISREG(found.st_mode) && found.st_dev == opened.st_dev &&
-        found.st_ino == opened.st_ino)
-        return name;
     return "";
 }
 
@@ -178,6 +183,44 @@ bool sameName(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
 bool isDiskFile(std::FILE* stream) {
     struct stat info;
     return fstat(fileno(stream), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool MappedInput::map(std::FILE* stream, unsigned long long readAhead) {
+    const int fd = fileno(stream);
+    struct stat info;
+    if (fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    // The stream's own position, which counts what it has buffered: the
+    // bytes from there on are the input.
+    const off_t at = ftello(stream);
+    if (at < 0 || at >= info.st_size) return false;
+    const long page = sysconf(_SC_PAGESIZE);
+    if (page <= 0) return false;
+    const off_t start = at - at % page;
+    const auto length = static_cast<unsigned long long>(info.st_size - start);
+    if (length > static_cast<unsigned long long>(static_cast<std::size_t>(-1))) return false;
+    int flags = MAP_PRIVATE;
+#ifdef MAP_POPULATE
+    // The pages are mapped in one call rather than a fault at a time as
+    // they are first read (on the long benchmark recording the two measured
+    // alike); a file past `readAhead`, which is refused, is left unread.
+    if (length <= readAhead) flags |= MAP_POPULATE;
+#endif
+    void* base = mmap(nullptr, static_cast<std::size_t>(length), PROT_READ, flags, fd, start);
+    if (base == MAP_FAILED) return false;
+    unmap();
+    base_ = base;
+    length_ = length;
+    data_ = static_cast<const unsigned char*>(base) + (at - start);
+    size_ = static_cast<unsigned long long>(info.st_size - at);
+    return true;
+}
+
+void MappedInput::unmap() {
+    if (base_ != nullptr) munmap(base_, static_cast<std::size_t>(length_));
+    base_ = nullptr;
+    length_ = 0;
+    data_ = nullptr;
+    size_ = 0;
 }
 
 std::FILE* openInput(const char* name) {

@@ -8,6 +8,8 @@
 // when a PDF is first asked for, and a build without it writes text only.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,7 +52,11 @@ enum class PdfSheet {
 /// Loads cairo, once: false when it cannot be, or in a build without it.
 [[nodiscard]] bool loadPdfSheetWriter();
 
-[[nodiscard]] PdfSheet writePdfSheet(const ComposedExam& exam, Paper paper, OutputStream& out);
+/// `createdAt`, seconds since 1970 in UTC, is the date the PDF gives as its
+/// creation; without it, cairo gives the time of writing, so that two sheets
+/// of the same exam differ in those bytes.
+[[nodiscard]] PdfSheet writePdfSheet(const ComposedExam& exam, Paper paper, std::optional<std::int64_t> createdAt,
+                                     OutputStream& out);
 
 /// The paper a system prefers, from the text of its /etc/papersize (a
 /// name such as a4 or letter, after comment lines starting with #): Letter

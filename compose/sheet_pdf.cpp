@@ -5,6 +5,11 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 
+#include <cstdint>
+#include <ctime>
+#include <optional>
+#include <string>
+
 #include "compose/sheet.hpp"
 #include "text/shared_library.hpp"
 
@@ -93,13 +98,24 @@ struct Drawing {
     }
 };
 
+// Seconds since 1970 as the date and time in UTC that cairo takes, as
+// 2027-04-15T09:30:00Z; empty for a time the system cannot show.
+std::string isoDate(std::int64_t seconds) {
+    const auto time = static_cast<std::time_t>(seconds);
+    const std::tm* utc = static_cast<std::int64_t>(time) == seconds ? std::gmtime(&time) : nullptr;
+    char text[64];
+    if (utc == nullptr || std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", utc) == 0) return "";
+    return text;
+}
+
 }  // namespace
 
 bool pdfSheetBuilt() { return true; }
 
 bool loadPdfSheetWriter() { return cairoApi() != nullptr; }
 
-PdfSheet writePdfSheet(const ComposedExam& exam, Paper paper, OutputStream& out) {
+PdfSheet writePdfSheet(const ComposedExam& exam, Paper paper, std::optional<std::int64_t> createdAt,
+                       OutputStream& out) {
     const CairoApi* api = cairoApi();
     if (api == nullptr) return PdfSheet::Unloadable;
     const PageSize page = paper == Paper::Letter ? LetterSize : A4Size;
@@ -107,6 +123,11 @@ PdfSheet writePdfSheet(const ComposedExam& exam, Paper paper, OutputStream& out)
     const std::string title = "Morse code exam " + std::to_string(exam.settings.seed);
     api->cairo_pdf_surface_set_metadata(drawing.surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
     api->cairo_pdf_surface_set_metadata(drawing.surface, CAIRO_PDF_METADATA_CREATOR, "plor");
+    if (createdAt) {
+        const std::string date = isoDate(*createdAt);
+        if (!date.empty())
+            api->cairo_pdf_surface_set_metadata(drawing.surface, CAIRO_PDF_METADATA_CREATE_DATE, date.c_str());
+    }
     cairo_t* cr = drawing.cr;
     api->cairo_set_source_rgb(cr, 0, 0, 0);
     api->cairo_set_line_width(cr, 0.6);

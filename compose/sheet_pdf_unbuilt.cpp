@@ -9,6 +9,6 @@ bool pdfSheetBuilt() { return false; }
 
 bool loadPdfSheetWriter() { return false; }
 
-PdfSheet writePdfSheet(const ComposedExam&, Paper, OutputStream&) { return PdfSheet::Unloadable; }
+PdfSheet writePdfSheet(const ComposedExam&, Paper, std::optional<std::int64_t>, OutputStream&) { return PdfSheet::Unloadable; }
 
 }  // namespace plor::compose

@@ -72,11 +72,11 @@ Event readEvent(std::string_view line, double& ms) {
 
 // The lines of the bytes, each without its newline.
 template <class Visit>
-void forEachLine(const std::vector<unsigned char>& bytes, Visit visit) {
+void forEachLine(Bytes bytes, Visit visit) {
     std::size_t start = 0;
-    for (std::size_t at = 0; at <= bytes.size(); ++at) {
-        if (at < bytes.size() && bytes[at] != '\n') continue;
-        const std::string_view line(reinterpret_cast<const char*>(bytes.data()) + start, at - start);
+    for (std::size_t at = 0; at <= bytes.size; ++at) {
+        if (at < bytes.size && bytes.data[at] != '\n') continue;
+        const std::string_view line(reinterpret_cast<const char*>(bytes.data) + start, at - start);
         if (!visit(line)) return;
         start = at + 1;
     }
@@ -90,7 +90,7 @@ std::uint32_t little(const unsigned char* p, int bytes) {
 
 }  // namespace
 
-bool looksLikeKeyLog(const std::vector<unsigned char>& bytes) {
+bool looksLikeKeyLog(Bytes bytes) {
     bool found = false;
     std::size_t looked = 0;
     forEachLine(bytes, [&](std::string_view line) {
@@ -103,7 +103,7 @@ bool looksLikeKeyLog(const std::vector<unsigned char>& bytes) {
     return found;
 }
 
-DecodeInput readKeyLog(const std::vector<unsigned char>& bytes) {
+DecodeInput readKeyLog(Bytes bytes) {
     DecodeInput input;
     input.keyLog = true;
     std::size_t number = 0;
@@ -142,18 +142,18 @@ DecodeInput readKeyLog(const std::vector<unsigned char>& bytes) {
     return input;
 }
 
-DecodeInput readWave(const std::vector<unsigned char>& bytes) {
+DecodeInput readWave(Bytes bytes) {
     DecodeInput input;
     input.problem = InputProblem::NotAudio;
-    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
+    if (bytes.size < 12 || std::memcmp(bytes.data, "RIFF", 4) != 0 || std::memcmp(bytes.data + 8, "WAVE", 4) != 0)
         return input;
     int channels = 0, bits = 0, format = 0;
     std::uint32_t rate = 0;
-    for (std::size_t at = 12; at + 8 <= bytes.size();) {
-        const unsigned char* chunk = bytes.data() + at;
+    for (std::size_t at = 12; at + 8 <= bytes.size;) {
+        const unsigned char* chunk = bytes.data + at;
         const std::uint64_t size = little(chunk + 4, 4);
         const std::size_t body = at + 8;
-        if (std::memcmp(chunk, "fmt ", 4) == 0 && size >= 16 && body + 16 <= bytes.size()) {
+        if (std::memcmp(chunk, "fmt ", 4) == 0 && size >= 16 && body + 16 <= bytes.size) {
             format = static_cast<int>(little(chunk + 8, 2));
             channels = static_cast<int>(little(chunk + 10, 2));
             rate = little(chunk + 12, 4);
@@ -167,7 +167,7 @@ DecodeInput readWave(const std::vector<unsigned char>& bytes) {
             }
             const std::size_t width = static_cast<std::size_t>(bits / 8);
             const std::size_t frame = width * static_cast<std::size_t>(channels);
-            const std::uint64_t held = std::min<std::uint64_t>(size, bytes.size() - body);
+            const std::uint64_t held = std::min<std::uint64_t>(size, bytes.size - body);
             const std::uint64_t frames = held / frame;
             if (frames > MostSamples) {
                 input.problem = InputProblem::TooLong;
@@ -175,10 +175,20 @@ DecodeInput readWave(const std::vector<unsigned char>& bytes) {
             }
             input.audio.sampleRate = static_cast<int>(std::min<std::uint32_t>(rate, 1U << 30));
             input.audio.samples.resize(static_cast<std::size_t>(frames));
+            const unsigned char* data = bytes.data + body;
+            if (width == 2 && channels == 1) {
+                // plor's own recordings: each sample as it stands, in a loop
+                // the compiler turns into wide moves.
+                std::int16_t* out = input.audio.samples.data();
+                for (std::size_t f = 0; f < frames; ++f)
+                    out[f] = static_cast<std::int16_t>(data[2 * f] | data[2 * f + 1] << 8);
+                input.problem = InputProblem::None;
+                return input;
+            }
             for (std::size_t f = 0; f < frames; ++f) {
                 long sum = 0;
                 for (int c = 0; c < channels; ++c) {
-                    const unsigned char* p = bytes.data() + body + f * frame + static_cast<std::size_t>(c) * width;
+                    const unsigned char* p = data + f * frame + static_cast<std::size_t>(c) * width;
                     long value;
                     if (width == 1) value = (static_cast<long>(p[0]) - 128) * 256;
                     else value = static_cast<std::int16_t>(little(p + width - 2, 2));
@@ -189,12 +199,12 @@ DecodeInput readWave(const std::vector<unsigned char>& bytes) {
             input.problem = InputProblem::None;
             return input;
         }
-        at = body + static_cast<std::size_t>(std::min<std::uint64_t>(size + (size & 1), bytes.size()));
+        at = body + static_cast<std::size_t>(std::min<std::uint64_t>(size + (size & 1), bytes.size));
     }
     return input;
 }
 
-DecodeInput readDecodeInput(const std::vector<unsigned char>& bytes) {
+DecodeInput readDecodeInput(Bytes bytes) {
     if (looksLikeKeyLog(bytes)) return readKeyLog(bytes);
     if (!audioLibraryBuilt()) {
         DecodeInput wave = readWave(bytes);

@@ -9,8 +9,9 @@
 // any case, and the times are decimals. A key log skips the audio's front
 // end: its timeline is read as it stands.
 //
-// The input is handed over whole, as bytes: nothing here opens or reads a
-// file.
+// The input is handed over whole, as bytes in memory (a file mapped there,
+// or read into a buffer): nothing here opens or reads a file, and the bytes
+// are only looked at, never copied whole.
 #pragma once
 
 #include <cstddef>
@@ -29,6 +30,18 @@ inline constexpr std::uint64_t MostInputBytes = std::uint64_t{2} << 30;
 inline constexpr std::uint64_t MostSamples = std::uint64_t{1} << 29;
 /// The least sample rate: below it no tone of the searched band is held.
 inline constexpr int LeastSampleRate = 4000;
+
+/// The bytes of an input, held by the caller for as long as they are read.
+struct Bytes {
+    const unsigned char* data = nullptr;
+    std::size_t size = 0;
+
+    Bytes() = default;
+    Bytes(const unsigned char* at, std::size_t count) : data(at), size(count) {}
+    // Not explicit: a buffer stands for its bytes wherever they are asked for.
+    Bytes(const std::vector<unsigned char>& buffer) : data(buffer.data()), size(buffer.size()) {}
+    bool empty() const { return size == 0; }
+};
 
 enum class InputProblem {
     None,
@@ -51,18 +64,18 @@ struct DecodeInput {
 
 /// True when the bytes begin as a key log does (after blank and comment
 /// lines, a word of an event).
-[[nodiscard]] bool looksLikeKeyLog(const std::vector<unsigned char>& bytes);
+[[nodiscard]] bool looksLikeKeyLog(Bytes bytes);
 
 /// Reads a key log into its timeline.
-[[nodiscard]] DecodeInput readKeyLog(const std::vector<unsigned char>& bytes);
+[[nodiscard]] DecodeInput readKeyLog(Bytes bytes);
 
 /// Reads PCM WAV (8, 16, 24 or 32 bits, any channels, mixed to one) by
 /// plor's own reader; NotAudio for anything else. A header whose length
 /// passes the file's end is read to the end.
-[[nodiscard]] DecodeInput readWave(const std::vector<unsigned char>& bytes);
+[[nodiscard]] DecodeInput readWave(Bytes bytes);
 
 /// Reads the input, whichever kind it is.
-[[nodiscard]] DecodeInput readDecodeInput(const std::vector<unsigned char>& bytes);
+[[nodiscard]] DecodeInput readDecodeInput(Bytes bytes);
 
 /// The whole decoding of what was read.
 [[nodiscard]] Decoding decodeInput(const DecodeInput& input, std::optional<int> toneHz);

@@ -10,12 +10,24 @@ namespace plor::decode {
 
 namespace {
 
-// The turns of an FFT of length n: e^(-2 pi i k / n) for k below n / 2,
-// each found directly, once for all the spectrum's segments.
+// The product of two complex numbers, written out for the FFT's butterflies:
+// the same two products and sums as the complex type's, without its check
+// for infinities, which no sample or turn can make, and which keeps the
+// compiler from running a stage's butterflies side by side.
+inline Complex times(Complex a, Complex b) {
+    return Complex(a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real());
+}
+
+// The turns of an FFT of length n, stage after stage: for each length L of
+// a stage (2, 4, ... n), e^(-2 pi i k / n) for the L / 2 values of k that
+// are multiples of n / L, so that a stage reads its turns one after another.
+// Each is found directly, once for all the spectrum's segments.
 std::vector<Complex> fftTurns(std::size_t n) {
-    std::vector<Complex> turns(n / 2);
-    for (std::size_t k = 0; k < n / 2; ++k)
-        turns[k] = std::polar(1.0, -2 * Pi * static_cast<double>(k) / static_cast<double>(n));
+    std::vector<Complex> turns;
+    turns.reserve(n);
+    for (std::size_t length = 2; length <= n; length <<= 1)
+        for (std::size_t k = 0; k < length / 2; ++k)
+            turns.push_back(std::polar(1.0, -2 * Pi * static_cast<double>(k * (n / length)) / static_cast<double>(n)));
     return turns;
 }
 
@@ -29,16 +41,20 @@ void fft(std::vector<Complex>& data, const std::vector<Complex>& turns) {
         j ^= bit;
         if (i < j) std::swap(data[i], data[j]);
     }
+    const Complex* stageTurns = turns.data();
     for (std::size_t length = 2; length <= n; length <<= 1) {
-        const std::size_t stride = n / length;
+        const std::size_t half = length / 2;
         for (std::size_t start = 0; start < n; start += length) {
-            for (std::size_t k = 0; k < length / 2; ++k) {
-                const Complex a = data[start + k];
-                const Complex b = data[start + k + length / 2] * turns[k * stride];
-                data[start + k] = a + b;
-                data[start + k + length / 2] = a - b;
+            Complex* low = data.data() + start;
+            Complex* high = low + half;
+            for (std::size_t k = 0; k < half; ++k) {
+                const Complex b = times(high[k], stageTurns[k]);
+                const Complex a = low[k];
+                low[k] = a + b;
+                high[k] = a - b;
             }
         }
+        stageTurns += half;
     }
 }
 
@@ -147,21 +163,52 @@ Baseband mixDown(const Audio& audio, double hz) {
     const std::size_t count = audio.samples.size() / size;
     base.blocks.resize(count);
     const std::int16_t* samples = audio.samples.data();
-    // Each block's start is turned back to the common phase by a phasor
-    // that turns a block's worth each block, set afresh from the sine and
-    // cosine now and then so that its rounding never builds up.
     const Complex step = std::polar(1.0, -2 * Pi * std::fmod(cycle * static_cast<double>(size), 1.0));
-    Complex back(1, 0);
-    for (std::size_t b = 0; b < count; ++b) {
-        if (b % PhasorRenewal == 0)
-            back = std::polar(1.0, -2 * Pi * std::fmod(cycle * static_cast<double>(b * size), 1.0));
-        float re = 0, im = 0;
+    // Four blocks are summed at once, each in sums of its own: every
+    // block's sum is the very sum of that block alone, sample after sample,
+    // but the additions of the four do not wait on each other, where one
+    // block's alone wait on the one before at every sample.
+    std::vector<Complex>& blocks = base.blocks;
+    std::size_t b = 0;
+    for (; b + 4 <= count; b += 4) {
+        const std::int16_t* x0 = samples + b * size;
+        const std::int16_t* x1 = x0 + size;
+        const std::int16_t* x2 = x1 + size;
+        const std::int16_t* x3 = x2 + size;
+        float re0 = 0, im0 = 0, re1 = 0, im1 = 0, re2 = 0, im2 = 0, re3 = 0, im3 = 0;
+        for (std::size_t k = 0; k < size; ++k) {
+            const float c = cosines[k], s = sines[k];
+            re0 += static_cast<float>(x0[k]) * c;
+            im0 += static_cast<float>(x0[k]) * s;
+            re1 += static_cast<float>(x1[k]) * c;
+            im1 += static_cast<float>(x1[k]) * s;
+            re2 += static_cast<float>(x2[k]) * c;
+            im2 += static_cast<float>(x2[k]) * s;
+            re3 += static_cast<float>(x3[k]) * c;
+            im3 += static_cast<float>(x3[k]) * s;
+        }
+        blocks[b] = Complex(re0, im0);
+        blocks[b + 1] = Complex(re1, im1);
+        blocks[b + 2] = Complex(re2, im2);
+        blocks[b + 3] = Complex(re3, im3);
+    }
+    for (; b < count; ++b) {
         const std::int16_t* x = samples + b * size;
+        float re = 0, im = 0;
         for (std::size_t k = 0; k < size; ++k) {
             re += static_cast<float>(x[k]) * cosines[k];
             im += static_cast<float>(x[k]) * sines[k];
         }
-        base.blocks[b] = Complex(re, im) * back;
+        blocks[b] = Complex(re, im);
+    }
+    // Each block's start is turned back to the common phase by a phasor
+    // that turns a block's worth each block, set afresh from the sine and
+    // cosine now and then so that its rounding never builds up.
+    Complex back(1, 0);
+    for (b = 0; b < count; ++b) {
+        if (b % PhasorRenewal == 0)
+            back = std::polar(1.0, -2 * Pi * std::fmod(cycle * static_cast<double>(b * size), 1.0));
+        blocks[b] *= back;
         back *= step;
     }
     return base;
@@ -221,20 +268,25 @@ Levels twoLevels(const double* values, std::size_t n, Levels start) {
     Levels levels = start;
     for (int round = 0; round < 20; ++round) {
         const double middle = (levels.low + levels.high) / 2;
+        // The highest low value and the lowest high one tell whether the
+        // next midpoint splits the values as this one did.
         double lowSum = 0, highSum = 0, lowSquares = 0, highSquares = 0;
-        std::size_t lowCount = 0, highCount = 0;
+        double highestLow = -HUGE_VAL, lowestHigh = HUGE_VAL;
+        std::size_t lowCount = 0;
         for (std::size_t i = 0; i < n; ++i) {
             const double v = values[i];
             if (v < middle) {
                 lowSum += v;
                 lowSquares += v * v;
                 ++lowCount;
+                highestLow = std::max(highestLow, v);
             } else {
                 highSum += v;
                 highSquares += v * v;
-                ++highCount;
+                lowestHigh = std::min(lowestHigh, v);
             }
         }
+        const std::size_t highCount = n - lowCount;
         if (lowCount == 0 || highCount == 0) break;
         const Levels before = levels;
         levels.low = lowSum / static_cast<double>(lowCount);
@@ -244,6 +296,11 @@ Levels twoLevels(const double* values, std::size_t n, Levels start) {
         // Means that did not move split the values as before: every later
         // round would find the same, so the iterations have settled.
         if (levels.low == before.low && levels.high == before.high) break;
+        // A next midpoint with no value between it and this one splits the
+        // values as this one did, so the next round would find these very
+        // means and stop: they are taken now, without that round's pass.
+        const double next = (levels.low + levels.high) / 2;
+        if (highestLow < next && next <= lowestHigh) break;
     }
     return levels;
 }

@@ -6,6 +6,6 @@ namespace plor::decode {
 
 bool audioLibraryBuilt() { return false; }
 
-DecodeInput readSoundFile(const std::vector<unsigned char>& bytes) { return readWave(bytes); }
+DecodeInput readSoundFile(Bytes bytes) { return readWave(bytes); }
 
 }  // namespace plor::decode

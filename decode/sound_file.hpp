@@ -10,6 +10,6 @@ namespace plor::decode {
 
 /// Reads the audio in `bytes`, its channels mixed to one; NotAudio when the
 /// library reads none there, NoAudioReader when it cannot be loaded.
-[[nodiscard]] DecodeInput readSoundFile(const std::vector<unsigned char>& bytes);
+[[nodiscard]] DecodeInput readSoundFile(Bytes bytes);
 
 }  // namespace plor::decode

@@ -70,17 +70,37 @@ SlotRun toSlotsPortable(const unsigned char* text, std::size_t size, char* slots
 
 #ifdef PLOR_VECTOR_KERNEL
 
+// glibc's loader has already asked the processor what it can do (and
+// whether the system saves the wide registers); reading its answer costs
+// nothing, where __builtin_cpu_supports pulls in libgcc's start-up code,
+// whose cpuid instructions each trap to the hypervisor on a virtual
+// machine and took about 4 % of a short report's time there.
+#if defined(__GLIBC__) && __has_include(<sys/platform/x86.h>)
+// The header is written for C, whose _Bool GCC also knows in C++; clang
+// needs to be told.
+#if defined(__clang__)
+#define _Bool bool
+#include <sys/platform/x86.h>
+#undef _Bool
+#else
+#include <sys/platform/x86.h>
+#endif
+#define PLOR_CPU_HAS(glibc_name, gcc_name) CPU_FEATURE_ACTIVE(glibc_name)
+#else
+#define PLOR_CPU_HAS(glibc_name, gcc_name) __builtin_cpu_supports(gcc_name)
+#endif
+
 bool slotKernelAvailable(SlotKernel kernel) {
     switch (kernel) {
     case SlotKernel::Portable:
         return true;
     case SlotKernel::Vector:
-        return __builtin_cpu_supports("ssse3");
+        return PLOR_CPU_HAS(SSSE3, "ssse3");
     case SlotKernel::Wide:
 #ifdef PLOR_WIDE_KERNEL
-        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-               __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vbmi2") &&
-               __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
+        return PLOR_CPU_HAS(AVX512F, "avx512f") && PLOR_CPU_HAS(AVX512BW, "avx512bw") &&
+               PLOR_CPU_HAS(AVX512_VBMI, "avx512vbmi") && PLOR_CPU_HAS(AVX512_VBMI2, "avx512vbmi2") &&
+               PLOR_CPU_HAS(BMI2, "bmi2") && PLOR_CPU_HAS(POPCNT, "popcnt");
 #else
         return false;
 #endif

@@ -4,8 +4,6 @@
 namespace plor::grade {
 namespace {
 
-constexpr std::string_view WrittenZeros[] = {"\xC3\x98", "\xC3\xB8", "\xE2\x88\x85"};
-
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
 
 std::string_view trimmed(std::string_view text) {

@@ -23,6 +23,9 @@
 
 namespace plor::grade {
 
+/// The written zeros, as their UTF-8 bytes: `Ø`, `ø` and `∅`.
+inline constexpr std::string_view WrittenZeros[] = {"\xC3\x98", "\xC3\xB8", "\xE2\x88\x85"};
+
 /// The answers of an `Answers` block: byNumber[N - 1] is answer N, as
 /// written but for the spaces around it; nothing where none is given.
 struct NumberedAnswers {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -29,6 +30,11 @@ namespace plor::grade {
 inline constexpr std::size_t MaxGradedCharacters = std::size_t{1} << 20;
 
 constexpr SlotCount slotsNeededAt(int wpm) { return slotsPerMinute(wpm); }
+
+/// How much slower than the exam's speed a sending may be measured and
+/// still count as sent at it: the decoder measures a speed within 2 %, and
+/// reads a machine-timed sending at 13 wpm as 12.9.
+inline constexpr double SentSpeedTolerance = 0.02;
 
 struct Grading {
     /// In the test's slots and characters, the warm-up counted, as the
@@ -54,8 +60,14 @@ struct Grading {
     /// errors counts in place of the copy's wrong, missed and extra
     /// characters.
     std::optional<std::int64_t> sentErrors;
+    /// For a sending test, the overall speed it was keyed at, in words per
+    /// minute: at an exam's speed, a sending slower than it passes no rule.
+    std::optional<double> sentWpm;
 
     bool passedAt(int wpm) const { return solidCopy.slots >= slotsNeededAt(wpm); }
+    /// Whether the sending (if this is one) was keyed at `wpm`, within how
+    /// closely the decoder measures a speed, or faster.
+    bool sentAtLeast(int wpm) const { return !sentWpm || *sentWpm >= wpm * (1 - SentSpeedTolerance); }
     std::size_t copyFirst() const { return copyWarmUp + leftBefore; }
 };
 

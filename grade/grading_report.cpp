@@ -126,12 +126,12 @@ void writeNotGradedParts(std::string_view copy, const Grading& grading, OutputSt
     writeLeftOut("after", copy.substr(grading.copyEnd), report);
 }
 
-void writeSolidCopyVerdict(const Grading& grading, int wpm, OutputStream& report) {
+void writeSolidCopyVerdict(bool held, int wpm, OutputStream& report) {
     report.write("Solid copy at ");
     report.writeNumber(static_cast<std::uint64_t>(wpm), 2);
     report.write(" wpm needs ");
     report.writeNumber(static_cast<std::uint64_t>(slotsNeededAt(wpm)), 3);
-    report.write(grading.passedAt(wpm) ? " slots: passed.\n" : " slots: not passed.\n");
+    report.write(held ? " slots: passed.\n" : " slots: not passed.\n");
 }
 
 void writeQuiz(const QuizResult& quiz, OutputStream& report) {
@@ -160,7 +160,7 @@ void writeRuleVerdict(const PassRule& rule, const Grading& grading, const Gradin
     const char* outcome = held && *held ? ": passed.\n" : ": not passed.\n";
     switch (rule.kind) {
     case PassRule::Kind::SolidCopy:
-        if (rules.speed != 0) return writeSolidCopyVerdict(grading, rules.speed, report);
+        if (rules.speed != 0) return writeSolidCopyVerdict(held && *held, rules.speed, report);
         report.write("The verdict by solid copy needs the exam's speed (--speed=S).\n");
         return;
     case PassRule::Kind::MostErrors:
@@ -202,6 +202,13 @@ void writeGradingSummary(const Grading& grading, const GradingRules& rules, bool
     if (grading.quiz) writeQuiz(*grading.quiz, report);
     else if (keyed) report.write("\nThis copy has no Answers block: its quiz has no result.\n");
     report.put('\n');
+    if (rules.speed != 0 && !grading.sentAtLeast(rules.speed)) {
+        report.write("Sent at ");
+        writeFixed(report, *grading.sentWpm, 1);
+        report.write(" wpm, more than 2 % under the exam's ");
+        writeNumberTo(report, rules.speed, 0);
+        report.write(" wpm: no rule passes it.\n");
+    }
     for (const PassRule& rule : rules.pass) writeRuleVerdict(rule, grading, rules, report);
     if (rules.pass.size() < 2) return;
     const Verdict verdict = verdictOf(grading, rules);

@@ -72,9 +72,12 @@ bool needsQuiz(const std::vector<PassRule>& rules) {
 }
 
 std::optional<bool> holds(const PassRule& rule, const Grading& grading, int speed) {
+    if (rule.kind == PassRule::Kind::SolidCopy && speed == 0) return std::nullopt;
+    // A candidate who keys slower than the exam's speed has not sent the
+    // exam, however few the errors.
+    if (speed != 0 && !grading.sentAtLeast(speed)) return false;
     switch (rule.kind) {
     case PassRule::Kind::SolidCopy:
-        if (speed == 0) return std::nullopt;
         return grading.passedAt(speed);
     case PassRule::Kind::MostErrors:
         return grading.sentErrors.value_or(grading.errors.total()) <= rule.least;

@@ -234,6 +234,7 @@ Grading gradeSentCopy(const SentText& test, const SentText& copy, const SendingG
                       AlignmentProgress* progress) {
     Grading grading = gradeCopy(test, copy, progress);
     grading.sentErrors = sending.uncorrected();
+    grading.sentWpm = sending.speed.wpm;
     return grading;
 }
 

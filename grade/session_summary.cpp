@@ -4,6 +4,7 @@
 // the CSV holds it as typed, quoted.
 #include "grade/session_summary.hpp"
 
+#include <cmath>
 #include <cstdint>
 #include <string_view>
 
@@ -31,6 +32,19 @@ void writePadded(OutputStream& out, std::string_view text, std::size_t width) {
 void writeRightAligned(OutputStream& out, std::string_view text, int width) {
     for (auto at = static_cast<int>(text.size()); at < width; ++at) out.put(' ');
     out.write(text);
+}
+
+// `value` with one decimal place, as writeFixed writes it, right-aligned in
+// `width` columns.
+void writeTenthsRightAligned(OutputStream& out, double value, int width) {
+    std::int64_t whole = std::llround((value > 0 ? value : 0) * 10) / 10;
+    int columns = 3;  // the last digit, the point and the tenth
+    while (whole >= 10) {
+        whole /= 10;
+        ++columns;
+    }
+    for (int at = columns; at < width; ++at) out.put(' ');
+    writeFixed(out, value, 1);
 }
 
 // A spreadsheet reads a cell that begins with one of these as a formula.
@@ -71,14 +85,31 @@ void writeCopyHeading(const std::string& name, std::size_t number, std::size_t c
 void writeNotGraded(OutputStream& report) { report.write("This copy was not graded.\n"); }
 
 void writeSessionSummary(const std::vector<SessionCopy>& copies, OutputStream& report) {
+    // A quiz adds the answers right, a keyed copy (a sending test) its
+    // uncorrected errors and the speeds it was sent at; each column is there
+    // when one copy has it, and empty for the others.
     bool quizzed = false;
-    for (const SessionCopy& copy : copies) quizzed = quizzed || (copy.figures && copy.figures->answersRight);
+    bool keyed = false;
+    for (const SessionCopy& copy : copies) {
+        quizzed = quizzed || (copy.figures && copy.figures->answersRight);
+        keyed = keyed || (copy.figures && copy.figures->sent);
+    }
     report.write("\nSummary of ");
     report.writeNumber(copies.size(), 5);
     report.write(copies.size() == 1 ? " copy:\n\n" : " copies:\n\n");
-    for (std::string_view head : {"solid", "from", "errors", "wrong", "missed", "extra"})
+    int columns = 0;
+    for (std::string_view head : {"solid", "from", "errors", "wrong", "missed", "extra"}) {
         writeRightAligned(report, head, NumberWidth);
-    if (quizzed) writeRightAligned(report, "answers", NumberWidth);
+        ++columns;
+    }
+    if (quizzed) {
+        writeRightAligned(report, "answers", NumberWidth);
+        ++columns;
+    }
+    if (keyed) {
+        for (std::string_view head : {"uncorr", "wpm", "chr wpm"}) writeRightAligned(report, head, NumberWidth);
+        columns += 3;
+    }
     report.write("  ");
     writePadded(report, "verdict", VerdictWidth);
     report.write("  copy\n");
@@ -95,10 +126,17 @@ void writeSessionSummary(const std::vector<SessionCopy>& copies, OutputStream& r
                 writeNumber(report, static_cast<std::int64_t>(*f.answersRight), NumberWidth);
             else if (quizzed)
                 writePadded(report, "", NumberWidth);
+            if (keyed && f.sent) {
+                writeNumber(report, f.sent->uncorrected, NumberWidth);
+                writeTenthsRightAligned(report, f.sent->wpm, NumberWidth);
+                writeTenthsRightAligned(report, f.sent->characterWpm, NumberWidth);
+            } else if (keyed) {
+                writePadded(report, "", 3 * NumberWidth);
+            }
             report.write("  ");
             writePadded(report, f.verdict, VerdictWidth);
         } else {
-            writePadded(report, "", (quizzed ? 7 : 6) * NumberWidth + 2);
+            writePadded(report, "", static_cast<std::size_t>(columns * NumberWidth + 2));
             writePadded(report, NotGraded, VerdictWidth);
         }
         report.write("  ");

@@ -95,7 +95,7 @@ void UnsentNotes::seeByte(unsigned char b) {
         if (continuesUtf8(sequence_, sequenceSize_, b)) {
             sequence_[sequenceSize_++] = b;
             if (sequenceSize_ == sequenceLength_) {
-                note(column_, sequence_, sequenceSize_);
+                if (!isTakenAsSent(sequence_, sequenceSize_)) note(column_, sequence_, sequenceSize_);
                 sequenceSize_ = 0;
             }
             return;
@@ -125,6 +125,13 @@ void UnsentNotes::noteCutShortSequence() {
     sequenceSize_ = 0;
     note(column_, sequence_, 1);
     for (std::size_t k = 1; k < size; ++k) note(++column_, sequence_ + k, 1);
+}
+
+bool UnsentNotes::isTakenAsSent(const unsigned char* character, std::size_t size) const {
+    const std::string_view seen(reinterpret_cast<const char*>(character), size);
+    for (std::size_t k = 0; k < takenAsSentCount_; ++k)
+        if (takenAsSent_[k] == seen) return true;
+    return false;
 }
 
 void UnsentNotes::note(std::uint64_t column, const unsigned char* character, std::size_t size) {

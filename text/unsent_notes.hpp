@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "text/prosign.hpp"
 
@@ -30,6 +31,14 @@ public:
     /// With a null `out` nothing is written: the unsent characters are only
     /// counted.
     UnsentNotes(std::FILE* out, const char* name);
+
+    /// Characters, each one whole UTF-8 sequence, that the reader of this
+    /// text takes for sent ones (a copy's written zeros): they get no note.
+    /// The array stays the caller's and must outlive the notes.
+    void takeAsSent(const std::string_view* characters, std::size_t count) {
+        takenAsSent_ = characters;
+        takenAsSentCount_ = count;
+    }
 
     /// Looks at the next piece of the text.
     void see(const unsigned char* bytes, std::size_t size);
@@ -50,6 +59,7 @@ private:
     void seeByte(unsigned char b);
     void note(std::uint64_t column, const unsigned char* character, std::size_t size);
     void noteCutShortSequence();
+    bool isTakenAsSent(const unsigned char* character, std::size_t size) const;
 
     std::FILE* out_;
     std::string name_;  // as shown
@@ -65,6 +75,8 @@ private:
     // shows it to be a character of the text.
     ProsignRule prosign_;
     std::uint64_t bracketColumn_ = 0;
+    const std::string_view* takenAsSent_ = nullptr;
+    std::size_t takenAsSentCount_ = 0;
 };
 
 }  // namespace plor

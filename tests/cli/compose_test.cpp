@@ -395,5 +395,40 @@ TEST_F(Cli, PdfSheetPassesTheJudges) {
     EXPECT_EQ(example, now);
 }
 
+// A PDF sheet carries the time it was written, so two sheets of one exam
+// differ; with SOURCE_DATE_EPOCH set, as reproducible builds set it, that is
+// the date given, and the same exam makes the same bytes. A value that is no
+// whole number of seconds leaves the time of writing.
+TEST_F(Cli, PdfSheetGivesTheDateOfSourceDateEpoch) {
+    test::Run first;
+    first.arguments = {"--compose=7", "exam.txt", "--sheet=first.pdf"};
+    first.environment = {"SOURCE_DATE_EPOCH=1798803000"};
+    const Outcome written = run(first);
+    if (written.exitStatus == 2) GTEST_SKIP() << "this build writes no PDF: " << written.standardOutput;
+    ASSERT_EQ(written.exitStatus, 0) << written.standardOutput;
+    test::Run second = first;
+    second.arguments = {"--compose=7", "exam.txt", "--sheet=second.pdf"};
+    ASSERT_EQ(run(second).exitStatus, 0);
+    // The date as the PDF holds it, with or without the D: before it (cairo
+    // 1.16 leaves it out; readers take both).
+    const auto creationDate = [](const std::string& pdf) {
+        const std::size_t at = pdf.find("/CreationDate (");
+        return at == std::string::npos ? std::string() : pdf.substr(at, pdf.find(')', at) - at);
+    };
+    const std::string pdf = readFile(at("first.pdf"));
+    EXPECT_NE(creationDate(pdf).find("20270101113000"), std::string::npos) << creationDate(pdf);
+    EXPECT_TRUE(pdf == readFile(at("second.pdf"))) << "two sheets of one exam differ";
+
+    for (const char* unread : {"SOURCE_DATE_EPOCH=", "SOURCE_DATE_EPOCH=-5", "SOURCE_DATE_EPOCH=17e8"}) {
+        test::Run now = first;
+        now.arguments = {"--compose=7", "exam.txt", "--sheet=now.pdf"};
+        now.environment = {unread};
+        ASSERT_EQ(run(now).exitStatus, 0) << unread;
+        const std::string date = creationDate(readFile(at("now.pdf")));
+        EXPECT_FALSE(date.empty());
+        EXPECT_EQ(date.find("2027010111"), std::string::npos) << unread << ": " << date;
+    }
+}
+
 }  // namespace
 }  // namespace plor

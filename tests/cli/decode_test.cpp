@@ -51,6 +51,21 @@ TEST_F(CliDecode, StandardOutputAndStandardInput) {
     EXPECT_EQ(outcome.standardError, decoded(52, "20.0", "20.0", "600"));
 }
 
+// A file is mapped from where standard input stands, which another program
+// may have moved: after a prefix read away, past a page and not on a page's
+// boundary, the recording that follows is what is decoded.
+TEST_F(CliDecode, StandardInputIsReadFromWhereItStands) {
+    record({"--record=20"}, at("pangram.wav").string());
+    writeFile(at("prefixed.wav"), std::string(5000, '#') + readFile(at("pangram.wav")));
+    test::Run how;
+    how.wrapper = {"sh", "-c", "exec <prefixed.wav && dd bs=1000 count=5 of=/dev/null 2>/dev/null && exec \"$@\"",
+                   "sh"};
+    how.arguments = {"--decode", "-", "-"};
+    Outcome outcome = run(how);
+    EXPECT_EQ(outcome.exitStatus, 0) << outcome.standardError;
+    EXPECT_EQ(outcome.standardOutput, Pangram);
+}
+
 TEST_F(CliDecode, EveryFormatDecodesExactly) {
     for (const char* format : {"wav", "flac", "ogg", "opus", "mp3"}) {
         const std::string name = std::string("pangram.") + format;
@@ -181,6 +196,19 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"a key log with a line that is no event",
                     [](const std::string&) { return std::string("down 0\nup 60\nsideways 120\n"); }, 1,
                     "Its line 3 is no key event (down MS, up MS, MARK,MS or SPACE,MS)."}));
+
+// A file past the most that is decoded is refused by its size alone: it is
+// mapped, not read, so a sparse file of 2 GiB and a byte is told at once.
+TEST_F(CliDecode, AFileOverTwoGibibytesIsRefusedByItsSize) {
+    record({"--record=20"}, at("huge.wav").string());
+    fs::resize_file(at("huge.wav"), (std::uintmax_t{2} << 30) + 1);
+    Outcome outcome = run({"--decode", "huge.wav", "out.txt"});
+    EXPECT_EQ(outcome.exitStatus, 1);
+    EXPECT_EQ(outcome.standardOutput,
+              "\nUnable to decode input file, \"huge.wav\"!\nIt is larger than the 2 GiB that plor decodes.\n\n" +
+                  AbnormalEnd);
+    EXPECT_FALSE(fs::exists(at("out.txt")));
+}
 
 TEST_F(CliDecode, NinetySixKilohertzDecodes) {
     record({"--record=20", "--rate=96000"}, at("fast.wav").string());

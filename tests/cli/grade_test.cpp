@@ -87,13 +87,24 @@ INSTANTIATE_TEST_SUITE_P(
         GradeFailureCase{"NoConsole", {"--grade=copy.txt", "practice.txt"}, ConsoleFailure}),
     [](const auto& param) { return std::string(param.param.name); });
 
+// The notes on both texts, the test's first. A written zero in a copy is
+// graded as 0, so it gets no note there; in the test, which is read as the
+// report reads it, it is not sent.
 TEST_F(CliGrade, UnsentNotesForBothTexts) {
-    writeFile(at("test.txt"), "AB(C");
-    writeFile(at("typed.txt"), "AB=C");
-    Outcome outcome = run({"-u", "--grade=typed.txt", "test.txt", "grade.txt"});
-    EXPECT_EQ(outcome.standardError,
-              "test.txt:1:3: \"(\" is not sent\ntyped.txt:1:3: \"=\" is not sent\n");
-    EXPECT_EQ(outcome.exitStatus, 0);
+    const struct {
+        std::string test, typed, notes;
+    } rows[] = {
+        {"AB(C", "AB=C", "test.txt:1:3: \"(\" is not sent\ntyped.txt:1:3: \"=\" is not sent\n"},
+        {"QTH 10 \xC3\x98", "QTH 1\xC3\x98 \xE2\x88\x85 \xC3\xA9",
+         "test.txt:1:8: \"\xC3\x98\" is not sent\ntyped.txt:1:10: \"\xC3\xA9\" is not sent\n"},
+    };
+    for (const auto& row : rows) {
+        writeFile(at("test.txt"), row.test);
+        writeFile(at("typed.txt"), row.typed);
+        Outcome outcome = run({"-u", "--grade=typed.txt", "test.txt", "grade.txt"});
+        EXPECT_EQ(outcome.standardError, row.notes);
+        EXPECT_EQ(outcome.exitStatus, 0);
+    }
 }
 
 // The rules on the practice copy, which has 55 slots of solid copy and three

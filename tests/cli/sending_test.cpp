@@ -170,6 +170,38 @@ TEST_F(CliSending, AKeyLogIsGradedAsARecording) {
     EXPECT_NE(report.find("Speed sent: 20.0 wpm, characters at 20.0 wpm.\n"), std::string::npos) << report;
 }
 
+// At the exam's speed, a sending keyed more than 2 % slower than it passes
+// no rule, and the report says why; without the speed, or at the speed it
+// was keyed at (machine timing at 13 wpm, read as 12.9), the rules hold as
+// ever.
+TEST_F(CliSending, ASendingSlowerThanTheExamsSpeedPassesNoRule) {
+    record(ExamText, "at12.wav", {"--record=12"});
+    record(ExamText, "at13.wav", {"--record=13"});
+    const std::string slow = "Sent at 11.9 wpm, more than 2 % under the exam's 13 wpm: no rule passes it.\n";
+    const struct {
+        const char* copy;
+        std::vector<std::string> options;
+        std::string lines;
+        bool told;
+    } rows[] = {
+        {"at12.wav", {"--speed=13", "--pass=errors:0"}, slow + "At most 0 uncorrected errors: not passed.\n", true},
+        {"at12.wav", {"--speed=13", "--pass=errors:0,solid"},
+         slow + "At most 0 uncorrected errors: not passed.\nSolid copy at 13 wpm needs  65 slots: not passed.\n"
+                "No rule holds: not passed.\n",
+         true},
+        {"at13.wav", {"--speed=13", "--pass=errors:0"}, "At most 0 uncorrected errors: passed.\n", false},
+        {"at12.wav", {"--speed=12", "--pass=errors:0"}, "At most 0 uncorrected errors: passed.\n", false},
+        {"at12.wav", {"--pass=errors:0"}, "At most 0 uncorrected errors: passed.\n", false},
+    };
+    for (const auto& row : rows) {
+        const std::string report = grade(row.copy, row.options);
+        const std::size_t end = report.find("\n\n", report.find("Errors:"));
+        ASSERT_NE(end, std::string::npos) << report;
+        EXPECT_EQ(report.substr(end + 2, row.lines.size()), row.lines) << row.copy << "\n" << report;
+        EXPECT_EQ(report.find("Sent at ") != std::string::npos, row.told) << report;
+    }
+}
+
 TEST_F(CliSending, WrittenAndKeyedCopiesInOneSession) {
     record(ExamText, "keyed.wav", {"--record=13/18", "--fist=average"});
     writeFile(at("written.txt"), ExamText);

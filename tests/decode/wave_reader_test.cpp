@@ -6,42 +6,18 @@
 #include <string>
 
 #include "decode/decode_input.hpp"
+#include "support/wave_bytes.hpp"
 
 namespace plor::decode {
 namespace {
 
-void little(std::vector<unsigned char>& out, std::uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<unsigned char>(value >> (8 * i)));
-}
-
-// A WAV file of `frames` frames, each channel's sample n equal to
-// `value(n)` at full scale of 16 bits, written at `bits`; `claimed` is the
-// data length its header gives (0: the true one).
+// A WAV file of `frames` frames at `bits`, each channel's samples a square
+// wave of its own height; `claimed` is the data length its header gives
+// (0: the true one).
 std::vector<unsigned char> wave(int channels, int bits, int rate, std::uint32_t frames, std::uint32_t claimed = 0) {
-    std::vector<unsigned char> out;
-    const std::uint32_t data = frames * static_cast<std::uint32_t>(channels * bits / 8);
-    for (char c : std::string("RIFF")) out.push_back(static_cast<unsigned char>(c));
-    little(out, 36 + data, 4);
-    for (char c : std::string("WAVEfmt ")) out.push_back(static_cast<unsigned char>(c));
-    little(out, 16, 4);
-    little(out, 1, 2);
-    little(out, static_cast<std::uint32_t>(channels), 2);
-    little(out, static_cast<std::uint32_t>(rate), 4);
-    little(out, static_cast<std::uint32_t>(rate * channels * bits / 8), 4);
-    little(out, static_cast<std::uint32_t>(channels * bits / 8), 2);
-    little(out, static_cast<std::uint32_t>(bits), 2);
-    for (char c : std::string("data")) out.push_back(static_cast<unsigned char>(c));
-    little(out, claimed != 0 ? claimed : data, 4);
-    for (std::uint32_t n = 0; n < frames; ++n)
-        for (int c = 0; c < channels; ++c) {
-            const auto sample = static_cast<std::int16_t>((n % 2 == 0 ? 1 : -1) * 8192 * (c + 1));
-            if (bits == 8) out.push_back(static_cast<unsigned char>(128 + sample / 256));
-            else {
-                for (int pad = 16; pad < bits; pad += 8) out.push_back(0);
-                little(out, static_cast<std::uint16_t>(sample), 2);
-            }
-        }
-    return out;
+    return test::pcmWave(channels, bits, rate, frames, claimed, [](std::uint32_t n, int c) {
+        return static_cast<std::int16_t>((n % 2 == 0 ? 1 : -1) * 8192 * (c + 1));
+    });
 }
 
 struct WaveCase {
@@ -83,7 +59,7 @@ TEST(ReadWaveHeaders, ALyingOrShortHeaderIsReadToTheEnd) {
 TEST(ReadWaveHeaders, WhatIsNotPcmWaveIsRefused) {
     EXPECT_EQ(decode::readWave({}).problem, decode::InputProblem::NotAudio);
     const std::string text = "NOW IS THE TIME";
-    EXPECT_EQ(decode::readWave({text.begin(), text.end()}).problem, decode::InputProblem::NotAudio);
+    EXPECT_EQ(decode::readWave(std::vector<unsigned char>(text.begin(), text.end())).problem, decode::InputProblem::NotAudio);
     std::vector<unsigned char> header = wave(1, 16, 22050, 10);
     header.resize(30);  // the format chunk cut short, no data chunk
     EXPECT_EQ(decode::readWave(header).problem, decode::InputProblem::NotAudio);

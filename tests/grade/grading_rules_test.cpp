@@ -123,6 +123,34 @@ TEST_P(Verdicts, AreGivenByTheRules) {
     EXPECT_EQ(verdictText(verdictOf(grading, c.rules)), c.summary);
 }
 
+// A sending test keyed more than 2 % slower than the exam's speed passes no
+// rule at that speed; without the speed, or for a written copy, the speed
+// is not asked.
+TEST(SendingVerdicts, NeedTheExamsSpeedSent) {
+    const struct {
+        std::optional<double> sentWpm;
+        int speed;
+        PassRule::Kind kind;
+        std::optional<bool> held;
+    } rows[] = {
+        {12.73, 13, PassRule::Kind::MostErrors, false},
+        {12.75, 13, PassRule::Kind::MostErrors, true},  // 2 % under 13 is 12.74
+        {12.0, 13, PassRule::Kind::SolidCopy, false},
+        {13.0, 13, PassRule::Kind::SolidCopy, true},
+        {12.0, 13, PassRule::Kind::LeastAnswers, false},
+        {12.0, 0, PassRule::Kind::MostErrors, true},
+        {12.0, 0, PassRule::Kind::SolidCopy, std::nullopt},
+        {std::nullopt, 13, PassRule::Kind::MostErrors, true},
+    };
+    for (const auto& row : rows) {
+        Grading grading = gradingOf(100, 0, 10);
+        grading.sentWpm = row.sentWpm;
+        if (row.sentWpm) grading.sentErrors = 0;
+        EXPECT_EQ(holds({row.kind, 0}, grading, row.speed), row.held)
+            << row.sentWpm.value_or(0) << " wpm at an exam of " << row.speed;
+    }
+}
+
 PassRule mostErrors(std::int64_t most) { return {PassRule::Kind::MostErrors, most}; }
 PassRule leastAnswers(std::int64_t least) { return {PassRule::Kind::LeastAnswers, least}; }
 const PassRule Solid{};

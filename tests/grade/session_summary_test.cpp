@@ -104,6 +104,23 @@ TEST(SessionText, SummaryWithAQuizHasItsAnswers) {
               "                                                          not graded        c.txt\n");
 }
 
+// A keyed copy (a sending test) adds its uncorrected errors and the speeds
+// it was sent at, overall and of its characters; empty for a written copy.
+TEST(SessionText, SummaryWithAKeyedCopyHasItsSpeeds) {
+    std::vector<SessionCopy> copies = {graded("keyed.wav", 65, 0, 2, 1, 0, "passed"),
+                                       graded("b.txt", 10, 0, 9, 0, 0, "not passed"),
+                                       SessionCopy{"c.txt", std::nullopt}};
+    copies[0].figures->sent = SessionCopy::Figures::Sent{1, 12.96, 104.04};
+    EXPECT_EQ(written([&](OutputStream& out) { writeSessionSummary(copies, out); }),
+              "\n"
+              "Summary of     3 copies:\n"
+              "\n"
+              "   solid    from  errors   wrong  missed   extra  uncorr     wpm chr wpm  verdict           copy\n"
+              "      65       0       3       2       1       0       1    13.0   104.0  passed            keyed.wav\n"
+              "      10       0       9       9       0       0                          not passed        b.txt\n"
+              "                                                                          not graded        c.txt\n");
+}
+
 // The largest figures a grading can have keep their columns apart.
 TEST(SessionText, LargestFiguresKeepTheirColumns) {
     const std::vector<SessionCopy> copies = {

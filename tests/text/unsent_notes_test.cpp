@@ -132,6 +132,40 @@ TEST(NotesCount, CountsWhatTheNotesWouldSay) {
     }
 }
 
+// A reader that takes some characters for sent ones (a copy's written
+// zeros) has them left out of the notes and the count, wherever the blocks
+// cut them; the same bytes cut short, or in another character, are noted.
+TEST(NotesTakenAsSent, GiveNoNoteWherePiecesCutThem) {
+    static constexpr std::string_view Zeros[] = {"\xC3\x98", "\xE2\x88\x85"};
+    const struct {
+        std::string text;
+        std::string notes;
+    } rows[] = {
+        {"1\xC3\x98 \xE2\x88\x85", ""},
+        {"\xC3\x98\xC3\x85", note(1, 2, "\xC3\x85")},        // the next character is
+        {"A \xE2\x88", note(1, 3, "\\xE2") + note(1, 4, "\\x88")},  // cut short by the end
+        {"\xC3\x98(", note(1, 2, "(")},
+    };
+    for (const auto& row : rows) {
+        for (std::size_t piece : {row.text.size() + 1, std::size_t{1}}) {
+            test::CapturedText out;
+            UnsentNotes notes(out.file(), "t.txt");
+            UnsentNotes counting(nullptr, "t.txt");
+            notes.takeAsSent(Zeros, std::size(Zeros));
+            counting.takeAsSent(Zeros, std::size(Zeros));
+            const auto* bytes = reinterpret_cast<const unsigned char*>(row.text.data());
+            for (std::size_t at = 0; at < row.text.size(); at += piece) {
+                notes.see(bytes + at, std::min(piece, row.text.size() - at));
+                counting.see(bytes + at, std::min(piece, row.text.size() - at));
+            }
+            EXPECT_TRUE(notes.finish());
+            EXPECT_TRUE(counting.finish());
+            EXPECT_EQ(out.text(), row.notes) << row.text << " in pieces of " << piece;
+            EXPECT_EQ(counting.count(), notes.count()) << row.text << " in pieces of " << piece;
+        }
+    }
+}
+
 TEST(NotesOutput, TheNameIsShownEscaped) {
     test::CapturedText out;
     UnsentNotes notes(out.file(), "a\x1b]0;x\x07\xe2\x80\xae.txt");
