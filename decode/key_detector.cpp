@@ -6,6 +6,7 @@
 #include <cmath>
 #include <complex>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 
 #include "decode/envelope.hpp"
@@ -23,17 +24,24 @@ constexpr double Resolution = 50;
 
 // The spreads of the priors' peaks on a log scale: about the spread of a
 // hand's elements and gaps, narrower than a third of the way from one kind
-// to the next.
-constexpr double MarkSpread = 0.15;
+// to the next. The marks' is wider than the gaps': in deep noise the edges
+// of a mark wander by a tenth of a unit or more either way, so that a dit
+// found 0.7 or 1.4 units long is still a dit, and a prior as narrow as the
+// gaps' made the model drop such dits (at -9 dB the character errors fell
+// from about 10.8 % to 9.9 % on eight fists with the wider one, and no
+// row at 0 dB or clean changed).
+constexpr double MarkSpread = 0.22;
 constexpr double GapSpread = 0.15;
 
 struct DurationPrior {
-    std::vector<double> logDensity;  // by round(units * Resolution)
+    std::vector<double> logDensity;  // by round(units * Resolution), then the tail
     double tail = 0;                 // beyond the table
 
     double at(double units) const {
         const auto index = static_cast<std::size_t>(units * Resolution + 0.5);  // units >= 0
-        return index < logDensity.size() ? logDensity[index] : tail;
+        // The table's last entry is the tail: one load, and no branch in
+        // the segmentation's loops.
+        return logDensity[std::min(index, logDensity.size() - 1)];
     }
 };
 
@@ -54,6 +62,7 @@ DurationPrior makePrior(const std::vector<Peak>& peaks, double spread, double mo
         }
         prior.logDensity[i] = std::log(density);
     }
+    prior.logDensity.push_back(tail);
     prior.tail = tail;
     return prior;
 }
@@ -87,16 +96,39 @@ constexpr double MarkPenalty = 5;
 // marks to a tenth of a unit, the speeds from the averages of many.
 constexpr double FramesPerUnit = 10;
 
-// The units of a mark summed coherently.
-constexpr double CoherentUnits = 1.5;
+// How many frames the model's first run takes as one: at 4 it costs about
+// a sixteenth of the second run, and at -9 dB it reads about as well as a
+// first run on the second's frames (7.3 % of characters wrong against
+// 7.2 %, on eight fists); at 5 it begins to lose (7.5 %).
+constexpr std::size_t LearningStride = 4;
+
+// The units of a mark summed coherently: the cells of the grid below. A
+// dit that straddles two cells is two stretches of unknown phase, which
+// costs it about a nat and a half of evidence, so a cell of 2.5 units (a dit
+// split 40 % of the time rather than 67 %) keeps dits that a cell of 1.5
+// lost in deep noise: at -9 dB the character errors on eight fists fell
+// from 9.9 % to 8.5 % on average, for no time measurable on a long file
+// (the cells' own stretches are longer, but there are fewer of them).
+constexpr double CoherentUnits = 2.5;
+// A pitch half a hertz off turns the phase by a tenth of a turn in this
+// time, which costs a coherent sum a few per cent.
+constexpr double MostCoherentSeconds = 0.2;
 
 // The log-likelihood ratio of a mark over frames [s, t) against a gap: the
-// tone of the local amplitude summed coherently over each stretch of about
-// a unit of the mark (of any phase: the matched filter of that stretch),
-// and the stretches' evidence added. Longer coherent sums would gain little
-// and lose much to a pitch a fraction of a hertz off, or a drifting one.
+// tone of the local amplitude summed coherently over each stretch of the
+// mark in one cell (of any phase: the matched filter of that stretch), and
+// the stretches' evidence added. Longer coherent sums would gain little
+// and lose much to a pitch a fraction of a hertz off, or a drifting one:
+// the cells are at most MostCoherentSeconds long, whatever the speed.
 // The evidence of the stretch [from, to), which lies in one cell of the grid.
-double stretchEvidence(const FrameModel& model, std::size_t from, std::size_t to) {
+// Its two parts: what the tone's energy costs, and the argument of the
+// Bessel term, whose log is at most the argument itself.
+struct StretchTerms {
+    double energy = 0;
+    double bessel = 0;
+};
+
+StretchTerms stretchTerms(const FrameModel& model, std::size_t from, std::size_t to) {
     const std::size_t middle = (from + to) / 2;
     // A recording without noise has gaps of digital silence: its noise is
     // taken as no less than 40 dB under the tone a block, or the evidence of
@@ -104,7 +136,12 @@ double stretchEvidence(const FrameModel& model, std::size_t from, std::size_t to
     const double a = model.amplitude[middle];
     const double v = std::max(model.noise[middle], a * a * 1e-4);
     const double blocks = static_cast<double>((to - from) * model.frameBlocks);
-    return -blocks * a * a / v + logBesselI0(2 * a / v * std::sqrt(std::norm(model.sums[to] - model.sums[from])));
+    return StretchTerms{-blocks * a * a / v, 2 * a / v * std::sqrt(std::norm(model.sums[to] - model.sums[from]))};
+}
+
+double stretchEvidence(const FrameModel& model, std::size_t from, std::size_t to) {
+    const StretchTerms terms = stretchTerms(model, from, to);
+    return terms.energy + logBesselI0(terms.bessel);
 }
 
 // The stretches stand on a fixed grid of `chunk` frames, each with its own
@@ -123,15 +160,26 @@ struct GridEvidence {
     }
 };
 
+// The priors the segmentation decides under.
+struct KeyPriors {
+    DurationPrior mark;
+    DurationPrior gap;
+    std::size_t mostMark = 0;  // frames
+    std::size_t mostGap = 0;
+};
+
 // The segmentation of the frames into marks and gaps, alternating, that
 // scores best: each mark's evidence and each segment's prior by its length
 // against the local unit `unitFrames[t]`. A mark is at most `mostMark`
 // frames; a gap longer than `mostGap` costs the prior's tail.
-std::vector<KeySpan> decideKey(const FrameModel& model, const std::vector<double>& unitFrames,
-                               const DurationPrior& markPrior, const DurationPrior& gapPrior, std::size_t mostMark,
-                               std::size_t mostGap, double frameSeconds) {
+std::vector<KeySpan> decideKey(const FrameModel& model, const std::vector<double>& unitFrames, const KeyPriors& priors,
+                               double frameSeconds) {
+    const DurationPrior& markPrior = priors.mark;
+    const DurationPrior& gapPrior = priors.gap;
+    const std::size_t mostMark = priors.mostMark, mostGap = priors.mostGap;
     const std::size_t n = model.sums.size() - 1;
-    const GridEvidence grid(model, static_cast<std::size_t>(std::max(1.0, std::round(unitFrames[n / 2] * CoherentUnits))));
+    const double cellFrames = std::min(unitFrames[n / 2] * CoherentUnits, MostCoherentSeconds / frameSeconds);
+    const GridEvidence grid(model, static_cast<std::size_t>(std::max(1.0, std::round(cellFrames))));
     constexpr double Never = -std::numeric_limits<double>::infinity();
     // best[s][t]: the best score of frames [0, t) ending with a segment of
     // state s (0 gap, 1 mark) that ends at t; length[s][t] its length.
@@ -151,6 +199,8 @@ std::vector<KeySpan> decideKey(const FrameModel& model, const std::vector<double
         head[s] = stretchEvidence(model, s, end);
         headCellsBefore[s] = grid.wholeCells[s / grid.chunk + 1];
     }
+    std::vector<double> startScore(n + 1, Never);
+    startScore[0] = best[0][0] + head[0] - headCellsBefore[0];
     // The best start of a gap beyond `mostGap` frames back, for the tail.
     double farBest = Never;
     std::size_t farStart = 0;
@@ -165,9 +215,10 @@ std::vector<KeySpan> decideKey(const FrameModel& model, const std::vector<double
         // A gap: no evidence, its prior alone.
         double top = Never;
         std::size_t topLength = 0;
+        // (A start that no segmentation reaches scores minus infinity, which
+        // never wins: no test for it is needed.)
         for (std::size_t d = 1; d <= std::min(t, mostGap); ++d) {
             const std::size_t s = t - d;
-            if (best[1][s] == Never) continue;
             const double score = best[1][s] + gapPrior.at(static_cast<double>(d) * perUnit[s]);
             if (score > top) {
                 top = score;
@@ -180,6 +231,7 @@ std::vector<KeySpan> decideKey(const FrameModel& model, const std::vector<double
         }
         best[0][t] = top;
         length[0][t] = static_cast<std::uint32_t>(topLength);
+        startScore[t] = top + head[t] - headCellsBefore[t];
         // A mark: its evidence and its prior. A mark that starts in the
         // cell where it ends is one stretch; a longer one adds its head, the
         // whole cells between and its tail, each found once ahead.
@@ -193,23 +245,33 @@ std::vector<KeySpan> decideKey(const FrameModel& model, const std::vector<double
         for (; d <= longest && t - d >= cellStart; ++d) {
             const std::size_t s = t - d;
             if (best[0][s] == Never) continue;
-            const double score = best[0][s] + stretchEvidence(model, s, t) + markPrior.at(static_cast<double>(d) * perUnit[s]) - MarkPenalty;
+            // log I0(x) <= x: a start that cannot win even so needs no log.
+            const double prior = markPrior.at(static_cast<double>(d) * perUnit[s]);
+            const StretchTerms terms = stretchTerms(model, s, t);
+            if (best[0][s] + (terms.energy + terms.bessel) + prior - MarkPenalty <= top) continue;
+            const double score = best[0][s] + (terms.energy + logBesselI0(terms.bessel)) + prior - MarkPenalty;
             if (score > top) {
                 top = score;
                 topLength = d;
             }
         }
-        const double throughCell = grid.wholeCells[last];
+        // A longer mark's score is its start's (the best before it, its head,
+        // less the cells before), the cells to this one's and the tail, and
+        // its prior: only the first and the last depend on where it starts.
+        const double throughCell = grid.wholeCells[last] + (t > cellStart ? tail : 0) - MarkPenalty;
+        double longTop = Never;
+        std::size_t longLength = 0;
         for (; d <= longest; ++d) {
             const std::size_t s = t - d;
-            if (best[0][s] == Never) continue;
-            double evidence = head[s] + throughCell - headCellsBefore[s];
-            if (t > cellStart) evidence += tail;
-            const double score = best[0][s] + evidence + markPrior.at(static_cast<double>(d) * perUnit[s]) - MarkPenalty;
-            if (score > top) {
-                top = score;
-                topLength = d;
+            const double score = startScore[s] + markPrior.at(static_cast<double>(d) * perUnit[s]);
+            if (score > longTop) {
+                longTop = score;
+                longLength = d;
             }
+        }
+        if (longTop + throughCell > top) {
+            top = longTop + throughCell;
+            topLength = longLength;
         }
         best[1][t] = top;
         length[1][t] = static_cast<std::uint32_t>(topLength);
@@ -239,6 +301,40 @@ bool holdsMorse(const std::vector<KeySpan>& timeline) {
         ++marks;
     }
     return marks > 0;
+}
+
+// The local unit in frames at each of `frames` + 1 frames, from the
+// elements of `reading`; `fallback` before its first element's unit is known.
+std::vector<double> localUnits(const Decoding& reading, std::size_t frames, double fallback, double frameSeconds) {
+    std::vector<double> unitFrames(frames + 1, fallback);
+    std::size_t at = 0;
+    const std::vector<Element>& elements = reading.elements;
+    for (std::size_t t = 0; t <= frames && !elements.empty(); ++t) {
+        const double time = static_cast<double>(t) * frameSeconds;
+        while (at + 1 < elements.size() && elements[at + 1].start <= time) ++at;
+        const Element& e = elements[at];
+        if (e.units > 0) unitFrames[t] = e.length / e.units / frameSeconds;
+    }
+    return unitFrames;
+}
+
+// The priors of the marks and gaps from a reading's timing, and the longest
+// mark and gap the model tries, in frames of the largest unit.
+KeyPriors makePriors(const Timing& timing, const std::vector<double>& unitFrames) {
+    const double dah = std::clamp(timing.dahRatio, 2.0, 6.0) * timing.weight * 2;
+    const double dit = timing.weight * 2;
+    const double characterGap = std::max(2.0, timing.characterGapUnits > 0 ? timing.characterGapUnits : 3.0);
+    const double wordGap = std::max(characterGap * 1.5, timing.wordGapUnits > 0 ? timing.wordGapUnits : 7.0);
+    const double elementGap = std::max(0.3, timing.elementGapUnits > 0 ? timing.elementGapUnits : 1.0);
+    KeyPriors priors;
+    priors.mark = makePrior({{dit, 0.55}, {dah, 0.45}}, MarkSpread, dah * 2 + 2, 1e-3, std::log(1e-4));
+    priors.gap = makePrior({{elementGap, 0.6}, {characterGap, 0.3}, {wordGap, 0.1}}, GapSpread, characterGap * 2 + 2, 1e-3,
+                           std::log(0.1 / wordGap));
+    double largestUnit = 0;
+    for (double u : unitFrames) largestUnit = std::max(largestUnit, u);
+    priors.mostGap = static_cast<std::size_t>(std::ceil(largestUnit * (characterGap * 2 + 2)));
+    priors.mostMark = static_cast<std::size_t>(std::ceil(largestUnit * (dah * 2 + 2)));
+    return priors;
 }
 
 }  // namespace
@@ -357,32 +453,34 @@ DetectedKey detectKey(const Audio& audio, std::optional<int> toneHz) {
             model.noise[t] = noises[at] + share * (noises[next] - noises[at]);
         }
     }
-    // The local unit in frames, from the elements of the second reading.
-    std::vector<double> unitFrames(frames + 1, unitSeconds / frameSeconds);
-    {
-        std::size_t at = 0;
-        const std::vector<Element>& elements = reading.elements;
-        for (std::size_t t = 0; t <= frames && !elements.empty(); ++t) {
-            const double time = static_cast<double>(t) * frameSeconds;
-            while (at + 1 < elements.size() && elements[at + 1].start <= time) ++at;
-            const Element& e = elements[at];
-            if (e.units > 0) unitFrames[t] = e.length / e.units / frameSeconds;
-        }
+    // The model runs twice: the first reading's gaps and units are those of
+    // a bare threshold, which in deep noise shortens marks and lengthens
+    // gaps, so the model decides once with them, and again with the units
+    // and lengths of its own reading. The first run only learns the lengths,
+    // which the averages of many marks give: it decides on frames
+    // LearningStride times as long, which costs it a square of that less.
+    const std::vector<double> unitFrames = localUnits(reading, frames, unitSeconds / frameSeconds, frameSeconds);
+    const std::size_t stride = LearningStride;
+    const std::size_t coarse = frames / stride;
+    FrameModel learning;
+    learning.frameBlocks = model.frameBlocks * stride;
+    learning.sums.reserve(coarse + 1);
+    learning.amplitude.reserve(coarse + 1);
+    learning.noise.reserve(coarse + 1);
+    std::vector<double> learningUnits(coarse + 1);
+    for (std::size_t t = 0; t <= coarse; ++t) {
+        learning.sums.push_back(model.sums[t * stride]);
+        learning.amplitude.push_back(model.amplitude[t * stride]);
+        learning.noise.push_back(model.noise[t * stride]);
+        learningUnits[t] = unitFrames[t * stride] / static_cast<double>(stride);
     }
-    const Timing& timing = reading.timing;
-    const double dah = std::clamp(timing.dahRatio, 2.0, 6.0) * timing.weight * 2;
-    const double dit = timing.weight * 2;
-    const DurationPrior markPrior = makePrior({{dit, 0.55}, {dah, 0.45}}, MarkSpread, dah * 2 + 2, 1e-3, std::log(1e-4));
-    const double characterGap = std::max(2.0, timing.characterGapUnits > 0 ? timing.characterGapUnits : 3.0);
-    const double wordGap = std::max(characterGap * 1.5, timing.wordGapUnits > 0 ? timing.wordGapUnits : 7.0);
-    const double elementGap = std::max(0.3, timing.elementGapUnits > 0 ? timing.elementGapUnits : 1.0);
-    const DurationPrior gapPrior = makePrior({{elementGap, 0.6}, {characterGap, 0.3}, {wordGap, 0.1}}, GapSpread,
-                                             characterGap * 2 + 2, 1e-3, std::log(0.1 / wordGap));
-    double largestUnit = 0;
-    for (double u : unitFrames) largestUnit = std::max(largestUnit, u);
-    const auto mostGap = static_cast<std::size_t>(std::ceil(largestUnit * (characterGap * 2 + 2)));
-    const auto mostMark = static_cast<std::size_t>(std::ceil(largestUnit * (dah * 2 + 2)));
-    std::vector<KeySpan> decided = decideKey(model, unitFrames, markPrior, gapPrior, mostMark, mostGap, frameSeconds);
+    const double learningSeconds = frameSeconds * static_cast<double>(stride);
+    const std::vector<KeySpan> once = decideKey(learning, learningUnits, makePriors(reading.timing, learningUnits), learningSeconds);
+    if (!holdsMorse(once)) return key;
+    const Decoding again = readTimeline(once, hz);
+    if (!again.found) return key;
+    const std::vector<double> secondUnits = localUnits(again, frames, unitSeconds / frameSeconds, frameSeconds);
+    std::vector<KeySpan> decided = decideKey(model, secondUnits, makePriors(again.timing, secondUnits), frameSeconds);
     if (!holdsMorse(decided)) return key;
     key.timeline = std::move(decided);
     return key;

@@ -56,7 +56,10 @@ TEST_P(DecodeFists, ReadBackWithinTheirErrors) {
 // The machine's timing, and fists from a paddle to a poor straight key,
 // clean and in noise down to -9 dB (the tone's power over the noise's in
 // 2500 Hz). The allowances are what the decoder reaches with a margin; a
-// change that loses accuracy fails here before the benchmark shows it.
+// change that loses accuracy fails here before the benchmark shows it. At
+// -9 dB it reaches 14 or 15 errors in these 300 characters on each row
+// (a single run of the key's model, on the lengths of the bare threshold's
+// reading, made 29 to 56 on the average key, the real fist and Farnsworth).
 INSTANTIATE_TEST_SUITE_P(
     Table, DecodeFists,
     testing::Values(FistCase{"machine 20", {20, 20}, nullptr, 0, std::nullopt, 0},
@@ -65,17 +68,20 @@ INSTANTIATE_TEST_SUITE_P(
                     FistCase{"machine 20", {20, 20}, nullptr, 0, -6, 1},
                     FistCase{"farnsworth 8/20", {8, 20}, nullptr, 0, std::nullopt, 0},
                     FistCase{"farnsworth 8/20", {8, 20}, nullptr, 0, -3, 0},
+                    FistCase{"farnsworth 8/20", {8, 20}, nullptr, 0, -9, 24},
                     FistCase{"paddle", {20, 20}, "paddle", 0, std::nullopt, 0},
                     FistCase{"paddle", {20, 20}, "paddle", 0, 0, 0},
                     FistCase{"average key", {18, 18}, "average", 0, std::nullopt, 0},
                     FistCase{"average key", {18, 18}, "average", 0, 0, 1},
                     FistCase{"average key", {18, 18}, "average", 0, -6, 3},
+                    FistCase{"average key", {18, 18}, "average", 0, -9, 22},
                     FistCase{"real fist", {18, 18}, "real", 0, std::nullopt, 0},
                     FistCase{"real fist", {18, 18}, "real", 0, -6, 4},
+                    FistCase{"real fist", {18, 18}, "real", 0, -9, 22},
                     FistCase{"slowing 25 to 12", {25, 25}, "average", 12, std::nullopt, 0},
                     FistCase{"slowing 25 to 12", {25, 25}, "average", 12, 0, 1},
                     FistCase{"poor key", {16, 16}, "poor", 0, std::nullopt, 15},
-                    FistCase{"jitter 15 at 16", {16, 16}, "jitter=15", 0, -9, 45}));
+                    FistCase{"jitter 15 at 16", {16, 16}, "jitter=15", 0, -9, 25}));
 
 // What the timing tells, on clean sending of a hundred marks and more:
 // the character speed within 2 % and the dah ratio within 0.1 of the
