@@ -37,6 +37,9 @@ struct DurationPrior {
     std::vector<double> logDensity;  // by round(units * Resolution), then the tail
     double tail = 0;                 // beyond the table
 
+    /// The highest value at() can give.
+    double most() const { return *std::max_element(logDensity.begin(), logDensity.end()); }
+
     double at(double units) const {
         const auto index = static_cast<std::size_t>(units * Resolution + 0.5);  // units >= 0
         // The table's last entry is the tail: one load, and no branch in
@@ -201,6 +204,20 @@ std::vector<KeySpan> decideKey(const FrameModel& model, const std::vector<double
     }
     std::vector<double> startScore(n + 1, Never);
     startScore[0] = best[0][0] + head[0] - headCellsBefore[0];
+    // The two searches over a segment's start below score a start by what
+    // comes before it and the prior of the length alone. A span of starts
+    // whose best score before them, plus the prior's highest value, stays
+    // below the best found so far is passed over whole; a rounded sum never
+    // exceeds the rounded sum of larger terms, so this skips only starts
+    // that could neither win nor tie. Each
+    // search first tries the start the same segment took one frame earlier,
+    // so that the best is found early; a tie goes to the shorter segment,
+    // as the search from the shortest up gives it.
+    constexpr std::size_t Span = 16;
+    const double gapMost = gapPrior.most(), markMost = markPrior.most();
+    std::vector<double> gapSpanBest(n / Span + 1, Never), markSpanBest(n / Span + 1, Never);
+    gapSpanBest[0] = best[1][0];
+    markSpanBest[0] = startScore[0];
     // The best start of a gap beyond `mostGap` frames back, for the tail.
     double farBest = Never;
     std::size_t farStart = 0;
@@ -217,13 +234,23 @@ std::vector<KeySpan> decideKey(const FrameModel& model, const std::vector<double
         std::size_t topLength = 0;
         // (A start that no segmentation reaches scores minus infinity, which
         // never wins: no test for it is needed.)
-        for (std::size_t d = 1; d <= std::min(t, mostGap); ++d) {
+        const std::size_t longestGap = std::min(t, mostGap);
+        const auto tryGap = [&](std::size_t d) {
             const std::size_t s = t - d;
             const double score = best[1][s] + gapPrior.at(static_cast<double>(d) * perUnit[s]);
-            if (score > top) {
+            if (score > top || (score == top && d < topLength)) {
                 top = score;
                 topLength = d;
             }
+        };
+        if (const std::size_t again = length[0][t - 1] + 1; t > 1 && again <= longestGap) tryGap(again);
+        for (std::size_t d = 1; d <= longestGap; ++d) {
+            const std::size_t s = t - d;
+            if (gapSpanBest[s / Span] + gapMost < top) {
+                d += s % Span;  // on to the last start of the span before
+                continue;
+            }
+            tryGap(d);
         }
         if (farBest != Never && farBest + gapPrior.tail > top) {
             top = farBest + gapPrior.tail;
@@ -232,6 +259,7 @@ std::vector<KeySpan> decideKey(const FrameModel& model, const std::vector<double
         best[0][t] = top;
         length[0][t] = static_cast<std::uint32_t>(topLength);
         startScore[t] = top + head[t] - headCellsBefore[t];
+        markSpanBest[t / Span] = std::max(markSpanBest[t / Span], startScore[t]);
         // A mark: its evidence and its prior. A mark that starts in the
         // cell where it ends is one stretch; a longer one adds its head, the
         // whole cells between and its tail, each found once ahead.
@@ -261,13 +289,22 @@ std::vector<KeySpan> decideKey(const FrameModel& model, const std::vector<double
         const double throughCell = grid.wholeCells[last] + (t > cellStart ? tail : 0) - MarkPenalty;
         double longTop = Never;
         std::size_t longLength = 0;
+        const auto tryLongMark = [&](std::size_t dLong) {
+            const std::size_t s = t - dLong;
+            const double score = startScore[s] + markPrior.at(static_cast<double>(dLong) * perUnit[s]);
+            if (score > longTop || (score == longTop && dLong < longLength)) {
+                longTop = score;
+                longLength = dLong;
+            }
+        };
+        if (const std::size_t again = length[1][t - 1] + 1; t > 1 && again >= d && again <= longest) tryLongMark(again);
         for (; d <= longest; ++d) {
             const std::size_t s = t - d;
-            const double score = startScore[s] + markPrior.at(static_cast<double>(d) * perUnit[s]);
-            if (score > longTop) {
-                longTop = score;
-                longLength = d;
+            if (markSpanBest[s / Span] + markMost < longTop) {
+                d += s % Span;
+                continue;
             }
+            tryLongMark(d);
         }
         if (longTop + throughCell > top) {
             top = longTop + throughCell;
@@ -275,6 +312,7 @@ std::vector<KeySpan> decideKey(const FrameModel& model, const std::vector<double
         }
         best[1][t] = top;
         length[1][t] = static_cast<std::uint32_t>(topLength);
+        gapSpanBest[t / Span] = std::max(gapSpanBest[t / Span], best[1][t]);
     }
     std::vector<KeySpan> timeline;
     std::size_t state = best[1][n] > best[0][n] ? 1 : 0;
