@@ -108,9 +108,8 @@ bool isPlaceholder(const char* name, const struct stat& info) {
 // which costs a microsecond). Otherwise the path is read back from the
 // descriptor; the first look into /proc is costly, some 50 microseconds of
 // a start of about a millisecond, which is why it is not the first try. A
-// path that no longer
-// leads to that file (a deleted file's "(deleted)") is no path: the file is
-// then written in place.
+// path that no longer leads to that file (a deleted file's "(deleted)") is
+// no path: the file is then written in place.
 std::string pathOfDescriptor(int fd, const char* name, const struct stat& opened) {
     const auto isOpened = [&opened](const struct stat& found) {
         return found.st_dev == opened.st_dev && found.st_ino == opened.st_ino;

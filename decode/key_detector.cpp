@@ -117,14 +117,8 @@ constexpr double CoherentUnits = 2.5;
 // time, which costs a coherent sum a few per cent.
 constexpr double MostCoherentSeconds = 0.2;
 
-// The log-likelihood ratio of a mark over frames [s, t) against a gap: the
-// tone of the local amplitude summed coherently over each stretch of the
-// mark in one cell (of any phase: the matched filter of that stretch), and
-// the stretches' evidence added. Longer coherent sums would gain little
-// and lose much to a pitch a fraction of a hertz off, or a drifting one:
-// the cells are at most MostCoherentSeconds long, whatever the speed.
-// The evidence of the stretch [from, to), which lies in one cell of the grid.
-// Its two parts: what the tone's energy costs, and the argument of the
+// The evidence of the stretch [from, to), which lies in one cell of the grid,
+// in its two parts: what the tone's energy costs, and the argument of the
 // Bessel term, whose log is at most the argument itself.
 struct StretchTerms {
     double energy = 0;
@@ -142,6 +136,13 @@ StretchTerms stretchTerms(const FrameModel& model, std::size_t from, std::size_t
     return StretchTerms{-blocks * a * a / v, 2 * a / v * std::sqrt(std::norm(model.sums[to] - model.sums[from]))};
 }
 
+// The log-likelihood ratio of a mark over frames [s, t) against a gap: the
+// tone of the local amplitude summed coherently over each stretch of the
+// mark in one cell (of any phase: the matched filter of that stretch), and
+// the stretches' evidence added. Longer coherent sums would gain little
+// and lose much to a pitch a fraction of a hertz off, or a drifting one:
+// the cells are at most MostCoherentSeconds long, whatever the speed. This
+// is one stretch's.
 double stretchEvidence(const FrameModel& model, std::size_t from, std::size_t to) {
     const StretchTerms terms = stretchTerms(model, from, to);
     return terms.energy + logBesselI0(terms.bessel);
@@ -209,10 +210,10 @@ std::vector<KeySpan> decideKey(const FrameModel& model, const std::vector<double
     // whose best score before them, plus the prior's highest value, stays
     // below the best found so far is passed over whole; a rounded sum never
     // exceeds the rounded sum of larger terms, so this skips only starts
-    // that could neither win nor tie. Each
-    // search first tries the start the same segment took one frame earlier,
-    // so that the best is found early; a tie goes to the shorter segment,
-    // as the search from the shortest up gives it.
+    // that could neither win nor tie. Each search first tries the start the
+    // same segment took one frame earlier, so that the best is found early;
+    // a tie goes to the shorter segment, as the search from the shortest up
+    // gives it.
     constexpr std::size_t Span = 16;
     const double gapMost = gapPrior.most(), markMost = markPrior.most();
     std::vector<double> gapSpanBest(n / Span + 1, Never), markSpanBest(n / Span + 1, Never);

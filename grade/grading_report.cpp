@@ -13,6 +13,7 @@
 #include "grade/grading_report.hpp"
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -205,7 +206,9 @@ void writeGradingSummary(const Grading& grading, const GradingRules& rules, bool
     if (rules.speed != 0 && !grading.sentAtLeast(rules.speed)) {
         report.write("Sent at ");
         writeFixed(report, *grading.sentWpm, 1);
-        report.write(" wpm, more than 2 % under the exam's ");
+        report.write(" wpm, more than ");
+        writeNumberTo(report, std::lround(SentSpeedTolerance * 100), 0);
+        report.write(" % under the exam's ");
         writeNumberTo(report, rules.speed, 0);
         report.write(" wpm: no rule passes it.\n");
     }
