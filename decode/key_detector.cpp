@@ -376,6 +376,62 @@ KeyPriors makePriors(const Timing& timing, const std::vector<double>& unitFrames
     return priors;
 }
 
+// The noise of the model's sums, as a share of a block's power: 1 for
+// white noise, whose blocks are independent. A receiver's narrow filter
+// leaves the noise of neighbouring blocks alike, so that a sum of n blocks
+// holds up to n times more noise than n white blocks (by the noise's
+// correlation rho over lags k: 1 + 2 * sum over k < n of (1 - k/n) rho(k)
+// times), and a second station's tone in the gaps does the same for sums
+// shorter than its beat's period. Taken as white, the noise's slow swells
+// would be evidence of marks. The model's stretches are scored apart, as if
+// their noise were independent, so one growth must serve every length: a
+// growth that fell with the length would let a mark cut into stretches of
+// a frame gain over the same mark summed whole (the decoder made each dah
+// a row of frame-long dits), and one that rose would favour a gap's noise
+// read as one long mark. So every block's noise is taken at the largest
+// growth of any sum up to `lags` blocks: no stretch's noise is then taken as
+// less than it is. A lag whose correlation does not stand clear of what
+// its count of pairs would show by chance counts none, so white noise
+// keeps the growth at 1 and decodes as it always did.
+double noiseGrowth(const std::vector<Complex>& blocks, const std::vector<signed char>& inside, std::size_t lags) {
+    // About 2^16 of the gaps' blocks are starts: a cost near a hundredth of
+    // the decoding's, and a chance error of each correlation near 0.004.
+    constexpr std::size_t Starts = std::size_t{1} << 16;
+    const std::size_t n = std::min(blocks.size(), inside.size());
+    const auto gapBlocks = static_cast<std::size_t>(std::count(inside.begin(), inside.begin() + static_cast<std::ptrdiff_t>(n), 0));
+    const std::size_t step = std::max<std::size_t>(1, gapBlocks / Starts);
+    std::vector<double> power(lags + 1, 0), pairs(lags + 1, 0);
+    for (std::size_t b = 0, seen = 0; b < n; ++b) {
+        if (inside[b] != 0 || seen++ % step != 0) continue;
+        for (std::size_t k = 0; k <= lags && b + k < n; ++k)
+            if (inside[b + k] == 0) {
+                power[k] += (blocks[b] * std::conj(blocks[b + k])).real();
+                ++pairs[k];
+            }
+    }
+    if (pairs[0] == 0 || power[0] <= 0) return 1;
+    std::vector<double> rho(lags + 1, 0);
+    bool correlated = false;
+    for (std::size_t k = 1; k <= lags; ++k) {
+        if (pairs[k] < 100) continue;
+        const double r = power[k] / pairs[k] / (power[0] / pairs[0]);
+        // Five standard errors of a correlation of white noise.
+        if (std::fabs(r) > 5 / std::sqrt(pairs[k])) {
+            rho[k] = r;
+            correlated = true;
+        }
+    }
+    if (!correlated) return 1;
+    double most = 1;
+    for (std::size_t length = 2; length <= lags; ++length) {
+        double growth = 1;
+        for (std::size_t k = 1; k < length; ++k)
+            growth += 2 * (1 - static_cast<double>(k) / static_cast<double>(length)) * rho[k];
+        most = std::max(most, growth);
+    }
+    return most;
+}
+
 }  // namespace
 
 DetectedKey detectKey(const Audio& audio, std::optional<int> toneHz) {
@@ -456,6 +512,8 @@ DetectedKey detectKey(const Audio& audio, std::optional<int> toneHz) {
                 power[inside[b]] += std::norm(base.blocks[b]);
                 ++count[inside[b]];
             }
+        const double growth = noiseGrowth(base.blocks, inside,
+                                          std::min<std::size_t>(512, static_cast<std::size_t>(MostCoherentSeconds / T)));
         const double globalNoise = count[0] > 0 ? power[0] / static_cast<double>(count[0]) : 1;
         const double globalAmplitude = std::sqrt(std::max(1e-9 * globalNoise, (count[1] > 0 ? power[1] / static_cast<double>(count[1]) : 0) - globalNoise));
         model.amplitude.assign(frames + 1, globalAmplitude);
@@ -489,7 +547,7 @@ DetectedKey detectKey(const Audio& audio, std::optional<int> toneHz) {
             if (at + 1 < centres.size() && x > centres[at]) share = (x - centres[at]) / (centres[at + 1] - centres[at]);
             const std::size_t next = std::min(at + 1, centres.size() - 1);
             model.amplitude[t] = amplitudes[at] + share * (amplitudes[next] - amplitudes[at]);
-            model.noise[t] = noises[at] + share * (noises[next] - noises[at]);
+            model.noise[t] = growth * (noises[at] + share * (noises[next] - noises[at]));
         }
     }
     // The model runs twice: the first reading's gaps and units are those of

@@ -1,0 +1,88 @@
+// A receiver's CW filter narrows the noise around the tone: it takes noise
+// away and leaves the tone as it was, so a recording through it must decode
+// at least as well as the same recording without it. Narrowed noise is no
+// longer alike from one millisecond to the next, and a decoder that takes
+// its sums for white noise's reads its slow swells as dits (before the
+// noise's growth was measured, -6 dB through a 200 Hz filter decoded into
+// four times as many characters as were sent).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "decode/decoding.hpp"
+#include "decode/key_detector.hpp"
+#include "support/decode_support.hpp"
+
+namespace plor::decode {
+namespace {
+
+using namespace test;
+
+// A band-pass about `widthHz` wide around `centreHz`: `stages` biquads of
+// the usual resonator form (0 dB at the centre) in a row, as a receiver's
+// crystal or audio filter shapes the band.
+void bandPass(Audio& audio, double centreHz, double widthHz, int stages) {
+    const double w = 2 * 3.14159265358979323846 * centreHz / audio.sampleRate;
+    const double q = centreHz / widthHz;
+    const double alpha = std::sin(w) / (2 * q);
+    const double a0 = 1 + alpha;
+    const double b0 = alpha / a0, b2 = -alpha / a0, a1 = -2 * std::cos(w) / a0, a2 = (1 - alpha) / a0;
+    std::vector<double> x(audio.samples.begin(), audio.samples.end());
+    for (int stage = 0; stage < stages; ++stage) {
+        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+        for (double& v : x) {
+            const double y = b0 * v + b2 * x2 - a1 * y1 - a2 * y2;
+            x2 = x1;
+            x1 = v;
+            y2 = y1;
+            y1 = y;
+            v = y;
+        }
+    }
+    for (std::size_t i = 0; i < x.size(); ++i)
+        audio.samples[i] = static_cast<std::int16_t>(std::clamp(std::lround(x[i]), -32768L, 32767L));
+}
+
+struct FilterCase {
+    int noiseDb;
+    double widthHz;  // 0: no filter
+    std::size_t mostErrors;  // in 200 characters
+};
+
+void PrintTo(const FilterCase& c, std::ostream* os) {
+    *os << c.noiseDb << " dB, " << (c.widthHz > 0 ? std::to_string(static_cast<int>(c.widthHz)) + " Hz filter" : "no filter");
+}
+
+class DecodeFilteredNoise : public testing::TestWithParam<FilterCase> {};
+
+TEST_P(DecodeFilteredNoise, ReadsAsWellAsWithoutTheFilter) {
+    const FilterCase& c = GetParam();
+    record::RecordSettings settings;
+    settings.speed = {20, 20};
+    settings.band.noiseDb = c.noiseDb;
+    settings.band.seed = 5;
+    const std::string text = randomText(5, 200);
+    Audio audio = renderAudio(text, settings);
+    if (c.widthHz > 0) bandPass(audio, record::DefaultToneHz, c.widthHz, 2);
+    const Decoding decoding = decodeAudio(audio, std::nullopt);
+    ASSERT_TRUE(decoding.found);
+    const std::string decoded = decodedText(decoding);
+    EXPECT_LE(editDistance(withoutSpaces(text), withoutSpaces(decoded)), c.mostErrors) << decoded;
+    EXPECT_NEAR(decoding.timing.characterWpm, 20, 0.4);
+}
+
+// Filters from an SSB receiver's width to a narrow CW filter's, at noise
+// where the unfiltered recording decodes without error and where it makes
+// a few.
+INSTANTIATE_TEST_SUITE_P(Table, DecodeFilteredNoise,
+                         testing::Values(FilterCase{0, 0, 0}, FilterCase{0, 2400, 0}, FilterCase{0, 500, 0},
+                                         FilterCase{0, 200, 0}, FilterCase{0, 50, 0}, FilterCase{-6, 0, 2},
+                                         FilterCase{-6, 500, 2}, FilterCase{-6, 200, 2}, FilterCase{-6, 50, 2}));
+
+}  // namespace
+}  // namespace plor::decode
