@@ -314,6 +314,7 @@ Levels globalLevels(const std::vector<double>& values, std::vector<double>& sort
     const auto low = sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 5);
     std::nth_element(sorted.begin(), low, sorted.end());
     start.low = *low;
+    start.floor = *low;
     const auto high = sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() - 1 - sorted.size() / 50);
     std::nth_element(low, high, sorted.end());
     start.high = *high;
@@ -331,12 +332,30 @@ void localMidpoints(const std::vector<double>& values, const Levels& global, std
     const std::size_t hop = stretch / 2;
     std::vector<double> centres, midpoints;
     for (std::size_t begin = 0; begin + stretch <= n; begin += hop) {
-        const Levels local = twoLevels(values.data() + begin, stretch, global);
+        Levels local = twoLevels(values.data() + begin, stretch, global);
         std::size_t keyed = 0;
-        const double split = (local.low + local.high) / 2;
+        double split = (local.low + local.high) / 2;
         for (std::size_t i = begin; i < begin + stretch; ++i) keyed += values[i] >= split ? 1U : 0U;
+        bool restarted = false;
+        if (keyed * 20 < stretch) {
+            restarted = true;
+            // A deep fade brings the marks of a stretch under the whole
+            // recording's midpoint, where iterations from its levels find
+            // nothing keyed: the stretch's own extremes are the start then.
+            const auto [least, most] = std::minmax_element(values.begin() + static_cast<std::ptrdiff_t>(begin),
+                                                           values.begin() + static_cast<std::ptrdiff_t>(begin + stretch));
+            Levels start = global;
+            start.low = *least;
+            start.high = *most;
+            local = twoLevels(values.data() + begin, stretch, start);
+            split = (local.low + local.high) / 2;
+            keyed = 0;
+            for (std::size_t i = begin; i < begin + stretch; ++i) keyed += values[i] >= split ? 1U : 0U;
+        }
+        // Levels found afresh must stand clear of the noise's own: in a
+        // stretch of noise alone they would split its swells.
         const bool trusted = keyed * 20 >= stretch && local.high > 2 * local.low &&
-                             local.high > 0.3 * global.high;
+                             (restarted ? local.high > 6 * global.floor : local.high > 0.3 * global.high);
         centres.push_back(static_cast<double>(begin) + static_cast<double>(stretch) / 2);
         midpoints.push_back(trusted ? split : (global.low + global.high) / 2);
     }

@@ -57,6 +57,9 @@ struct Levels {
     double high = 0;
     double lowSpread = 0;
     double highSpread = 0;
+    /// The whole recording's 20th percentile: the key-up level alone, which
+    /// the low level is not once fading brings marks down among the gaps.
+    double floor = 0;
 };
 
 /// The key-up and key-down levels of the whole recording; `scratch` holds a

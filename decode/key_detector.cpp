@@ -87,6 +87,8 @@ struct FrameModel {
     std::vector<Complex> sums;   // prefix sums: sums[t] is frames [0, t)
     std::vector<double> amplitude;
     std::vector<double> noise;
+    // The least key-down amplitude a stretch is scored at (see stretchTerms).
+    std::vector<double> least;
     std::size_t frameBlocks = 1;
 };
 
@@ -104,6 +106,13 @@ constexpr double FramesPerUnit = 10;
 // first run on the second's frames (7.3 % of characters wrong against
 // 7.2 %, on eight fists); at 5 it begins to lose (7.5 %).
 constexpr std::size_t LearningStride = 4;
+
+// What a dit at the least amplitude a stretch is scored at holds over the
+// noise, in nats (see stretchTerms).
+// At 20 the noise's own swells made a character in 300 wrong at 10 dB and
+// at 0 dB; at 40 no white-noise row moved.
+constexpr double LeastDitEvidence = 40;
+
 
 // The units of a mark summed coherently: the cells of the grid below. A
 // dit that straddles two cells is two stretches of unknown phase, which
@@ -130,10 +139,16 @@ StretchTerms stretchTerms(const FrameModel& model, std::size_t from, std::size_t
     // A recording without noise has gaps of digital silence: its noise is
     // taken as no less than 40 dB under the tone a block, or the evidence of
     // a codec's slightest ripple would outweigh every prior.
-    const double a = model.amplitude[middle];
-    const double v = std::max(model.noise[middle], a * a * 1e-4);
+    const double level = model.amplitude[middle];
+    const double v = std::max(model.noise[middle], level * level * 1e-4);
     const double blocks = static_cast<double>((to - from) * model.frameBlocks);
-    return StretchTerms{-blocks * a * a / v, 2 * a / v * std::sqrt(std::norm(model.sums[to] - model.sums[from]))};
+    const double magnitude = std::sqrt(std::norm(model.sums[to] - model.sums[from]));
+    // A fade brings the tone under the level learnt for its stretch of the
+    // recording: scored at that level, a mark at a third of it costs more
+    // than a gap. So a stretch whose tone is weaker is scored at its own
+    // amplitude, down to the least the noise lets a dit stand out at.
+    const double a = std::clamp(magnitude / blocks, model.least[middle], level);
+    return StretchTerms{-blocks * a * a / v, 2 * a / v * magnitude};
 }
 
 // The log-likelihood ratio of a mark over frames [s, t) against a gap: the
@@ -463,7 +478,15 @@ DetectedKey detectKey(const Audio& audio, std::optional<int> toneHz) {
             levels = globalLevels(values, scratch);
             // The squelch: a key-down level that stands clear of the key-up one.
             if (!(levels.high > 2.0 * levels.low) || levels.high <= 0) return key;
-            const auto stretch = static_cast<std::size_t>(std::max(3.0, 40 * unitSeconds) / T);
+            // The local levels are learnt in stretches of 40 units (and at
+            // least 3 s), which noise needs for levels it does not move. A
+            // fade of a few seconds moves the levels within such a stretch,
+            // and the marks in its trough fall under the stretch's midpoint:
+            // where the keyed level stands well clear of the key-up one
+            // (from about 0 dB up), stretches of 12 units follow it.
+            const bool clear = levels.high > 10 * levels.floor;
+            const auto stretch = static_cast<std::size_t>(clear ? std::max(0.5, 12 * unitSeconds) / T
+                                                                : std::max(3.0, 40 * unitSeconds) / T);
             localMidpoints(values, levels, stretch, middle);
             first = thresholdTimeline(values, middle, T, static_cast<double>(filter) * T / 2);
             if (!holdsMorse(first)) return key;
@@ -549,6 +572,17 @@ DetectedKey detectKey(const Audio& audio, std::optional<int> toneHz) {
             model.amplitude[t] = amplitudes[at] + share * (amplitudes[next] - amplitudes[at]);
             model.noise[t] = growth * (noises[at] + share * (noises[next] - noises[at]));
         }
+        // The least amplitude a stretch is scored at: a dit at it still
+        // holds LeastDitEvidence nats over the noise, so that the noise's
+        // own swells seldom reach it; never under a tenth of the level. In
+        // deep noise that is the level itself, and the model is as before.
+        const double unitBlocks = unitSeconds / T;
+        model.least.resize(frames + 1);
+        for (std::size_t t = 0; t <= frames; ++t) {
+            const double a = model.amplitude[t];
+            const double v = std::max(model.noise[t], a * a * 1e-4);
+            model.least[t] = a * std::clamp(std::sqrt(LeastDitEvidence * v / (unitBlocks * a * a)), 0.1, 1.0);
+        }
     }
     // The model runs twice: the first reading's gaps and units are those of
     // a bare threshold, which in deep noise shortens marks and lengthens
@@ -563,12 +597,14 @@ DetectedKey detectKey(const Audio& audio, std::optional<int> toneHz) {
     learning.frameBlocks = model.frameBlocks * stride;
     learning.sums.reserve(coarse + 1);
     learning.amplitude.reserve(coarse + 1);
+    learning.least.reserve(coarse + 1);
     learning.noise.reserve(coarse + 1);
     std::vector<double> learningUnits(coarse + 1);
     for (std::size_t t = 0; t <= coarse; ++t) {
         learning.sums.push_back(model.sums[t * stride]);
         learning.amplitude.push_back(model.amplitude[t * stride]);
         learning.noise.push_back(model.noise[t * stride]);
+        learning.least.push_back(model.least[t * stride]);
         learningUnits[t] = unitFrames[t * stride] / static_cast<double>(stride);
     }
     const double learningSeconds = frameSeconds * static_cast<double>(stride);

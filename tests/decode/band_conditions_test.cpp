@@ -1,10 +1,11 @@
-// A receiver's CW filter narrows the noise around the tone: it takes noise
-// away and leaves the tone as it was, so a recording through it must decode
-// at least as well as the same recording without it. Narrowed noise is no
-// longer alike from one millisecond to the next, and a decoder that takes
-// its sums for white noise's reads its slow swells as dits (before the
-// noise's growth was measured, -6 dB through a 200 Hz filter decoded into
-// four times as many characters as were sent).
+// Band conditions a receiver or the path brings: a CW filter narrowing
+// the noise around the tone, and fading. A filter takes noise away and
+// leaves the tone as it was, so a recording through it must decode at least
+// as well as the same recording without it: narrowed noise is alike from
+// one millisecond to the next, and a decoder that takes its sums for white
+// noise's reads its slow swells as dits (before the noise's growth was
+// measured, -6 dB through a 200 Hz filter decoded into four times as many
+// characters as were sent).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -83,6 +84,43 @@ INSTANTIATE_TEST_SUITE_P(Table, DecodeFilteredNoise,
                          testing::Values(FilterCase{0, 0, 0}, FilterCase{0, 2400, 0}, FilterCase{0, 500, 0},
                                          FilterCase{0, 200, 0}, FilterCase{0, 50, 0}, FilterCase{-6, 0, 2},
                                          FilterCase{-6, 500, 2}, FilterCase{-6, 200, 2}, FilterCase{-6, 50, 2}));
+
+// Fading (QSB) of 80 %, plor's own, clean and at 10 dB: the marks in a
+// fade's trough stand a fifth as high as the rest. Scored at the level
+// learnt over several seconds, they cost more than gaps, and the decoder
+// lost most characters of a fade every 5 s (two thirds of them wrong).
+struct FadingCase {
+    int periodSeconds;
+    bool random;
+    std::optional<int> noiseDb;
+};
+
+void PrintTo(const FadingCase& c, std::ostream* os) {
+    *os << "fading every " << c.periodSeconds << " s" << (c.random ? " at random" : "")
+        << (c.noiseDb ? ", " + std::to_string(*c.noiseDb) + " dB" : std::string(", clean"));
+}
+
+class DecodeFading : public testing::TestWithParam<FadingCase> {};
+
+TEST_P(DecodeFading, ReadsTheTroughsToo) {
+    const FadingCase& c = GetParam();
+    record::RecordSettings settings;
+    settings.speed = {20, 20};
+    settings.band.noiseDb = c.noiseDb;
+    settings.band.fading.periodSeconds = c.periodSeconds;
+    settings.band.fading.depthPercent = record::DefaultFadingDepthPercent;
+    settings.band.fading.random = c.random;
+    settings.band.seed = 3;
+    const std::string text = randomText(3, 200);
+    const Decoding decoding = decodeAudio(renderAudio(text, settings), std::nullopt);
+    ASSERT_TRUE(decoding.found);
+    EXPECT_LE(editDistance(withoutSpaces(text), withoutSpaces(decodedText(decoding))), 1u) << decodedText(decoding);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DecodeFading,
+                         testing::Values(FadingCase{5, false, std::nullopt}, FadingCase{5, false, 10},
+                                         FadingCase{20, false, std::nullopt}, FadingCase{20, false, 10},
+                                         FadingCase{5, true, 10}));
 
 }  // namespace
 }  // namespace plor::decode
