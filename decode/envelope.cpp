@@ -219,9 +219,23 @@ Baseband mixDown(const Audio& audio, double hz) {
 // blocks where it is loud, taken out of the baseband.
 void refinePitch(Baseband& base, double& hz, std::size_t lag, double most) {
     const std::vector<Complex>& z = base.blocks;
-    if (z.size() <= lag) return;
-    Complex turn(0, 0);
-    for (std::size_t b = lag; b < z.size(); ++b) turn += z[b] * std::conj(z[b - lag]);
+    if (z.size() < 2 * lag) return;
+    // The turn from the sum of each `lag` blocks to the sum of the `lag`
+    // after them, at every block: a second station more than about
+    // 1 / (lag blocks) off the tone mostly cancels in such sums, where block
+    // by block its beat would pull the phase its way (a station 150 Hz off
+    // at -6 dB moved the pitch by 2 Hz, and the model then cut its dahs).
+    Complex turn(0, 0), before(0, 0), after(0, 0);
+    for (std::size_t k = 0; k < lag; ++k) {
+        before += z[k];
+        after += z[lag + k];
+    }
+    for (std::size_t b = lag; b + lag <= z.size(); ++b) {
+        turn += after * std::conj(before);
+        if (b + lag == z.size()) break;
+        before += z[b] - z[b - lag];
+        after += z[b + lag] - z[b];
+    }
     if (std::abs(turn) == 0) return;
     const double error = std::arg(turn) / (2 * Pi * base.blockSeconds * static_cast<double>(lag));
     // A louder station beside the tone pulls the phase its way: the pitch

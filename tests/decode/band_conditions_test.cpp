@@ -1,5 +1,5 @@
 // Band conditions a receiver or the path brings: a CW filter narrowing
-// the noise around the tone, and fading. A filter takes noise away and
+// the noise around the tone, fading, and a second station beside it. A filter takes noise away and
 // leaves the tone as it was, so a recording through it must decode at least
 // as well as the same recording without it: narrowed noise is alike from
 // one millisecond to the next, and a decoder that takes its sums for white
@@ -121,6 +121,37 @@ INSTANTIATE_TEST_SUITE_P(Table, DecodeFading,
                          testing::Values(FadingCase{5, false, std::nullopt}, FadingCase{5, false, 10},
                                          FadingCase{20, false, std::nullopt}, FadingCase{20, false, 10},
                                          FadingCase{5, true, 10}));
+
+// A second station beside the tone, quieter than it, at 10 dB: its beat
+// pulled the pitch measured block by block by about 2 Hz, and the model then
+// cut every dah of the wanted station in two (150 Hz off at -6 dB: three
+// times as many errors as characters sent).
+struct QrmCase {
+    int offsetHz;
+    int levelDb;
+};
+
+void PrintTo(const QrmCase& c, std::ostream* os) { *os << c.offsetHz << " Hz off at " << c.levelDb << " dB"; }
+
+class DecodeQrm : public testing::TestWithParam<QrmCase> {};
+
+TEST_P(DecodeQrm, ReadsTheWantedStation) {
+    const QrmCase& c = GetParam();
+    record::RecordSettings settings;
+    settings.speed = {20, 20};
+    settings.band.noiseDb = 10;
+    settings.band.qrm = record::Qrm{c.offsetHz, c.levelDb};
+    settings.band.seed = 4;
+    const std::string text = randomText(4, 200);
+    const Decoding decoding = decodeAudio(renderAudio(text, settings), std::nullopt);
+    ASSERT_TRUE(decoding.found);
+    EXPECT_NEAR(decoding.toneHz, record::DefaultToneHz, 0.5);
+    EXPECT_LE(editDistance(withoutSpaces(text), withoutSpaces(decodedText(decoding))), 1u) << decodedText(decoding);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DecodeQrm,
+                         testing::Values(QrmCase{80, -6}, QrmCase{150, -6}, QrmCase{-100, -3}, QrmCase{-150, -6},
+                                         QrmCase{300, -3}));
 
 }  // namespace
 }  // namespace plor::decode
