@@ -459,6 +459,7 @@ DetectedKey detectKey(const Audio& audio, std::optional<int> toneHz) {
     if (base.blocks.size() < 16) return key;
     refinePitch(base, hz, 1, pitch.binHz);
     refinePitch(base, hz, 8, pitch.binHz);
+    followPitch(base);
     key.toneHz = hz;
     const double T = base.blockSeconds;
 

@@ -1,5 +1,6 @@
 // Band conditions a receiver or the path brings: a CW filter narrowing
-// the noise around the tone, fading, and a second station beside it. A filter takes noise away and
+// the noise around the tone, fading, a second station beside it, and a
+// pitch that drifts. A filter takes noise away and
 // leaves the tone as it was, so a recording through it must decode at least
 // as well as the same recording without it: narrowed noise is alike from
 // one millisecond to the next, and a decoder that takes its sums for white
@@ -12,12 +13,15 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <random>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "decode/decoding.hpp"
 #include "decode/key_detector.hpp"
 #include "support/decode_support.hpp"
+#include "text/morse_code.hpp"
 
 namespace plor::decode {
 namespace {
@@ -152,6 +156,90 @@ TEST_P(DecodeQrm, ReadsTheWantedStation) {
 INSTANTIATE_TEST_SUITE_P(Table, DecodeQrm,
                          testing::Values(QrmCase{80, -6}, QrmCase{150, -6}, QrmCase{-100, -3}, QrmCase{-150, -6},
                                          QrmCase{300, -3}));
+
+// A tone whose pitch drifts, as an oscillator warming up or a receiver's
+// VFO does: machine timing at 20 wpm, the pitch moving in a straight line
+// from `fromHz` to `toHz` over the recording with its phase unbroken, 5 ms
+// edges, white noise at `noiseDb` (the tone's power over the noise's in
+// 2500 Hz), rendered here since the recorder keeps one pitch.
+Audio driftingTone(const std::string& text, double fromHz, double toHz, std::optional<int> noiseDb) {
+    constexpr int Rate = 22050;
+    const double unit = 1.2 / 20;
+    std::vector<std::pair<bool, double>> spans{{false, 0.5}};
+    for (char c : text) {
+        if (c == ' ') {
+            spans.back().second = 7 * unit;
+            continue;
+        }
+        const MorseCode code = morseCode(static_cast<unsigned char>(c));
+        for (int e = 0; e < code.length; ++e) {
+            spans.emplace_back(true, (code.isDash(e) ? DashUnits : DotUnits) * unit);
+            spans.emplace_back(false, unit);
+        }
+        spans.back().second = 3 * unit;
+    }
+    spans.emplace_back(false, 0.5);
+    double total = 0;
+    for (const auto& span : spans) total += span.second;
+    const auto n = static_cast<std::size_t>(total * Rate);
+    std::vector<double> keyed(n, 0);
+    double at = 0;
+    for (const auto& [down, length] : spans) {
+        if (down)
+            for (auto i = static_cast<std::size_t>(at * Rate); i < std::min(n, static_cast<std::size_t>((at + length) * Rate)); ++i) keyed[i] = 1;
+        at += length;
+    }
+    // The edges: a moving average of 5 ms.
+    constexpr std::size_t Edge = Rate / 200;
+    std::vector<double> shaped(n, 0);
+    double sum = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        sum += keyed[i] - (i >= Edge ? keyed[i - Edge] : 0);
+        shaped[i] = sum / Edge;
+    }
+    constexpr double Amplitude = 10000;
+    std::mt19937 random(9);
+    std::normal_distribution<double> gauss(0, 1);
+    const double sigma = noiseDb ? std::sqrt(Amplitude * Amplitude / 2 / std::pow(10.0, *noiseDb / 10.0) * (Rate / 2.0) / 2500) : 0;
+    Audio audio;
+    audio.sampleRate = Rate;
+    audio.samples.resize(n);
+    double phase = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        phase += 2 * 3.14159265358979323846 * (fromHz + (toHz - fromHz) * static_cast<double>(i) / static_cast<double>(n)) / Rate;
+        phase = std::fmod(phase, 2 * 3.14159265358979323846);
+        const double x = Amplitude * shaped[i] * std::sin(phase) + (noiseDb ? sigma * gauss(random) : 0);
+        audio.samples[i] = static_cast<std::int16_t>(std::clamp(std::lround(x), -32768L, 32767L));
+    }
+    return audio;
+}
+
+struct DriftCase {
+    double toHz;  // from 750 Hz
+    std::optional<int> noiseDb;
+    std::size_t mostErrors;  // in 200 characters
+};
+
+void PrintTo(const DriftCase& c, std::ostream* os) {
+    *os << "750 to " << c.toHz << " Hz" << (c.noiseDb ? ", " + std::to_string(*c.noiseDb) + " dB" : std::string(", clean"));
+}
+
+class DecodeDrift : public testing::TestWithParam<DriftCase> {};
+
+// Summed at one pitch over cells of 2.5 units, a tone 2 Hz off turns a
+// fifth of a turn within a cell: before the pitch was followed, a drift of
+// 5 Hz over about three minutes made more errors than characters sent.
+TEST_P(DecodeDrift, FollowsThePitch) {
+    const DriftCase& c = GetParam();
+    const std::string text = randomText(6, 200);
+    const Decoding decoding = decodeAudio(driftingTone(text, 750, c.toHz, c.noiseDb), std::nullopt);
+    ASSERT_TRUE(decoding.found);
+    EXPECT_LE(editDistance(withoutSpaces(text), withoutSpaces(decodedText(decoding))), c.mostErrors) << decodedText(decoding);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DecodeDrift,
+                         testing::Values(DriftCase{750, std::nullopt, 0}, DriftCase{753, std::nullopt, 0},
+                                         DriftCase{760, std::nullopt, 0}, DriftCase{742, 0, 0}, DriftCase{756, -6, 2}));
 
 }  // namespace
 }  // namespace plor::decode
