@@ -113,6 +113,15 @@ constexpr std::size_t LearningStride = 4;
 // at 0 dB; at 40 no white-noise row moved.
 constexpr double LeastDitEvidence = 40;
 
+// The least share of the level a stretch is scored at, whatever the noise.
+// A stretch of tone at amplitude b scored at a gains over a gap only when b
+// is over a / 2: at a tenth of the level, a codec's ripple and pre-echo
+// beside the marks of a clean Opus recording gained as marks (at 13/18 wpm
+// 76 % of the characters wrong, at 40 wpm four times as many as were sent);
+// at half, none does, and a fade of 80 % every 5 s still reads whole (one
+// every 2 s at 10 dB loses about a third, where a tenth lost none).
+constexpr double LeastShare = 0.5;
+
 
 // The units of a mark summed coherently: the cells of the grid below. A
 // dit that straddles two cells is two stretches of unknown phase, which
@@ -582,14 +591,14 @@ DetectedKey detectKey(const Audio& audio, std::optional<int> toneHz) {
         for (double& noise : model.noise) noise *= growth;
         // The least amplitude a stretch is scored at: a dit at it still
         // holds LeastDitEvidence nats over the noise, so that the noise's
-        // own swells seldom reach it; never under a tenth of the level. In
+        // own swells seldom reach it; never under LeastShare of the level. In
         // deep noise that is the level itself, and the model is as before.
         const double unitBlocks = unitSeconds / T;
         model.least.resize(frames + 1);
         for (std::size_t t = 0; t <= frames; ++t) {
             const double a = model.amplitude[t];
             const double v = std::max(model.noise[t], a * a * 1e-4);
-            model.least[t] = a * std::clamp(std::sqrt(LeastDitEvidence * v / (unitBlocks * a * a)), 0.1, 1.0);
+            model.least[t] = a * std::clamp(std::sqrt(LeastDitEvidence * v / (unitBlocks * a * a)), LeastShare, 1.0);
         }
     }
     // The model runs twice: the first reading's gaps and units are those of

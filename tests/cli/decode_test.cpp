@@ -66,15 +66,19 @@ TEST_F(CliDecode, StandardInputIsReadFromWhereItStands) {
     EXPECT_EQ(outcome.standardOutput, Pangram);
 }
 
+// Every format at the speeds an exam is sent at: a codec's ripple beside
+// the marks, which a clean recording's silent gaps leave standing, once read
+// as marks in Opus at 5/15, 13/18 and 40 wpm while 15 wpm read exactly.
 TEST_F(CliDecode, EveryFormatDecodesExactly) {
-    for (const char* format : {"wav", "flac", "ogg", "opus", "mp3"}) {
-        const std::string name = std::string("pangram.") + format;
-        Outcome recorded = run({"--record=15", PLOR_SOURCE_DIR "/examples/pangram.txt", name});
-        if (recorded.exitStatus != 0) continue;  // a format this build leaves out
-        Outcome outcome = run({"--decode", name, "-"});
-        EXPECT_EQ(outcome.exitStatus, 0) << format;
-        EXPECT_EQ(outcome.standardOutput, Pangram) << format;
-    }
+    for (const char* speed : {"--record=15", "--record=5/15", "--record=13/18", "--record=40"})
+        for (const char* format : {"wav", "flac", "ogg", "opus", "mp3"}) {
+            const std::string name = std::string("pangram.") + format;
+            Outcome recorded = run({speed, PLOR_SOURCE_DIR "/examples/pangram.txt", name});
+            if (recorded.exitStatus != 0) continue;  // a format this build leaves out
+            Outcome outcome = run({"--decode", name, "-"});
+            EXPECT_EQ(outcome.exitStatus, 0) << format << ' ' << speed;
+            EXPECT_EQ(outcome.standardOutput, Pangram) << format << ' ' << speed;
+        }
 }
 
 TEST_F(CliDecode, AKeyLogSkipsTheAudio) {
