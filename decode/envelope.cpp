@@ -4,7 +4,31 @@
 #include <algorithm>
 #include <cmath>
 
+#include "text/parts.hpp"
+
 namespace plor::decode {
+
+// Each step that visits every block runs in parts of PartBlocks blocks at
+// once, a fixed rule of the data, so that the results do not depend on the
+// cores: a part's blocks are computed as they would be alone, and a sum over
+// the whole recording is summed part by part, then the parts' sums in their
+// order. A multiple of PhasorRenewal, so that the phasors of the mixing and
+// the pitch's refinement are set afresh where a part begins, as they are
+// when the blocks are turned one after another.
+constexpr std::size_t PhasorRenewal = 1024;
+constexpr std::size_t PartBlocks = 64 * PhasorRenewal;
+
+namespace {
+
+// Runs part(begin, end) on the ranges of PartBlocks of [0, count), at once.
+template <class Part>
+void inParts(std::size_t count, const Part& part) {
+    runParts(partsOf(count, PartBlocks), [&](std::size_t i) {
+        part(i * PartBlocks, std::min(count, (i + 1) * PartBlocks));
+    });
+}
+
+}  // namespace
 
 // ---- pitch ----
 
@@ -139,10 +163,9 @@ Pitch findPitch(const Audio& audio, std::optional<int> toneHz) {
 
 // ---- baseband ----
 
-// How many blocks a rotating phasor turns before it is set afresh: its
-// rounding grows by about 1e-16 a turn, so it stays far below the samples'.
-constexpr std::size_t PhasorRenewal = 1024;
-
+// A rotating phasor turns PhasorRenewal blocks before it is set afresh:
+// its rounding grows by about 1e-16 a turn, so it stays far below the
+// samples'.
 
 // The samples mixed down at `hz` and summed in blocks of `size` samples.
 Baseband mixDown(const Audio& audio, double hz) {
@@ -170,48 +193,50 @@ Baseband mixDown(const Audio& audio, double hz) {
     // but the additions of the four do not wait on each other, where one
     // block's alone wait on the one before at every sample.
     std::vector<Complex>& blocks = base.blocks;
-    std::size_t b = 0;
-    for (; b + 4 <= count; b += 4) {
-        const std::int16_t* x0 = samples + b * size;
-        const std::int16_t* x1 = x0 + size;
-        const std::int16_t* x2 = x1 + size;
-        const std::int16_t* x3 = x2 + size;
-        float re0 = 0, im0 = 0, re1 = 0, im1 = 0, re2 = 0, im2 = 0, re3 = 0, im3 = 0;
-        for (std::size_t k = 0; k < size; ++k) {
-            const float c = cosines[k], s = sines[k];
-            re0 += static_cast<float>(x0[k]) * c;
-            im0 += static_cast<float>(x0[k]) * s;
-            re1 += static_cast<float>(x1[k]) * c;
-            im1 += static_cast<float>(x1[k]) * s;
-            re2 += static_cast<float>(x2[k]) * c;
-            im2 += static_cast<float>(x2[k]) * s;
-            re3 += static_cast<float>(x3[k]) * c;
-            im3 += static_cast<float>(x3[k]) * s;
+    inParts(count, [&](std::size_t begin, std::size_t end) {
+        std::size_t b = begin;
+        for (; b + 4 <= end; b += 4) {
+            const std::int16_t* x0 = samples + b * size;
+            const std::int16_t* x1 = x0 + size;
+            const std::int16_t* x2 = x1 + size;
+            const std::int16_t* x3 = x2 + size;
+            float re0 = 0, im0 = 0, re1 = 0, im1 = 0, re2 = 0, im2 = 0, re3 = 0, im3 = 0;
+            for (std::size_t k = 0; k < size; ++k) {
+                const float c = cosines[k], s = sines[k];
+                re0 += static_cast<float>(x0[k]) * c;
+                im0 += static_cast<float>(x0[k]) * s;
+                re1 += static_cast<float>(x1[k]) * c;
+                im1 += static_cast<float>(x1[k]) * s;
+                re2 += static_cast<float>(x2[k]) * c;
+                im2 += static_cast<float>(x2[k]) * s;
+                re3 += static_cast<float>(x3[k]) * c;
+                im3 += static_cast<float>(x3[k]) * s;
+            }
+            blocks[b] = Complex(re0, im0);
+            blocks[b + 1] = Complex(re1, im1);
+            blocks[b + 2] = Complex(re2, im2);
+            blocks[b + 3] = Complex(re3, im3);
         }
-        blocks[b] = Complex(re0, im0);
-        blocks[b + 1] = Complex(re1, im1);
-        blocks[b + 2] = Complex(re2, im2);
-        blocks[b + 3] = Complex(re3, im3);
-    }
-    for (; b < count; ++b) {
-        const std::int16_t* x = samples + b * size;
-        float re = 0, im = 0;
-        for (std::size_t k = 0; k < size; ++k) {
-            re += static_cast<float>(x[k]) * cosines[k];
-            im += static_cast<float>(x[k]) * sines[k];
+        for (; b < end; ++b) {
+            const std::int16_t* x = samples + b * size;
+            float re = 0, im = 0;
+            for (std::size_t k = 0; k < size; ++k) {
+                re += static_cast<float>(x[k]) * cosines[k];
+                im += static_cast<float>(x[k]) * sines[k];
+            }
+            blocks[b] = Complex(re, im);
         }
-        blocks[b] = Complex(re, im);
-    }
-    // Each block's start is turned back to the common phase by a phasor
-    // that turns a block's worth each block, set afresh from the sine and
-    // cosine now and then so that its rounding never builds up.
-    Complex back(1, 0);
-    for (b = 0; b < count; ++b) {
-        if (b % PhasorRenewal == 0)
-            back = std::polar(1.0, -2 * Pi * std::fmod(cycle * static_cast<double>(b * size), 1.0));
-        blocks[b] *= back;
-        back *= step;
-    }
+        // Each block's start is turned back to the common phase by a phasor
+        // that turns a block's worth each block, set afresh from the sine and
+        // cosine now and then so that its rounding never builds up.
+        Complex back(1, 0);
+        for (b = begin; b < end; ++b) {
+            if (b % PhasorRenewal == 0)
+                back = std::polar(1.0, -2 * Pi * std::fmod(cycle * static_cast<double>(b * size), 1.0));
+            blocks[b] *= back;
+            back *= step;
+        }
+    });
     return base;
 }
 
@@ -220,8 +245,14 @@ Baseband mixDown(const Audio& audio, double hz) {
 void refinePitch(Baseband& base, double& hz, std::size_t lag, double most) {
     const std::vector<Complex>& z = base.blocks;
     if (z.size() <= lag) return;
+    std::vector<Complex> turns(partsOf(z.size(), PartBlocks));
+    inParts(z.size(), [&](std::size_t begin, std::size_t end) {
+        Complex sum(0, 0);
+        for (std::size_t b = std::max(begin, lag); b < end; ++b) sum += z[b] * std::conj(z[b - lag]);
+        turns[begin / PartBlocks] = sum;
+    });
     Complex turn(0, 0);
-    for (std::size_t b = lag; b < z.size(); ++b) turn += z[b] * std::conj(z[b - lag]);
+    for (const Complex& sum : turns) turn += sum;
     if (std::abs(turn) == 0) return;
     const double error = std::arg(turn) / (2 * Pi * base.blockSeconds * static_cast<double>(lag));
     // A louder station beside the tone pulls the phase its way: the pitch
@@ -230,12 +261,14 @@ void refinePitch(Baseband& base, double& hz, std::size_t lag, double most) {
     hz += error;
     const double perBlock = error * base.blockSeconds;
     const Complex step = std::polar(1.0, -2 * Pi * std::fmod(perBlock, 1.0));
-    Complex back(1, 0);
-    for (std::size_t b = 0; b < z.size(); ++b) {
-        if (b % PhasorRenewal == 0) back = std::polar(1.0, -2 * Pi * std::fmod(perBlock * static_cast<double>(b), 1.0));
-        base.blocks[b] *= back;
-        back *= step;
-    }
+    inParts(z.size(), [&](std::size_t begin, std::size_t end) {
+        Complex back(1, 0);
+        for (std::size_t b = begin; b < end; ++b) {
+            if (b % PhasorRenewal == 0) back = std::polar(1.0, -2 * Pi * std::fmod(perBlock * static_cast<double>(b), 1.0));
+            base.blocks[b] *= back;
+            back *= step;
+        }
+    });
 }
 
 // ---- envelope and levels ----
@@ -254,39 +287,72 @@ void envelope(const std::vector<Complex>& sums, std::size_t length, std::vector<
     const std::size_t n = sums.size() - 1;
     out.resize(n);
     const std::size_t half = length / 2;
-    for (std::size_t b = 0; b < n; ++b) {
-        const std::size_t begin = b >= half ? b - half : 0;
-        const std::size_t end = std::min(n, begin + length);
-        out[b] = std::sqrt(std::norm(sums[end] - sums[begin])) / static_cast<double>(length);
-    }
+    inParts(n, [&](std::size_t from, std::size_t to) {
+        for (std::size_t b = from; b < to; ++b) {
+            const std::size_t begin = b >= half ? b - half : 0;
+            const std::size_t end = std::min(n, begin + length);
+            out[b] = std::sqrt(std::norm(sums[end] - sums[begin])) / static_cast<double>(length);
+        }
+    });
 }
 
 namespace {
 
+// The values on either side of a midpoint: their sums, their squares' sums
+// and how many are low; the highest low value and the lowest high one tell
+// whether the next midpoint splits the values as this one did.
+struct Split {
+    double lowSum = 0, highSum = 0, lowSquares = 0, highSquares = 0;
+    double highestLow = -HUGE_VAL, lowestHigh = HUGE_VAL;
+    std::size_t lowCount = 0;
+
+    void add(const Split& part) {
+        lowSum += part.lowSum;
+        highSum += part.highSum;
+        lowSquares += part.lowSquares;
+        highSquares += part.highSquares;
+        highestLow = std::max(highestLow, part.highestLow);
+        lowestHigh = std::min(lowestHigh, part.lowestHigh);
+        lowCount += part.lowCount;
+    }
+};
+
+Split splitAt(const double* values, std::size_t begin, std::size_t end, double middle) {
+    Split split;
+    for (std::size_t i = begin; i < end; ++i) {
+        const double v = values[i];
+        if (v < middle) {
+            split.lowSum += v;
+            split.lowSquares += v * v;
+            ++split.lowCount;
+            split.highestLow = std::max(split.highestLow, v);
+        } else {
+            split.highSum += v;
+            split.highSquares += v * v;
+            split.lowestHigh = std::min(split.lowestHigh, v);
+        }
+    }
+    return split;
+}
+
 // Two means of the values by Lloyd's iterations, from a low and a high
-// percentile, with each class's spread.
+// percentile, with each class's spread. A stretch of PartBlocks values or
+// fewer is split in one pass; a longer one in parts, added in their order.
 Levels twoLevels(const double* values, std::size_t n, Levels start) {
     Levels levels = start;
+    std::vector<Split> parts(partsOf(n, PartBlocks));
     for (int round = 0; round < 20; ++round) {
         const double middle = (levels.low + levels.high) / 2;
-        // The highest low value and the lowest high one tell whether the
-        // next midpoint splits the values as this one did.
-        double lowSum = 0, highSum = 0, lowSquares = 0, highSquares = 0;
-        double highestLow = -HUGE_VAL, lowestHigh = HUGE_VAL;
-        std::size_t lowCount = 0;
-        for (std::size_t i = 0; i < n; ++i) {
-            const double v = values[i];
-            if (v < middle) {
-                lowSum += v;
-                lowSquares += v * v;
-                ++lowCount;
-                highestLow = std::max(highestLow, v);
-            } else {
-                highSum += v;
-                highSquares += v * v;
-                lowestHigh = std::min(lowestHigh, v);
-            }
+        Split all;
+        if (parts.size() <= 1) {
+            all = splitAt(values, 0, n, middle);
+        } else {
+            inParts(n, [&](std::size_t begin, std::size_t end) {
+                parts[begin / PartBlocks] = splitAt(values, begin, end, middle);
+            });
+            for (const Split& part : parts) all.add(part);
         }
+        const auto [lowSum, highSum, lowSquares, highSquares, highestLow, lowestHigh, lowCount] = all;
         const std::size_t highCount = n - lowCount;
         if (lowCount == 0 || highCount == 0) break;
         const Levels before = levels;
@@ -329,27 +395,39 @@ void localMidpoints(const std::vector<double>& values, const Levels& global, std
     middle.assign(n, (global.low + global.high) / 2);
     if (n < 2 * stretch) return;
     const std::size_t hop = stretch / 2;
-    std::vector<double> centres, midpoints;
-    for (std::size_t begin = 0; begin + stretch <= n; begin += hop) {
-        const Levels local = twoLevels(values.data() + begin, stretch, global);
-        std::size_t keyed = 0;
-        const double split = (local.low + local.high) / 2;
-        for (std::size_t i = begin; i < begin + stretch; ++i) keyed += values[i] >= split ? 1U : 0U;
-        const bool trusted = keyed * 20 >= stretch && local.high > 2 * local.low &&
-                             local.high > 0.3 * global.high;
-        centres.push_back(static_cast<double>(begin) + static_cast<double>(stretch) / 2);
-        midpoints.push_back(trusted ? split : (global.low + global.high) / 2);
-    }
-    for (std::size_t b = 0, at = 0; b < n; ++b) {
-        const double x = static_cast<double>(b);
-        while (at + 1 < centres.size() && centres[at + 1] < x) ++at;
-        if (x <= centres.front()) middle[b] = midpoints.front();
-        else if (at + 1 >= centres.size()) middle[b] = midpoints.back();
-        else {
-            const double t = (x - centres[at]) / (centres[at + 1] - centres[at]);
-            middle[b] = midpoints[at] + t * (midpoints[at + 1] - midpoints[at]);
+    // The stretches' levels, each on its own, in parts of StretchesAPart.
+    constexpr std::size_t StretchesAPart = 64;
+    const std::size_t stretches = (n - stretch) / hop + 1;
+    std::vector<double> centres(stretches), midpoints(stretches);
+    runParts(partsOf(stretches, StretchesAPart), [&](std::size_t part) {
+        for (std::size_t i = part * StretchesAPart; i < std::min(stretches, (part + 1) * StretchesAPart); ++i) {
+            const std::size_t begin = i * hop;
+            const Levels local = twoLevels(values.data() + begin, stretch, global);
+            std::size_t keyed = 0;
+            const double split = (local.low + local.high) / 2;
+            for (std::size_t k = begin; k < begin + stretch; ++k) keyed += values[k] >= split ? 1U : 0U;
+            const bool trusted = keyed * 20 >= stretch && local.high > 2 * local.low &&
+                                 local.high > 0.3 * global.high;
+            centres[i] = static_cast<double>(begin) + static_cast<double>(stretch) / 2;
+            midpoints[i] = trusted ? split : (global.low + global.high) / 2;
         }
-    }
+    });
+    // A block between two centres takes the straight line between their
+    // midpoints; `at` is the last centre below the block, or the first.
+    inParts(n, [&](std::size_t from, std::size_t to) {
+        const auto below = std::lower_bound(centres.begin(), centres.end(), static_cast<double>(from));
+        std::size_t at = below == centres.begin() ? 0 : static_cast<std::size_t>(below - centres.begin()) - 1;
+        for (std::size_t b = from; b < to; ++b) {
+            const double x = static_cast<double>(b);
+            while (at + 1 < centres.size() && centres[at + 1] < x) ++at;
+            if (x <= centres.front()) middle[b] = midpoints.front();
+            else if (at + 1 >= centres.size()) middle[b] = midpoints.back();
+            else {
+                const double t = (x - centres[at]) / (centres[at + 1] - centres[at]);
+                middle[b] = midpoints[at] + t * (midpoints[at + 1] - midpoints[at]);
+            }
+        }
+    });
 }
 
 // The timeline of a bare threshold at the midpoints: the first reading,

@@ -11,6 +11,7 @@
 
 #include "decode/envelope.hpp"
 #include "decode/morse_reader.hpp"
+#include "text/parts.hpp"
 
 namespace plor::decode {
 namespace {
@@ -378,6 +379,117 @@ KeyPriors makePriors(const Timing& timing, const std::vector<double>& unitFrames
 
 }  // namespace
 
+namespace {
+
+// ---- the segmentation in pieces, at once ----
+
+// A long recording's frames are decided in pieces, all at once: cut in the
+// middle of the long gaps the reading before found, each piece at least
+// PieceUnits long, and each decided over OverlapUnits more on both sides,
+// of which only its own frames are kept. The model's best segmentation
+// forgets where it started within a character or two, so the overlap
+// decides the frames near a cut as the whole recording's run would, and a
+// piece needs no state given at its ends. The cuts follow from the data
+// alone, never from the cores, so the timeline is the same on any machine.
+constexpr double PieceUnits = 300;
+constexpr double OverlapUnits = 40;
+// A gap at least this long is a word's or longer, where a cut falls far
+// from any mark.
+constexpr double CutGapUnits = 5;
+
+struct Piece {
+    std::size_t begin = 0, end = 0;  // the frames decided
+    std::size_t from = 0, to = 0;    // the frames kept
+};
+
+// The pieces of `frames` frames, cut in the middle of the long gaps of
+// `reading`. A piece decided starts on the grid of the cells the whole
+// recording's run would have (`cellFrames` frames a cell), so that a mark's
+// stretches are the same in both.
+std::vector<Piece> cutIntoPieces(const std::vector<KeySpan>& reading, double unitSeconds, double frameSeconds,
+                                 std::size_t frames, std::size_t cellFrames) {
+    const auto unitsToFrames = [&](double units) {
+        return static_cast<std::size_t>(std::ceil(units * unitSeconds / frameSeconds));
+    };
+    const std::size_t least = unitsToFrames(PieceUnits), overlap = unitsToFrames(OverlapUnits);
+    std::vector<std::size_t> cuts{0};
+    for (const KeySpan& span : reading) {
+        if (span.down || span.length < CutGapUnits * unitSeconds) continue;
+        const auto cut = static_cast<std::size_t>(std::llround((span.start + span.length / 2) / frameSeconds));
+        if (cut >= cuts.back() + least && cut + least / 2 <= frames) cuts.push_back(cut);
+    }
+    cuts.push_back(frames);
+    std::vector<Piece> pieces;
+    for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
+        Piece piece;
+        piece.from = cuts[i];
+        piece.to = cuts[i + 1];
+        piece.begin = piece.from > overlap ? (piece.from - overlap) / cellFrames * cellFrames : 0;
+        piece.end = std::min(frames, piece.to + overlap);
+        pieces.push_back(piece);
+    }
+    return pieces;
+}
+
+// The frames [begin, end) of a model and of its units, as decideKey takes
+// them: the prefix sums keep their values, since only their differences
+// count, so each sum over frames is the very one of the whole.
+FrameModel pieceOf(const FrameModel& model, std::size_t begin, std::size_t end) {
+    FrameModel piece;
+    piece.frameBlocks = model.frameBlocks;
+    const auto first = static_cast<std::ptrdiff_t>(begin), last = static_cast<std::ptrdiff_t>(end + 1);
+    piece.sums.assign(model.sums.begin() + first, model.sums.begin() + last);
+    piece.amplitude.assign(model.amplitude.begin() + first, model.amplitude.begin() + last);
+    piece.noise.assign(model.noise.begin() + first, model.noise.begin() + last);
+    return piece;
+}
+
+// A span in whole frames of the recording.
+struct FrameSpan {
+    std::size_t start = 0, length = 0;
+    bool down = false;
+};
+
+// decideKey over the pieces of `reading`'s long gaps, at once, and the
+// pieces' kept frames joined into one timeline: a span cut at a piece's
+// edge and continued in the next, of the same state, is one span.
+std::vector<KeySpan> decideInPieces(const FrameModel& model, const std::vector<double>& unitFrames, const KeyPriors& priors,
+                                    double frameSeconds, const std::vector<KeySpan>& reading, double unitSeconds) {
+    const std::size_t frames = model.sums.size() - 1;
+    const double cellFrames = std::min(unitFrames[frames / 2] * CoherentUnits, MostCoherentSeconds / frameSeconds);
+    const std::vector<Piece> pieces = cutIntoPieces(reading, unitSeconds, frameSeconds, frames,
+                                                    static_cast<std::size_t>(std::max(1.0, std::round(cellFrames))));
+    if (pieces.size() <= 1) return decideKey(model, unitFrames, priors, frameSeconds);
+    std::vector<std::vector<FrameSpan>> kept(pieces.size());
+    runParts(pieces.size(), [&](std::size_t i) {
+        const Piece& piece = pieces[i];
+        const std::vector<double> units(unitFrames.begin() + static_cast<std::ptrdiff_t>(piece.begin),
+                                        unitFrames.begin() + static_cast<std::ptrdiff_t>(piece.end + 1));
+        const std::vector<KeySpan> decided = decideKey(pieceOf(model, piece.begin, piece.end), units, priors, frameSeconds);
+        std::size_t at = piece.begin;
+        for (const KeySpan& span : decided) {
+            const auto length = static_cast<std::size_t>(std::llround(span.length / frameSeconds));
+            const std::size_t from = std::max(at, piece.from), to = std::min(at + length, piece.to);
+            if (from < to) kept[i].push_back(FrameSpan{from, to - from, span.down});
+            at += length;
+        }
+    });
+    std::vector<FrameSpan> joined;
+    for (const std::vector<FrameSpan>& spans : kept)
+        for (const FrameSpan& span : spans) {
+            if (!joined.empty() && joined.back().down == span.down) joined.back().length += span.length;
+            else joined.push_back(span);
+        }
+    std::vector<KeySpan> timeline;
+    timeline.reserve(joined.size());
+    for (const FrameSpan& span : joined)
+        timeline.push_back(KeySpan{static_cast<double>(span.start) * frameSeconds,
+                                   static_cast<double>(span.length) * frameSeconds, span.down});
+    return timeline;
+}
+
+}  // namespace
+
 DetectedKey detectKey(const Audio& audio, std::optional<int> toneHz) {
     DetectedKey key;
     if (audio.sampleRate <= 0 || audio.size() == 0) return key;
@@ -514,12 +626,14 @@ DetectedKey detectKey(const Audio& audio, std::optional<int> toneHz) {
         learningUnits[t] = unitFrames[t * stride] / static_cast<double>(stride);
     }
     const double learningSeconds = frameSeconds * static_cast<double>(stride);
-    const std::vector<KeySpan> once = decideKey(learning, learningUnits, makePriors(reading.timing, learningUnits), learningSeconds);
+    const std::vector<KeySpan> once = decideInPieces(learning, learningUnits, makePriors(reading.timing, learningUnits),
+                                                     learningSeconds, first, unitSeconds);
     if (!holdsMorse(once)) return key;
     const Decoding again = readTimeline(once, hz);
     if (!again.found) return key;
     const std::vector<double> secondUnits = localUnits(again, frames, unitSeconds / frameSeconds, frameSeconds);
-    std::vector<KeySpan> decided = decideKey(model, secondUnits, makePriors(again.timing, secondUnits), frameSeconds);
+    std::vector<KeySpan> decided = decideInPieces(model, secondUnits, makePriors(again.timing, secondUnits), frameSeconds,
+                                                  once, unitSeconds);
     if (!holdsMorse(decided)) return key;
     key.timeline = std::move(decided);
     return key;
