@@ -176,14 +176,16 @@ struct KeyPriors {
 // The segmentation of the frames into marks and gaps, alternating, that
 // scores best: each mark's evidence and each segment's prior by its length
 // against the local unit `unitFrames[t]`. A mark is at most `mostMark`
-// frames; a gap longer than `mostGap` costs the prior's tail.
+// frames; a gap longer than `mostGap` costs the prior's tail. The cells
+// are sized by `cellUnit` frames a unit, when given (a piece of a recording
+// takes the whole recording's), or else by the unit at the middle frame.
 std::vector<KeySpan> decideKey(const FrameModel& model, const std::vector<double>& unitFrames, const KeyPriors& priors,
-                               double frameSeconds) {
+                               double frameSeconds, double cellUnit = 0) {
     const DurationPrior& markPrior = priors.mark;
     const DurationPrior& gapPrior = priors.gap;
     const std::size_t mostMark = priors.mostMark, mostGap = priors.mostGap;
     const std::size_t n = model.sums.size() - 1;
-    const double cellFrames = std::min(unitFrames[n / 2] * CoherentUnits, MostCoherentSeconds / frameSeconds);
+    const double cellFrames = std::min((cellUnit > 0 ? cellUnit : unitFrames[n / 2]) * CoherentUnits, MostCoherentSeconds / frameSeconds);
     const GridEvidence grid(model, static_cast<std::size_t>(std::max(1.0, std::round(cellFrames))));
     constexpr double Never = -std::numeric_limits<double>::infinity();
     // best[s][t]: the best score of frames [0, t) ending with a segment of
@@ -454,7 +456,9 @@ struct FrameSpan {
 // pieces' kept frames joined into one timeline: a span cut at a piece's
 // edge and continued in the next, of the same state, is one span.
 std::vector<KeySpan> decideInPieces(const FrameModel& model, const std::vector<double>& unitFrames, const KeyPriors& priors,
-                                    double frameSeconds, const std::vector<KeySpan>& reading, double unitSeconds) {
+                                    double frameSeconds, const std::vector<KeySpan>& reading, double unitSeconds,
+                                    Segmentation segmentation) {
+    if (segmentation == Segmentation::Whole) return decideKey(model, unitFrames, priors, frameSeconds);
     const std::size_t frames = model.sums.size() - 1;
     const double cellFrames = std::min(unitFrames[frames / 2] * CoherentUnits, MostCoherentSeconds / frameSeconds);
     const std::vector<Piece> pieces = cutIntoPieces(reading, unitSeconds, frameSeconds, frames,
@@ -465,7 +469,8 @@ std::vector<KeySpan> decideInPieces(const FrameModel& model, const std::vector<d
         const Piece& piece = pieces[i];
         const std::vector<double> units(unitFrames.begin() + static_cast<std::ptrdiff_t>(piece.begin),
                                         unitFrames.begin() + static_cast<std::ptrdiff_t>(piece.end + 1));
-        const std::vector<KeySpan> decided = decideKey(pieceOf(model, piece.begin, piece.end), units, priors, frameSeconds);
+        const std::vector<KeySpan> decided =
+            decideKey(pieceOf(model, piece.begin, piece.end), units, priors, frameSeconds, unitFrames[frames / 2]);
         std::size_t at = piece.begin;
         for (const KeySpan& span : decided) {
             const auto length = static_cast<std::size_t>(std::llround(span.length / frameSeconds));
@@ -490,7 +495,7 @@ std::vector<KeySpan> decideInPieces(const FrameModel& model, const std::vector<d
 
 }  // namespace
 
-DetectedKey detectKey(const Audio& audio, std::optional<int> toneHz) {
+DetectedKey detectKey(const Audio& audio, std::optional<int> toneHz, Segmentation segmentation) {
     DetectedKey key;
     if (audio.sampleRate <= 0 || audio.size() == 0) return key;
     const Pitch pitch = findPitch(audio, toneHz);
@@ -627,13 +632,13 @@ DetectedKey detectKey(const Audio& audio, std::optional<int> toneHz) {
     }
     const double learningSeconds = frameSeconds * static_cast<double>(stride);
     const std::vector<KeySpan> once = decideInPieces(learning, learningUnits, makePriors(reading.timing, learningUnits),
-                                                     learningSeconds, first, unitSeconds);
+                                                     learningSeconds, first, unitSeconds, segmentation);
     if (!holdsMorse(once)) return key;
     const Decoding again = readTimeline(once, hz);
     if (!again.found) return key;
     const std::vector<double> secondUnits = localUnits(again, frames, unitSeconds / frameSeconds, frameSeconds);
     std::vector<KeySpan> decided = decideInPieces(model, secondUnits, makePriors(again.timing, secondUnits), frameSeconds,
-                                                  once, unitSeconds);
+                                                  once, unitSeconds, segmentation);
     if (!holdsMorse(decided)) return key;
     key.timeline = std::move(decided);
     return key;
