@@ -2,33 +2,14 @@
 #include "decode/envelope.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "text/parts.hpp"
 
 namespace plor::decode {
-
-// Each step that visits every block runs in parts of PartBlocks blocks at
-// once, a fixed rule of the data, so that the results do not depend on the
-// cores: a part's blocks are computed as they would be alone, and a sum over
-// the whole recording is summed part by part, then the parts' sums in their
-// order. A multiple of PhasorRenewal, so that the phasors of the mixing and
-// the pitch's refinement are set afresh where a part begins, as they are
-// when the blocks are turned one after another.
-constexpr std::size_t PhasorRenewal = 1024;
-constexpr std::size_t PartBlocks = 64 * PhasorRenewal;
-
-namespace {
-
-// Runs part(begin, end) on the ranges of PartBlocks of [0, count), at once.
-template <class Part>
-void inParts(std::size_t count, const Part& part) {
-    runParts(partsOf(count, PartBlocks), [&](std::size_t i) {
-        part(i * PartBlocks, std::min(count, (i + 1) * PartBlocks));
-    });
-}
-
-}  // namespace
 
 // ---- pitch ----
 
@@ -103,7 +84,6 @@ Pitch findPitch(const Audio& audio, std::optional<int> toneHz) {
     std::vector<double> window(size);
     for (std::size_t k = 0; k < size; ++k)
         window[k] = 0.5 - 0.5 * std::cos(2 * Pi * static_cast<double>(k) / static_cast<double>(size));
-    std::vector<Complex> data(size);
     const std::vector<Complex> turns = fftTurns(size);
     // Two segments in one transform, one as its real part and the other as
     // its imaginary part: the spectrum of a real signal is symmetric, so
@@ -111,20 +91,39 @@ Pitch findPitch(const Audio& audio, std::optional<int> toneHz) {
     const auto startOf = [&](std::size_t s) {
         return segments == 1 ? 0 : (total - size) * s / (segments - 1);
     };
-    for (std::size_t s = 0; s < segments; s += 2) {
-        const std::size_t start = startOf(s);
-        if (s + 1 < segments) {
-            const std::size_t other = startOf(s + 1);
-            for (std::size_t k = 0; k < size; ++k)
-                data[k] = Complex(samples[start + k] * window[k], samples[other + k] * window[k]);
-        } else {
-            for (std::size_t k = 0; k < size; ++k) data[k] = Complex(samples[start + k] * window[k], 0);
-        }
-        fft(data, turns);
-        for (std::size_t k = 0; k < size / 2; ++k) {
-            const Complex mirror = std::conj(data[(size - k) % size]);
-            power[k] += 0.25 * std::norm(data[k] + mirror);
-            power[k] += 0.25 * std::norm(data[k] - mirror);
+    // The pairs' transforms run at once, PairsAtOnce of them at a time, each
+    // keeping its two segments' powers; they are added in the order of the
+    // segments, as one transform after another would add them.
+    constexpr std::size_t PairsAtOnce = 64;
+    const std::size_t pairs = (segments + 1) / 2, half = size / 2;
+    std::vector<double> powers(std::min(pairs, PairsAtOnce) * size);
+    for (std::size_t group = 0; group < pairs; group += PairsAtOnce) {
+        const std::size_t inGroup = std::min(PairsAtOnce, pairs - group);
+        runParts(inGroup, [&](std::size_t i) {
+            const std::size_t s = 2 * (group + i);
+            std::vector<Complex> data(size);
+            const std::size_t start = startOf(s);
+            if (s + 1 < segments) {
+                const std::size_t other = startOf(s + 1);
+                for (std::size_t k = 0; k < size; ++k)
+                    data[k] = Complex(samples[start + k] * window[k], samples[other + k] * window[k]);
+            } else {
+                for (std::size_t k = 0; k < size; ++k) data[k] = Complex(samples[start + k] * window[k], 0);
+            }
+            fft(data, turns);
+            double* const mine = powers.data() + i * size;
+            for (std::size_t k = 0; k < half; ++k) {
+                const Complex mirror = std::conj(data[(size - k) % size]);
+                mine[2 * k] = 0.25 * std::norm(data[k] + mirror);
+                mine[2 * k + 1] = 0.25 * std::norm(data[k] - mirror);
+            }
+        });
+        for (std::size_t i = 0; i < inGroup; ++i) {
+            const double* const theirs = powers.data() + i * size;
+            for (std::size_t k = 0; k < half; ++k) {
+                power[k] += theirs[2 * k];
+                power[k] += theirs[2 * k + 1];
+            }
         }
     }
     const double binHz = static_cast<double>(audio.sampleRate) / static_cast<double>(size);
@@ -163,9 +162,6 @@ Pitch findPitch(const Audio& audio, std::optional<int> toneHz) {
 
 // ---- baseband ----
 
-// A rotating phasor turns PhasorRenewal blocks before it is set afresh:
-// its rounding grows by about 1e-16 a turn, so it stays far below the
-// samples'.
 
 // The samples mixed down at `hz` and summed in blocks of `size` samples.
 Baseband mixDown(const Audio& audio, double hz) {
@@ -374,15 +370,68 @@ Levels twoLevels(const double* values, std::size_t n, Levels start) {
 
 }  // namespace
 
-Levels globalLevels(const std::vector<double>& values, std::vector<double>& sorted) {
-    sorted.assign(values.begin(), values.end());
+namespace {
+
+// A double's bits turned so that their order as unsigned numbers is the
+// order of the values (negatives below positives, as the floating point
+// order has them; no envelope is a NaN).
+std::uint64_t orderedBits(double value) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return (bits >> 63) != 0 ? ~bits : bits | (std::uint64_t{1} << 63);
+}
+
+// The values ranked `rank` (from 0, the least) in order, the very ones a
+// sort would put there, found without sorting or copying the whole: the
+// values are counted by the top bits of their order in parts at once, and
+// only those that share the top bits of a ranked one are gathered and put
+// in order. Each rank's value is one value whatever the parts, so the
+// cores change nothing.
+template <std::size_t Ranks>
+std::array<double, Ranks> rankedValues(const std::vector<double>& values, const std::array<std::size_t, Ranks>& ranks,
+                                       std::vector<double>& gathered) {
+    constexpr int TopBits = 16;
+    constexpr std::size_t Buckets = std::size_t{1} << TopBits;
+    constexpr std::size_t CountedAPart = 8 * PartBlocks;
+    const std::size_t n = values.size();
+    const auto bucketOf = [](double value) { return static_cast<std::size_t>(orderedBits(value) >> (64 - TopBits)); };
+    std::vector<std::vector<std::uint32_t>> counts(partsOf(n, CountedAPart));
+    inParts(n, [&](std::size_t from, std::size_t to) {
+        std::vector<std::uint32_t>& mine = counts[from / CountedAPart];
+        mine.assign(Buckets, 0);
+        for (std::size_t i = from; i < to; ++i) ++mine[bucketOf(values[i])];
+    }, CountedAPart);
+    std::vector<std::size_t> total(Buckets, 0);
+    for (const std::vector<std::uint32_t>& part : counts)
+        for (std::size_t b = 0; b < Buckets; ++b) total[b] += part[b];
+    std::array<double, Ranks> ranked{};
+    for (std::size_t r = 0; r < Ranks; ++r) {
+        std::size_t bucket = 0, below = 0;
+        while (below + total[bucket] <= ranks[r]) below += total[bucket++];
+        std::vector<std::vector<double>> found(counts.size());
+        inParts(n, [&](std::size_t from, std::size_t to) {
+            std::vector<double>& mine = found[from / CountedAPart];
+            for (std::size_t i = from; i < to; ++i)
+                if (bucketOf(values[i]) == bucket) mine.push_back(values[i]);
+        }, CountedAPart);
+        gathered.clear();
+        for (const std::vector<double>& part : found) gathered.insert(gathered.end(), part.begin(), part.end());
+        const auto at = gathered.begin() + static_cast<std::ptrdiff_t>(ranks[r] - below);
+        std::nth_element(gathered.begin(), at, gathered.end());
+        ranked[r] = *at;
+    }
+    return ranked;
+}
+
+}  // namespace
+
+Levels globalLevels(const std::vector<double>& values, std::vector<double>& scratch) {
     Levels start;
-    const auto low = sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 5);
-    std::nth_element(sorted.begin(), low, sorted.end());
-    start.low = *low;
-    const auto high = sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() - 1 - sorted.size() / 50);
-    std::nth_element(low, high, sorted.end());
-    start.high = *high;
+    if (values.empty()) return start;
+    const std::size_t n = values.size();
+    const std::array<double, 2> ranked = rankedValues<2>(values, {n / 5, n - 1 - n / 50}, scratch);
+    start.low = ranked[0];
+    start.high = ranked[1];
     return twoLevels(values.data(), values.size(), start);
 }
 
@@ -399,8 +448,8 @@ void localMidpoints(const std::vector<double>& values, const Levels& global, std
     constexpr std::size_t StretchesAPart = 64;
     const std::size_t stretches = (n - stretch) / hop + 1;
     std::vector<double> centres(stretches), midpoints(stretches);
-    runParts(partsOf(stretches, StretchesAPart), [&](std::size_t part) {
-        for (std::size_t i = part * StretchesAPart; i < std::min(stretches, (part + 1) * StretchesAPart); ++i) {
+    inParts(stretches, [&](std::size_t first, std::size_t last) {
+        for (std::size_t i = first; i < last; ++i) {
             const std::size_t begin = i * hop;
             const Levels local = twoLevels(values.data() + begin, stretch, global);
             std::size_t keyed = 0;
@@ -411,7 +460,7 @@ void localMidpoints(const std::vector<double>& values, const Levels& global, std
             centres[i] = static_cast<double>(begin) + static_cast<double>(stretch) / 2;
             midpoints[i] = trusted ? split : (global.low + global.high) / 2;
         }
-    });
+    }, StretchesAPart);
     // A block between two centres takes the straight line between their
     // midpoints; `at` is the last centre below the block, or the first.
     inParts(n, [&](std::size_t from, std::size_t to) {

@@ -5,6 +5,7 @@
 // the key's model its priors (key_detector.cpp).
 #pragma once
 
+#include <algorithm>
 #include <complex>
 #include <cstddef>
 #include <optional>
@@ -12,11 +13,34 @@
 
 #include "decode/decoding.hpp"
 #include "decode/key_detector.hpp"
+#include "text/parts.hpp"
 
 namespace plor::decode {
 
 using Complex = std::complex<double>;
 inline constexpr double Pi = 3.14159265358979323846;
+
+/// How many blocks a rotating phasor turns before it is set afresh: its
+/// rounding grows by about 1e-16 a turn, so it stays far below the samples'.
+inline constexpr std::size_t PhasorRenewal = 1024;
+
+/// Each step that visits every block runs in parts of PartBlocks blocks at
+/// once, a fixed rule of the data, so that the results do not depend on the
+/// cores: a part's blocks are computed as they would be alone, and a sum
+/// over the whole recording is summed part by part, then the parts' sums in
+/// their order. A multiple of PhasorRenewal, so that the phasors of the
+/// mixing and the pitch's refinement are set afresh where a part begins, as
+/// they are when the blocks are turned one after another.
+inline constexpr std::size_t PartBlocks = 64 * PhasorRenewal;
+
+/// Runs part(begin, end) on the ranges of `partSize` items of [0, count),
+/// at once.
+template <class Part>
+void inParts(std::size_t count, const Part& part, std::size_t partSize = PartBlocks) {
+    runParts(partsOf(count, partSize), [&](std::size_t i) {
+        part(i * partSize, std::min(count, (i + 1) * partSize));
+    });
+}
 
 struct Pitch {
     double hz = 0;
@@ -59,8 +83,8 @@ struct Levels {
     double highSpread = 0;
 };
 
-/// The key-up and key-down levels of the whole recording; `scratch` holds a
-/// copy of the values while their percentiles are found.
+/// The key-up and key-down levels of the whole recording; `scratch` holds
+/// the values near each percentile while it is found.
 Levels globalLevels(const std::vector<double>& values, std::vector<double>& scratch);
 
 /// The levels learnt in stretches of the recording, so that fading moves

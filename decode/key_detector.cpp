@@ -513,6 +513,7 @@ DetectedKey detectKey(const Audio& audio, std::optional<int> toneHz, Segmentatio
     std::vector<KeySpan> first;
     double unitSeconds = 0.04;
     Levels levels;
+    Decoding reading;
     {
         // Each reading's buffers are the recording's length: they are kept
         // from one reading to the next.
@@ -528,7 +529,7 @@ DetectedKey detectKey(const Audio& audio, std::optional<int> toneHz, Segmentatio
             localMidpoints(values, levels, stretch, middle);
             first = thresholdTimeline(values, middle, T, static_cast<double>(filter) * T / 2);
             if (!holdsMorse(first)) return key;
-            const Decoding reading = readTimeline(first, hz);
+            reading = readTimeline(first, hz);
             if (!reading.found) return key;
             const double found = std::clamp(reading.timing.unitSeconds, 0.012, 1.5);
             const bool settled = round > 0 && std::fabs(found - unitSeconds) < 0.05 * unitSeconds;
@@ -540,18 +541,21 @@ DetectedKey detectKey(const Audio& audio, std::optional<int> toneHz, Segmentatio
     // The model: frames of about a tenth of a unit; the key-down amplitude
     // and the noise of a block learnt in stretches of the recording from
     // the blocks the first reading put well inside its marks and its gaps.
-    const Decoding reading = readTimeline(first, hz);
     const auto frameBlocks = static_cast<std::size_t>(std::max(1.0, std::floor(unitSeconds / FramesPerUnit / T)));
     const double frameSeconds = static_cast<double>(frameBlocks) * T;
     const std::size_t frames = base.blocks.size() / frameBlocks;
     FrameModel model;
     model.frameBlocks = frameBlocks;
     model.sums.assign(frames + 1, Complex(0, 0));
-    for (std::size_t t = 0; t < frames; ++t) {
-        Complex sum(0, 0);
-        for (std::size_t k = 0; k < frameBlocks; ++k) sum += base.blocks[t * frameBlocks + k];
-        model.sums[t + 1] = model.sums[t] + sum;
-    }
+    // Each frame's sum in parts, then their running sum in order.
+    inParts(frames, [&](std::size_t from, std::size_t to) {
+        for (std::size_t t = from; t < to; ++t) {
+            Complex sum(0, 0);
+            for (std::size_t k = 0; k < frameBlocks; ++k) sum += base.blocks[t * frameBlocks + k];
+            model.sums[t + 1] = sum;
+        }
+    });
+    for (std::size_t t = 0; t < frames; ++t) model.sums[t + 1] += model.sums[t];
     {
         // Each block's power, and whether the first reading has it inside a
         // mark (1), inside a gap (0) or near an edge (-1).
@@ -566,12 +570,27 @@ DetectedKey detectKey(const Audio& audio, std::optional<int> toneHz, Segmentatio
             for (std::size_t b = begin; b < end; ++b) inside[b] = span.down ? 1 : 0;
         }
         const std::size_t stretchFrames = std::max<std::size_t>(1, static_cast<std::size_t>(std::max(3.0, 40 * unitSeconds) / frameSeconds));
+        // The power inside the gaps and the marks, part by part, and the
+        // parts' sums added in order.
+        struct Powers {
+            double power[2] = {0, 0};
+            std::size_t count[2] = {0, 0};
+        };
+        std::vector<Powers> parts(partsOf(blocks, PartBlocks));
+        inParts(blocks, [&](std::size_t from, std::size_t to) {
+            Powers& part = parts[from / PartBlocks];
+            for (std::size_t b = from; b < to; ++b)
+                if (inside[b] >= 0) {
+                    part.power[inside[b]] += std::norm(base.blocks[b]);
+                    ++part.count[inside[b]];
+                }
+        });
         double power[2] = {0, 0};
         std::size_t count[2] = {0, 0};
-        for (std::size_t b = 0; b < blocks; ++b)
-            if (inside[b] >= 0) {
-                power[inside[b]] += std::norm(base.blocks[b]);
-                ++count[inside[b]];
+        for (const Powers& part : parts)
+            for (int k = 0; k < 2; ++k) {
+                power[k] += part.power[k];
+                count[k] += part.count[k];
             }
         const double globalNoise = count[0] > 0 ? power[0] / static_cast<double>(count[0]) : 1;
         const double globalAmplitude = std::sqrt(std::max(1e-9 * globalNoise, (count[1] > 0 ? power[1] / static_cast<double>(count[1]) : 0) - globalNoise));
@@ -582,32 +601,46 @@ DetectedKey detectKey(const Audio& audio, std::optional<int> toneHz, Segmentatio
         // jumped at a frame would let a mark pick its levels by where it
         // starts.
         const std::size_t hop = std::max<std::size_t>(1, stretchFrames / 2);
-        std::vector<double> centres, amplitudes, noises;
+        std::size_t stretches = 0;
         for (std::size_t begin = 0; begin < frames; begin += hop) {
-            const std::size_t end = std::min(frames, begin + stretchFrames);
-            double p[2] = {0, 0};
-            std::size_t c[2] = {0, 0};
-            for (std::size_t b = begin * frameBlocks; b < end * frameBlocks; ++b)
-                if (inside[b] >= 0) {
-                    p[inside[b]] += std::norm(base.blocks[b]);
-                    ++c[inside[b]];
-                }
-            const double noise = c[0] * 10 >= (end - begin) * frameBlocks ? p[0] / static_cast<double>(c[0]) : globalNoise;
-            const double keyed = c[1] * 20 >= (end - begin) * frameBlocks ? p[1] / static_cast<double>(c[1]) - noise : globalAmplitude * globalAmplitude;
-            centres.push_back(static_cast<double>(begin + end) / 2);
-            amplitudes.push_back(std::sqrt(std::max(keyed, 0.01 * globalAmplitude * globalAmplitude)));
-            noises.push_back(std::max(noise, 1e-12));
-            if (end == frames) break;
+            ++stretches;
+            if (begin + stretchFrames >= frames) break;
         }
-        for (std::size_t t = 0, at = 0; t <= frames; ++t) {
-            const double x = static_cast<double>(t);
-            while (at + 1 < centres.size() && centres[at + 1] < x) ++at;
-            double share = 0;
-            if (at + 1 < centres.size() && x > centres[at]) share = (x - centres[at]) / (centres[at + 1] - centres[at]);
-            const std::size_t next = std::min(at + 1, centres.size() - 1);
-            model.amplitude[t] = amplitudes[at] + share * (amplitudes[next] - amplitudes[at]);
-            model.noise[t] = noises[at] + share * (noises[next] - noises[at]);
-        }
+        // Each stretch on its own, in parts of StretchesAPart.
+        constexpr std::size_t StretchesAPart = 64;
+        std::vector<double> centres(stretches), amplitudes(stretches), noises(stretches);
+        inParts(stretches, [&](std::size_t from, std::size_t to) {
+            for (std::size_t i = from; i < to; ++i) {
+                const std::size_t begin = i * hop;
+                const std::size_t end = std::min(frames, begin + stretchFrames);
+                double p[2] = {0, 0};
+                std::size_t c[2] = {0, 0};
+                for (std::size_t b = begin * frameBlocks; b < end * frameBlocks; ++b)
+                    if (inside[b] >= 0) {
+                        p[inside[b]] += std::norm(base.blocks[b]);
+                        ++c[inside[b]];
+                    }
+                const double noise = c[0] * 10 >= (end - begin) * frameBlocks ? p[0] / static_cast<double>(c[0]) : globalNoise;
+                const double keyed = c[1] * 20 >= (end - begin) * frameBlocks ? p[1] / static_cast<double>(c[1]) - noise : globalAmplitude * globalAmplitude;
+                centres[i] = static_cast<double>(begin + end) / 2;
+                amplitudes[i] = std::sqrt(std::max(keyed, 0.01 * globalAmplitude * globalAmplitude));
+                noises[i] = std::max(noise, 1e-12);
+            }
+        }, StretchesAPart);
+        // `at` is the last centre below the frame, or the first.
+        inParts(frames + 1, [&](std::size_t from, std::size_t to) {
+            const auto below = std::lower_bound(centres.begin(), centres.end(), static_cast<double>(from));
+            std::size_t at = below == centres.begin() ? 0 : static_cast<std::size_t>(below - centres.begin()) - 1;
+            for (std::size_t t = from; t < to; ++t) {
+                const double x = static_cast<double>(t);
+                while (at + 1 < centres.size() && centres[at + 1] < x) ++at;
+                double share = 0;
+                if (at + 1 < centres.size() && x > centres[at]) share = (x - centres[at]) / (centres[at + 1] - centres[at]);
+                const std::size_t next = std::min(at + 1, centres.size() - 1);
+                model.amplitude[t] = amplitudes[at] + share * (amplitudes[next] - amplitudes[at]);
+                model.noise[t] = noises[at] + share * (noises[next] - noises[at]);
+            }
+        });
     }
     // The model runs twice: the first reading's gaps and units are those of
     // a bare threshold, which in deep noise shortens marks and lengthens
