@@ -181,14 +181,14 @@ Baseband mixDown(const Audio& audio, double hz) {
         sines[k] = static_cast<float>(-std::sin(angle));
     }
     const std::size_t count = audio.size() / size;
-    base.blocks.resize(count);
+    base.blocks = ComplexArray(count);
     const std::int16_t* samples = audio.data();
     const Complex step = std::polar(1.0, -2 * Pi * std::fmod(cycle * static_cast<double>(size), 1.0));
     // Four blocks are summed at once, each in sums of its own: every
     // block's sum is the very sum of that block alone, sample after sample,
     // but the additions of the four do not wait on each other, where one
     // block's alone wait on the one before at every sample.
-    std::vector<Complex>& blocks = base.blocks;
+    ComplexArray& blocks = base.blocks;
     inParts(count, [&](std::size_t begin, std::size_t end) {
         std::size_t b = begin;
         for (; b + 4 <= end; b += 4) {
@@ -239,7 +239,7 @@ Baseband mixDown(const Audio& audio, double hz) {
 // The pitch's error, from the phase the baseband turns through in `lag`
 // blocks where it is loud, taken out of the baseband.
 void refinePitch(Baseband& base, double& hz, std::size_t lag, double most) {
-    const std::vector<Complex>& z = base.blocks;
+    const ComplexArray& z = base.blocks;
     if (z.size() <= lag) return;
     std::vector<Complex> turns(partsOf(z.size(), PartBlocks));
     inParts(z.size(), [&](std::size_t begin, std::size_t end) {
@@ -270,16 +270,32 @@ void refinePitch(Baseband& base, double& hz, std::size_t lag, double most) {
 // ---- envelope and levels ----
 
 // The running sums of the baseband: sums[b] is blocks [0, b).
-std::vector<Complex> runningSums(const Baseband& base) {
-    const std::vector<Complex>& z = base.blocks;
-    std::vector<Complex> sum(z.size() + 1);
-    for (std::size_t b = 0; b < z.size(); ++b) sum[b + 1] = sum[b] + z[b];
+// In two passes over parts at once: each part's total, then each part's
+// sums from the totals of the parts before it, added in their order.
+ComplexArray runningSums(const Baseband& base) {
+    const ComplexArray& z = base.blocks;
+    const std::size_t n = z.size();
+    ComplexArray sum(n + 1);
+    std::vector<Complex> before(partsOf(n, PartBlocks) + 1);
+    inParts(n, [&](std::size_t from, std::size_t to) {
+        Complex total(0, 0);
+        for (std::size_t b = from; b < to; ++b) total += z[b];
+        before[from / PartBlocks + 1] = total;
+    });
+    for (std::size_t i = 1; i < before.size(); ++i) before[i] += before[i - 1];
+    inParts(n, [&](std::size_t from, std::size_t to) {
+        Complex running = before[from / PartBlocks];
+        for (std::size_t b = from; b < to; ++b) {
+            running += z[b];
+            sum[b + 1] = running;
+        }
+    });
     return sum;
 }
 
 // The magnitude of the baseband summed over `length` blocks centred on each
 // block: the matched filter of an element that long.
-void envelope(const std::vector<Complex>& sums, std::size_t length, std::vector<double>& out) {
+void envelope(const ComplexArray& sums, std::size_t length, std::vector<double>& out) {
     const std::size_t n = sums.size() - 1;
     out.resize(n);
     const std::size_t half = length / 2;

@@ -8,7 +8,11 @@
 #include <algorithm>
 #include <complex>
 #include <cstddef>
+#include <memory>
+#include <new>
 #include <optional>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "decode/decoding.hpp"
@@ -51,12 +55,55 @@ struct Pitch {
     double binHz = 0;
 };
 
+/// An array of `size` values of a trivial type, set to zero in parts at
+/// once: a long recording's arrays are hundreds of megabytes, whose pages
+/// the kernel then gives to the threads that first write them rather than
+/// to one thread, as a vector's zeros would have it.
+template <class T>
+class PartsArray {
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+
+public:
+    PartsArray() = default;
+    explicit PartsArray(std::size_t size) : values_(std::allocator<T>().allocate(size)), size_(size) {
+        inParts(size, [&](std::size_t from, std::size_t to) {
+            for (std::size_t i = from; i < to; ++i) new (values_ + i) T();
+        });
+    }
+    PartsArray(PartsArray&& other) noexcept : values_(other.values_), size_(other.size_) {
+        other.values_ = nullptr;
+        other.size_ = 0;
+    }
+    PartsArray& operator=(PartsArray&& other) noexcept {
+        std::swap(values_, other.values_);
+        std::swap(size_, other.size_);
+        return *this;
+    }
+    PartsArray(const PartsArray&) = delete;
+    PartsArray& operator=(const PartsArray&) = delete;
+    ~PartsArray() {
+        if (values_ != nullptr) std::allocator<T>().deallocate(values_, size_);
+    }
+
+    std::size_t size() const { return size_; }
+    T* data() { return values_; }
+    const T* data() const { return values_; }
+    T& operator[](std::size_t i) { return values_[i]; }
+    const T& operator[](std::size_t i) const { return values_[i]; }
+
+private:
+    T* values_ = nullptr;
+    std::size_t size_ = 0;
+};
+
+using ComplexArray = PartsArray<Complex>;
+
 /// The tone of `audio`: the peak of its spectrum averaged over the whole
 /// recording, within 50 Hz of `toneHz` when given.
 Pitch findPitch(const Audio& audio, std::optional<int> toneHz);
 
 struct Baseband {
-    std::vector<Complex> blocks;
+    ComplexArray blocks;
     double blockSeconds = 0;
 };
 
@@ -68,13 +115,13 @@ Baseband mixDown(const Audio& audio, double hz);
 void refinePitch(Baseband& base, double& hz, std::size_t lag, double most);
 
 /// The running sums of the baseband: sums[b] is blocks [0, b).
-std::vector<Complex> runningSums(const Baseband& base);
+ComplexArray runningSums(const Baseband& base);
 
 /// The magnitude of the baseband summed over `length` blocks centred on each
 /// block, from its running sums: the matched filter of an element that long.
 /// The readings of a recording reuse `out` (of the whole file's length), so
 /// that each does not claim its memory afresh.
-void envelope(const std::vector<Complex>& sums, std::size_t length, std::vector<double>& out);
+void envelope(const ComplexArray& sums, std::size_t length, std::vector<double>& out);
 
 struct Levels {
     double low = 0;
