@@ -4,8 +4,12 @@
 // comes out is the same whether the parts run one at a time or all at once;
 // only the wall time depends on the cores.
 //
-// One file a system does the threads: parts_posix.cpp (pthreads, which the
-// C library holds) and parts_windows.cpp (CreateThread), chosen by CMake.
+// The threads are started once, when parts first run at once, and wait for
+// the next parts between calls: starting fifteen threads costs about a
+// millisecond, and the decoder runs parts some sixty times. One file a
+// system gives the threads and their lock: parts_posix.cpp (pthreads,
+// which the C library holds) and parts_windows.cpp (CreateThread and a
+// slim reader/writer lock), chosen by CMake.
 #pragma once
 
 #include <cstddef>
@@ -43,11 +47,30 @@ namespace detail {
 /// The cores this process may use (at least 1).
 std::size_t usableCores();
 
-/// Runs work(context) on `threads` threads at once, the calling thread one
-/// of them, and returns when all have returned. A thread the system refuses
-/// is not started: the work it would have done is done by the others, since
-/// each takes parts until none is left. `work` never throws.
-void runOnThreads(std::size_t threads, void (*work)(void*) noexcept, void* context);
+/// A mutex and a condition variable of the system, which the threads that
+/// runParts keeps share.
+class Gate {
+public:
+    Gate();
+    ~Gate();
+    Gate(const Gate&) = delete;
+    Gate& operator=(const Gate&) = delete;
+
+    void lock();
+    void unlock();
+    /// Unlocks, waits for a notice, and locks again (woken for no reason
+    /// now and then, as every system's condition variables are).
+    void wait();
+    void notifyAll();
+
+private:
+    struct State;
+    State* state_;
+};
+
+/// Starts a thread that runs work(context) and is never joined; false when
+/// the system refuses one.
+bool startThread(void (*work)(void*) noexcept, void* context);
 
 }  // namespace detail
 }  // namespace plor

@@ -1,10 +1,9 @@
-// The threads of runParts on POSIX systems: pthreads, which glibc holds in
-// the C library itself, so that plor still needs nothing else at start.
+// The threads and the lock of runParts on POSIX systems: pthreads, which
+// glibc holds in the C library itself, so that plor still needs nothing
+// else at start.
 #include <pthread.h>
 #include <sched.h>
 #include <unistd.h>
-
-#include <vector>
 
 #include "text/parts.hpp"
 
@@ -17,7 +16,8 @@ struct Start {
 };
 
 extern "C" void* startWork(void* start) {
-    const Start& s = *static_cast<const Start*>(start);
+    const Start s = *static_cast<const Start*>(start);
+    delete static_cast<const Start*>(start);
     s.work(s.context);
     return nullptr;
 }
@@ -36,16 +36,31 @@ std::size_t usableCores() {
     return online > 0 ? static_cast<std::size_t>(online) : 1;
 }
 
-void runOnThreads(std::size_t threads, void (*work)(void*) noexcept, void* context) {
-    Start start{work, context};
-    std::vector<pthread_t> started;
-    started.reserve(threads);
-    for (std::size_t i = 1; i < threads; ++i) {
-        pthread_t thread;
-        if (pthread_create(&thread, nullptr, startWork, &start) == 0) started.push_back(thread);
+struct Gate::State {
+    pthread_mutex_t mutex = PTHREAD_MUTEX_INITIALIZER;
+    pthread_cond_t changed = PTHREAD_COND_INITIALIZER;
+};
+
+Gate::Gate() : state_(new State) {}
+Gate::~Gate() {
+    pthread_cond_destroy(&state_->changed);
+    pthread_mutex_destroy(&state_->mutex);
+    delete state_;
+}
+void Gate::lock() { pthread_mutex_lock(&state_->mutex); }
+void Gate::unlock() { pthread_mutex_unlock(&state_->mutex); }
+void Gate::wait() { pthread_cond_wait(&state_->changed, &state_->mutex); }
+void Gate::notifyAll() { pthread_cond_broadcast(&state_->changed); }
+
+bool startThread(void (*work)(void*) noexcept, void* context) {
+    auto* start = new Start{work, context};
+    pthread_t thread;
+    if (pthread_create(&thread, nullptr, startWork, start) != 0) {
+        delete start;
+        return false;
     }
-    work(context);
-    for (pthread_t thread : started) pthread_join(thread, nullptr);
+    pthread_detach(thread);
+    return true;
 }
 
 }  // namespace plor::detail

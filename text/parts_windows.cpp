@@ -1,8 +1,7 @@
-// The threads of runParts on Windows: CreateThread, waited for all at once.
-// (The cross toolchain's C++ library has no std::thread.)
+// The threads and the lock of runParts on Windows: CreateThread and a slim
+// reader/writer lock with a condition variable. (The cross toolchain's C++
+// library has no std::thread.)
 #include <windows.h>
-
-#include <vector>
 
 #include "text/parts.hpp"
 
@@ -15,7 +14,8 @@ struct Start {
 };
 
 DWORD WINAPI startWork(LPVOID start) {
-    const Start& s = *static_cast<const Start*>(start);
+    const Start s = *static_cast<const Start*>(start);
+    delete static_cast<const Start*>(start);
     s.work(s.context);
     return 0;
 }
@@ -27,19 +27,27 @@ std::size_t usableCores() {
     return cores > 0 ? static_cast<std::size_t>(cores) : 1;
 }
 
-void runOnThreads(std::size_t threads, void (*work)(void*) noexcept, void* context) {
-    Start start{work, context};
-    std::vector<HANDLE> started;
-    started.reserve(threads);
-    // WaitForMultipleObjects waits for at most MAXIMUM_WAIT_OBJECTS handles,
-    // far more than MostPartsAtOnce.
-    for (std::size_t i = 1; i < threads && started.size() < MAXIMUM_WAIT_OBJECTS; ++i) {
-        HANDLE thread = CreateThread(nullptr, 0, startWork, &start, 0, nullptr);
-        if (thread != nullptr) started.push_back(thread);
+struct Gate::State {
+    SRWLOCK lock = SRWLOCK_INIT;
+    CONDITION_VARIABLE changed = CONDITION_VARIABLE_INIT;
+};
+
+Gate::Gate() : state_(new State) {}
+Gate::~Gate() { delete state_; }
+void Gate::lock() { AcquireSRWLockExclusive(&state_->lock); }
+void Gate::unlock() { ReleaseSRWLockExclusive(&state_->lock); }
+void Gate::wait() { SleepConditionVariableSRW(&state_->changed, &state_->lock, INFINITE, 0); }
+void Gate::notifyAll() { WakeAllConditionVariable(&state_->changed); }
+
+bool startThread(void (*work)(void*) noexcept, void* context) {
+    auto* start = new Start{work, context};
+    HANDLE thread = CreateThread(nullptr, 0, startWork, start, 0, nullptr);
+    if (thread == nullptr) {
+        delete start;
+        return false;
     }
-    work(context);
-    if (!started.empty()) WaitForMultipleObjects(static_cast<DWORD>(started.size()), started.data(), TRUE, INFINITE);
-    for (HANDLE thread : started) CloseHandle(thread);
+    CloseHandle(thread);
+    return true;
 }
 
 }  // namespace plor::detail

@@ -1,6 +1,7 @@
 // The running of independent parts at once: every part runs exactly once
 // whatever the limit, one at a time runs them in order on the calling
-// thread, parts do run at the same time where there are cores, and the
+// thread, parts do run at the same time where there are cores, calls made
+// while the kept threads serve another still run every part, and the
 // exception of a part is carried back to the caller, the first by index
 // when several throw, after every part has run.
 #include <gtest/gtest.h>
@@ -69,6 +70,27 @@ TEST(Parts, PartsRunAtTheSameTime) {
         if (arrived.load() == 2) met.fetch_add(1);
     });
     EXPECT_EQ(met.load(), 2);
+}
+
+// The kept threads serve one call at a time: a call from within a part, or
+// from another thread while they serve one, runs its parts on its own
+// thread, and every part of every call still runs once.
+TEST(Parts, CallsWhileTheThreadsServeAnotherRunTheirOwnParts) {
+    std::vector<std::atomic<int>> inner(8 * 50);
+    runParts(8, [&](std::size_t outer) {
+        runParts(50, [&](std::size_t index) { inner[outer * 50 + index].fetch_add(1); });
+    });
+    for (std::size_t i = 0; i < inner.size(); ++i) EXPECT_EQ(inner[i].load(), 1) << "inner part " << i;
+
+    std::vector<std::atomic<int>> runs(4 * 2000);
+    std::vector<std::thread> callers;
+    for (std::size_t caller = 0; caller < 4; ++caller)
+        callers.emplace_back([&runs, caller] {
+            for (std::size_t call = 0; call < 20; ++call)
+                runParts(100, [&](std::size_t index) { runs[caller * 2000 + call * 100 + index].fetch_add(1); });
+        });
+    for (std::thread& caller : callers) caller.join();
+    for (std::size_t i = 0; i < runs.size(); ++i) EXPECT_EQ(runs[i].load(), 1) << "part " << i;
 }
 
 TEST(Parts, TheFirstPartThatThrowsIsCarriedBackAfterAllHaveRun) {
