@@ -390,62 +390,70 @@ namespace {
 
 // A double's bits turned so that their order as unsigned numbers is the
 // order of the values (negatives below positives, as the floating point
-// order has them; no envelope is a NaN).
+// order has them; no envelope is a NaN), and back.
 std::uint64_t orderedBits(double value) {
     std::uint64_t bits;
     std::memcpy(&bits, &value, sizeof bits);
     return (bits >> 63) != 0 ? ~bits : bits | (std::uint64_t{1} << 63);
 }
 
-// The values ranked `rank` (from 0, the least) in order, the very ones a
-// sort would put there, found without sorting or copying the whole: the
-// values are counted by the top bits of their order in parts at once, and
-// only those that share the top bits of a ranked one are gathered and put
-// in order. Each rank's value is one value whatever the parts, so the
-// cores change nothing.
+double fromOrderedBits(std::uint64_t key) {
+    const std::uint64_t bits = (key >> 63) != 0 ? key & ~(std::uint64_t{1} << 63) : ~key;
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+// The values ranked `ranks` (from 0, the least) in order, the very ones a
+// sort would put there, found without sorting or copying the values: their
+// ordered bits are counted sixteen at a time, from the top, in parts at
+// once, each pass counting only the values that share the bits already
+// found for a rank, until all 64 are found. Each rank's value is one value
+// whatever the parts, so the cores change nothing.
 template <std::size_t Ranks>
-std::array<double, Ranks> rankedValues(const std::vector<double>& values, const std::array<std::size_t, Ranks>& ranks,
-                                       std::vector<double>& gathered) {
-    constexpr int TopBits = 16;
-    constexpr std::size_t Buckets = std::size_t{1} << TopBits;
+std::array<double, Ranks> rankedValues(const std::vector<double>& values, std::array<std::size_t, Ranks> ranks) {
+    constexpr int Digit = 16;
+    constexpr std::size_t Buckets = std::size_t{1} << Digit;
     constexpr std::size_t CountedAPart = 8 * PartBlocks;
     const std::size_t n = values.size();
-    const auto bucketOf = [](double value) { return static_cast<std::size_t>(orderedBits(value) >> (64 - TopBits)); };
+    std::array<std::uint64_t, Ranks> found{};  // the top `known` bits of each rank's value
     std::vector<std::vector<std::uint32_t>> counts(partsOf(n, CountedAPart));
-    inParts(n, [&](std::size_t from, std::size_t to) {
-        std::vector<std::uint32_t>& mine = counts[from / CountedAPart];
-        mine.assign(Buckets, 0);
-        for (std::size_t i = from; i < to; ++i) ++mine[bucketOf(values[i])];
-    }, CountedAPart);
-    std::vector<std::size_t> total(Buckets, 0);
-    for (const std::vector<std::uint32_t>& part : counts)
-        for (std::size_t b = 0; b < Buckets; ++b) total[b] += part[b];
-    std::array<double, Ranks> ranked{};
-    for (std::size_t r = 0; r < Ranks; ++r) {
-        std::size_t bucket = 0, below = 0;
-        while (below + total[bucket] <= ranks[r]) below += total[bucket++];
-        std::vector<std::vector<double>> found(counts.size());
+    for (int known = 0; known < 64; known += Digit) {
+        const int shift = 64 - known - Digit;
         inParts(n, [&](std::size_t from, std::size_t to) {
-            std::vector<double>& mine = found[from / CountedAPart];
-            for (std::size_t i = from; i < to; ++i)
-                if (bucketOf(values[i]) == bucket) mine.push_back(values[i]);
+            std::vector<std::uint32_t>& mine = counts[from / CountedAPart];
+            mine.assign(Ranks * Buckets, 0);
+            for (std::size_t i = from; i < to; ++i) {
+                const std::uint64_t key = orderedBits(values[i]);
+                const auto digit = static_cast<std::size_t>((key >> shift) & (Buckets - 1));
+                for (std::size_t r = 0; r < Ranks; ++r)
+                    if (known == 0 || key >> (64 - known) == found[r]) ++mine[r * Buckets + digit];
+            }
         }, CountedAPart);
-        gathered.clear();
-        for (const std::vector<double>& part : found) gathered.insert(gathered.end(), part.begin(), part.end());
-        const auto at = gathered.begin() + static_cast<std::ptrdiff_t>(ranks[r] - below);
-        std::nth_element(gathered.begin(), at, gathered.end());
-        ranked[r] = *at;
+        for (std::size_t r = 0; r < Ranks; ++r) {
+            std::size_t digit = 0, below = 0;
+            for (;; ++digit) {
+                std::size_t here = 0;
+                for (const std::vector<std::uint32_t>& part : counts) here += part[r * Buckets + digit];
+                if (below + here > ranks[r]) break;
+                below += here;
+            }
+            ranks[r] -= below;
+            found[r] = (known == 0 ? 0 : found[r] << Digit) | digit;
+        }
     }
+    std::array<double, Ranks> ranked{};
+    for (std::size_t r = 0; r < Ranks; ++r) ranked[r] = fromOrderedBits(found[r]);
     return ranked;
 }
 
 }  // namespace
 
-Levels globalLevels(const std::vector<double>& values, std::vector<double>& scratch) {
+Levels globalLevels(const std::vector<double>& values) {
     Levels start;
-    if (values.empty()) return start;
     const std::size_t n = values.size();
-    const std::array<double, 2> ranked = rankedValues<2>(values, {n / 5, n - 1 - n / 50}, scratch);
+    if (n == 0) return start;
+    const std::array<double, 2> ranked = rankedValues<2>(values, {n / 5, n - 1 - n / 50});
     start.low = ranked[0];
     start.high = ranked[1];
     return twoLevels(values.data(), values.size(), start);

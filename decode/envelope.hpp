@@ -130,9 +130,8 @@ struct Levels {
     double highSpread = 0;
 };
 
-/// The key-up and key-down levels of the whole recording; `scratch` holds
-/// the values near each percentile while it is found.
-Levels globalLevels(const std::vector<double>& values, std::vector<double>& scratch);
+/// The key-up and key-down levels of the whole recording.
+Levels globalLevels(const std::vector<double>& values);
 
 /// The levels learnt in stretches of the recording, so that fading moves
 /// them, as a midpoint a block; a stretch with too few blocks keyed keeps

@@ -518,11 +518,11 @@ DetectedKey detectKey(const Audio& audio, std::optional<int> toneHz, Segmentatio
         // Each reading's buffers are the recording's length: they are kept
         // from one reading to the next.
         const ComplexArray sums = runningSums(base);
-        std::vector<double> values, scratch, middle;
+        std::vector<double> values, middle;
         for (int round = 0; round < 4; ++round) {
             const auto filter = static_cast<std::size_t>(std::max(1.0, std::round((round == 0 ? 1.0 : 0.5) * unitSeconds / T)));
             envelope(sums, filter, values);
-            levels = globalLevels(values, scratch);
+            levels = globalLevels(values);
             // The squelch: a key-down level that stands clear of the key-up one.
             if (!(levels.high > 2.0 * levels.low) || levels.high <= 0) return key;
             const auto stretch = static_cast<std::size_t>(std::max(3.0, 40 * unitSeconds) / T);
