@@ -295,9 +295,9 @@ ComplexArray runningSums(const Baseband& base) {
 
 // The magnitude of the baseband summed over `length` blocks centred on each
 // block: the matched filter of an element that long.
-void envelope(const ComplexArray& sums, std::size_t length, std::vector<double>& out) {
+void envelope(const ComplexArray& sums, std::size_t length, Readings& out) {
     const std::size_t n = sums.size() - 1;
-    out.resize(n);
+    if (out.size() != n) out = Readings(n);
     const std::size_t half = length / 2;
     inParts(n, [&](std::size_t from, std::size_t to) {
         for (std::size_t b = from; b < to; ++b) {
@@ -411,7 +411,7 @@ double fromOrderedBits(std::uint64_t key) {
 // found for a rank, until all 64 are found. Each rank's value is one value
 // whatever the parts, so the cores change nothing.
 template <std::size_t Ranks>
-std::array<double, Ranks> rankedValues(const std::vector<double>& values, std::array<std::size_t, Ranks> ranks) {
+std::array<double, Ranks> rankedValues(const Readings& values, std::array<std::size_t, Ranks> ranks) {
     constexpr int Digit = 16;
     constexpr std::size_t Buckets = std::size_t{1} << Digit;
     constexpr std::size_t CountedAPart = 8 * PartBlocks;
@@ -449,7 +449,7 @@ std::array<double, Ranks> rankedValues(const std::vector<double>& values, std::a
 
 }  // namespace
 
-Levels globalLevels(const std::vector<double>& values) {
+Levels globalLevels(const Readings& values) {
     Levels start;
     const std::size_t n = values.size();
     if (n == 0) return start;
@@ -462,11 +462,16 @@ Levels globalLevels(const std::vector<double>& values) {
 // The levels learnt in stretches of the recording, so that fading moves
 // them, as a midpoint a block; a stretch with too few blocks keyed keeps
 // the whole recording's levels.
-void localMidpoints(const std::vector<double>& values, const Levels& global, std::size_t stretch,
-                    std::vector<double>& middle) {
+void localMidpoints(const Readings& values, const Levels& global, std::size_t stretch,
+                    Readings& middle) {
     const std::size_t n = values.size();
-    middle.assign(n, (global.low + global.high) / 2);
-    if (n < 2 * stretch) return;
+    if (middle.size() != n) middle = Readings(n);
+    if (n < 2 * stretch) {
+        inParts(n, [&](std::size_t from, std::size_t to) {
+            for (std::size_t b = from; b < to; ++b) middle[b] = (global.low + global.high) / 2;
+        });
+        return;
+    }
     const std::size_t hop = stretch / 2;
     // The stretches' levels, each on its own, in parts of StretchesAPart.
     constexpr std::size_t StretchesAPart = 64;
@@ -505,19 +510,30 @@ void localMidpoints(const std::vector<double>& values, const Levels& global, std
 
 // The timeline of a bare threshold at the midpoints: the first reading,
 // whose dits, dahs and gaps give the model its priors.
-std::vector<KeySpan> thresholdTimeline(const std::vector<double>& values, const std::vector<double>& middle,
+std::vector<KeySpan> thresholdTimeline(const Readings& values, const Readings& middle,
                                        double blockSeconds, double shortest) {
+    // The blocks where the key changes, found in parts at once, then the
+    // spans between them in order.
+    const std::size_t n = values.size();
     std::vector<KeySpan> timeline;
+    if (n == 0) return timeline;
+    std::vector<std::vector<std::size_t>> changes(partsOf(n, PartBlocks));
+    inParts(n, [&](std::size_t from, std::size_t to) {
+        std::vector<std::size_t>& mine = changes[from / PartBlocks];
+        for (std::size_t b = std::max<std::size_t>(from, 1); b < to; ++b)
+            if ((values[b] >= middle[b]) != (values[b - 1] >= middle[b - 1])) mine.push_back(b);
+    });
     std::size_t start = 0;
-    bool down = values.empty() ? false : values[0] >= middle[0];
-    for (std::size_t b = 1; b <= values.size(); ++b) {
-        const bool now = b < values.size() ? values[b] >= middle[b] : !down;
-        if (now == down) continue;
+    bool down = values[0] >= middle[0];
+    const auto spanTo = [&](std::size_t end) {
         timeline.push_back(KeySpan{static_cast<double>(start) * blockSeconds,
-                                   static_cast<double>(b - start) * blockSeconds, down});
-        start = b;
-        down = now;
-    }
+                                   static_cast<double>(end - start) * blockSeconds, down});
+        start = end;
+        down = !down;
+    };
+    for (const std::vector<std::size_t>& part : changes)
+        for (std::size_t b : part) spanTo(b);
+    spanTo(n);
     // A span shorter than half the filter is a blip of noise or a dip: it
     // is joined to the spans either side.
     std::vector<KeySpan> joined;

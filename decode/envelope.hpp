@@ -86,6 +86,7 @@ public:
     }
 
     std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
     T* data() { return values_; }
     const T* data() const { return values_; }
     T& operator[](std::size_t i) { return values_[i]; }
@@ -97,6 +98,8 @@ private:
 };
 
 using ComplexArray = PartsArray<Complex>;
+/// A value a block: the envelope and the midpoints of the readings.
+using Readings = PartsArray<double>;
 
 /// The tone of `audio`: the peak of its spectrum averaged over the whole
 /// recording, within 50 Hz of `toneHz` when given.
@@ -121,7 +124,7 @@ ComplexArray runningSums(const Baseband& base);
 /// block, from its running sums: the matched filter of an element that long.
 /// The readings of a recording reuse `out` (of the whole file's length), so
 /// that each does not claim its memory afresh.
-void envelope(const ComplexArray& sums, std::size_t length, std::vector<double>& out);
+void envelope(const ComplexArray& sums, std::size_t length, Readings& out);
 
 struct Levels {
     double low = 0;
@@ -131,17 +134,17 @@ struct Levels {
 };
 
 /// The key-up and key-down levels of the whole recording.
-Levels globalLevels(const std::vector<double>& values);
+Levels globalLevels(const Readings& values);
 
 /// The levels learnt in stretches of the recording, so that fading moves
 /// them, as a midpoint a block; a stretch with too few blocks keyed keeps
 /// the whole recording's levels.
-void localMidpoints(const std::vector<double>& values, const Levels& global, std::size_t stretch,
-                    std::vector<double>& middle);
+void localMidpoints(const Readings& values, const Levels& global, std::size_t stretch,
+                    Readings& middle);
 
 /// The timeline of a bare threshold at the midpoints: the first reading,
 /// whose dits, dahs and gaps give the model its priors.
-std::vector<KeySpan> thresholdTimeline(const std::vector<double>& values, const std::vector<double>& middle,
+std::vector<KeySpan> thresholdTimeline(const Readings& values, const Readings& middle,
                                        double blockSeconds, double shortest);
 
 }  // namespace plor::decode

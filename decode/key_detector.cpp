@@ -518,7 +518,7 @@ DetectedKey detectKey(const Audio& audio, std::optional<int> toneHz, Segmentatio
         // Each reading's buffers are the recording's length: they are kept
         // from one reading to the next.
         const ComplexArray sums = runningSums(base);
-        std::vector<double> values, middle;
+        Readings values, middle;
         for (int round = 0; round < 4; ++round) {
             const auto filter = static_cast<std::size_t>(std::max(1.0, std::round((round == 0 ? 1.0 : 0.5) * unitSeconds / T)));
             envelope(sums, filter, values);
