@@ -101,12 +101,12 @@ TEST(Parts, TheFirstPartThatThrowsIsCarriedBackAfterAllHaveRun) {
         try {
             runParts(runs.size(), [&](std::size_t index) {
                 runs[index].fetch_add(1);
-                if (index == 29) throw std::invalid_argument("part 29");
-                if (index == 7) throw std::runtime_error("part 7");
+                if (index == 29) throw std::invalid_argument("the thirtieth");
+                if (index == 7) throw std::runtime_error("the eighth");
             });
             ADD_FAILURE() << "no exception carried back, at most " << most;
         } catch (const std::runtime_error& error) {
-            EXPECT_EQ(std::string(error.what()), "part 7");
+            EXPECT_EQ(std::string(error.what()), "the eighth");
         }
         for (std::size_t i = 0; i < runs.size(); ++i) EXPECT_EQ(runs[i].load(), 1) << "part " << i;
     }
