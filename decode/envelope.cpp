@@ -181,14 +181,14 @@ Baseband mixDown(const Audio& audio, double hz) {
         sines[k] = static_cast<float>(-std::sin(angle));
     }
     const std::size_t count = audio.size() / size;
-    base.blocks = ComplexArray(count);
+    base.blocks.resize(count);
     const std::int16_t* samples = audio.data();
     const Complex step = std::polar(1.0, -2 * Pi * std::fmod(cycle * static_cast<double>(size), 1.0));
     // Four blocks are summed at once, each in sums of its own: every
     // block's sum is the very sum of that block alone, sample after sample,
     // but the additions of the four do not wait on each other, where one
     // block's alone wait on the one before at every sample.
-    ComplexArray& blocks = base.blocks;
+    std::vector<Complex>& blocks = base.blocks;
     inParts(count, [&](std::size_t begin, std::size_t end) {
         std::size_t b = begin;
         for (; b + 4 <= end; b += 4) {
@@ -239,16 +239,24 @@ Baseband mixDown(const Audio& audio, double hz) {
 // The pitch's error, from the phase the baseband turns through in `lag`
 // blocks where it is loud, taken out of the baseband.
 void refinePitch(Baseband& base, double& hz, std::size_t lag, double most) {
-    const ComplexArray& z = base.blocks;
-    if (z.size() <= lag) return;
-    std::vector<Complex> turns(partsOf(z.size(), PartBlocks));
-    inParts(z.size(), [&](std::size_t begin, std::size_t end) {
-        Complex sum(0, 0);
-        for (std::size_t b = std::max(begin, lag); b < end; ++b) sum += z[b] * std::conj(z[b - lag]);
-        turns[begin / PartBlocks] = sum;
-    });
-    Complex turn(0, 0);
-    for (const Complex& sum : turns) turn += sum;
+    const std::vector<Complex>& z = base.blocks;
+    if (z.size() < 2 * lag) return;
+    // The turn from the sum of each `lag` blocks to the sum of the `lag`
+    // after them, at every block: a second station more than about
+    // 1 / (lag blocks) off the tone mostly cancels in such sums, where block
+    // by block its beat would pull the phase its way (a station 150 Hz off
+    // at -6 dB moved the pitch by 2 Hz, and the model then cut its dahs).
+    Complex turn(0, 0), before(0, 0), after(0, 0);
+    for (std::size_t k = 0; k < lag; ++k) {
+        before += z[k];
+        after += z[lag + k];
+    }
+    for (std::size_t b = lag; b + lag <= z.size(); ++b) {
+        turn += after * std::conj(before);
+        if (b + lag == z.size()) break;
+        before += z[b] - z[b - lag];
+        after += z[b + lag] - z[b];
+    }
     if (std::abs(turn) == 0) return;
     const double error = std::arg(turn) / (2 * Pi * base.blockSeconds * static_cast<double>(lag));
     // A louder station beside the tone pulls the phase its way: the pitch
@@ -267,13 +275,113 @@ void refinePitch(Baseband& base, double& hz, std::size_t lag, double most) {
     });
 }
 
+// How far apart the sums are whose turn tells the local pitch, and the
+// stretch of the recording each local pitch is learnt over: 40 ms tells a
+// drift of up to 12 Hz either way without mistaking a whole turn, and 3 s
+// holds enough keyed sound to measure it to about a tenth of a hertz.
+constexpr double FollowLagSeconds = 0.04;
+constexpr double FollowStretchSeconds = 3.0;
+
+void followPitch(Baseband& base) {
+    std::vector<Complex>& z = base.blocks;
+    const double T = base.blockSeconds;
+    const auto lag = static_cast<std::size_t>(std::max(1.0, std::round(FollowLagSeconds / T)));
+    // Short of the drift whose turn over the lag would pass half a turn.
+    const double most = 0.45 / (T * static_cast<double>(lag));
+    const auto stretch = static_cast<std::size_t>(std::round(FollowStretchSeconds / T));
+    if (z.size() < 2 * stretch || stretch < 4 * lag) return;
+    // Each stretch's turn, and how much of its sums' magnitude turned
+    // alike: near 1 where the tone stands clear, near none in noise alone.
+    const std::size_t hop = stretch / 2;
+    std::vector<double> centres, errors;
+    std::vector<bool> known;
+    for (std::size_t begin = 0; begin + stretch <= z.size(); begin += hop) {
+        Complex turn(0, 0), before(0, 0), after(0, 0);
+        double magnitude = 0;
+        for (std::size_t k = 0; k < lag; ++k) {
+            before += z[begin + k];
+            after += z[begin + lag + k];
+        }
+        for (std::size_t b = begin + lag; b + lag < begin + stretch; ++b) {
+            const Complex product = after * std::conj(before);
+            turn += product;
+            magnitude += std::abs(product);
+            before += z[b] - z[b - lag];
+            after += z[b + lag] - z[b];
+        }
+        centres.push_back(static_cast<double>(begin) + static_cast<double>(stretch) / 2);
+        const double error = std::arg(turn) / (2 * Pi * T * static_cast<double>(lag));
+        const bool clear = magnitude > 0 && std::abs(turn) > 0.5 * magnitude && std::fabs(error) <= most;
+        known.push_back(clear);
+        errors.push_back(clear ? error : 0);
+    }
+    // A stretch without a clear tone takes its nearest neighbour's pitch;
+    // then the median of five, so that one stretch of noise moves nothing.
+    std::size_t clearCount = 0;
+    for (bool k : known) clearCount += k ? 1U : 0U;
+    if (clearCount == 0) return;
+    for (std::size_t i = 0; i < errors.size(); ++i) {
+        if (known[i]) continue;
+        for (std::size_t d = 1; d < errors.size(); ++d) {
+            if (i >= d && known[i - d]) { errors[i] = errors[i - d]; break; }
+            if (i + d < errors.size() && known[i + d]) { errors[i] = errors[i + d]; break; }
+        }
+    }
+    std::vector<double> smooth(errors.size());
+    for (std::size_t i = 0; i < errors.size(); ++i) {
+        const std::size_t from = i >= 2 ? i - 2 : 0, to = std::min(errors.size(), i + 3);
+        std::vector<double> near(errors.begin() + static_cast<std::ptrdiff_t>(from), errors.begin() + static_cast<std::ptrdiff_t>(to));
+        std::nth_element(near.begin(), near.begin() + static_cast<std::ptrdiff_t>(near.size() / 2), near.end());
+        smooth[i] = near[near.size() / 2];
+    }
+    // A pitch that stays within a fraction of a hertz of the whole
+    // recording's needs nothing: the coherent sums lose little to it, and
+    // the recording decodes as a steady tone always did. Nor does one whose
+    // wandering the noise of its own measure explains: in deep noise each
+    // stretch's pitch is off by tenths of a hertz, and following them made
+    // the coherent sums worse. That noise is told by how much neighbouring
+    // stretches differ, since a drift moves slowly (the median of the
+    // differences, as a standard deviation of one stretch's error).
+    std::vector<double> steps;
+    for (std::size_t i = 1; i < errors.size(); ++i)
+        if (known[i] && known[i - 1]) steps.push_back(std::fabs(errors[i] - errors[i - 1]));
+    double spread = 0;
+    if (!steps.empty()) {
+        std::nth_element(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(steps.size() / 2), steps.end());
+        spread = steps[steps.size() / 2] / (0.6745 * std::sqrt(2.0));
+    }
+    double farthest = 0;
+    for (double e : smooth) farthest = std::max(farthest, std::fabs(e));
+    if (farthest < std::max(FollowedDriftHz, 4 * spread)) return;
+    // Each block turned back by the phase the local pitch's error has
+    // turned through since the start, the error the straight line between
+    // the stretches' centres; the turn of a block renewed every
+    // PhasorRenewal blocks, within which the error hardly moves.
+    double phase = 0;  // turns
+    Complex back(1, 0), step(1, 0);
+    for (std::size_t b = 0, at = 0; b < z.size(); ++b) {
+        if (b % PhasorRenewal == 0) {
+            const double x = static_cast<double>(b);
+            while (at + 1 < centres.size() && centres[at + 1] < x) ++at;
+            double error = smooth[at];
+            if (at + 1 < centres.size() && x > centres[at])
+                error += (x - centres[at]) / (centres[at + 1] - centres[at]) * (smooth[at + 1] - smooth[at]);
+            back = std::polar(1.0, -2 * Pi * std::fmod(phase, 1.0));
+            step = std::polar(1.0, -2 * Pi * error * T);
+            phase += error * T * static_cast<double>(std::min(PhasorRenewal, z.size() - b));
+        }
+        z[b] *= back;
+        back *= step;
+    }
+}
+
 // ---- envelope and levels ----
 
 // The running sums of the baseband: sums[b] is blocks [0, b).
 // In two passes over parts at once: each part's total, then each part's
 // sums from the totals of the parts before it, added in their order.
 ComplexArray runningSums(const Baseband& base) {
-    const ComplexArray& z = base.blocks;
+    const std::vector<Complex>& z = base.blocks;
     const std::size_t n = z.size();
     ComplexArray sum(n + 1);
     std::vector<Complex> before(partsOf(n, PartBlocks) + 1);
@@ -455,6 +563,7 @@ Levels globalLevels(const Readings& values) {
     if (n == 0) return start;
     const std::array<double, 2> ranked = rankedValues<2>(values, {n / 5, n - 1 - n / 50});
     start.low = ranked[0];
+    start.floor = ranked[0];
     start.high = ranked[1];
     return twoLevels(values.data(), values.size(), start);
 }
@@ -480,12 +589,30 @@ void localMidpoints(const Readings& values, const Levels& global, std::size_t st
     inParts(stretches, [&](std::size_t first, std::size_t last) {
         for (std::size_t i = first; i < last; ++i) {
             const std::size_t begin = i * hop;
-            const Levels local = twoLevels(values.data() + begin, stretch, global);
+            const double* const from = values.data() + begin;
+            Levels local = twoLevels(from, stretch, global);
             std::size_t keyed = 0;
-            const double split = (local.low + local.high) / 2;
-            for (std::size_t k = begin; k < begin + stretch; ++k) keyed += values[k] >= split ? 1U : 0U;
+            double split = (local.low + local.high) / 2;
+            for (std::size_t k = 0; k < stretch; ++k) keyed += from[k] >= split ? 1U : 0U;
+            bool restarted = false;
+            if (keyed * 20 < stretch) {
+                restarted = true;
+                // A deep fade brings the marks of a stretch under the whole
+                // recording's midpoint, where iterations from its levels find
+                // nothing keyed: the stretch's own extremes are the start then.
+                const auto [least, most] = std::minmax_element(from, from + stretch);
+                Levels start = global;
+                start.low = *least;
+                start.high = *most;
+                local = twoLevels(from, stretch, start);
+                split = (local.low + local.high) / 2;
+                keyed = 0;
+                for (std::size_t k = 0; k < stretch; ++k) keyed += from[k] >= split ? 1U : 0U;
+            }
+            // Levels found afresh must stand clear of the noise's own: in a
+            // stretch of noise alone they would split its swells.
             const bool trusted = keyed * 20 >= stretch && local.high > 2 * local.low &&
-                                 local.high > 0.3 * global.high;
+                                 (restarted ? local.high > 6 * global.floor : local.high > 0.3 * global.high);
             centres[i] = static_cast<double>(begin) + static_cast<double>(stretch) / 2;
             midpoints[i] = trusted ? split : (global.low + global.high) / 2;
         }

@@ -106,7 +106,7 @@ using Readings = PartsArray<double>;
 Pitch findPitch(const Audio& audio, std::optional<int> toneHz);
 
 struct Baseband {
-    ComplexArray blocks;
+    std::vector<Complex> blocks;
     double blockSeconds = 0;
 };
 
@@ -116,6 +116,14 @@ Baseband mixDown(const Audio& audio, double hz);
 /// The pitch's error, from the phase the baseband turns through in `lag`
 /// blocks where it is loud, taken out of the baseband.
 void refinePitch(Baseband& base, double& hz, std::size_t lag, double most);
+
+/// A pitch that wanders by more than FollowedDriftHz over the recording
+/// (an oscillator warming up, a receiver's drift) is followed: each stretch
+/// of a few seconds keeps its own pitch, and the baseband is turned back by
+/// the phase its drift has turned through, so that a mark's sum stays
+/// coherent wherever it stands; up to about 11 Hz either way.
+inline constexpr double FollowedDriftHz = 0.3;
+void followPitch(Baseband& base);
 
 /// The running sums of the baseband: sums[b] is blocks [0, b).
 ComplexArray runningSums(const Baseband& base);
@@ -131,6 +139,9 @@ struct Levels {
     double high = 0;
     double lowSpread = 0;
     double highSpread = 0;
+    /// The whole recording's 20th percentile: the key-up level alone, which
+    /// the low level is not once fading brings marks down among the gaps.
+    double floor = 0;
 };
 
 /// The key-up and key-down levels of the whole recording.
