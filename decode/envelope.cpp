@@ -292,29 +292,37 @@ void followPitch(Baseband& base) {
     if (z.size() < 2 * stretch || stretch < 4 * lag) return;
     // Each stretch's turn, and how much of its sums' magnitude turned
     // alike: near 1 where the tone stands clear, near none in noise alone.
+    // Each stretch is found on its own, from its own first sums, so the
+    // stretches run in parts, StretchesAPart to a part.
+    constexpr std::size_t StretchesAPart = 16;
     const std::size_t hop = stretch / 2;
-    std::vector<double> centres, errors;
-    std::vector<bool> known;
-    for (std::size_t begin = 0; begin + stretch <= z.size(); begin += hop) {
-        Complex turn(0, 0), before(0, 0), after(0, 0);
-        double magnitude = 0;
-        for (std::size_t k = 0; k < lag; ++k) {
-            before += z[begin + k];
-            after += z[begin + lag + k];
+    const std::size_t stretches = (z.size() - stretch) / hop + 1;
+    std::vector<double> centres(stretches), errors(stretches);
+    std::vector<unsigned char> clearAt(stretches);
+    inParts(stretches, [&](std::size_t first, std::size_t last) {
+        for (std::size_t i = first; i < last; ++i) {
+            const std::size_t begin = i * hop;
+            Complex turn(0, 0), before(0, 0), after(0, 0);
+            double magnitude = 0;
+            for (std::size_t k = 0; k < lag; ++k) {
+                before += z[begin + k];
+                after += z[begin + lag + k];
+            }
+            for (std::size_t b = begin + lag; b + lag < begin + stretch; ++b) {
+                const Complex product = after * std::conj(before);
+                turn += product;
+                magnitude += std::abs(product);
+                before += z[b] - z[b - lag];
+                after += z[b + lag] - z[b];
+            }
+            centres[i] = static_cast<double>(begin) + static_cast<double>(stretch) / 2;
+            const double error = std::arg(turn) / (2 * Pi * T * static_cast<double>(lag));
+            const bool clear = magnitude > 0 && std::abs(turn) > 0.5 * magnitude && std::fabs(error) <= most;
+            clearAt[i] = clear ? 1 : 0;
+            errors[i] = clear ? error : 0;
         }
-        for (std::size_t b = begin + lag; b + lag < begin + stretch; ++b) {
-            const Complex product = after * std::conj(before);
-            turn += product;
-            magnitude += std::abs(product);
-            before += z[b] - z[b - lag];
-            after += z[b + lag] - z[b];
-        }
-        centres.push_back(static_cast<double>(begin) + static_cast<double>(stretch) / 2);
-        const double error = std::arg(turn) / (2 * Pi * T * static_cast<double>(lag));
-        const bool clear = magnitude > 0 && std::abs(turn) > 0.5 * magnitude && std::fabs(error) <= most;
-        known.push_back(clear);
-        errors.push_back(clear ? error : 0);
-    }
+    }, StretchesAPart);
+    const std::vector<bool> known(clearAt.begin(), clearAt.end());
     // A stretch without a clear tone takes its nearest neighbour's pitch;
     // then the median of five, so that one stretch of noise moves nothing.
     std::size_t clearCount = 0;
@@ -357,22 +365,33 @@ void followPitch(Baseband& base) {
     // turned through since the start, the error the straight line between
     // the stretches' centres; the turn of a block renewed every
     // PhasorRenewal blocks, within which the error hardly moves.
+    // The phase is added up renewal after renewal, and each renewal's
+    // blocks are then turned in parts.
+    const std::size_t renewals = partsOf(z.size(), PhasorRenewal);
+    std::vector<Complex> backs(renewals), turns(renewals);
     double phase = 0;  // turns
-    Complex back(1, 0), step(1, 0);
-    for (std::size_t b = 0, at = 0; b < z.size(); ++b) {
-        if (b % PhasorRenewal == 0) {
-            const double x = static_cast<double>(b);
-            while (at + 1 < centres.size() && centres[at + 1] < x) ++at;
-            double error = smooth[at];
-            if (at + 1 < centres.size() && x > centres[at])
-                error += (x - centres[at]) / (centres[at + 1] - centres[at]) * (smooth[at + 1] - smooth[at]);
-            back = std::polar(1.0, -2 * Pi * std::fmod(phase, 1.0));
-            step = std::polar(1.0, -2 * Pi * error * T);
-            phase += error * T * static_cast<double>(std::min(PhasorRenewal, z.size() - b));
-        }
-        z[b] *= back;
-        back *= step;
+    for (std::size_t r = 0, at = 0; r < renewals; ++r) {
+        const std::size_t b = r * PhasorRenewal;
+        const double x = static_cast<double>(b);
+        while (at + 1 < centres.size() && centres[at + 1] < x) ++at;
+        double error = smooth[at];
+        if (at + 1 < centres.size() && x > centres[at])
+            error += (x - centres[at]) / (centres[at + 1] - centres[at]) * (smooth[at + 1] - smooth[at]);
+        backs[r] = std::polar(1.0, -2 * Pi * std::fmod(phase, 1.0));
+        turns[r] = std::polar(1.0, -2 * Pi * error * T);
+        phase += error * T * static_cast<double>(std::min(PhasorRenewal, z.size() - b));
     }
+    inParts(z.size(), [&](std::size_t from, std::size_t to) {
+        Complex back(1, 0), step(1, 0);
+        for (std::size_t b = from; b < to; ++b) {
+            if (b % PhasorRenewal == 0) {
+                back = backs[b / PhasorRenewal];
+                step = turns[b / PhasorRenewal];
+            }
+            z[b] *= back;
+            back *= step;
+        }
+    });
 }
 
 // ---- envelope and levels ----
