@@ -246,17 +246,25 @@ void refinePitch(Baseband& base, double& hz, std::size_t lag, double most) {
     // 1 / (lag blocks) off the tone mostly cancels in such sums, where block
     // by block its beat would pull the phase its way (a station 150 Hz off
     // at -6 dB moved the pitch by 2 Hz, and the model then cut its dahs).
-    Complex turn(0, 0), before(0, 0), after(0, 0);
-    for (std::size_t k = 0; k < lag; ++k) {
-        before += z[k];
-        after += z[lag + k];
-    }
-    for (std::size_t b = lag; b + lag <= z.size(); ++b) {
-        turn += after * std::conj(before);
-        if (b + lag == z.size()) break;
-        before += z[b] - z[b - lag];
-        after += z[b + lag] - z[b];
-    }
+    // In parts at once, each from its own first sums and summed in order.
+    const std::size_t starts = z.size() - 2 * lag + 1;
+    std::vector<Complex> turns(partsOf(starts, PartBlocks));
+    inParts(starts, [&](std::size_t from, std::size_t to) {
+        Complex sum(0, 0), before(0, 0), after(0, 0);
+        for (std::size_t k = 0; k < lag; ++k) {
+            before += z[from + k];
+            after += z[from + lag + k];
+        }
+        for (std::size_t b = from + lag; b < to + lag; ++b) {
+            sum += after * std::conj(before);
+            if (b + lag == z.size()) break;
+            before += z[b] - z[b - lag];
+            after += z[b + lag] - z[b];
+        }
+        turns[from / PartBlocks] = sum;
+    });
+    Complex turn(0, 0);
+    for (const Complex& sum : turns) turn += sum;
     if (std::abs(turn) == 0) return;
     const double error = std::arg(turn) / (2 * Pi * base.blockSeconds * static_cast<double>(lag));
     // A louder station beside the tone pulls the phase its way: the pitch
