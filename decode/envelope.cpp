@@ -2,7 +2,12 @@
 #include "decode/envelope.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "text/parts.hpp"
 
 namespace plor::decode {
 
@@ -79,7 +84,6 @@ Pitch findPitch(const Audio& audio, std::optional<int> toneHz) {
     std::vector<double> window(size);
     for (std::size_t k = 0; k < size; ++k)
         window[k] = 0.5 - 0.5 * std::cos(2 * Pi * static_cast<double>(k) / static_cast<double>(size));
-    std::vector<Complex> data(size);
     const std::vector<Complex> turns = fftTurns(size);
     // Two segments in one transform, one as its real part and the other as
     // its imaginary part: the spectrum of a real signal is symmetric, so
@@ -87,20 +91,39 @@ Pitch findPitch(const Audio& audio, std::optional<int> toneHz) {
     const auto startOf = [&](std::size_t s) {
         return segments == 1 ? 0 : (total - size) * s / (segments - 1);
     };
-    for (std::size_t s = 0; s < segments; s += 2) {
-        const std::size_t start = startOf(s);
-        if (s + 1 < segments) {
-            const std::size_t other = startOf(s + 1);
-            for (std::size_t k = 0; k < size; ++k)
-                data[k] = Complex(samples[start + k] * window[k], samples[other + k] * window[k]);
-        } else {
-            for (std::size_t k = 0; k < size; ++k) data[k] = Complex(samples[start + k] * window[k], 0);
-        }
-        fft(data, turns);
-        for (std::size_t k = 0; k < size / 2; ++k) {
-            const Complex mirror = std::conj(data[(size - k) % size]);
-            power[k] += 0.25 * std::norm(data[k] + mirror);
-            power[k] += 0.25 * std::norm(data[k] - mirror);
+    // The pairs' transforms run at once, PairsAtOnce of them at a time, each
+    // keeping its two segments' powers; they are added in the order of the
+    // segments, as one transform after another would add them.
+    constexpr std::size_t PairsAtOnce = 64;
+    const std::size_t pairs = (segments + 1) / 2, half = size / 2;
+    std::vector<double> powers(std::min(pairs, PairsAtOnce) * size);
+    for (std::size_t group = 0; group < pairs; group += PairsAtOnce) {
+        const std::size_t inGroup = std::min(PairsAtOnce, pairs - group);
+        runParts(inGroup, [&](std::size_t i) {
+            const std::size_t s = 2 * (group + i);
+            std::vector<Complex> data(size);
+            const std::size_t start = startOf(s);
+            if (s + 1 < segments) {
+                const std::size_t other = startOf(s + 1);
+                for (std::size_t k = 0; k < size; ++k)
+                    data[k] = Complex(samples[start + k] * window[k], samples[other + k] * window[k]);
+            } else {
+                for (std::size_t k = 0; k < size; ++k) data[k] = Complex(samples[start + k] * window[k], 0);
+            }
+            fft(data, turns);
+            double* const mine = powers.data() + i * size;
+            for (std::size_t k = 0; k < half; ++k) {
+                const Complex mirror = std::conj(data[(size - k) % size]);
+                mine[2 * k] = 0.25 * std::norm(data[k] + mirror);
+                mine[2 * k + 1] = 0.25 * std::norm(data[k] - mirror);
+            }
+        });
+        for (std::size_t i = 0; i < inGroup; ++i) {
+            const double* const theirs = powers.data() + i * size;
+            for (std::size_t k = 0; k < half; ++k) {
+                power[k] += theirs[2 * k];
+                power[k] += theirs[2 * k + 1];
+            }
         }
     }
     const double binHz = static_cast<double>(audio.sampleRate) / static_cast<double>(size);
@@ -158,10 +181,6 @@ Pitch findPitch(const Audio& audio, std::optional<int> toneHz) {
 
 // ---- baseband ----
 
-// How many blocks a rotating phasor turns before it is set afresh: its
-// rounding grows by about 1e-16 a turn, so it stays far below the samples'.
-constexpr std::size_t PhasorRenewal = 1024;
-
 
 // The samples mixed down at `hz` and summed in blocks of `size` samples.
 Baseband mixDown(const Audio& audio, double hz) {
@@ -189,48 +208,50 @@ Baseband mixDown(const Audio& audio, double hz) {
     // but the additions of the four do not wait on each other, where one
     // block's alone wait on the one before at every sample.
     std::vector<Complex>& blocks = base.blocks;
-    std::size_t b = 0;
-    for (; b + 4 <= count; b += 4) {
-        const std::int16_t* x0 = samples + b * size;
-        const std::int16_t* x1 = x0 + size;
-        const std::int16_t* x2 = x1 + size;
-        const std::int16_t* x3 = x2 + size;
-        float re0 = 0, im0 = 0, re1 = 0, im1 = 0, re2 = 0, im2 = 0, re3 = 0, im3 = 0;
-        for (std::size_t k = 0; k < size; ++k) {
-            const float c = cosines[k], s = sines[k];
-            re0 += static_cast<float>(x0[k]) * c;
-            im0 += static_cast<float>(x0[k]) * s;
-            re1 += static_cast<float>(x1[k]) * c;
-            im1 += static_cast<float>(x1[k]) * s;
-            re2 += static_cast<float>(x2[k]) * c;
-            im2 += static_cast<float>(x2[k]) * s;
-            re3 += static_cast<float>(x3[k]) * c;
-            im3 += static_cast<float>(x3[k]) * s;
+    inParts(count, [&](std::size_t begin, std::size_t end) {
+        std::size_t b = begin;
+        for (; b + 4 <= end; b += 4) {
+            const std::int16_t* x0 = samples + b * size;
+            const std::int16_t* x1 = x0 + size;
+            const std::int16_t* x2 = x1 + size;
+            const std::int16_t* x3 = x2 + size;
+            float re0 = 0, im0 = 0, re1 = 0, im1 = 0, re2 = 0, im2 = 0, re3 = 0, im3 = 0;
+            for (std::size_t k = 0; k < size; ++k) {
+                const float c = cosines[k], s = sines[k];
+                re0 += static_cast<float>(x0[k]) * c;
+                im0 += static_cast<float>(x0[k]) * s;
+                re1 += static_cast<float>(x1[k]) * c;
+                im1 += static_cast<float>(x1[k]) * s;
+                re2 += static_cast<float>(x2[k]) * c;
+                im2 += static_cast<float>(x2[k]) * s;
+                re3 += static_cast<float>(x3[k]) * c;
+                im3 += static_cast<float>(x3[k]) * s;
+            }
+            blocks[b] = Complex(re0, im0);
+            blocks[b + 1] = Complex(re1, im1);
+            blocks[b + 2] = Complex(re2, im2);
+            blocks[b + 3] = Complex(re3, im3);
         }
-        blocks[b] = Complex(re0, im0);
-        blocks[b + 1] = Complex(re1, im1);
-        blocks[b + 2] = Complex(re2, im2);
-        blocks[b + 3] = Complex(re3, im3);
-    }
-    for (; b < count; ++b) {
-        const std::int16_t* x = samples + b * size;
-        float re = 0, im = 0;
-        for (std::size_t k = 0; k < size; ++k) {
-            re += static_cast<float>(x[k]) * cosines[k];
-            im += static_cast<float>(x[k]) * sines[k];
+        for (; b < end; ++b) {
+            const std::int16_t* x = samples + b * size;
+            float re = 0, im = 0;
+            for (std::size_t k = 0; k < size; ++k) {
+                re += static_cast<float>(x[k]) * cosines[k];
+                im += static_cast<float>(x[k]) * sines[k];
+            }
+            blocks[b] = Complex(re, im);
         }
-        blocks[b] = Complex(re, im);
-    }
-    // Each block's start is turned back to the common phase by a phasor
-    // that turns a block's worth each block, set afresh from the sine and
-    // cosine now and then so that its rounding never builds up.
-    Complex back(1, 0);
-    for (b = 0; b < count; ++b) {
-        if (b % PhasorRenewal == 0)
-            back = std::polar(1.0, -2 * Pi * std::fmod(cycle * static_cast<double>(b * size), 1.0));
-        blocks[b] *= back;
-        back *= step;
-    }
+        // Each block's start is turned back to the common phase by a phasor
+        // that turns a block's worth each block, set afresh from the sine and
+        // cosine now and then so that its rounding never builds up.
+        Complex back(1, 0);
+        for (b = begin; b < end; ++b) {
+            if (b % PhasorRenewal == 0)
+                back = std::polar(1.0, -2 * Pi * std::fmod(cycle * static_cast<double>(b * size), 1.0));
+            blocks[b] *= back;
+            back *= step;
+        }
+    });
     return base;
 }
 
@@ -244,17 +265,25 @@ void refinePitch(Baseband& base, double& hz, std::size_t lag, double most) {
     // 1 / (lag blocks) off the tone mostly cancels in such sums, where block
     // by block its beat would pull the phase its way (a station 150 Hz off
     // at -6 dB moved the pitch by 2 Hz, and the model then cut its dahs).
-    Complex turn(0, 0), before(0, 0), after(0, 0);
-    for (std::size_t k = 0; k < lag; ++k) {
-        before += z[k];
-        after += z[lag + k];
-    }
-    for (std::size_t b = lag; b + lag <= z.size(); ++b) {
-        turn += after * std::conj(before);
-        if (b + lag == z.size()) break;
-        before += z[b] - z[b - lag];
-        after += z[b + lag] - z[b];
-    }
+    // In parts at once, each from its own first sums and summed in order.
+    const std::size_t starts = z.size() - 2 * lag + 1;
+    std::vector<Complex> turns(partsOf(starts, PartBlocks));
+    inParts(starts, [&](std::size_t from, std::size_t to) {
+        Complex sum(0, 0), before(0, 0), after(0, 0);
+        for (std::size_t k = 0; k < lag; ++k) {
+            before += z[from + k];
+            after += z[from + lag + k];
+        }
+        for (std::size_t b = from + lag; b < to + lag; ++b) {
+            sum += after * std::conj(before);
+            if (b + lag == z.size()) break;
+            before += z[b] - z[b - lag];
+            after += z[b + lag] - z[b];
+        }
+        turns[from / PartBlocks] = sum;
+    });
+    Complex turn(0, 0);
+    for (const Complex& sum : turns) turn += sum;
     if (std::abs(turn) == 0) return;
     const double error = std::arg(turn) / (2 * Pi * base.blockSeconds * static_cast<double>(lag));
     // A louder station beside the tone pulls the phase its way: the pitch
@@ -263,12 +292,14 @@ void refinePitch(Baseband& base, double& hz, std::size_t lag, double most) {
     hz += error;
     const double perBlock = error * base.blockSeconds;
     const Complex step = std::polar(1.0, -2 * Pi * std::fmod(perBlock, 1.0));
-    Complex back(1, 0);
-    for (std::size_t b = 0; b < z.size(); ++b) {
-        if (b % PhasorRenewal == 0) back = std::polar(1.0, -2 * Pi * std::fmod(perBlock * static_cast<double>(b), 1.0));
-        base.blocks[b] *= back;
-        back *= step;
-    }
+    inParts(z.size(), [&](std::size_t begin, std::size_t end) {
+        Complex back(1, 0);
+        for (std::size_t b = begin; b < end; ++b) {
+            if (b % PhasorRenewal == 0) back = std::polar(1.0, -2 * Pi * std::fmod(perBlock * static_cast<double>(b), 1.0));
+            base.blocks[b] *= back;
+            back *= step;
+        }
+    });
 }
 
 // How far apart the sums are whose turn tells the local pitch, and the
@@ -288,29 +319,37 @@ void followPitch(Baseband& base) {
     if (z.size() < 2 * stretch || stretch < 4 * lag) return;
     // Each stretch's turn, and how much of its sums' magnitude turned
     // alike: near 1 where the tone stands clear, near none in noise alone.
+    // Each stretch is found on its own, from its own first sums, so the
+    // stretches run in parts, StretchesAPart to a part.
+    constexpr std::size_t StretchesAPart = 16;
     const std::size_t hop = stretch / 2;
-    std::vector<double> centres, errors;
-    std::vector<bool> known;
-    for (std::size_t begin = 0; begin + stretch <= z.size(); begin += hop) {
-        Complex turn(0, 0), before(0, 0), after(0, 0);
-        double magnitude = 0;
-        for (std::size_t k = 0; k < lag; ++k) {
-            before += z[begin + k];
-            after += z[begin + lag + k];
+    const std::size_t stretches = (z.size() - stretch) / hop + 1;
+    std::vector<double> centres(stretches), errors(stretches);
+    std::vector<unsigned char> clearAt(stretches);
+    inParts(stretches, [&](std::size_t first, std::size_t last) {
+        for (std::size_t i = first; i < last; ++i) {
+            const std::size_t begin = i * hop;
+            Complex turn(0, 0), before(0, 0), after(0, 0);
+            double magnitude = 0;
+            for (std::size_t k = 0; k < lag; ++k) {
+                before += z[begin + k];
+                after += z[begin + lag + k];
+            }
+            for (std::size_t b = begin + lag; b + lag < begin + stretch; ++b) {
+                const Complex product = after * std::conj(before);
+                turn += product;
+                magnitude += std::abs(product);
+                before += z[b] - z[b - lag];
+                after += z[b + lag] - z[b];
+            }
+            centres[i] = static_cast<double>(begin) + static_cast<double>(stretch) / 2;
+            const double error = std::arg(turn) / (2 * Pi * T * static_cast<double>(lag));
+            const bool clear = magnitude > 0 && std::abs(turn) > 0.5 * magnitude && std::fabs(error) <= most;
+            clearAt[i] = clear ? 1 : 0;
+            errors[i] = clear ? error : 0;
         }
-        for (std::size_t b = begin + lag; b + lag < begin + stretch; ++b) {
-            const Complex product = after * std::conj(before);
-            turn += product;
-            magnitude += std::abs(product);
-            before += z[b] - z[b - lag];
-            after += z[b + lag] - z[b];
-        }
-        centres.push_back(static_cast<double>(begin) + static_cast<double>(stretch) / 2);
-        const double error = std::arg(turn) / (2 * Pi * T * static_cast<double>(lag));
-        const bool clear = magnitude > 0 && std::abs(turn) > 0.5 * magnitude && std::fabs(error) <= most;
-        known.push_back(clear);
-        errors.push_back(clear ? error : 0);
-    }
+    }, StretchesAPart);
+    const std::vector<bool> known(clearAt.begin(), clearAt.end());
     // A stretch without a clear tone takes its nearest neighbour's pitch;
     // then the median of five, so that one stretch of noise moves nothing.
     std::size_t clearCount = 0;
@@ -353,73 +392,133 @@ void followPitch(Baseband& base) {
     // turned through since the start, the error the straight line between
     // the stretches' centres; the turn of a block renewed every
     // PhasorRenewal blocks, within which the error hardly moves.
+    // The phase is added up renewal after renewal, and each renewal's
+    // blocks are then turned in parts.
+    const std::size_t renewals = partsOf(z.size(), PhasorRenewal);
+    std::vector<Complex> backs(renewals), turns(renewals);
     double phase = 0;  // turns
-    Complex back(1, 0), step(1, 0);
-    for (std::size_t b = 0, at = 0; b < z.size(); ++b) {
-        if (b % PhasorRenewal == 0) {
-            const double x = static_cast<double>(b);
-            while (at + 1 < centres.size() && centres[at + 1] < x) ++at;
-            double error = smooth[at];
-            if (at + 1 < centres.size() && x > centres[at])
-                error += (x - centres[at]) / (centres[at + 1] - centres[at]) * (smooth[at + 1] - smooth[at]);
-            back = std::polar(1.0, -2 * Pi * std::fmod(phase, 1.0));
-            step = std::polar(1.0, -2 * Pi * error * T);
-            phase += error * T * static_cast<double>(std::min(PhasorRenewal, z.size() - b));
-        }
-        z[b] *= back;
-        back *= step;
+    for (std::size_t r = 0, at = 0; r < renewals; ++r) {
+        const std::size_t b = r * PhasorRenewal;
+        const double x = static_cast<double>(b);
+        while (at + 1 < centres.size() && centres[at + 1] < x) ++at;
+        double error = smooth[at];
+        if (at + 1 < centres.size() && x > centres[at])
+            error += (x - centres[at]) / (centres[at + 1] - centres[at]) * (smooth[at + 1] - smooth[at]);
+        backs[r] = std::polar(1.0, -2 * Pi * std::fmod(phase, 1.0));
+        turns[r] = std::polar(1.0, -2 * Pi * error * T);
+        phase += error * T * static_cast<double>(std::min(PhasorRenewal, z.size() - b));
     }
+    inParts(z.size(), [&](std::size_t from, std::size_t to) {
+        Complex back(1, 0), step(1, 0);
+        for (std::size_t b = from; b < to; ++b) {
+            if (b % PhasorRenewal == 0) {
+                back = backs[b / PhasorRenewal];
+                step = turns[b / PhasorRenewal];
+            }
+            z[b] *= back;
+            back *= step;
+        }
+    });
 }
 
 // ---- envelope and levels ----
 
 // The running sums of the baseband: sums[b] is blocks [0, b).
-std::vector<Complex> runningSums(const Baseband& base) {
+// In two passes over parts at once: each part's total, then each part's
+// sums from the totals of the parts before it, added in their order.
+ComplexArray runningSums(const Baseband& base) {
     const std::vector<Complex>& z = base.blocks;
-    std::vector<Complex> sum(z.size() + 1);
-    for (std::size_t b = 0; b < z.size(); ++b) sum[b + 1] = sum[b] + z[b];
+    const std::size_t n = z.size();
+    ComplexArray sum(n + 1);
+    std::vector<Complex> before(partsOf(n, PartBlocks) + 1);
+    inParts(n, [&](std::size_t from, std::size_t to) {
+        Complex total(0, 0);
+        for (std::size_t b = from; b < to; ++b) total += z[b];
+        before[from / PartBlocks + 1] = total;
+    });
+    for (std::size_t i = 1; i < before.size(); ++i) before[i] += before[i - 1];
+    inParts(n, [&](std::size_t from, std::size_t to) {
+        Complex running = before[from / PartBlocks];
+        for (std::size_t b = from; b < to; ++b) {
+            running += z[b];
+            sum[b + 1] = running;
+        }
+    });
     return sum;
 }
 
 // The magnitude of the baseband summed over `length` blocks centred on each
 // block: the matched filter of an element that long.
-void envelope(const std::vector<Complex>& sums, std::size_t length, std::vector<double>& out) {
+void envelope(const ComplexArray& sums, std::size_t length, Readings& out) {
     const std::size_t n = sums.size() - 1;
-    out.resize(n);
+    if (out.size() != n) out = Readings(n);
     const std::size_t half = length / 2;
-    for (std::size_t b = 0; b < n; ++b) {
-        const std::size_t begin = b >= half ? b - half : 0;
-        const std::size_t end = std::min(n, begin + length);
-        out[b] = std::sqrt(std::norm(sums[end] - sums[begin])) / static_cast<double>(length);
-    }
+    inParts(n, [&](std::size_t from, std::size_t to) {
+        for (std::size_t b = from; b < to; ++b) {
+            const std::size_t begin = b >= half ? b - half : 0;
+            const std::size_t end = std::min(n, begin + length);
+            out[b] = std::sqrt(std::norm(sums[end] - sums[begin])) / static_cast<double>(length);
+        }
+    });
 }
 
 namespace {
 
+// The values on either side of a midpoint: their sums, their squares' sums
+// and how many are low; the highest low value and the lowest high one tell
+// whether the next midpoint splits the values as this one did.
+struct Split {
+    double lowSum = 0, highSum = 0, lowSquares = 0, highSquares = 0;
+    double highestLow = -HUGE_VAL, lowestHigh = HUGE_VAL;
+    std::size_t lowCount = 0;
+
+    void add(const Split& part) {
+        lowSum += part.lowSum;
+        highSum += part.highSum;
+        lowSquares += part.lowSquares;
+        highSquares += part.highSquares;
+        highestLow = std::max(highestLow, part.highestLow);
+        lowestHigh = std::min(lowestHigh, part.lowestHigh);
+        lowCount += part.lowCount;
+    }
+};
+
+Split splitAt(const double* values, std::size_t begin, std::size_t end, double middle) {
+    Split split;
+    for (std::size_t i = begin; i < end; ++i) {
+        const double v = values[i];
+        if (v < middle) {
+            split.lowSum += v;
+            split.lowSquares += v * v;
+            ++split.lowCount;
+            split.highestLow = std::max(split.highestLow, v);
+        } else {
+            split.highSum += v;
+            split.highSquares += v * v;
+            split.lowestHigh = std::min(split.lowestHigh, v);
+        }
+    }
+    return split;
+}
+
 // Two means of the values by Lloyd's iterations, from a low and a high
-// percentile, with each class's spread.
+// percentile, with each class's spread. A stretch of PartBlocks values or
+// fewer is split in one pass; a longer one in parts, added in their order.
 Levels twoLevels(const double* values, std::size_t n, Levels start) {
     Levels levels = start;
+    std::vector<Split> parts(partsOf(n, PartBlocks));
     for (int round = 0; round < 20; ++round) {
         const double middle = (levels.low + levels.high) / 2;
-        // The highest low value and the lowest high one tell whether the
-        // next midpoint splits the values as this one did.
-        double lowSum = 0, highSum = 0, lowSquares = 0, highSquares = 0;
-        double highestLow = -HUGE_VAL, lowestHigh = HUGE_VAL;
-        std::size_t lowCount = 0;
-        for (std::size_t i = 0; i < n; ++i) {
-            const double v = values[i];
-            if (v < middle) {
-                lowSum += v;
-                lowSquares += v * v;
-                ++lowCount;
-                highestLow = std::max(highestLow, v);
-            } else {
-                highSum += v;
-                highSquares += v * v;
-                lowestHigh = std::min(lowestHigh, v);
-            }
+        Split all;
+        if (parts.size() <= 1) {
+            all = splitAt(values, 0, n, middle);
+        } else {
+            inParts(n, [&](std::size_t begin, std::size_t end) {
+                parts[begin / PartBlocks] = splitAt(values, begin, end, middle);
+            });
+            for (const Split& part : parts) all.add(part);
         }
+        const auto [lowSum, highSum, lowSquares, highSquares, highestLow, lowestHigh, lowCount] = all;
         const std::size_t highCount = n - lowCount;
         if (lowCount == 0 || highCount == 0) break;
         const Levels before = levels;
@@ -441,84 +540,173 @@ Levels twoLevels(const double* values, std::size_t n, Levels start) {
 
 }  // namespace
 
-Levels globalLevels(const std::vector<double>& values, std::vector<double>& sorted) {
-    sorted.assign(values.begin(), values.end());
+namespace {
+
+// A double's bits turned so that their order as unsigned numbers is the
+// order of the values (negatives below positives, as the floating point
+// order has them; no envelope is a NaN), and back.
+std::uint64_t orderedBits(double value) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return (bits >> 63) != 0 ? ~bits : bits | (std::uint64_t{1} << 63);
+}
+
+double fromOrderedBits(std::uint64_t key) {
+    const std::uint64_t bits = (key >> 63) != 0 ? key & ~(std::uint64_t{1} << 63) : ~key;
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+// The values ranked `ranks` (from 0, the least) in order, the very ones a
+// sort would put there, found without sorting or copying the values: their
+// ordered bits are counted sixteen at a time, from the top, in parts at
+// once, each pass counting only the values that share the bits already
+// found for a rank, until all 64 are found. Each rank's value is one value
+// whatever the parts, so the cores change nothing.
+template <std::size_t Ranks>
+std::array<double, Ranks> rankedValues(const Readings& values, std::array<std::size_t, Ranks> ranks) {
+    constexpr int Digit = 16;
+    constexpr std::size_t Buckets = std::size_t{1} << Digit;
+    constexpr std::size_t CountedAPart = 8 * PartBlocks;
+    const std::size_t n = values.size();
+    std::array<std::uint64_t, Ranks> found{};  // the top `known` bits of each rank's value
+    std::vector<std::vector<std::uint32_t>> counts(partsOf(n, CountedAPart));
+    for (int known = 0; known < 64; known += Digit) {
+        const int shift = 64 - known - Digit;
+        inParts(n, [&](std::size_t from, std::size_t to) {
+            std::vector<std::uint32_t>& mine = counts[from / CountedAPart];
+            mine.assign(Ranks * Buckets, 0);
+            for (std::size_t i = from; i < to; ++i) {
+                const std::uint64_t key = orderedBits(values[i]);
+                const auto digit = static_cast<std::size_t>((key >> shift) & (Buckets - 1));
+                for (std::size_t r = 0; r < Ranks; ++r)
+                    if (known == 0 || key >> (64 - known) == found[r]) ++mine[r * Buckets + digit];
+            }
+        }, CountedAPart);
+        for (std::size_t r = 0; r < Ranks; ++r) {
+            std::size_t digit = 0, below = 0;
+            for (;; ++digit) {
+                std::size_t here = 0;
+                for (const std::vector<std::uint32_t>& part : counts) here += part[r * Buckets + digit];
+                if (below + here > ranks[r]) break;
+                below += here;
+            }
+            ranks[r] -= below;
+            found[r] = (known == 0 ? 0 : found[r] << Digit) | digit;
+        }
+    }
+    std::array<double, Ranks> ranked{};
+    for (std::size_t r = 0; r < Ranks; ++r) ranked[r] = fromOrderedBits(found[r]);
+    return ranked;
+}
+
+}  // namespace
+
+Levels globalLevels(const Readings& values) {
     Levels start;
-    const auto low = sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 5);
-    std::nth_element(sorted.begin(), low, sorted.end());
-    start.low = *low;
-    start.floor = *low;
-    const auto high = sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() - 1 - sorted.size() / 50);
-    std::nth_element(low, high, sorted.end());
-    start.high = *high;
+    const std::size_t n = values.size();
+    if (n == 0) return start;
+    const std::array<double, 2> ranked = rankedValues<2>(values, {n / 5, n - 1 - n / 50});
+    start.low = ranked[0];
+    start.floor = ranked[0];
+    start.high = ranked[1];
     return twoLevels(values.data(), values.size(), start);
 }
 
 // The levels learnt in stretches of the recording, so that fading moves
 // them, as a midpoint a block; a stretch with too few blocks keyed keeps
 // the whole recording's levels.
-void localMidpoints(const std::vector<double>& values, const Levels& global, std::size_t stretch,
-                    std::vector<double>& middle) {
+void localMidpoints(const Readings& values, const Levels& global, std::size_t stretch,
+                    Readings& middle) {
     const std::size_t n = values.size();
-    middle.assign(n, (global.low + global.high) / 2);
-    if (n < 2 * stretch) return;
+    if (middle.size() != n) middle = Readings(n);
+    if (n < 2 * stretch) {
+        inParts(n, [&](std::size_t from, std::size_t to) {
+            for (std::size_t b = from; b < to; ++b) middle[b] = (global.low + global.high) / 2;
+        });
+        return;
+    }
     const std::size_t hop = stretch / 2;
-    std::vector<double> centres, midpoints;
-    for (std::size_t begin = 0; begin + stretch <= n; begin += hop) {
-        Levels local = twoLevels(values.data() + begin, stretch, global);
-        std::size_t keyed = 0;
-        double split = (local.low + local.high) / 2;
-        for (std::size_t i = begin; i < begin + stretch; ++i) keyed += values[i] >= split ? 1U : 0U;
-        bool restarted = false;
-        if (keyed * 20 < stretch) {
-            restarted = true;
-            // A deep fade brings the marks of a stretch under the whole
-            // recording's midpoint, where iterations from its levels find
-            // nothing keyed: the stretch's own extremes are the start then.
-            const auto [least, most] = std::minmax_element(values.begin() + static_cast<std::ptrdiff_t>(begin),
-                                                           values.begin() + static_cast<std::ptrdiff_t>(begin + stretch));
-            Levels start = global;
-            start.low = *least;
-            start.high = *most;
-            local = twoLevels(values.data() + begin, stretch, start);
-            split = (local.low + local.high) / 2;
-            keyed = 0;
-            for (std::size_t i = begin; i < begin + stretch; ++i) keyed += values[i] >= split ? 1U : 0U;
+    // The stretches' levels, each on its own, in parts of StretchesAPart.
+    constexpr std::size_t StretchesAPart = 64;
+    const std::size_t stretches = (n - stretch) / hop + 1;
+    std::vector<double> centres(stretches), midpoints(stretches);
+    inParts(stretches, [&](std::size_t first, std::size_t last) {
+        for (std::size_t i = first; i < last; ++i) {
+            const std::size_t begin = i * hop;
+            const double* const from = values.data() + begin;
+            Levels local = twoLevels(from, stretch, global);
+            std::size_t keyed = 0;
+            double split = (local.low + local.high) / 2;
+            for (std::size_t k = 0; k < stretch; ++k) keyed += from[k] >= split ? 1U : 0U;
+            bool restarted = false;
+            if (keyed * 20 < stretch) {
+                restarted = true;
+                // A deep fade brings the marks of a stretch under the whole
+                // recording's midpoint, where iterations from its levels find
+                // nothing keyed: the stretch's own extremes are the start then.
+                const auto [least, most] = std::minmax_element(from, from + stretch);
+                Levels start = global;
+                start.low = *least;
+                start.high = *most;
+                local = twoLevels(from, stretch, start);
+                split = (local.low + local.high) / 2;
+                keyed = 0;
+                for (std::size_t k = 0; k < stretch; ++k) keyed += from[k] >= split ? 1U : 0U;
+            }
+            // Levels found afresh must stand clear of the noise's own: in a
+            // stretch of noise alone they would split its swells.
+            const bool trusted = keyed * 20 >= stretch && local.high > 2 * local.low &&
+                                 (restarted ? local.high > 6 * global.floor : local.high > 0.3 * global.high);
+            centres[i] = static_cast<double>(begin) + static_cast<double>(stretch) / 2;
+            midpoints[i] = trusted ? split : (global.low + global.high) / 2;
         }
-        // Levels found afresh must stand clear of the noise's own: in a
-        // stretch of noise alone they would split its swells.
-        const bool trusted = keyed * 20 >= stretch && local.high > 2 * local.low &&
-                             (restarted ? local.high > 6 * global.floor : local.high > 0.3 * global.high);
-        centres.push_back(static_cast<double>(begin) + static_cast<double>(stretch) / 2);
-        midpoints.push_back(trusted ? split : (global.low + global.high) / 2);
-    }
-    for (std::size_t b = 0, at = 0; b < n; ++b) {
-        const double x = static_cast<double>(b);
-        while (at + 1 < centres.size() && centres[at + 1] < x) ++at;
-        if (x <= centres.front()) middle[b] = midpoints.front();
-        else if (at + 1 >= centres.size()) middle[b] = midpoints.back();
-        else {
-            const double t = (x - centres[at]) / (centres[at + 1] - centres[at]);
-            middle[b] = midpoints[at] + t * (midpoints[at + 1] - midpoints[at]);
+    }, StretchesAPart);
+    // A block between two centres takes the straight line between their
+    // midpoints; `at` is the last centre below the block, or the first.
+    inParts(n, [&](std::size_t from, std::size_t to) {
+        const auto below = std::lower_bound(centres.begin(), centres.end(), static_cast<double>(from));
+        std::size_t at = below == centres.begin() ? 0 : static_cast<std::size_t>(below - centres.begin()) - 1;
+        for (std::size_t b = from; b < to; ++b) {
+            const double x = static_cast<double>(b);
+            while (at + 1 < centres.size() && centres[at + 1] < x) ++at;
+            if (x <= centres.front()) middle[b] = midpoints.front();
+            else if (at + 1 >= centres.size()) middle[b] = midpoints.back();
+            else {
+                const double t = (x - centres[at]) / (centres[at + 1] - centres[at]);
+                middle[b] = midpoints[at] + t * (midpoints[at + 1] - midpoints[at]);
+            }
         }
-    }
+    });
 }
 
 // The timeline of a bare threshold at the midpoints: the first reading,
 // whose dits, dahs and gaps give the model its priors.
-std::vector<KeySpan> thresholdTimeline(const std::vector<double>& values, const std::vector<double>& middle,
+std::vector<KeySpan> thresholdTimeline(const Readings& values, const Readings& middle,
                                        double blockSeconds, double shortest) {
+    // The blocks where the key changes, found in parts at once, then the
+    // spans between them in order.
+    const std::size_t n = values.size();
     std::vector<KeySpan> timeline;
+    if (n == 0) return timeline;
+    std::vector<std::vector<std::size_t>> changes(partsOf(n, PartBlocks));
+    inParts(n, [&](std::size_t from, std::size_t to) {
+        std::vector<std::size_t>& mine = changes[from / PartBlocks];
+        for (std::size_t b = std::max<std::size_t>(from, 1); b < to; ++b)
+            if ((values[b] >= middle[b]) != (values[b - 1] >= middle[b - 1])) mine.push_back(b);
+    });
     std::size_t start = 0;
-    bool down = values.empty() ? false : values[0] >= middle[0];
-    for (std::size_t b = 1; b <= values.size(); ++b) {
-        const bool now = b < values.size() ? values[b] >= middle[b] : !down;
-        if (now == down) continue;
+    bool down = values[0] >= middle[0];
+    const auto spanTo = [&](std::size_t end) {
         timeline.push_back(KeySpan{static_cast<double>(start) * blockSeconds,
-                                   static_cast<double>(b - start) * blockSeconds, down});
-        start = b;
-        down = now;
-    }
+                                   static_cast<double>(end - start) * blockSeconds, down});
+        start = end;
+        down = !down;
+    };
+    for (const std::vector<std::size_t>& part : changes)
+        for (std::size_t b : part) spanTo(b);
+    spanTo(n);
     // A span shorter than half the filter is a blip of noise or a dip: it
     // is joined to the spans either side.
     std::vector<KeySpan> joined;

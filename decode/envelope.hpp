@@ -5,18 +5,46 @@
 // the key's model its priors (key_detector.cpp).
 #pragma once
 
+#include <algorithm>
 #include <complex>
 #include <cstddef>
+#include <memory>
+#include <new>
 #include <optional>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "decode/decoding.hpp"
 #include "decode/key_detector.hpp"
+#include "text/parts.hpp"
 
 namespace plor::decode {
 
 using Complex = std::complex<double>;
 inline constexpr double Pi = 3.14159265358979323846;
+
+/// How many blocks a rotating phasor turns before it is set afresh: its
+/// rounding grows by about 1e-16 a turn, so it stays far below the samples'.
+inline constexpr std::size_t PhasorRenewal = 1024;
+
+/// Each step that visits every block runs in parts of PartBlocks blocks at
+/// once, a fixed rule of the data, so that the results do not depend on the
+/// cores: a part's blocks are computed as they would be alone, and a sum
+/// over the whole recording is summed part by part, then the parts' sums in
+/// their order. A multiple of PhasorRenewal, so that the phasors of the
+/// mixing and the pitch's refinement are set afresh where a part begins, as
+/// they are when the blocks are turned one after another.
+inline constexpr std::size_t PartBlocks = 64 * PhasorRenewal;
+
+/// Runs part(begin, end) on the ranges of `partSize` items of [0, count),
+/// at once.
+template <class Part>
+void inParts(std::size_t count, const Part& part, std::size_t partSize = PartBlocks) {
+    runParts(partsOf(count, partSize), [&](std::size_t i) {
+        part(i * partSize, std::min(count, (i + 1) * partSize));
+    });
+}
 
 struct Pitch {
     double hz = 0;
@@ -34,6 +62,52 @@ struct Pitch {
 
 /// A narrowing that tells a filtered band: 3 dB.
 inline constexpr double NarrowedNoise = 2.0;
+
+/// An array of `size` values of a trivial type, set to zero in parts at
+/// once: a long recording's arrays are hundreds of megabytes, whose pages
+/// the kernel then gives to the threads that first write them rather than
+/// to one thread, as a vector's zeros would have it.
+template <class T>
+class PartsArray {
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+
+public:
+    PartsArray() = default;
+    explicit PartsArray(std::size_t size) : values_(std::allocator<T>().allocate(size)), size_(size) {
+        inParts(size, [&](std::size_t from, std::size_t to) {
+            for (std::size_t i = from; i < to; ++i) new (values_ + i) T();
+        });
+    }
+    PartsArray(PartsArray&& other) noexcept : values_(other.values_), size_(other.size_) {
+        other.values_ = nullptr;
+        other.size_ = 0;
+    }
+    PartsArray& operator=(PartsArray&& other) noexcept {
+        std::swap(values_, other.values_);
+        std::swap(size_, other.size_);
+        return *this;
+    }
+    PartsArray(const PartsArray&) = delete;
+    PartsArray& operator=(const PartsArray&) = delete;
+    ~PartsArray() {
+        if (values_ != nullptr) std::allocator<T>().deallocate(values_, size_);
+    }
+
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    T* data() { return values_; }
+    const T* data() const { return values_; }
+    T& operator[](std::size_t i) { return values_[i]; }
+    const T& operator[](std::size_t i) const { return values_[i]; }
+
+private:
+    T* values_ = nullptr;
+    std::size_t size_ = 0;
+};
+
+using ComplexArray = PartsArray<Complex>;
+/// A value a block: the envelope and the midpoints of the readings.
+using Readings = PartsArray<double>;
 
 /// The tone of `audio`: the peak of its spectrum averaged over the whole
 /// recording, within 50 Hz of `toneHz` when given.
@@ -60,13 +134,13 @@ inline constexpr double FollowedDriftHz = 0.3;
 void followPitch(Baseband& base);
 
 /// The running sums of the baseband: sums[b] is blocks [0, b).
-std::vector<Complex> runningSums(const Baseband& base);
+ComplexArray runningSums(const Baseband& base);
 
 /// The magnitude of the baseband summed over `length` blocks centred on each
 /// block, from its running sums: the matched filter of an element that long.
 /// The readings of a recording reuse `out` (of the whole file's length), so
 /// that each does not claim its memory afresh.
-void envelope(const std::vector<Complex>& sums, std::size_t length, std::vector<double>& out);
+void envelope(const ComplexArray& sums, std::size_t length, Readings& out);
 
 struct Levels {
     double low = 0;
@@ -78,19 +152,18 @@ struct Levels {
     double floor = 0;
 };
 
-/// The key-up and key-down levels of the whole recording; `scratch` holds a
-/// copy of the values while their percentiles are found.
-Levels globalLevels(const std::vector<double>& values, std::vector<double>& scratch);
+/// The key-up and key-down levels of the whole recording.
+Levels globalLevels(const Readings& values);
 
 /// The levels learnt in stretches of the recording, so that fading moves
 /// them, as a midpoint a block; a stretch with too few blocks keyed keeps
 /// the whole recording's levels.
-void localMidpoints(const std::vector<double>& values, const Levels& global, std::size_t stretch,
-                    std::vector<double>& middle);
+void localMidpoints(const Readings& values, const Levels& global, std::size_t stretch,
+                    Readings& middle);
 
 /// The timeline of a bare threshold at the midpoints: the first reading,
 /// whose dits, dahs and gaps give the model its priors.
-std::vector<KeySpan> thresholdTimeline(const std::vector<double>& values, const std::vector<double>& middle,
+std::vector<KeySpan> thresholdTimeline(const Readings& values, const Readings& middle,
                                        double blockSeconds, double shortest);
 
 }  // namespace plor::decode

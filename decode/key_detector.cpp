@@ -11,6 +11,7 @@
 
 #include "decode/envelope.hpp"
 #include "decode/morse_reader.hpp"
+#include "text/parts.hpp"
 
 namespace plor::decode {
 namespace {
@@ -199,14 +200,16 @@ struct KeyPriors {
 // The segmentation of the frames into marks and gaps, alternating, that
 // scores best: each mark's evidence and each segment's prior by its length
 // against the local unit `unitFrames[t]`. A mark is at most `mostMark`
-// frames; a gap longer than `mostGap` costs the prior's tail.
+// frames; a gap longer than `mostGap` costs the prior's tail. The cells
+// are sized by `cellUnit` frames a unit, when given (a piece of a recording
+// takes the whole recording's), or else by the unit at the middle frame.
 std::vector<KeySpan> decideKey(const FrameModel& model, const std::vector<double>& unitFrames, const KeyPriors& priors,
-                               double frameSeconds) {
+                               double frameSeconds, double cellUnit = 0) {
     const DurationPrior& markPrior = priors.mark;
     const DurationPrior& gapPrior = priors.gap;
     const std::size_t mostMark = priors.mostMark, mostGap = priors.mostGap;
     const std::size_t n = model.sums.size() - 1;
-    const double cellFrames = std::min(unitFrames[n / 2] * CoherentUnits, MostCoherentSeconds / frameSeconds);
+    const double cellFrames = std::min((cellUnit > 0 ? cellUnit : unitFrames[n / 2]) * CoherentUnits, MostCoherentSeconds / frameSeconds);
     const GridEvidence grid(model, static_cast<std::size_t>(std::max(1.0, std::round(cellFrames))));
     constexpr double Never = -std::numeric_limits<double>::infinity();
     // best[s][t]: the best score of frames [0, t) ending with a segment of
@@ -458,7 +461,124 @@ double noiseGrowth(const std::vector<Complex>& blocks, const std::vector<signed 
 
 }  // namespace
 
-DetectedKey detectKey(const Audio& audio, std::optional<int> toneHz) {
+namespace {
+
+// ---- the segmentation in pieces, at once ----
+
+// A long recording's frames are decided in pieces, all at once: cut in the
+// middle of the long gaps the reading before found, each piece at least
+// PieceUnits long, and each decided over OverlapUnits more on both sides,
+// of which only its own frames are kept. The model's best segmentation
+// forgets where it started within a character or two, so the overlap
+// decides the frames near a cut as the whole recording's run would, and a
+// piece needs no state given at its ends. The cuts follow from the data
+// alone, never from the cores, so the timeline is the same on any machine.
+constexpr double PieceUnits = 300;
+constexpr double OverlapUnits = 40;
+// A gap at least this long is a word's or longer, where a cut falls far
+// from any mark.
+constexpr double CutGapUnits = 5;
+
+struct Piece {
+    std::size_t begin = 0, end = 0;  // the frames decided
+    std::size_t from = 0, to = 0;    // the frames kept
+};
+
+// The pieces of `frames` frames, cut in the middle of the long gaps of
+// `reading`. A piece decided starts on the grid of the cells the whole
+// recording's run would have (`cellFrames` frames a cell), so that a mark's
+// stretches are the same in both.
+std::vector<Piece> cutIntoPieces(const std::vector<KeySpan>& reading, double unitSeconds, double frameSeconds,
+                                 std::size_t frames, std::size_t cellFrames) {
+    const auto unitsToFrames = [&](double units) {
+        return static_cast<std::size_t>(std::ceil(units * unitSeconds / frameSeconds));
+    };
+    const std::size_t least = unitsToFrames(PieceUnits), overlap = unitsToFrames(OverlapUnits);
+    std::vector<std::size_t> cuts{0};
+    for (const KeySpan& span : reading) {
+        if (span.down || span.length < CutGapUnits * unitSeconds) continue;
+        const auto cut = static_cast<std::size_t>(std::llround((span.start + span.length / 2) / frameSeconds));
+        if (cut >= cuts.back() + least && cut + least / 2 <= frames) cuts.push_back(cut);
+    }
+    cuts.push_back(frames);
+    std::vector<Piece> pieces;
+    for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
+        Piece piece;
+        piece.from = cuts[i];
+        piece.to = cuts[i + 1];
+        piece.begin = piece.from > overlap ? (piece.from - overlap) / cellFrames * cellFrames : 0;
+        piece.end = std::min(frames, piece.to + overlap);
+        pieces.push_back(piece);
+    }
+    return pieces;
+}
+
+// The frames [begin, end) of a model and of its units, as decideKey takes
+// them: the prefix sums keep their values, since only their differences
+// count, so each sum over frames is the very one of the whole. Every
+// field a frame of FrameModel has is sliced here: one left out fails the
+// test that holds the pieces to the whole run.
+FrameModel pieceOf(const FrameModel& model, std::size_t begin, std::size_t end) {
+    FrameModel piece;
+    piece.frameBlocks = model.frameBlocks;
+    const auto first = static_cast<std::ptrdiff_t>(begin), last = static_cast<std::ptrdiff_t>(end + 1);
+    piece.sums.assign(model.sums.begin() + first, model.sums.begin() + last);
+    piece.amplitude.assign(model.amplitude.begin() + first, model.amplitude.begin() + last);
+    piece.noise.assign(model.noise.begin() + first, model.noise.begin() + last);
+    piece.least.assign(model.least.begin() + first, model.least.begin() + last);
+    return piece;
+}
+
+// A span in whole frames of the recording.
+struct FrameSpan {
+    std::size_t start = 0, length = 0;
+    bool down = false;
+};
+
+// decideKey over the pieces of `reading`'s long gaps, at once, and the
+// pieces' kept frames joined into one timeline: a span cut at a piece's
+// edge and continued in the next, of the same state, is one span.
+std::vector<KeySpan> decideInPieces(const FrameModel& model, const std::vector<double>& unitFrames, const KeyPriors& priors,
+                                    double frameSeconds, const std::vector<KeySpan>& reading, double unitSeconds,
+                                    Segmentation segmentation) {
+    if (segmentation == Segmentation::Whole) return decideKey(model, unitFrames, priors, frameSeconds);
+    const std::size_t frames = model.sums.size() - 1;
+    const double cellFrames = std::min(unitFrames[frames / 2] * CoherentUnits, MostCoherentSeconds / frameSeconds);
+    const std::vector<Piece> pieces = cutIntoPieces(reading, unitSeconds, frameSeconds, frames,
+                                                    static_cast<std::size_t>(std::max(1.0, std::round(cellFrames))));
+    if (pieces.size() <= 1) return decideKey(model, unitFrames, priors, frameSeconds);
+    std::vector<std::vector<FrameSpan>> kept(pieces.size());
+    runParts(pieces.size(), [&](std::size_t i) {
+        const Piece& piece = pieces[i];
+        const std::vector<double> units(unitFrames.begin() + static_cast<std::ptrdiff_t>(piece.begin),
+                                        unitFrames.begin() + static_cast<std::ptrdiff_t>(piece.end + 1));
+        const std::vector<KeySpan> decided =
+            decideKey(pieceOf(model, piece.begin, piece.end), units, priors, frameSeconds, unitFrames[frames / 2]);
+        std::size_t at = piece.begin;
+        for (const KeySpan& span : decided) {
+            const auto length = static_cast<std::size_t>(std::llround(span.length / frameSeconds));
+            const std::size_t from = std::max(at, piece.from), to = std::min(at + length, piece.to);
+            if (from < to) kept[i].push_back(FrameSpan{from, to - from, span.down});
+            at += length;
+        }
+    });
+    std::vector<FrameSpan> joined;
+    for (const std::vector<FrameSpan>& spans : kept)
+        for (const FrameSpan& span : spans) {
+            if (!joined.empty() && joined.back().down == span.down) joined.back().length += span.length;
+            else joined.push_back(span);
+        }
+    std::vector<KeySpan> timeline;
+    timeline.reserve(joined.size());
+    for (const FrameSpan& span : joined)
+        timeline.push_back(KeySpan{static_cast<double>(span.start) * frameSeconds,
+                                   static_cast<double>(span.length) * frameSeconds, span.down});
+    return timeline;
+}
+
+}  // namespace
+
+DetectedKey detectKey(const Audio& audio, std::optional<int> toneHz, Segmentation segmentation) {
     DetectedKey key;
     if (audio.sampleRate <= 0 || audio.size() == 0) return key;
     const Pitch pitch = findPitch(audio, toneHz);
@@ -477,15 +597,16 @@ DetectedKey detectKey(const Audio& audio, std::optional<int> toneHz) {
     std::vector<KeySpan> first;
     double unitSeconds = 0.04;
     Levels levels;
+    Decoding reading;
     {
         // Each reading's buffers are the recording's length: they are kept
         // from one reading to the next.
-        const std::vector<Complex> sums = runningSums(base);
-        std::vector<double> values, scratch, middle;
+        const ComplexArray sums = runningSums(base);
+        Readings values, middle;
         for (int round = 0; round < 4; ++round) {
             const auto filter = static_cast<std::size_t>(std::max(1.0, std::round((round == 0 ? 1.0 : 0.5) * unitSeconds / T)));
             envelope(sums, filter, values);
-            levels = globalLevels(values, scratch);
+            levels = globalLevels(values);
             // The squelch: a key-down level that stands clear of the key-up one.
             if (!(levels.high > 2.0 * levels.low) || levels.high <= 0) return key;
             // The local levels are learnt in stretches of 40 units (and at
@@ -500,7 +621,7 @@ DetectedKey detectKey(const Audio& audio, std::optional<int> toneHz) {
             localMidpoints(values, levels, stretch, middle);
             first = thresholdTimeline(values, middle, T, static_cast<double>(filter) * T / 2);
             if (!holdsMorse(first)) return key;
-            const Decoding reading = readTimeline(first, hz);
+            reading = readTimeline(first, hz);
             if (!reading.found) return key;
             const double found = std::clamp(reading.timing.unitSeconds, 0.012, 1.5);
             const bool settled = round > 0 && std::fabs(found - unitSeconds) < 0.05 * unitSeconds;
@@ -512,18 +633,21 @@ DetectedKey detectKey(const Audio& audio, std::optional<int> toneHz) {
     // The model: frames of about a tenth of a unit; the key-down amplitude
     // and the noise of a block learnt in stretches of the recording from
     // the blocks the first reading put well inside its marks and its gaps.
-    const Decoding reading = readTimeline(first, hz);
     const auto frameBlocks = static_cast<std::size_t>(std::max(1.0, std::floor(unitSeconds / FramesPerUnit / T)));
     const double frameSeconds = static_cast<double>(frameBlocks) * T;
     const std::size_t frames = base.blocks.size() / frameBlocks;
     FrameModel model;
     model.frameBlocks = frameBlocks;
     model.sums.assign(frames + 1, Complex(0, 0));
-    for (std::size_t t = 0; t < frames; ++t) {
-        Complex sum(0, 0);
-        for (std::size_t k = 0; k < frameBlocks; ++k) sum += base.blocks[t * frameBlocks + k];
-        model.sums[t + 1] = model.sums[t] + sum;
-    }
+    // Each frame's sum in parts, then their running sum in order.
+    inParts(frames, [&](std::size_t from, std::size_t to) {
+        for (std::size_t t = from; t < to; ++t) {
+            Complex sum(0, 0);
+            for (std::size_t k = 0; k < frameBlocks; ++k) sum += base.blocks[t * frameBlocks + k];
+            model.sums[t + 1] = sum;
+        }
+    });
+    for (std::size_t t = 0; t < frames; ++t) model.sums[t + 1] += model.sums[t];
     {
         // Each block's power, and whether the first reading has it inside a
         // mark (1), inside a gap (0) or near an edge (-1).
@@ -538,12 +662,27 @@ DetectedKey detectKey(const Audio& audio, std::optional<int> toneHz) {
             for (std::size_t b = begin; b < end; ++b) inside[b] = span.down ? 1 : 0;
         }
         const std::size_t stretchFrames = std::max<std::size_t>(1, static_cast<std::size_t>(std::max(3.0, 40 * unitSeconds) / frameSeconds));
+        // The power inside the gaps and the marks, part by part, and the
+        // parts' sums added in order.
+        struct Powers {
+            double power[2] = {0, 0};
+            std::size_t count[2] = {0, 0};
+        };
+        std::vector<Powers> parts(partsOf(blocks, PartBlocks));
+        inParts(blocks, [&](std::size_t from, std::size_t to) {
+            Powers& part = parts[from / PartBlocks];
+            for (std::size_t b = from; b < to; ++b)
+                if (inside[b] >= 0) {
+                    part.power[inside[b]] += std::norm(base.blocks[b]);
+                    ++part.count[inside[b]];
+                }
+        });
         double power[2] = {0, 0};
         std::size_t count[2] = {0, 0};
-        for (std::size_t b = 0; b < blocks; ++b)
-            if (inside[b] >= 0) {
-                power[inside[b]] += std::norm(base.blocks[b]);
-                ++count[inside[b]];
+        for (const Powers& part : parts)
+            for (int k = 0; k < 2; ++k) {
+                power[k] += part.power[k];
+                count[k] += part.count[k];
             }
         const double globalNoise = count[0] > 0 ? power[0] / static_cast<double>(count[0]) : 1;
         const double globalAmplitude = std::sqrt(std::max(1e-9 * globalNoise, (count[1] > 0 ? power[1] / static_cast<double>(count[1]) : 0) - globalNoise));
@@ -554,32 +693,46 @@ DetectedKey detectKey(const Audio& audio, std::optional<int> toneHz) {
         // jumped at a frame would let a mark pick its levels by where it
         // starts.
         const std::size_t hop = std::max<std::size_t>(1, stretchFrames / 2);
-        std::vector<double> centres, amplitudes, noises;
+        std::size_t stretches = 0;
         for (std::size_t begin = 0; begin < frames; begin += hop) {
-            const std::size_t end = std::min(frames, begin + stretchFrames);
-            double p[2] = {0, 0};
-            std::size_t c[2] = {0, 0};
-            for (std::size_t b = begin * frameBlocks; b < end * frameBlocks; ++b)
-                if (inside[b] >= 0) {
-                    p[inside[b]] += std::norm(base.blocks[b]);
-                    ++c[inside[b]];
-                }
-            const double noise = c[0] * 10 >= (end - begin) * frameBlocks ? p[0] / static_cast<double>(c[0]) : globalNoise;
-            const double keyed = c[1] * 20 >= (end - begin) * frameBlocks ? p[1] / static_cast<double>(c[1]) - noise : globalAmplitude * globalAmplitude;
-            centres.push_back(static_cast<double>(begin + end) / 2);
-            amplitudes.push_back(std::sqrt(std::max(keyed, 0.01 * globalAmplitude * globalAmplitude)));
-            noises.push_back(std::max(noise, 1e-12));
-            if (end == frames) break;
+            ++stretches;
+            if (begin + stretchFrames >= frames) break;
         }
-        for (std::size_t t = 0, at = 0; t <= frames; ++t) {
-            const double x = static_cast<double>(t);
-            while (at + 1 < centres.size() && centres[at + 1] < x) ++at;
-            double share = 0;
-            if (at + 1 < centres.size() && x > centres[at]) share = (x - centres[at]) / (centres[at + 1] - centres[at]);
-            const std::size_t next = std::min(at + 1, centres.size() - 1);
-            model.amplitude[t] = amplitudes[at] + share * (amplitudes[next] - amplitudes[at]);
-            model.noise[t] = noises[at] + share * (noises[next] - noises[at]);
-        }
+        // Each stretch on its own, in parts of StretchesAPart.
+        constexpr std::size_t StretchesAPart = 64;
+        std::vector<double> centres(stretches), amplitudes(stretches), noises(stretches);
+        inParts(stretches, [&](std::size_t from, std::size_t to) {
+            for (std::size_t i = from; i < to; ++i) {
+                const std::size_t begin = i * hop;
+                const std::size_t end = std::min(frames, begin + stretchFrames);
+                double p[2] = {0, 0};
+                std::size_t c[2] = {0, 0};
+                for (std::size_t b = begin * frameBlocks; b < end * frameBlocks; ++b)
+                    if (inside[b] >= 0) {
+                        p[inside[b]] += std::norm(base.blocks[b]);
+                        ++c[inside[b]];
+                    }
+                const double noise = c[0] * 10 >= (end - begin) * frameBlocks ? p[0] / static_cast<double>(c[0]) : globalNoise;
+                const double keyed = c[1] * 20 >= (end - begin) * frameBlocks ? p[1] / static_cast<double>(c[1]) - noise : globalAmplitude * globalAmplitude;
+                centres[i] = static_cast<double>(begin + end) / 2;
+                amplitudes[i] = std::sqrt(std::max(keyed, 0.01 * globalAmplitude * globalAmplitude));
+                noises[i] = std::max(noise, 1e-12);
+            }
+        }, StretchesAPart);
+        // `at` is the last centre below the frame, or the first.
+        inParts(frames + 1, [&](std::size_t from, std::size_t to) {
+            const auto below = std::lower_bound(centres.begin(), centres.end(), static_cast<double>(from));
+            std::size_t at = below == centres.begin() ? 0 : static_cast<std::size_t>(below - centres.begin()) - 1;
+            for (std::size_t t = from; t < to; ++t) {
+                const double x = static_cast<double>(t);
+                while (at + 1 < centres.size() && centres[at + 1] < x) ++at;
+                double share = 0;
+                if (at + 1 < centres.size() && x > centres[at]) share = (x - centres[at]) / (centres[at + 1] - centres[at]);
+                const std::size_t next = std::min(at + 1, centres.size() - 1);
+                model.amplitude[t] = amplitudes[at] + share * (amplitudes[next] - amplitudes[at]);
+                model.noise[t] = noises[at] + share * (noises[next] - noises[at]);
+            }
+        });
         // The noise's growth, where the spectrum shows the noise narrowed:
         // white noise has none to measure, and in a fade's trough the first
         // reading misses marks whose faint tone in its gaps would count as
@@ -595,11 +748,13 @@ DetectedKey detectKey(const Audio& audio, std::optional<int> toneHz) {
         // deep noise that is the level itself, and the model is as before.
         const double unitBlocks = unitSeconds / T;
         model.least.resize(frames + 1);
-        for (std::size_t t = 0; t <= frames; ++t) {
-            const double a = model.amplitude[t];
-            const double v = std::max(model.noise[t], a * a * 1e-4);
-            model.least[t] = a * std::clamp(std::sqrt(LeastDitEvidence * v / (unitBlocks * a * a)), LeastShare, 1.0);
-        }
+        inParts(frames + 1, [&](std::size_t from, std::size_t to) {
+            for (std::size_t t = from; t < to; ++t) {
+                const double a = model.amplitude[t];
+                const double v = std::max(model.noise[t], a * a * 1e-4);
+                model.least[t] = a * std::clamp(std::sqrt(LeastDitEvidence * v / (unitBlocks * a * a)), LeastShare, 1.0);
+            }
+        });
     }
     // The model runs twice: the first reading's gaps and units are those of
     // a bare threshold, which in deep noise shortens marks and lengthens
@@ -625,12 +780,14 @@ DetectedKey detectKey(const Audio& audio, std::optional<int> toneHz) {
         learningUnits[t] = unitFrames[t * stride] / static_cast<double>(stride);
     }
     const double learningSeconds = frameSeconds * static_cast<double>(stride);
-    const std::vector<KeySpan> once = decideKey(learning, learningUnits, makePriors(reading.timing, learningUnits), learningSeconds);
+    const std::vector<KeySpan> once = decideInPieces(learning, learningUnits, makePriors(reading.timing, learningUnits),
+                                                     learningSeconds, first, unitSeconds, segmentation);
     if (!holdsMorse(once)) return key;
     const Decoding again = readTimeline(once, hz);
     if (!again.found) return key;
     const std::vector<double> secondUnits = localUnits(again, frames, unitSeconds / frameSeconds, frameSeconds);
-    std::vector<KeySpan> decided = decideKey(model, secondUnits, makePriors(again.timing, secondUnits), frameSeconds);
+    std::vector<KeySpan> decided = decideInPieces(model, secondUnits, makePriors(again.timing, secondUnits), frameSeconds,
+                                                  once, unitSeconds, segmentation);
     if (!holdsMorse(decided)) return key;
     key.timeline = std::move(decided);
     return key;

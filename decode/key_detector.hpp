@@ -53,9 +53,15 @@ struct DetectedKey {
     double toneHz = 0;
 };
 
+/// How the key's model decides a long recording: in pieces cut at its long
+/// gaps, all at once, or in one run over the whole, which the pieces match
+/// (the tests hold them to it).
+enum class Segmentation { InPieces, Whole };
+
 /// The key timeline of `audio`; `toneHz`, when given, is where the pitch is
 /// looked for (within 50 Hz).
-[[nodiscard]] DetectedKey detectKey(const Audio& audio, std::optional<int> toneHz);
+[[nodiscard]] DetectedKey detectKey(const Audio& audio, std::optional<int> toneHz,
+                                    Segmentation segmentation = Segmentation::InPieces);
 
 /// The whole decoding of `audio`: its key timeline read into characters.
 [[nodiscard]] Decoding decodeAudio(const Audio& audio, std::optional<int> toneHz);
