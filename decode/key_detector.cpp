@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "decode/codes.hpp"
 #include "decode/envelope.hpp"
 #include "decode/morse_reader.hpp"
 
@@ -168,16 +169,340 @@ struct GridEvidence {
 struct KeyPriors {
     DurationPrior mark;
     DurationPrior gap;
+    // The same lengths by kind, for the model that follows the characters:
+    // a dit, a dah, a gap inside a character, and one that ends a character
+    // (between characters or words).
+    DurationPrior dit;
+    DurationPrior dah;
+    DurationPrior elementGap;
+    DurationPrior endGap;
     std::size_t mostMark = 0;  // frames
     std::size_t mostGap = 0;
 };
+
+// ---- the key's states with the characters they make ----
+
+// How far below the best state of its kind (gap or mark) at a frame a
+// state of the character model may fall and still be followed.
+constexpr double Beam = 20;
+
+// The share of the prosigns among the characters keyed: rare, but not so
+// rare that a clear one is read as letters.
+constexpr double ProsignShare = 0.02;
+
+// One state at one frame, for the way back: a gap (inside the code of
+// `node`, or between characters when `node` is the root) or a mark that
+// ends at `node`; `length` frames; `from` the mark's node before a gap
+// between characters.
+struct CharacterBack {
+    std::uint16_t state;  // node * 2, plus 1 for a mark
+    std::uint16_t from;
+    std::uint32_t length;
+};
+
+// The segmentation of decideKey with the place in the tree of codes in its
+// state: a mark goes to a node's dit or dah child under the dit's or the
+// dah's prior, a gap inside a character follows only a node with children,
+// and a gap that ends a character or a word only a node that is one, with
+// that character's prior. The segmentation and the characters are so
+// decided together, and a dit lost inside a character, which makes two
+// characters of one, costs a character's prior. The states that fall a
+// Beam behind the best of their kind at a frame are dropped; the scores are
+// kept for the frames a segment can reach back over only.
+std::vector<KeySpan> decideCharacters(const FrameModel& model, const std::vector<double>& unitFrames,
+                                      const KeyPriors& priors, double frameSeconds) {
+    const std::vector<CodeNode>& tree = codeTree();
+    const std::size_t nodes = tree.size();
+    const std::size_t mostMark = priors.mostMark, mostGap = priors.mostGap;
+    const std::size_t n = model.sums.size() - 1;
+    const double cellFrames = std::min(unitFrames[n / 2] * CoherentUnits, MostCoherentSeconds / frameSeconds);
+    const GridEvidence grid(model, static_cast<std::size_t>(std::max(1.0, std::round(cellFrames))));
+    constexpr double Never = -std::numeric_limits<double>::infinity();
+    std::vector<double> perUnit(n + 1);
+    for (std::size_t t = 0; t <= n; ++t) perUnit[t] = 1 / unitFrames[t];
+    std::vector<double> head(n + 1, 0), headCellsBefore(n + 1, 0);
+    for (std::size_t s = 0; s <= n; ++s) {
+        const std::size_t end = (s / grid.chunk + 1) * grid.chunk;
+        if (end > n) break;
+        head[s] = stretchEvidence(model, s, end);
+        headCellsBefore[s] = grid.wholeCells[s / grid.chunk + 1];
+    }
+    // Each character's log prior where it ends: the characters alike, the
+    // prosigns alike.
+    std::vector<double> endPrior(nodes, Never);
+    {
+        double characters = 0, prosigns = 0;
+        for (const CodeNode& node : tree) (node.character != 0 ? characters : prosigns) += node.ends() ? 1 : 0;
+        for (std::size_t v = 0; v < nodes; ++v)
+            if (tree[v].ends())
+                endPrior[v] = tree[v].character != 0 ? std::log((1 - ProsignShare) / characters) : std::log(ProsignShare / prosigns);
+    }
+    // The scores of the states by node over the last `ring` frames, and the
+    // best of each span of Span frames among them; the best end of a
+    // character at every frame, which the gaps between characters start
+    // from, over all of them.
+    constexpr std::size_t Span = 16;
+    std::size_t ring = Span;
+    while (ring < std::max(mostMark, mostGap) + 2 * Span + 1) ring *= 2;
+    const std::size_t mask = ring - 1, spans = ring / Span, spanMask = spans - 1;
+    std::vector<double> gapScore(nodes * ring, Never), markScore(nodes * ring, Never), startScore(nodes * ring, Never);
+    std::vector<std::uint32_t> gapLength(nodes * ring, 0), markLength(nodes * ring, 0);
+    std::vector<double> markSpan(nodes * spans, Never), startSpan(nodes * spans, Never);
+    std::vector<double> endScore(n + 1, Never), endSpan(n / Span + 1, Never);
+    std::vector<std::uint16_t> endFrom(n + 1, 0);
+    std::vector<std::ptrdiff_t> lastGap(nodes, -1), lastMark(nodes, -1);
+    std::vector<CharacterBack> backs;
+    std::vector<std::size_t> frameBacks(n + 2, 0);
+    const double endGapMost = priors.endGap.most(), elementGapMost = priors.elementGap.most();
+    const double markMost[2] = {priors.dit.most(), priors.dah.most()};
+    const DurationPrior* const markPrior[2] = {&priors.dit, &priors.dah};
+
+    // What a state reaching frame t with `score` leaves for the frames after.
+    const auto keepGap = [&](std::size_t v, std::size_t t, double score, std::uint32_t length, std::uint16_t from) {
+        const std::size_t at = v * ring + (t & mask);
+        gapScore[at] = score;
+        gapLength[at] = length;
+        startScore[at] = score + head[t] - headCellsBefore[t];
+        double& span = startSpan[v * spans + ((t / Span) & spanMask)];
+        span = std::max(span, startScore[at]);
+        lastGap[v] = static_cast<std::ptrdiff_t>(t);
+        backs.push_back(CharacterBack{static_cast<std::uint16_t>(v * 2), from, length});
+    };
+    const auto keepMark = [&](std::size_t w, std::size_t t, double score, std::uint32_t length) {
+        const std::size_t at = w * ring + (t & mask);
+        markScore[at] = score;
+        markLength[at] = length;
+        double& span = markSpan[w * spans + ((t / Span) & spanMask)];
+        span = std::max(span, score);
+        lastMark[w] = static_cast<std::ptrdiff_t>(t);
+        backs.push_back(CharacterBack{static_cast<std::uint16_t>(w * 2 + 1), 0, length});
+        if (tree[w].ends() && score + endPrior[w] > endScore[t]) {
+            endScore[t] = score + endPrior[w];
+            endFrom[t] = static_cast<std::uint16_t>(w);
+            endSpan[t / Span] = std::max(endSpan[t / Span], endScore[t]);
+        }
+    };
+    // The sending may start anywhere: inside a gap or after a mark of any
+    // node, at no cost.
+    for (std::size_t v = 0; v < nodes; ++v) {
+        if (tree[v].continues()) keepGap(v, 0, 0, 0, 0);
+        if (v > 0) keepMark(v, 0, 0, 0);
+    }
+    frameBacks[1] = backs.size();
+
+    std::vector<double> top(nodes), longTop(nodes);
+    std::vector<std::uint32_t> topLength(nodes), longLength(nodes);
+    std::vector<std::size_t> live;
+    double farBest = Never;
+    std::size_t farStart = 0;
+    for (std::size_t t = 1; t <= n; ++t) {
+        const std::size_t slot = t & mask;
+        if (t % Span == 0)
+            for (std::size_t v = 0; v < nodes; ++v) {
+                markSpan[v * spans + ((t / Span) & spanMask)] = Never;
+                startSpan[v * spans + ((t / Span) & spanMask)] = Never;
+            }
+        for (std::size_t v = 0; v < nodes; ++v) {
+            gapScore[v * ring + slot] = Never;
+            markScore[v * ring + slot] = Never;
+            startScore[v * ring + slot] = Never;
+        }
+        if (t > mostGap) {
+            const std::size_t s = t - mostGap - 1;
+            if (endScore[s] > farBest) {
+                farBest = endScore[s];
+                farStart = s;
+            }
+        }
+        const std::size_t longestGap = std::min(t, mostGap);
+
+        // The gaps. Between characters: from the best end of a character.
+        double gapTop = Never;
+        {
+            double best = Never;
+            std::size_t bestLength = 0;
+            const auto tryGap = [&](std::size_t d) {
+                const std::size_t s = t - d;
+                const double score = endScore[s] + priors.endGap.at(static_cast<double>(d) * perUnit[s]);
+                if (score > best || (score == best && d < bestLength)) {
+                    best = score;
+                    bestLength = d;
+                }
+            };
+            if (const std::size_t again = gapLength[(t - 1) & mask] + 1; t > 1 && again <= longestGap) tryGap(again);
+            for (std::size_t d = 1; d <= longestGap; ++d) {
+                const std::size_t s = t - d;
+                if (endSpan[s / Span] + endGapMost < best) {
+                    d += s % Span;
+                    continue;
+                }
+                tryGap(d);
+            }
+            if (farBest != Never && farBest + priors.endGap.tail > best) {
+                best = farBest + priors.endGap.tail;
+                bestLength = t - farStart;
+            }
+            top[0] = best;
+            topLength[0] = static_cast<std::uint32_t>(bestLength);
+            gapTop = best;
+        }
+        // Inside a character: from a mark of the same node.
+        for (std::size_t v = 1; v < nodes; ++v) {
+            top[v] = Never;
+            if (!tree[v].continues() || lastMark[v] < 0 || t - static_cast<std::size_t>(lastMark[v]) > longestGap) continue;
+            double best = Never;
+            std::size_t bestLength = 0;
+            const auto tryGap = [&](std::size_t d) {
+                const std::size_t s = t - d;
+                const double score = markScore[v * ring + (s & mask)] + priors.elementGap.at(static_cast<double>(d) * perUnit[s]);
+                if (score > best || (score == best && d < bestLength)) {
+                    best = score;
+                    bestLength = d;
+                }
+            };
+            if (const std::size_t again = gapLength[v * ring + ((t - 1) & mask)] + 1; t > 1 && again <= longestGap) tryGap(again);
+            for (std::size_t d = t - static_cast<std::size_t>(lastMark[v]); d <= longestGap; ++d) {
+                const std::size_t s = t - d;
+                if (markSpan[v * spans + ((s / Span) & spanMask)] + elementGapMost < best) {
+                    d += s % Span;
+                    continue;
+                }
+                tryGap(d);
+            }
+            top[v] = best;
+            topLength[v] = static_cast<std::uint32_t>(bestLength);
+            gapTop = std::max(gapTop, best);
+        }
+        for (std::size_t v = 0; v < nodes; ++v)
+            if (top[v] != Never && top[v] >= gapTop - Beam)
+                keepGap(v, t, top[v], topLength[v], v == 0 ? endFrom[t - topLength[0]] : 0);
+
+        // The marks, from the gaps of the nodes that have a live one in reach.
+        const std::size_t longest = std::min(t, mostMark);
+        live.clear();
+        for (std::size_t v = 0; v < nodes; ++v) {
+            if (v > 0) top[v] = Never, topLength[v] = 0;
+            if (tree[v].continues() && lastGap[v] >= 0 && t - static_cast<std::size_t>(lastGap[v]) <= longest) live.push_back(v);
+        }
+        top[0] = Never;
+        const std::size_t last = t / grid.chunk;
+        const std::size_t cellStart = last * grid.chunk;
+        const double tail = t > cellStart ? stretchEvidence(model, cellStart, t) : 0;
+        // A mark within the cell where it ends is one stretch, whose
+        // evidence is found once for every node it may follow.
+        std::size_t d = 1;
+        for (; d <= longest && t - d >= cellStart; ++d) {
+            const std::size_t s = t - d;
+            const double prior[2] = {priors.dit.at(static_cast<double>(d) * perUnit[s]), priors.dah.at(static_cast<double>(d) * perUnit[s])};
+            const StretchTerms terms = stretchTerms(model, s, t);
+            double evidence = Never;
+            for (const std::size_t v : live) {
+                const double before = gapScore[v * ring + (s & mask)];
+                if (before == Never) continue;
+                for (int e = 0; e < 2; ++e) {
+                    const int c = tree[v].child[e];
+                    if (c < 0) continue;
+                    const auto w = static_cast<std::size_t>(c);
+                    // log I0(x) <= x: a start that cannot win even so needs no log.
+                    if (before + (terms.energy + terms.bessel) + prior[e] - MarkPenalty <= top[w]) continue;
+                    if (evidence == Never) evidence = terms.energy + logBesselI0(terms.bessel);
+                    const double score = before + evidence + prior[e] - MarkPenalty;
+                    if (score > top[w]) {
+                        top[w] = score;
+                        topLength[w] = static_cast<std::uint32_t>(d);
+                    }
+                }
+            }
+        }
+        // A longer mark: its start's score, the cells to this one's, the
+        // tail and its prior, searched for each node's dit and dah at once.
+        const double throughCell = grid.wholeCells[last] + (t > cellStart ? tail : 0) - MarkPenalty;
+        const std::size_t firstLong = d;
+        for (const std::size_t v : live) {
+            double best[2] = {Never, Never};
+            std::size_t bestLength[2] = {0, 0};
+            const int child[2] = {tree[v].child[0], tree[v].child[1]};
+            const auto tryMark = [&](std::size_t dLong, int e) {
+                const std::size_t s = t - dLong;
+                const double score = startScore[v * ring + (s & mask)] + markPrior[e]->at(static_cast<double>(dLong) * perUnit[s]);
+                if (score > best[e] || (score == best[e] && dLong < bestLength[e])) {
+                    best[e] = score;
+                    bestLength[e] = dLong;
+                }
+            };
+            for (int e = 0; e < 2; ++e)
+                if (child[e] >= 0)
+                    if (const std::size_t again = markLength[static_cast<std::size_t>(child[e]) * ring + ((t - 1) & mask)] + 1;
+                        t > 1 && again >= firstLong && again <= longest)
+                        tryMark(again, e);
+            const std::size_t nearest = std::max(firstLong, t - static_cast<std::size_t>(lastGap[v]));
+            for (std::size_t dLong = nearest; dLong <= longest; ++dLong) {
+                const std::size_t s = t - dLong;
+                const double spanBest = startSpan[v * spans + ((s / Span) & spanMask)];
+                if ((child[0] < 0 || spanBest + markMost[0] < best[0]) && (child[1] < 0 || spanBest + markMost[1] < best[1])) {
+                    dLong += s % Span;
+                    continue;
+                }
+                for (int e = 0; e < 2; ++e)
+                    if (child[e] >= 0) tryMark(dLong, e);
+            }
+            for (int e = 0; e < 2; ++e) {
+                if (child[e] < 0 || best[e] == Never) continue;
+                const auto w = static_cast<std::size_t>(child[e]);
+                if (best[e] + throughCell > top[w]) {
+                    top[w] = best[e] + throughCell;
+                    topLength[w] = static_cast<std::uint32_t>(bestLength[e]);
+                }
+            }
+        }
+        double markTop = Never;
+        for (std::size_t w = 1; w < nodes; ++w) markTop = std::max(markTop, top[w]);
+        for (std::size_t w = 1; w < nodes; ++w)
+            if (top[w] != Never && top[w] >= markTop - Beam) keepMark(w, t, top[w], topLength[w]);
+        frameBacks[t + 1] = backs.size();
+    }
+
+    // The way back, from the best state at the end: a gap between
+    // characters, or a character's last mark; any state when neither is.
+    std::size_t state = 0;
+    double end = Never;
+    for (std::size_t at = frameBacks[n]; at < frameBacks[n + 1]; ++at) {
+        const CharacterBack& back = backs[at];
+        const std::size_t v = back.state / 2;
+        const bool mark = (back.state & 1U) != 0;
+        const double score = mark ? markScore[v * ring + (n & mask)] + (tree[v].ends() ? endPrior[v] : -Beam)
+                                  : gapScore[v * ring + (n & mask)] - (v == 0 ? 0 : Beam);
+        if (score > end) {
+            end = score;
+            state = back.state;
+        }
+    }
+    std::vector<KeySpan> timeline;
+    for (std::size_t t = n; t > 0;) {
+        const CharacterBack* back = nullptr;
+        for (std::size_t at = frameBacks[t]; at < frameBacks[t + 1]; ++at)
+            if (backs[at].state == state) back = &backs[at];
+        const std::size_t d = back == nullptr ? t : std::clamp<std::size_t>(back->length, 1, t);
+        const bool mark = (state & 1U) != 0;
+        timeline.push_back(KeySpan{static_cast<double>(t - d) * frameSeconds, static_cast<double>(d) * frameSeconds, mark});
+        const std::size_t v = state / 2;
+        if (mark)
+            state = static_cast<std::size_t>(tree[v].parent) * 2;
+        else
+            state = (v == 0 ? (back != nullptr ? std::size_t{back->from} : std::size_t{0}) : v) * 2 + 1;
+        t -= d;
+    }
+    std::reverse(timeline.begin(), timeline.end());
+    return timeline;
+}
 
 // The segmentation of the frames into marks and gaps, alternating, that
 // scores best: each mark's evidence and each segment's prior by its length
 // against the local unit `unitFrames[t]`. A mark is at most `mostMark`
 // frames; a gap longer than `mostGap` costs the prior's tail.
 std::vector<KeySpan> decideKey(const FrameModel& model, const std::vector<double>& unitFrames, const KeyPriors& priors,
-                               double frameSeconds) {
+                               double frameSeconds, bool byCharacters = false) {
+    if (byCharacters) return decideCharacters(model, unitFrames, priors, frameSeconds);
     const DurationPrior& markPrior = priors.mark;
     const DurationPrior& gapPrior = priors.gap;
     const std::size_t mostMark = priors.mostMark, mostGap = priors.mostGap;
@@ -369,6 +694,10 @@ KeyPriors makePriors(const Timing& timing, const std::vector<double>& unitFrames
     priors.mark = makePrior({{dit, 0.55}, {dah, 0.45}}, MarkSpread, dah * 2 + 2, 1e-3, std::log(1e-4));
     priors.gap = makePrior({{elementGap, 0.6}, {characterGap, 0.3}, {wordGap, 0.1}}, GapSpread, characterGap * 2 + 2, 1e-3,
                            std::log(0.1 / wordGap));
+    priors.dit = makePrior({{dit, 1}}, MarkSpread, dah * 2 + 2, 1e-3, std::log(1e-4));
+    priors.dah = makePrior({{dah, 1}}, MarkSpread, dah * 2 + 2, 1e-3, std::log(1e-4));
+    priors.elementGap = makePrior({{elementGap, 1}}, GapSpread, characterGap * 2 + 2, 1e-3, std::log(1e-3));
+    priors.endGap = makePrior({{characterGap, 0.75}, {wordGap, 0.25}}, GapSpread, characterGap * 2 + 2, 1e-3, std::log(0.25 / wordGap));
     double largestUnit = 0;
     for (double u : unitFrames) largestUnit = std::max(largestUnit, u);
     priors.mostGap = static_cast<std::size_t>(std::ceil(largestUnit * (characterGap * 2 + 2)));
@@ -519,7 +848,7 @@ DetectedKey detectKey(const Audio& audio, std::optional<int> toneHz) {
     const Decoding again = readTimeline(once, hz);
     if (!again.found) return key;
     const std::vector<double> secondUnits = localUnits(again, frames, unitSeconds / frameSeconds, frameSeconds);
-    std::vector<KeySpan> decided = decideKey(model, secondUnits, makePriors(again.timing, secondUnits), frameSeconds);
+    std::vector<KeySpan> decided = decideKey(model, secondUnits, makePriors(again.timing, secondUnits), frameSeconds, true);
     if (!holdsMorse(decided)) return key;
     key.timeline = std::move(decided);
     return key;
