@@ -47,6 +47,16 @@ struct DurationPrior {
         // the segmentation's loops.
         return logDensity[std::min(index, logDensity.size() - 1)];
     }
+
+    // The highest value at() can give between `low` and `high` units: the
+    // lesser of the highest up to `high` and the highest from `low` on,
+    // which is exact for a prior of one peak and a bound for any.
+    std::vector<double> upTo, from;
+    double within(double low, double high) const {
+        const std::size_t last = logDensity.size() - 1;
+        return std::min(upTo[std::min(static_cast<std::size_t>(high * Resolution + 0.5), last)],
+                        from[std::min(static_cast<std::size_t>(low * Resolution + 0.5), last)]);
+    }
 };
 
 struct Peak {
@@ -68,6 +78,10 @@ DurationPrior makePrior(const std::vector<Peak>& peaks, double spread, double mo
     }
     prior.logDensity.push_back(tail);
     prior.tail = tail;
+    prior.upTo = prior.logDensity;
+    prior.from = prior.logDensity;
+    for (std::size_t i = 1; i < prior.upTo.size(); ++i) prior.upTo[i] = std::max(prior.upTo[i], prior.upTo[i - 1]);
+    for (std::size_t i = prior.from.size() - 1; i > 0; --i) prior.from[i - 1] = std::max(prior.from[i - 1], prior.from[i]);
     return prior;
 }
 
@@ -184,7 +198,7 @@ struct KeyPriors {
 
 // How far below the best state of its kind (gap or mark) at a frame a
 // state of the character model may fall and still be followed.
-constexpr double Beam = 20;
+constexpr double Beam = 10;
 
 // The share of the prosigns among the characters keyed: rare, but not so
 // rare that a clear one is read as letters.
@@ -209,8 +223,15 @@ struct CharacterBack {
 // characters of one, costs a character's prior. The states that fall a
 // Beam behind the best of their kind at a frame are dropped; the scores are
 // kept for the frames a segment can reach back over only.
+#ifdef PLOR_COUNT
+#include <cstdio>
+#define COUNT(x) ++x
+#else
+#define COUNT(x)
+#endif
 std::vector<KeySpan> decideCharacters(const FrameModel& model, const std::vector<double>& unitFrames,
                                       const KeyPriors& priors, double frameSeconds) {
+    [[maybe_unused]] std::size_t cEgap = 0, cShort = 0, cLong = 0, cLive = 0;
     const std::vector<CodeNode>& tree = codeTree();
     const std::size_t nodes = tree.size();
     const std::size_t mostMark = priors.mostMark, mostGap = priors.mostGap;
@@ -253,9 +274,14 @@ std::vector<KeySpan> decideCharacters(const FrameModel& model, const std::vector
     std::vector<std::ptrdiff_t> lastGap(nodes, -1), lastMark(nodes, -1);
     std::vector<CharacterBack> backs;
     std::vector<std::size_t> frameBacks(n + 2, 0);
-    const double endGapMost = priors.endGap.most(), elementGapMost = priors.elementGap.most();
-    const double markMost[2] = {priors.dit.most(), priors.dah.most()};
     const DurationPrior* const markPrior[2] = {&priors.dit, &priors.dah};
+    // The least and the most of the frames' units in each span, which bound
+    // the lengths in units of the segments that start in it.
+    std::vector<double> lowPerUnit(n / Span + 1, HUGE_VAL), highPerUnit(n / Span + 1, 0);
+    for (std::size_t t = 0; t <= n; ++t) {
+        lowPerUnit[t / Span] = std::min(lowPerUnit[t / Span], perUnit[t]);
+        highPerUnit[t / Span] = std::max(highPerUnit[t / Span], perUnit[t]);
+    }
 
     // What a state reaching frame t with `score` leaves for the frames after.
     const auto keepGap = [&](std::size_t v, std::size_t t, double score, std::uint32_t length, std::uint16_t from) {
@@ -293,6 +319,8 @@ std::vector<KeySpan> decideCharacters(const FrameModel& model, const std::vector
     std::vector<double> top(nodes), longTop(nodes);
     std::vector<std::uint32_t> topLength(nodes), longLength(nodes);
     std::vector<std::size_t> live;
+    std::vector<double> gapTops;
+    std::vector<std::uint32_t> gapLengths;
     double farBest = Never;
     std::size_t farStart = 0;
     for (std::size_t t = 1; t <= n; ++t) {
@@ -302,11 +330,17 @@ std::vector<KeySpan> decideCharacters(const FrameModel& model, const std::vector
                 markSpan[v * spans + ((t / Span) & spanMask)] = Never;
                 startSpan[v * spans + ((t / Span) & spanMask)] = Never;
             }
-        for (std::size_t v = 0; v < nodes; ++v) {
-            gapScore[v * ring + slot] = Never;
-            markScore[v * ring + slot] = Never;
-            startScore[v * ring + slot] = Never;
-        }
+        // The states kept `ring` frames ago stood where this frame's stand.
+        if (t >= ring)
+            for (std::size_t at = frameBacks[t - ring]; at < frameBacks[t - ring + 1]; ++at) {
+                const std::size_t v = backs[at].state / 2;
+                if ((backs[at].state & 1U) != 0) {
+                    markScore[v * ring + slot] = Never;
+                } else {
+                    gapScore[v * ring + slot] = Never;
+                    startScore[v * ring + slot] = Never;
+                }
+            }
         if (t > mostGap) {
             const std::size_t s = t - mostGap - 1;
             if (endScore[s] > farBest) {
@@ -331,12 +365,10 @@ std::vector<KeySpan> decideCharacters(const FrameModel& model, const std::vector
             };
             if (const std::size_t again = gapLength[(t - 1) & mask] + 1; t > 1 && again <= longestGap) tryGap(again);
             for (std::size_t d = 1; d <= longestGap; ++d) {
-                const std::size_t s = t - d;
-                if (endSpan[s / Span] + endGapMost < best) {
-                    d += s % Span;
-                    continue;
-                }
-                tryGap(d);
+                const std::size_t s = t - d, k = s / Span, rest = std::min(s % Span, longestGap - d);
+                if (endSpan[k] + priors.endGap.within(static_cast<double>(d) * lowPerUnit[k], static_cast<double>(d + rest) * highPerUnit[k]) >= best)
+                    for (std::size_t e = d; e <= d + rest; ++e) tryGap(e);
+                d += rest;
             }
             if (farBest != Never && farBest + priors.endGap.tail > best) {
                 best = farBest + priors.endGap.tail;
@@ -354,6 +386,7 @@ std::vector<KeySpan> decideCharacters(const FrameModel& model, const std::vector
             std::size_t bestLength = 0;
             const auto tryGap = [&](std::size_t d) {
                 const std::size_t s = t - d;
+                COUNT(cEgap);
                 const double score = markScore[v * ring + (s & mask)] + priors.elementGap.at(static_cast<double>(d) * perUnit[s]);
                 if (score > best || (score == best && d < bestLength)) {
                     best = score;
@@ -362,22 +395,24 @@ std::vector<KeySpan> decideCharacters(const FrameModel& model, const std::vector
             };
             if (const std::size_t again = gapLength[v * ring + ((t - 1) & mask)] + 1; t > 1 && again <= longestGap) tryGap(again);
             for (std::size_t d = t - static_cast<std::size_t>(lastMark[v]); d <= longestGap; ++d) {
-                const std::size_t s = t - d;
-                if (markSpan[v * spans + ((s / Span) & spanMask)] + elementGapMost < best) {
-                    d += s % Span;
-                    continue;
-                }
-                tryGap(d);
+                const std::size_t s = t - d, k = s / Span, rest = std::min(s % Span, longestGap - d);
+                if (markSpan[v * spans + (k & spanMask)] +
+                        priors.elementGap.within(static_cast<double>(d) * lowPerUnit[k], static_cast<double>(d + rest) * highPerUnit[k]) >=
+                    std::max(best, gapTop - Beam))
+                    for (std::size_t e = d; e <= d + rest; ++e) tryGap(e);
+                d += rest;
             }
             top[v] = best;
             topLength[v] = static_cast<std::uint32_t>(bestLength);
             gapTop = std::max(gapTop, best);
         }
-        for (std::size_t v = 0; v < nodes; ++v)
-            if (top[v] != Never && top[v] >= gapTop - Beam)
-                keepGap(v, t, top[v], topLength[v], v == 0 ? endFrom[t - topLength[0]] : 0);
+        gapTops.assign(top.begin(), top.end());
+        gapLengths.assign(topLength.begin(), topLength.end());
 
-        // The marks, from the gaps of the nodes that have a live one in reach.
+        // The marks, from the gaps of the nodes that have a live one in
+        // reach. A state a Beam behind the best at this frame is dropped, so
+        // that the searches need not look where nothing scores above that.
+        double bestHere = gapTop;
         const std::size_t longest = std::min(t, mostMark);
         live.clear();
         for (std::size_t v = 0; v < nodes; ++v) {
@@ -385,6 +420,7 @@ std::vector<KeySpan> decideCharacters(const FrameModel& model, const std::vector
             if (tree[v].continues() && lastGap[v] >= 0 && t - static_cast<std::size_t>(lastGap[v]) <= longest) live.push_back(v);
         }
         top[0] = Never;
+        cLive += live.size();
         const std::size_t last = t / grid.chunk;
         const std::size_t cellStart = last * grid.chunk;
         const double tail = t > cellStart ? stretchEvidence(model, cellStart, t) : 0;
@@ -397,6 +433,7 @@ std::vector<KeySpan> decideCharacters(const FrameModel& model, const std::vector
             const StretchTerms terms = stretchTerms(model, s, t);
             double evidence = Never;
             for (const std::size_t v : live) {
+                COUNT(cShort);
                 const double before = gapScore[v * ring + (s & mask)];
                 if (before == Never) continue;
                 for (int e = 0; e < 2; ++e) {
@@ -404,12 +441,14 @@ std::vector<KeySpan> decideCharacters(const FrameModel& model, const std::vector
                     if (c < 0) continue;
                     const auto w = static_cast<std::size_t>(c);
                     // log I0(x) <= x: a start that cannot win even so needs no log.
-                    if (before + (terms.energy + terms.bessel) + prior[e] - MarkPenalty <= top[w]) continue;
+                    const double bound = before + (terms.energy + terms.bessel) + prior[e] - MarkPenalty;
+                    if (bound <= top[w] || bound < bestHere - Beam) continue;
                     if (evidence == Never) evidence = terms.energy + logBesselI0(terms.bessel);
                     const double score = before + evidence + prior[e] - MarkPenalty;
                     if (score > top[w]) {
                         top[w] = score;
                         topLength[w] = static_cast<std::uint32_t>(d);
+                        bestHere = std::max(bestHere, score);
                     }
                 }
             }
@@ -424,6 +463,7 @@ std::vector<KeySpan> decideCharacters(const FrameModel& model, const std::vector
             const int child[2] = {tree[v].child[0], tree[v].child[1]};
             const auto tryMark = [&](std::size_t dLong, int e) {
                 const std::size_t s = t - dLong;
+                COUNT(cLong);
                 const double score = startScore[v * ring + (s & mask)] + markPrior[e]->at(static_cast<double>(dLong) * perUnit[s]);
                 if (score > best[e] || (score == best[e] && dLong < bestLength[e])) {
                     best[e] = score;
@@ -437,14 +477,14 @@ std::vector<KeySpan> decideCharacters(const FrameModel& model, const std::vector
                         tryMark(again, e);
             const std::size_t nearest = std::max(firstLong, t - static_cast<std::size_t>(lastGap[v]));
             for (std::size_t dLong = nearest; dLong <= longest; ++dLong) {
-                const std::size_t s = t - dLong;
-                const double spanBest = startSpan[v * spans + ((s / Span) & spanMask)];
-                if ((child[0] < 0 || spanBest + markMost[0] < best[0]) && (child[1] < 0 || spanBest + markMost[1] < best[1])) {
-                    dLong += s % Span;
-                    continue;
-                }
+                const std::size_t s = t - dLong, k = s / Span, rest = std::min(s % Span, longest - dLong);
+                const double spanBest = startSpan[v * spans + (k & spanMask)];
+                const double low = static_cast<double>(dLong) * lowPerUnit[k], high = static_cast<double>(dLong + rest) * highPerUnit[k];
+                const double floor = bestHere - Beam - throughCell;
                 for (int e = 0; e < 2; ++e)
-                    if (child[e] >= 0) tryMark(dLong, e);
+                    if (child[e] >= 0 && spanBest + markPrior[e]->within(low, high) >= std::max(best[e], floor))
+                        for (std::size_t d2 = dLong; d2 <= dLong + rest; ++d2) tryMark(d2, e);
+                dLong += rest;
             }
             for (int e = 0; e < 2; ++e) {
                 if (child[e] < 0 || best[e] == Never) continue;
@@ -452,13 +492,15 @@ std::vector<KeySpan> decideCharacters(const FrameModel& model, const std::vector
                 if (best[e] + throughCell > top[w]) {
                     top[w] = best[e] + throughCell;
                     topLength[w] = static_cast<std::uint32_t>(bestLength[e]);
+                    bestHere = std::max(bestHere, top[w]);
                 }
             }
         }
-        double markTop = Never;
-        for (std::size_t w = 1; w < nodes; ++w) markTop = std::max(markTop, top[w]);
+        for (std::size_t v = 0; v < nodes; ++v)
+            if (gapTops[v] != Never && gapTops[v] >= bestHere - Beam)
+                keepGap(v, t, gapTops[v], gapLengths[v], v == 0 ? endFrom[t - gapLengths[0]] : 0);
         for (std::size_t w = 1; w < nodes; ++w)
-            if (top[w] != Never && top[w] >= markTop - Beam) keepMark(w, t, top[w], topLength[w]);
+            if (top[w] != Never && top[w] >= bestHere - Beam) keepMark(w, t, top[w], topLength[w]);
         frameBacks[t + 1] = backs.size();
     }
 
@@ -493,6 +535,9 @@ std::vector<KeySpan> decideCharacters(const FrameModel& model, const std::vector
         t -= d;
     }
     std::reverse(timeline.begin(), timeline.end());
+#ifdef PLOR_COUNT
+    fprintf(stderr, "nodes %zu frames %zu backs %zu (%.1f/frame) egap %zu short %zu long %zu livev %zu\n", nodes, n, backs.size(), double(backs.size())/n, cEgap, cShort, cLong, cLive);
+#endif
     return timeline;
 }
 
@@ -696,7 +741,7 @@ KeyPriors makePriors(const Timing& timing, const std::vector<double>& unitFrames
                            std::log(0.1 / wordGap));
     priors.dit = makePrior({{dit, 1}}, MarkSpread, dah * 2 + 2, 1e-3, std::log(1e-4));
     priors.dah = makePrior({{dah, 1}}, MarkSpread, dah * 2 + 2, 1e-3, std::log(1e-4));
-    priors.elementGap = makePrior({{elementGap, 1}}, GapSpread, characterGap * 2 + 2, 1e-3, std::log(1e-3));
+    priors.elementGap = makePrior({{elementGap, 1}}, GapSpread, characterGap * 2 + 2, 1e-4, std::log(1e-4));
     priors.endGap = makePrior({{characterGap, 0.75}, {wordGap, 0.25}}, GapSpread, characterGap * 2 + 2, 1e-3, std::log(0.25 / wordGap));
     double largestUnit = 0;
     for (double u : unitFrames) largestUnit = std::max(largestUnit, u);
