@@ -223,15 +223,8 @@ struct CharacterBack {
 // characters of one, costs a character's prior. The states that fall a
 // Beam behind the best of their kind at a frame are dropped; the scores are
 // kept for the frames a segment can reach back over only.
-#ifdef PLOR_COUNT
-#include <cstdio>
-#define COUNT(x) ++x
-#else
-#define COUNT(x)
-#endif
 std::vector<KeySpan> decideCharacters(const FrameModel& model, const std::vector<double>& unitFrames,
                                       const KeyPriors& priors, double frameSeconds) {
-    [[maybe_unused]] std::size_t cEgap = 0, cShort = 0, cLong = 0, cLive = 0;
     const std::vector<CodeNode>& tree = codeTree();
     const std::size_t nodes = tree.size();
     const std::size_t mostMark = priors.mostMark, mostGap = priors.mostGap;
@@ -386,7 +379,6 @@ std::vector<KeySpan> decideCharacters(const FrameModel& model, const std::vector
             std::size_t bestLength = 0;
             const auto tryGap = [&](std::size_t d) {
                 const std::size_t s = t - d;
-                COUNT(cEgap);
                 const double score = markScore[v * ring + (s & mask)] + priors.elementGap.at(static_cast<double>(d) * perUnit[s]);
                 if (score > best || (score == best && d < bestLength)) {
                     best = score;
@@ -420,7 +412,6 @@ std::vector<KeySpan> decideCharacters(const FrameModel& model, const std::vector
             if (tree[v].continues() && lastGap[v] >= 0 && t - static_cast<std::size_t>(lastGap[v]) <= longest) live.push_back(v);
         }
         top[0] = Never;
-        cLive += live.size();
         const std::size_t last = t / grid.chunk;
         const std::size_t cellStart = last * grid.chunk;
         const double tail = t > cellStart ? stretchEvidence(model, cellStart, t) : 0;
@@ -433,7 +424,6 @@ std::vector<KeySpan> decideCharacters(const FrameModel& model, const std::vector
             const StretchTerms terms = stretchTerms(model, s, t);
             double evidence = Never;
             for (const std::size_t v : live) {
-                COUNT(cShort);
                 const double before = gapScore[v * ring + (s & mask)];
                 if (before == Never) continue;
                 for (int e = 0; e < 2; ++e) {
@@ -463,7 +453,6 @@ std::vector<KeySpan> decideCharacters(const FrameModel& model, const std::vector
             const int child[2] = {tree[v].child[0], tree[v].child[1]};
             const auto tryMark = [&](std::size_t dLong, int e) {
                 const std::size_t s = t - dLong;
-                COUNT(cLong);
                 const double score = startScore[v * ring + (s & mask)] + markPrior[e]->at(static_cast<double>(dLong) * perUnit[s]);
                 if (score > best[e] || (score == best[e] && dLong < bestLength[e])) {
                     best[e] = score;
@@ -535,9 +524,6 @@ std::vector<KeySpan> decideCharacters(const FrameModel& model, const std::vector
         t -= d;
     }
     std::reverse(timeline.begin(), timeline.end());
-#ifdef PLOR_COUNT
-    fprintf(stderr, "nodes %zu frames %zu backs %zu (%.1f/frame) egap %zu short %zu long %zu livev %zu\n", nodes, n, backs.size(), double(backs.size())/n, cEgap, cShort, cLong, cLive);
-#endif
     return timeline;
 }
 
