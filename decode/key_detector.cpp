@@ -192,6 +192,9 @@ struct KeyPriors {
     DurationPrior endGap;
     std::size_t mostMark = 0;  // frames
     std::size_t mostGap = 0;
+    // The longest gap inside a character the character model tries: one
+    // longer is no element gap, whatever the noise did.
+    std::size_t mostElementGap = 0;
 };
 
 // ---- the key's states with the characters they make ----
@@ -266,6 +269,10 @@ std::vector<KeySpan> decideCharacters(const FrameModel& model, const std::vector
     std::vector<std::uint16_t> endFrom(n + 1, 0);
     std::vector<std::ptrdiff_t> lastGap(nodes, -1), lastMark(nodes, -1);
     std::vector<CharacterBack> backs;
+    // Each node's frames where one of its marks was kept, from the first
+    // still in a gap's reach on.
+    std::vector<std::vector<std::uint32_t>> markFrames(nodes);
+    std::vector<std::size_t> firstMarkFrame(nodes, 0);
     std::vector<std::size_t> frameBacks(n + 2, 0);
     const DurationPrior* const markPrior[2] = {&priors.dit, &priors.dah};
     // The least and the most of the frames' units in each span, which bound
@@ -294,6 +301,7 @@ std::vector<KeySpan> decideCharacters(const FrameModel& model, const std::vector
         double& span = markSpan[w * spans + ((t / Span) & spanMask)];
         span = std::max(span, score);
         lastMark[w] = static_cast<std::ptrdiff_t>(t);
+        markFrames[w].push_back(static_cast<std::uint32_t>(t));
         backs.push_back(CharacterBack{static_cast<std::uint16_t>(w * 2 + 1), 0, length});
         if (tree[w].ends() && score + endPrior[w] > endScore[t]) {
             endScore[t] = score + endPrior[w];
@@ -309,11 +317,25 @@ std::vector<KeySpan> decideCharacters(const FrameModel& model, const std::vector
     }
     frameBacks[1] = backs.size();
 
-    std::vector<double> top(nodes), longTop(nodes);
-    std::vector<std::uint32_t> topLength(nodes), longLength(nodes);
-    std::vector<std::size_t> live;
-    std::vector<double> gapTops;
-    std::vector<std::uint32_t> gapLengths;
+    // The nodes with a mark kept within a gap's reach, and those with a gap
+    // kept within a mark's: the only ones whose searches can find a state.
+    std::vector<std::size_t> withMarks, withGaps;
+    std::vector<bool> inMarks(nodes, false), inGaps(nodes, false);
+    struct GapFound {
+        std::size_t node;
+        double score;
+        std::uint32_t length;
+    };
+    std::vector<GapFound> gapsFound;
+    std::vector<double> top(nodes, Never);
+    std::vector<std::uint32_t> topLength(nodes, 0);
+    for (std::size_t v = 0; v < nodes; ++v)
+        if (tree[v].continues()) {
+            inGaps[v] = true;
+            withGaps.push_back(v);
+            inMarks[v] = v > 0;
+            if (v > 0) withMarks.push_back(v);
+        }
     double farBest = Never;
     std::size_t farStart = 0;
     for (std::size_t t = 1; t <= n; ++t) {
@@ -367,14 +389,20 @@ std::vector<KeySpan> decideCharacters(const FrameModel& model, const std::vector
                 best = farBest + priors.endGap.tail;
                 bestLength = t - farStart;
             }
-            top[0] = best;
-            topLength[0] = static_cast<std::uint32_t>(bestLength);
+            gapsFound.clear();
+            if (best != Never) gapsFound.push_back(GapFound{0, best, static_cast<std::uint32_t>(bestLength)});
             gapTop = best;
         }
         // Inside a character: from a mark of the same node.
-        for (std::size_t v = 1; v < nodes; ++v) {
-            top[v] = Never;
-            if (!tree[v].continues() || lastMark[v] < 0 || t - static_cast<std::size_t>(lastMark[v]) > longestGap) continue;
+        const std::size_t longestElementGap = std::min(t, priors.mostElementGap);
+        withMarks.erase(std::remove_if(withMarks.begin(), withMarks.end(),
+                                       [&](std::size_t v) {
+                                           const bool out = t - static_cast<std::size_t>(lastMark[v]) > longestElementGap;
+                                           if (out) inMarks[v] = false;
+                                           return out;
+                                       }),
+                        withMarks.end());
+        for (const std::size_t v : withMarks) {
             double best = Never;
             std::size_t bestLength = 0;
             const auto tryGap = [&](std::size_t d) {
@@ -385,33 +413,35 @@ std::vector<KeySpan> decideCharacters(const FrameModel& model, const std::vector
                     bestLength = d;
                 }
             };
-            if (const std::size_t again = gapLength[v * ring + ((t - 1) & mask)] + 1; t > 1 && again <= longestGap) tryGap(again);
-            for (std::size_t d = t - static_cast<std::size_t>(lastMark[v]); d <= longestGap; ++d) {
-                const std::size_t s = t - d, k = s / Span, rest = std::min(s % Span, longestGap - d);
-                if (markSpan[v * spans + (k & spanMask)] +
-                        priors.elementGap.within(static_cast<double>(d) * lowPerUnit[k], static_cast<double>(d + rest) * highPerUnit[k]) >=
-                    std::max(best, gapTop - Beam))
-                    for (std::size_t e = d; e <= d + rest; ++e) tryGap(e);
-                d += rest;
+            // The frames where a mark of v was kept, within reach.
+            std::vector<std::uint32_t>& frames = markFrames[v];
+            std::size_t& first = firstMarkFrame[v];
+            while (first < frames.size() && t - frames[first] > longestElementGap) ++first;
+            if (first > 256 && first * 2 > frames.size()) {
+                frames.erase(frames.begin(), frames.begin() + static_cast<std::ptrdiff_t>(first));
+                first = 0;
             }
-            top[v] = best;
-            topLength[v] = static_cast<std::uint32_t>(bestLength);
+            for (std::size_t at = first; at < frames.size(); ++at) tryGap(t - frames[at]);
+            if (best == Never) continue;
+            gapsFound.push_back(GapFound{v, best, static_cast<std::uint32_t>(bestLength)});
             gapTop = std::max(gapTop, best);
         }
-        gapTops.assign(top.begin(), top.end());
-        gapLengths.assign(topLength.begin(), topLength.end());
 
         // The marks, from the gaps of the nodes that have a live one in
         // reach. A state a Beam behind the best at this frame is dropped, so
         // that the searches need not look where nothing scores above that.
         double bestHere = gapTop;
         const std::size_t longest = std::min(t, mostMark);
-        live.clear();
-        for (std::size_t v = 0; v < nodes; ++v) {
-            if (v > 0) top[v] = Never, topLength[v] = 0;
-            if (tree[v].continues() && lastGap[v] >= 0 && t - static_cast<std::size_t>(lastGap[v]) <= longest) live.push_back(v);
-        }
-        top[0] = Never;
+        withGaps.erase(std::remove_if(withGaps.begin(), withGaps.end(),
+                                      [&](std::size_t v) {
+                                          const bool out = t - static_cast<std::size_t>(lastGap[v]) > longest;
+                                          if (out) inGaps[v] = false;
+                                          return out;
+                                      }),
+                       withGaps.end());
+        for (const std::size_t v : withGaps)
+            for (const int c : tree[v].child)
+                if (c >= 0) top[static_cast<std::size_t>(c)] = Never;
         const std::size_t last = t / grid.chunk;
         const std::size_t cellStart = last * grid.chunk;
         const double tail = t > cellStart ? stretchEvidence(model, cellStart, t) : 0;
@@ -423,9 +453,11 @@ std::vector<KeySpan> decideCharacters(const FrameModel& model, const std::vector
             const double prior[2] = {priors.dit.at(static_cast<double>(d) * perUnit[s]), priors.dah.at(static_cast<double>(d) * perUnit[s])};
             const StretchTerms terms = stretchTerms(model, s, t);
             double evidence = Never;
-            for (const std::size_t v : live) {
+            // The gaps kept at s.
+            for (std::size_t at = frameBacks[s]; at < frameBacks[s + 1]; ++at) {
+                if ((backs[at].state & 1U) != 0) continue;
+                const std::size_t v = backs[at].state / 2;
                 const double before = gapScore[v * ring + (s & mask)];
-                if (before == Never) continue;
                 for (int e = 0; e < 2; ++e) {
                     const int c = tree[v].child[e];
                     if (c < 0) continue;
@@ -447,7 +479,7 @@ std::vector<KeySpan> decideCharacters(const FrameModel& model, const std::vector
         // tail and its prior, searched for each node's dit and dah at once.
         const double throughCell = grid.wholeCells[last] + (t > cellStart ? tail : 0) - MarkPenalty;
         const std::size_t firstLong = d;
-        for (const std::size_t v : live) {
+        for (const std::size_t v : withGaps) {
             double best[2] = {Never, Never};
             std::size_t bestLength[2] = {0, 0};
             const int child[2] = {tree[v].child[0], tree[v].child[1]};
@@ -464,8 +496,7 @@ std::vector<KeySpan> decideCharacters(const FrameModel& model, const std::vector
                     if (const std::size_t again = markLength[static_cast<std::size_t>(child[e]) * ring + ((t - 1) & mask)] + 1;
                         t > 1 && again >= firstLong && again <= longest)
                         tryMark(again, e);
-            const std::size_t nearest = std::max(firstLong, t - static_cast<std::size_t>(lastGap[v]));
-            for (std::size_t dLong = nearest; dLong <= longest; ++dLong) {
+            for (std::size_t dLong = std::max(firstLong, t - static_cast<std::size_t>(lastGap[v])); dLong <= longest; ++dLong) {
                 const std::size_t s = t - dLong, k = s / Span, rest = std::min(s % Span, longest - dLong);
                 const double spanBest = startSpan[v * spans + (k & spanMask)];
                 const double low = static_cast<double>(dLong) * lowPerUnit[k], high = static_cast<double>(dLong + rest) * highPerUnit[k];
@@ -485,11 +516,26 @@ std::vector<KeySpan> decideCharacters(const FrameModel& model, const std::vector
                 }
             }
         }
-        for (std::size_t v = 0; v < nodes; ++v)
-            if (gapTops[v] != Never && gapTops[v] >= bestHere - Beam)
-                keepGap(v, t, gapTops[v], gapLengths[v], v == 0 ? endFrom[t - gapLengths[0]] : 0);
-        for (std::size_t w = 1; w < nodes; ++w)
-            if (top[w] != Never && top[w] >= bestHere - Beam) keepMark(w, t, top[w], topLength[w]);
+        const std::size_t searched = withGaps.size();
+        for (const GapFound& found : gapsFound)
+            if (found.score >= bestHere - Beam) {
+                keepGap(found.node, t, found.score, found.length, found.node == 0 ? endFrom[t - found.length] : 0);
+                if (!inGaps[found.node]) {
+                    inGaps[found.node] = true;
+                    withGaps.push_back(found.node);
+                }
+            }
+        for (std::size_t i = 0; i < searched; ++i)
+            for (const int c : tree[withGaps[i]].child) {
+                if (c < 0) continue;
+                const auto w = static_cast<std::size_t>(c);
+                if (top[w] == Never || top[w] < bestHere - Beam) continue;
+                keepMark(w, t, top[w], topLength[w]);
+                if (tree[w].continues() && !inMarks[w]) {
+                    inMarks[w] = true;
+                    withMarks.push_back(w);
+                }
+            }
         frameBacks[t + 1] = backs.size();
     }
 
@@ -732,6 +778,7 @@ KeyPriors makePriors(const Timing& timing, const std::vector<double>& unitFrames
     double largestUnit = 0;
     for (double u : unitFrames) largestUnit = std::max(largestUnit, u);
     priors.mostGap = static_cast<std::size_t>(std::ceil(largestUnit * (characterGap * 2 + 2)));
+    priors.mostElementGap = std::min(priors.mostGap, static_cast<std::size_t>(std::ceil(largestUnit * (elementGap * 2 + 2))));
     priors.mostMark = static_cast<std::size_t>(std::ceil(largestUnit * (dah * 2 + 2)));
     return priors;
 }
