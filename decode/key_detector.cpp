@@ -263,7 +263,9 @@ std::vector<KeySpan> decideCharacters(const FrameModel& model, const std::vector
     while (ring < std::max(mostMark, mostGap) + 2 * Span + 1) ring *= 2;
     const std::size_t mask = ring - 1, spans = ring / Span, spanMask = spans - 1;
     std::vector<double> gapScore(nodes * ring, Never), markScore(nodes * ring, Never), startScore(nodes * ring, Never);
-    std::vector<std::uint32_t> gapLength(nodes * ring, 0), markLength(nodes * ring, 0);
+    // The length of each node's last gap and mark kept, which a search
+    // tries first: the same segment one frame longer is often the best.
+    std::vector<std::uint32_t> gapLength(nodes, 0), markLength(nodes, 0);
     std::vector<double> markSpan(nodes * spans, Never), startSpan(nodes * spans, Never);
     std::vector<double> endScore(n + 1, Never), endSpan(n / Span + 1, Never);
     std::vector<std::uint16_t> endFrom(n + 1, 0);
@@ -287,7 +289,7 @@ std::vector<KeySpan> decideCharacters(const FrameModel& model, const std::vector
     const auto keepGap = [&](std::size_t v, std::size_t t, double score, std::uint32_t length, std::uint16_t from) {
         const std::size_t at = v * ring + (t & mask);
         gapScore[at] = score;
-        gapLength[at] = length;
+        gapLength[v] = length;
         startScore[at] = score + head[t] - headCellsBefore[t];
         double& span = startSpan[v * spans + ((t / Span) & spanMask)];
         span = std::max(span, startScore[at]);
@@ -297,7 +299,7 @@ std::vector<KeySpan> decideCharacters(const FrameModel& model, const std::vector
     const auto keepMark = [&](std::size_t w, std::size_t t, double score, std::uint32_t length) {
         const std::size_t at = w * ring + (t & mask);
         markScore[at] = score;
-        markLength[at] = length;
+        markLength[w] = length;
         double& span = markSpan[w * spans + ((t / Span) & spanMask)];
         span = std::max(span, score);
         lastMark[w] = static_cast<std::ptrdiff_t>(t);
@@ -378,7 +380,8 @@ std::vector<KeySpan> decideCharacters(const FrameModel& model, const std::vector
                     bestLength = d;
                 }
             };
-            if (const std::size_t again = gapLength[(t - 1) & mask] + 1; t > 1 && again <= longestGap) tryGap(again);
+            if (const std::size_t again = gapLength[0] + 1; t > 1 && lastGap[0] + 1 == static_cast<std::ptrdiff_t>(t) && again <= longestGap)
+                tryGap(again);
             for (std::size_t d = 1; d <= longestGap; ++d) {
                 const std::size_t s = t - d, k = s / Span, rest = std::min(s % Span, longestGap - d);
                 if (endSpan[k] + priors.endGap.within(static_cast<double>(d) * lowPerUnit[k], static_cast<double>(d + rest) * highPerUnit[k]) >= best)
@@ -493,8 +496,8 @@ std::vector<KeySpan> decideCharacters(const FrameModel& model, const std::vector
             };
             for (int e = 0; e < 2; ++e)
                 if (child[e] >= 0)
-                    if (const std::size_t again = markLength[static_cast<std::size_t>(child[e]) * ring + ((t - 1) & mask)] + 1;
-                        t > 1 && again >= firstLong && again <= longest)
+                    if (const std::size_t again = markLength[static_cast<std::size_t>(child[e])] + 1;
+                        lastMark[static_cast<std::size_t>(child[e])] + 1 == static_cast<std::ptrdiff_t>(t) && again >= firstLong && again <= longest)
                         tryMark(again, e);
             for (std::size_t dLong = std::max(firstLong, t - static_cast<std::size_t>(lastGap[v])); dLong <= longest; ++dLong) {
                 const std::size_t s = t - dLong, k = s / Span, rest = std::min(s % Span, longest - dLong);
