@@ -219,9 +219,23 @@ Baseband mixDown(const Audio& audio, double hz) {
 // blocks where it is loud, taken out of the baseband.
 void refinePitch(Baseband& base, double& hz, std::size_t lag, double most) {
     const std::vector<Complex>& z = base.blocks;
-    if (z.size() <= lag) return;
-    Complex turn(0, 0);
-    for (std::size_t b = lag; b < z.size(); ++b) turn += z[b] * std::conj(z[b - lag]);
+    if (z.size() < 2 * lag) return;
+    // The turn from the sum of each `lag` blocks to the sum of the `lag`
+    // after them, at every block: a second station more than about
+    // 1 / (lag blocks) off the tone mostly cancels in such sums, where block
+    // by block its beat would pull the phase its way (a station 150 Hz off
+    // at -6 dB moved the pitch by 2 Hz, and the model then cut its dahs).
+    Complex turn(0, 0), before(0, 0), after(0, 0);
+    for (std::size_t k = 0; k < lag; ++k) {
+        before += z[k];
+        after += z[lag + k];
+    }
+    for (std::size_t b = lag; b + lag <= z.size(); ++b) {
+        turn += after * std::conj(before);
+        if (b + lag == z.size()) break;
+        before += z[b] - z[b - lag];
+        after += z[b + lag] - z[b];
+    }
     if (std::abs(turn) == 0) return;
     const double error = std::arg(turn) / (2 * Pi * base.blockSeconds * static_cast<double>(lag));
     // A louder station beside the tone pulls the phase its way: the pitch
@@ -234,6 +248,106 @@ void refinePitch(Baseband& base, double& hz, std::size_t lag, double most) {
     for (std::size_t b = 0; b < z.size(); ++b) {
         if (b % PhasorRenewal == 0) back = std::polar(1.0, -2 * Pi * std::fmod(perBlock * static_cast<double>(b), 1.0));
         base.blocks[b] *= back;
+        back *= step;
+    }
+}
+
+// How far apart the sums are whose turn tells the local pitch, and the
+// stretch of the recording each local pitch is learnt over: 40 ms tells a
+// drift of up to 12 Hz either way without mistaking a whole turn, and 3 s
+// holds enough keyed sound to measure it to about a tenth of a hertz.
+constexpr double FollowLagSeconds = 0.04;
+constexpr double FollowStretchSeconds = 3.0;
+
+void followPitch(Baseband& base) {
+    std::vector<Complex>& z = base.blocks;
+    const double T = base.blockSeconds;
+    const auto lag = static_cast<std::size_t>(std::max(1.0, std::round(FollowLagSeconds / T)));
+    // Short of the drift whose turn over the lag would pass half a turn.
+    const double most = 0.45 / (T * static_cast<double>(lag));
+    const auto stretch = static_cast<std::size_t>(std::round(FollowStretchSeconds / T));
+    if (z.size() < 2 * stretch || stretch < 4 * lag) return;
+    // Each stretch's turn, and how much of its sums' magnitude turned
+    // alike: near 1 where the tone stands clear, near none in noise alone.
+    const std::size_t hop = stretch / 2;
+    std::vector<double> centres, errors;
+    std::vector<bool> known;
+    for (std::size_t begin = 0; begin + stretch <= z.size(); begin += hop) {
+        Complex turn(0, 0), before(0, 0), after(0, 0);
+        double magnitude = 0;
+        for (std::size_t k = 0; k < lag; ++k) {
+            before += z[begin + k];
+            after += z[begin + lag + k];
+        }
+        for (std::size_t b = begin + lag; b + lag < begin + stretch; ++b) {
+            const Complex product = after * std::conj(before);
+            turn += product;
+            magnitude += std::abs(product);
+            before += z[b] - z[b - lag];
+            after += z[b + lag] - z[b];
+        }
+        centres.push_back(static_cast<double>(begin) + static_cast<double>(stretch) / 2);
+        const double error = std::arg(turn) / (2 * Pi * T * static_cast<double>(lag));
+        const bool clear = magnitude > 0 && std::abs(turn) > 0.5 * magnitude && std::fabs(error) <= most;
+        known.push_back(clear);
+        errors.push_back(clear ? error : 0);
+    }
+    // A stretch without a clear tone takes its nearest neighbour's pitch;
+    // then the median of five, so that one stretch of noise moves nothing.
+    std::size_t clearCount = 0;
+    for (bool k : known) clearCount += k ? 1U : 0U;
+    if (clearCount == 0) return;
+    for (std::size_t i = 0; i < errors.size(); ++i) {
+        if (known[i]) continue;
+        for (std::size_t d = 1; d < errors.size(); ++d) {
+            if (i >= d && known[i - d]) { errors[i] = errors[i - d]; break; }
+            if (i + d < errors.size() && known[i + d]) { errors[i] = errors[i + d]; break; }
+        }
+    }
+    std::vector<double> smooth(errors.size());
+    for (std::size_t i = 0; i < errors.size(); ++i) {
+        const std::size_t from = i >= 2 ? i - 2 : 0, to = std::min(errors.size(), i + 3);
+        std::vector<double> near(errors.begin() + static_cast<std::ptrdiff_t>(from), errors.begin() + static_cast<std::ptrdiff_t>(to));
+        std::nth_element(near.begin(), near.begin() + static_cast<std::ptrdiff_t>(near.size() / 2), near.end());
+        smooth[i] = near[near.size() / 2];
+    }
+    // A pitch that stays within a fraction of a hertz of the whole
+    // recording's needs nothing: the coherent sums lose little to it, and
+    // the recording decodes as a steady tone always did. Nor does one whose
+    // wandering the noise of its own measure explains: in deep noise each
+    // stretch's pitch is off by tenths of a hertz, and following them made
+    // the coherent sums worse. That noise is told by how much neighbouring
+    // stretches differ, since a drift moves slowly (the median of the
+    // differences, as a standard deviation of one stretch's error).
+    std::vector<double> steps;
+    for (std::size_t i = 1; i < errors.size(); ++i)
+        if (known[i] && known[i - 1]) steps.push_back(std::fabs(errors[i] - errors[i - 1]));
+    double spread = 0;
+    if (!steps.empty()) {
+        std::nth_element(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(steps.size() / 2), steps.end());
+        spread = steps[steps.size() / 2] / (0.6745 * std::sqrt(2.0));
+    }
+    double farthest = 0;
+    for (double e : smooth) farthest = std::max(farthest, std::fabs(e));
+    if (farthest < std::max(FollowedDriftHz, 4 * spread)) return;
+    // Each block turned back by the phase the local pitch's error has
+    // turned through since the start, the error the straight line between
+    // the stretches' centres; the turn of a block renewed every
+    // PhasorRenewal blocks, within which the error hardly moves.
+    double phase = 0;  // turns
+    Complex back(1, 0), step(1, 0);
+    for (std::size_t b = 0, at = 0; b < z.size(); ++b) {
+        if (b % PhasorRenewal == 0) {
+            const double x = static_cast<double>(b);
+            while (at + 1 < centres.size() && centres[at + 1] < x) ++at;
+            double error = smooth[at];
+            if (at + 1 < centres.size() && x > centres[at])
+                error += (x - centres[at]) / (centres[at + 1] - centres[at]) * (smooth[at + 1] - smooth[at]);
+            back = std::polar(1.0, -2 * Pi * std::fmod(phase, 1.0));
+            step = std::polar(1.0, -2 * Pi * error * T);
+            phase += error * T * static_cast<double>(std::min(PhasorRenewal, z.size() - b));
+        }
+        z[b] *= back;
         back *= step;
     }
 }
@@ -314,6 +428,7 @@ Levels globalLevels(const std::vector<double>& values, std::vector<double>& sort
     const auto low = sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 5);
     std::nth_element(sorted.begin(), low, sorted.end());
     start.low = *low;
+    start.floor = *low;
     const auto high = sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() - 1 - sorted.size() / 50);
     std::nth_element(low, high, sorted.end());
     start.high = *high;
@@ -331,12 +446,30 @@ void localMidpoints(const std::vector<double>& values, const Levels& global, std
     const std::size_t hop = stretch / 2;
     std::vector<double> centres, midpoints;
     for (std::size_t begin = 0; begin + stretch <= n; begin += hop) {
-        const Levels local = twoLevels(values.data() + begin, stretch, global);
+        Levels local = twoLevels(values.data() + begin, stretch, global);
         std::size_t keyed = 0;
-        const double split = (local.low + local.high) / 2;
+        double split = (local.low + local.high) / 2;
         for (std::size_t i = begin; i < begin + stretch; ++i) keyed += values[i] >= split ? 1U : 0U;
+        bool restarted = false;
+        if (keyed * 20 < stretch) {
+            restarted = true;
+            // A deep fade brings the marks of a stretch under the whole
+            // recording's midpoint, where iterations from its levels find
+            // nothing keyed: the stretch's own extremes are the start then.
+            const auto [least, most] = std::minmax_element(values.begin() + static_cast<std::ptrdiff_t>(begin),
+                                                           values.begin() + static_cast<std::ptrdiff_t>(begin + stretch));
+            Levels start = global;
+            start.low = *least;
+            start.high = *most;
+            local = twoLevels(values.data() + begin, stretch, start);
+            split = (local.low + local.high) / 2;
+            keyed = 0;
+            for (std::size_t i = begin; i < begin + stretch; ++i) keyed += values[i] >= split ? 1U : 0U;
+        }
+        // Levels found afresh must stand clear of the noise's own: in a
+        // stretch of noise alone they would split its swells.
         const bool trusted = keyed * 20 >= stretch && local.high > 2 * local.low &&
-                             local.high > 0.3 * global.high;
+                             (restarted ? local.high > 6 * global.floor : local.high > 0.3 * global.high);
         centres.push_back(static_cast<double>(begin) + static_cast<double>(stretch) / 2);
         midpoints.push_back(trusted ? split : (global.low + global.high) / 2);
     }

@@ -43,6 +43,14 @@ Baseband mixDown(const Audio& audio, double hz);
 /// blocks where it is loud, taken out of the baseband.
 void refinePitch(Baseband& base, double& hz, std::size_t lag, double most);
 
+/// A pitch that wanders by more than FollowedDriftHz over the recording
+/// (an oscillator warming up, a receiver's drift) is followed: each stretch
+/// of a few seconds keeps its own pitch, and the baseband is turned back by
+/// the phase its drift has turned through, so that a mark's sum stays
+/// coherent wherever it stands; up to about 11 Hz either way.
+inline constexpr double FollowedDriftHz = 0.3;
+void followPitch(Baseband& base);
+
 /// The running sums of the baseband: sums[b] is blocks [0, b).
 std::vector<Complex> runningSums(const Baseband& base);
 
@@ -57,6 +65,9 @@ struct Levels {
     double high = 0;
     double lowSpread = 0;
     double highSpread = 0;
+    /// The whole recording's 20th percentile: the key-up level alone, which
+    /// the low level is not once fading brings marks down among the gaps.
+    double floor = 0;
 };
 
 /// The key-up and key-down levels of the whole recording; `scratch` holds a

@@ -102,6 +102,8 @@ struct FrameModel {
     std::vector<Complex> sums;   // prefix sums: sums[t] is frames [0, t)
     std::vector<double> amplitude;
     std::vector<double> noise;
+    // The least key-down amplitude a stretch is scored at (see stretchTerms).
+    std::vector<double> least;
     std::size_t frameBlocks = 1;
 };
 
@@ -119,6 +121,13 @@ constexpr double FramesPerUnit = 10;
 // first run on the second's frames (7.3 % of characters wrong against
 // 7.2 %, on eight fists); at 5 it begins to lose (7.5 %).
 constexpr std::size_t LearningStride = 4;
+
+// What a dit at the least amplitude a stretch is scored at holds over the
+// noise, in nats (see stretchTerms).
+// At 20 the noise's own swells made a character in 300 wrong at 10 dB and
+// at 0 dB; at 40 no white-noise row moved.
+constexpr double LeastDitEvidence = 40;
+
 
 // The units of a mark summed coherently: the cells of the grid below. A
 // dit that straddles two cells is two stretches of unknown phase, which
@@ -145,10 +154,16 @@ StretchTerms stretchTerms(const FrameModel& model, std::size_t from, std::size_t
     // A recording without noise has gaps of digital silence: its noise is
     // taken as no less than 40 dB under the tone a block, or the evidence of
     // a codec's slightest ripple would outweigh every prior.
-    const double a = model.amplitude[middle];
-    const double v = std::max(model.noise[middle], a * a * 1e-4);
+    const double level = model.amplitude[middle];
+    const double v = std::max(model.noise[middle], level * level * 1e-4);
     const double blocks = static_cast<double>((to - from) * model.frameBlocks);
-    return StretchTerms{-blocks * a * a / v, 2 * a / v * std::sqrt(std::norm(model.sums[to] - model.sums[from]))};
+    const double magnitude = std::sqrt(std::norm(model.sums[to] - model.sums[from]));
+    // A fade brings the tone under the level learnt for its stretch of the
+    // recording: scored at that level, a mark at a third of it costs more
+    // than a gap. So a stretch whose tone is weaker is scored at its own
+    // amplitude, down to the least the noise lets a dit stand out at.
+    const double a = std::clamp(magnitude / blocks, model.least[middle], level);
+    return StretchTerms{-blocks * a * a / v, 2 * a / v * magnitude};
 }
 
 // The log-likelihood ratio of a mark over frames [s, t) against a gap: the
@@ -786,6 +801,62 @@ KeyPriors makePriors(const Timing& timing, const std::vector<double>& unitFrames
     return priors;
 }
 
+// The noise of the model's sums, as a share of a block's power: 1 for
+// white noise, whose blocks are independent. A receiver's narrow filter
+// leaves the noise of neighbouring blocks alike, so that a sum of n blocks
+// holds up to n times more noise than n white blocks (by the noise's
+// correlation rho over lags k: 1 + 2 * sum over k < n of (1 - k/n) rho(k)
+// times), and a second station's tone in the gaps does the same for sums
+// shorter than its beat's period. Taken as white, the noise's slow swells
+// would be evidence of marks. The model's stretches are scored apart, as if
+// their noise were independent, so one growth must serve every length: a
+// growth that fell with the length would let a mark cut into stretches of
+// a frame gain over the same mark summed whole (the decoder made each dah
+// a row of frame-long dits), and one that rose would favour a gap's noise
+// read as one long mark. So every block's noise is taken at the largest
+// growth of any sum up to `lags` blocks: no stretch's noise is then taken as
+// less than it is. A lag whose correlation does not stand clear of what
+// its count of pairs would show by chance counts none, so white noise
+// keeps the growth at 1 and decodes as it always did.
+double noiseGrowth(const std::vector<Complex>& blocks, const std::vector<signed char>& inside, std::size_t lags) {
+    // About 2^16 of the gaps' blocks are starts: a cost near a hundredth of
+    // the decoding's, and a chance error of each correlation near 0.004.
+    constexpr std::size_t Starts = std::size_t{1} << 16;
+    const std::size_t n = std::min(blocks.size(), inside.size());
+    const auto gapBlocks = static_cast<std::size_t>(std::count(inside.begin(), inside.begin() + static_cast<std::ptrdiff_t>(n), 0));
+    const std::size_t step = std::max<std::size_t>(1, gapBlocks / Starts);
+    std::vector<double> power(lags + 1, 0), pairs(lags + 1, 0);
+    for (std::size_t b = 0, seen = 0; b < n; ++b) {
+        if (inside[b] != 0 || seen++ % step != 0) continue;
+        for (std::size_t k = 0; k <= lags && b + k < n; ++k)
+            if (inside[b + k] == 0) {
+                power[k] += (blocks[b] * std::conj(blocks[b + k])).real();
+                ++pairs[k];
+            }
+    }
+    if (pairs[0] == 0 || power[0] <= 0) return 1;
+    std::vector<double> rho(lags + 1, 0);
+    bool correlated = false;
+    for (std::size_t k = 1; k <= lags; ++k) {
+        if (pairs[k] < 100) continue;
+        const double r = power[k] / pairs[k] / (power[0] / pairs[0]);
+        // Five standard errors of a correlation of white noise.
+        if (std::fabs(r) > 5 / std::sqrt(pairs[k])) {
+            rho[k] = r;
+            correlated = true;
+        }
+    }
+    if (!correlated) return 1;
+    double most = 1;
+    for (std::size_t length = 2; length <= lags; ++length) {
+        double growth = 1;
+        for (std::size_t k = 1; k < length; ++k)
+            growth += 2 * (1 - static_cast<double>(k) / static_cast<double>(length)) * rho[k];
+        most = std::max(most, growth);
+    }
+    return most;
+}
+
 }  // namespace
 
 DetectedKey detectKey(const Audio& audio, std::optional<int> toneHz) {
@@ -798,6 +869,7 @@ DetectedKey detectKey(const Audio& audio, std::optional<int> toneHz) {
     if (base.blocks.size() < 16) return key;
     refinePitch(base, hz, 1, pitch.binHz);
     refinePitch(base, hz, 8, pitch.binHz);
+    followPitch(base);
     key.toneHz = hz;
     const double T = base.blockSeconds;
 
@@ -817,7 +889,15 @@ DetectedKey detectKey(const Audio& audio, std::optional<int> toneHz) {
             levels = globalLevels(values, scratch);
             // The squelch: a key-down level that stands clear of the key-up one.
             if (!(levels.high > 2.0 * levels.low) || levels.high <= 0) return key;
-            const auto stretch = static_cast<std::size_t>(std::max(3.0, 40 * unitSeconds) / T);
+            // The local levels are learnt in stretches of 40 units (and at
+            // least 3 s), which noise needs for levels it does not move. A
+            // fade of a few seconds moves the levels within such a stretch,
+            // and the marks in its trough fall under the stretch's midpoint:
+            // where the keyed level stands well clear of the key-up one
+            // (from about 0 dB up), stretches of 12 units follow it.
+            const bool clear = levels.high > 10 * levels.floor;
+            const auto stretch = static_cast<std::size_t>(clear ? std::max(0.5, 12 * unitSeconds) / T
+                                                                : std::max(3.0, 40 * unitSeconds) / T);
             localMidpoints(values, levels, stretch, middle);
             first = thresholdTimeline(values, middle, T, static_cast<double>(filter) * T / 2);
             if (!holdsMorse(first)) return key;
@@ -866,6 +946,8 @@ DetectedKey detectKey(const Audio& audio, std::optional<int> toneHz) {
                 power[inside[b]] += std::norm(base.blocks[b]);
                 ++count[inside[b]];
             }
+        const double growth = noiseGrowth(base.blocks, inside,
+                                          std::min<std::size_t>(512, static_cast<std::size_t>(MostCoherentSeconds / T)));
         const double globalNoise = count[0] > 0 ? power[0] / static_cast<double>(count[0]) : 1;
         const double globalAmplitude = std::sqrt(std::max(1e-9 * globalNoise, (count[1] > 0 ? power[1] / static_cast<double>(count[1]) : 0) - globalNoise));
         model.amplitude.assign(frames + 1, globalAmplitude);
@@ -899,7 +981,18 @@ DetectedKey detectKey(const Audio& audio, std::optional<int> toneHz) {
             if (at + 1 < centres.size() && x > centres[at]) share = (x - centres[at]) / (centres[at + 1] - centres[at]);
             const std::size_t next = std::min(at + 1, centres.size() - 1);
             model.amplitude[t] = amplitudes[at] + share * (amplitudes[next] - amplitudes[at]);
-            model.noise[t] = noises[at] + share * (noises[next] - noises[at]);
+            model.noise[t] = growth * (noises[at] + share * (noises[next] - noises[at]));
+        }
+        // The least amplitude a stretch is scored at: a dit at it still
+        // holds LeastDitEvidence nats over the noise, so that the noise's
+        // own swells seldom reach it; never under a tenth of the level. In
+        // deep noise that is the level itself, and the model is as before.
+        const double unitBlocks = unitSeconds / T;
+        model.least.resize(frames + 1);
+        for (std::size_t t = 0; t <= frames; ++t) {
+            const double a = model.amplitude[t];
+            const double v = std::max(model.noise[t], a * a * 1e-4);
+            model.least[t] = a * std::clamp(std::sqrt(LeastDitEvidence * v / (unitBlocks * a * a)), 0.1, 1.0);
         }
     }
     // The model runs twice: the first reading's gaps and units are those of
@@ -915,12 +1008,14 @@ DetectedKey detectKey(const Audio& audio, std::optional<int> toneHz) {
     learning.frameBlocks = model.frameBlocks * stride;
     learning.sums.reserve(coarse + 1);
     learning.amplitude.reserve(coarse + 1);
+    learning.least.reserve(coarse + 1);
     learning.noise.reserve(coarse + 1);
     std::vector<double> learningUnits(coarse + 1);
     for (std::size_t t = 0; t <= coarse; ++t) {
         learning.sums.push_back(model.sums[t * stride]);
         learning.amplitude.push_back(model.amplitude[t * stride]);
         learning.noise.push_back(model.noise[t * stride]);
+        learning.least.push_back(model.least[t * stride]);
         learningUnits[t] = unitFrames[t * stride] / static_cast<double>(stride);
     }
     const double learningSeconds = frameSeconds * static_cast<double>(stride);
