@@ -242,7 +242,7 @@ struct CharacterBack {
 // Beam behind the best of their kind at a frame are dropped; the scores are
 // kept for the frames a segment can reach back over only.
 std::vector<KeySpan> decideCharacters(const FrameModel& model, const std::vector<double>& unitFrames,
-                                      const KeyPriors& priors, double frameSeconds) {
+                                      const KeyPriors& priors, double frameSeconds, std::vector<SpanKind>* kinds) {
     const std::vector<CodeNode>& tree = codeTree();
     const std::size_t nodes = tree.size();
     const std::size_t mostMark = priors.mostMark, mostGap = priors.mostGap;
@@ -573,6 +573,7 @@ std::vector<KeySpan> decideCharacters(const FrameModel& model, const std::vector
         }
     }
     std::vector<KeySpan> timeline;
+    if (kinds != nullptr) kinds->clear();
     for (std::size_t t = n; t > 0;) {
         const CharacterBack* back = nullptr;
         for (std::size_t at = frameBacks[t]; at < frameBacks[t + 1]; ++at)
@@ -581,6 +582,12 @@ std::vector<KeySpan> decideCharacters(const FrameModel& model, const std::vector
         const bool mark = (state & 1U) != 0;
         timeline.push_back(KeySpan{static_cast<double>(t - d) * frameSeconds, static_cast<double>(d) * frameSeconds, mark});
         const std::size_t v = state / 2;
+        if (kinds != nullptr) {
+            const auto parent = static_cast<std::size_t>(std::max(tree[v].parent, 0));
+            kinds->push_back(!mark                                       ? (v == 0 ? SpanKind::EndGap : SpanKind::ElementGap)
+                             : tree[parent].child[1] == static_cast<int>(v) ? SpanKind::Dah
+                                                                            : SpanKind::Dit);
+        }
         if (mark)
             state = static_cast<std::size_t>(tree[v].parent) * 2;
         else
@@ -588,6 +595,7 @@ std::vector<KeySpan> decideCharacters(const FrameModel& model, const std::vector
         t -= d;
     }
     std::reverse(timeline.begin(), timeline.end());
+    if (kinds != nullptr) std::reverse(kinds->begin(), kinds->end());
     return timeline;
 }
 
@@ -596,8 +604,8 @@ std::vector<KeySpan> decideCharacters(const FrameModel& model, const std::vector
 // against the local unit `unitFrames[t]`. A mark is at most `mostMark`
 // frames; a gap longer than `mostGap` costs the prior's tail.
 std::vector<KeySpan> decideKey(const FrameModel& model, const std::vector<double>& unitFrames, const KeyPriors& priors,
-                               double frameSeconds, bool byCharacters = false) {
-    if (byCharacters) return decideCharacters(model, unitFrames, priors, frameSeconds);
+                               double frameSeconds, bool byCharacters = false, std::vector<SpanKind>* kinds = nullptr) {
+    if (byCharacters) return decideCharacters(model, unitFrames, priors, frameSeconds, kinds);
     const DurationPrior& markPrior = priors.mark;
     const DurationPrior& gapPrior = priors.gap;
     const std::size_t mostMark = priors.mostMark, mostGap = priors.mostGap;
@@ -1024,7 +1032,7 @@ DetectedKey detectKey(const Audio& audio, std::optional<int> toneHz) {
     const Decoding again = readTimeline(once, hz);
     if (!again.found) return key;
     const std::vector<double> secondUnits = localUnits(again, frames, unitSeconds / frameSeconds, frameSeconds);
-    std::vector<KeySpan> decided = decideKey(model, secondUnits, makePriors(again.timing, secondUnits), frameSeconds, true);
+    std::vector<KeySpan> decided = decideKey(model, secondUnits, makePriors(again.timing, secondUnits), frameSeconds, true, &key.kinds);
     if (!holdsMorse(decided)) return key;
     key.timeline = std::move(decided);
     return key;
@@ -1037,7 +1045,7 @@ Decoding decodeAudio(const Audio& audio, std::optional<int> toneHz) {
         none.toneHz = key.toneHz;
         return none;
     }
-    return readTimeline(std::move(key.timeline), key.toneHz);
+    return readTimeline(std::move(key.timeline), key.toneHz, key.kinds);
 }
 
 }  // namespace plor::decode
