@@ -28,10 +28,14 @@ struct Code {
 /// fewest letters it runs together, bracketed, with `repaired` set.
 [[nodiscard]] std::string textOf(const Code& code, bool& repaired);
 
+/// The most dits of an error sign the tree of codes holds; the reader
+/// takes a longer run of elements for one too.
+constexpr int MostErrorSignDits = 16;
+
 /// One node of the tree of codes: the code of the elements on the way from
 /// the root (the empty code, node 0) to it. A node is in the tree when it
-/// is a character, a prosign of at most MostCodeElements elements, or on
-/// the way to one.
+/// is a character, a prosign of at most MostCodeElements elements, an error
+/// sign (eight dits up to MostErrorSignDits, as "HH"), or on the way to one.
 struct CodeNode {
     /// The node one dit (0) or one dah (1) further, or -1.
     int child[2] = {-1, -1};

@@ -1,6 +1,6 @@
 // The tree of codes the key's model decides in: its nodes are exactly the
-// codes of the characters and the prosigns of at most seven elements and
-// the codes on the way to them, each where its elements lead, so that a
+// codes of the characters, the prosigns of at most seven elements, the
+// error sign's runs of dits and the codes on the way to them, each where its elements lead, so that a
 // path through the tree that ends a character can only be a character.
 #include <gtest/gtest.h>
 
@@ -65,10 +65,11 @@ INSTANTIATE_TEST_SUITE_P(Table, CodeTreeEnds,
                                          EndCase{"...-..-", '$', nullptr}, EndCase{".--.-.", '@', nullptr},
                                          EndCase{"...-.-", 0, "SK"}, EndCase{".-.-.", 0, "AR"},
                                          EndCase{"-...-", 0, "BT"}, EndCase{"-.--.", 0, "KN"},
-                                         EndCase{"-...-.-", 0, "BK"}));
+                                         EndCase{"-...-.-", 0, "BK"}, EndCase{"........", 0, "HH"},
+                                         EndCase{"................", 0, "HH"}));
 
 // No more than the codes of the 43 characters, the prosigns of at most
-// seven elements and their beginnings are nodes: a reference set built
+// seven elements, the error sign's runs and their beginnings are nodes: a reference set built
 // from the written codes here, against the tree's nodes.
 TEST(CodeTree, HoldsExactlyTheCodesAndTheirBeginnings) {
     std::set<std::string> expected{""};
@@ -80,6 +81,7 @@ TEST(CodeTree, HoldsExactlyTheCodesAndTheirBeginnings) {
     for (const detail::CodeEntry& entry : detail::CodeList) addWithBeginnings(std::string(entry.code));
     for (const char* prosign : {"...-.-", ".-.-.", "-...-", "-.--.", ".-...", "-.-.-", "...-.", "-...-.-"})
         addWithBeginnings(prosign);
+    for (std::size_t dits = 8; dits <= 16; ++dits) addWithBeginnings(std::string(dits, '.'));
     std::set<std::string> found;
     std::size_t foundEnds = 0;
     for (const CodeNode& node : codeTree()) {
@@ -89,10 +91,10 @@ TEST(CodeTree, HoldsExactlyTheCodesAndTheirBeginnings) {
     EXPECT_EQ(found, expected);
     EXPECT_EQ(codeTree().size(), expected.size());  // no code twice
     EXPECT_EQ(foundEnds, ends);
-    // The error sign and SOS are longer than a code the reader takes as
-    // one character.
-    EXPECT_LT(nodeOf("........"), 0);
+    // SOS is longer than a character's code, and no error sign of more
+    // dits than the tree holds is a node.
     EXPECT_LT(nodeOf("...---..."), 0);
+    EXPECT_LT(nodeOf("................."), 0);
 }
 
 // Each node is its parent's code and one element more, comes after its
@@ -113,7 +115,7 @@ TEST(CodeTree, EveryNodeFollowsFromItsParentAndLeadsSomewhere) {
         EXPECT_EQ(parent.child[last], static_cast<int>(v));
         EXPECT_EQ(node.code.dashes & ~(1U << (node.code.length - 1)), parent.code.dashes);
         EXPECT_TRUE(node.ends() || node.continues()) << written(node.code);
-        EXPECT_LE(node.code.length, MostCodeElements);
+        EXPECT_LE(node.code.length, node.code.dashes == 0 ? MostErrorSignDits : MostCodeElements);
         if (node.character != 0) {
             EXPECT_EQ(characterOf(node.code), node.character);
         }
