@@ -57,8 +57,8 @@ TEST_P(DecodeFists, ReadBackWithinTheirErrors) {
 // clean and in noise down to -9 dB (the tone's power over the noise's in
 // 2500 Hz). The allowances are what the decoder reaches with a margin; a
 // change that loses accuracy fails here before the benchmark shows it. At
-// -9 dB it now reaches 1 to 11 errors in these 300 characters (the
-// average key 1, Farnsworth 11); before the key's model followed the
+// -9 dB it now reaches 1 to 10 errors in these 300 characters (the
+// average key 1, Farnsworth 10); before the key's model followed the
 // characters, 14 or 15 on each row, since a dit lost inside a character
 // split it in two at no cost.
 INSTANTIATE_TEST_SUITE_P(
