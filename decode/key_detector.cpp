@@ -107,9 +107,11 @@ struct FrameModel {
     std::size_t frameBlocks = 1;
 };
 
-// What a mark costs beyond its prior: the model counts no characters, and
-// without it a blip of noise that splits the gap between two characters into
-// two gaps inside one would cost nothing but its length's prior.
+// What a mark costs beyond its prior: the duration model counts no
+// characters, and without it a blip of noise that splits the gap between two
+// characters into two gaps inside one would cost nothing but its length's
+// prior. The character model keeps it: a blip that turns one character into
+// another costs no character's prior (3 or 7 made it worse at -9 dB).
 constexpr double MarkPenalty = 5;
 
 // The frames of a unit the key's states are decided on: the edges of the
@@ -602,7 +604,9 @@ std::vector<KeySpan> decideCharacters(const FrameModel& model, const std::vector
 // The segmentation of the frames into marks and gaps, alternating, that
 // scores best: each mark's evidence and each segment's prior by its length
 // against the local unit `unitFrames[t]`. A mark is at most `mostMark`
-// frames; a gap longer than `mostGap` costs the prior's tail.
+// frames; a gap longer than `mostGap` costs the prior's tail. With
+// `byCharacters` the segmentation follows the tree of codes (decideCharacters)
+// and tells in `kinds`, when given, what it took each span for.
 std::vector<KeySpan> decideKey(const FrameModel& model, const std::vector<double>& unitFrames, const KeyPriors& priors,
                                double frameSeconds, bool byCharacters = false, std::vector<SpanKind>* kinds = nullptr) {
     if (byCharacters) return decideCharacters(model, unitFrames, priors, frameSeconds, kinds);
