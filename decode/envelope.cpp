@@ -134,6 +134,25 @@ Pitch findPitch(const Audio& audio, std::optional<int> toneHz) {
     const double peakPower = power[peak - 1] + power[peak] + power[peak + 1];
     pitch.prominence = median > 0 ? peakPower / (3 * median) : (peakPower > 0 ? HUGE_VAL : 0);
     pitch.needed = 2.0 + 12.0 / std::sqrt(static_cast<double>(segments));
+    // The noise near the tone against the noise farther off, each as the
+    // median of its bins, on either side (a filter's edge may stand on one
+    // side only; a side past the spectrum's ends counts none); the keying's
+    // own sidebands have faded by 100 Hz.
+    const auto medianOf = [&](double side, double fromHz, double toHz) {
+        std::vector<double> bins;
+        for (double f = fromHz; f <= toHz; f += binHz) {
+            const double at = pitch.hz + side * f;
+            const auto k = static_cast<std::size_t>(std::lround(at / binHz));
+            if (at > binHz && k < power.size()) bins.push_back(power[k]);
+        }
+        if (bins.empty()) return 0.0;
+        std::nth_element(bins.begin(), bins.begin() + static_cast<std::ptrdiff_t>(bins.size() / 2), bins.end());
+        return bins[bins.size() / 2];
+    };
+    for (const double side : {-1.0, 1.0}) {
+        const double near = medianOf(side, 100, 200), far = medianOf(side, 400, 600);
+        if (far > 0) pitch.narrowing = std::max(pitch.narrowing, near / far);
+    }
     return pitch;
 }
 

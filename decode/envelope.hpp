@@ -25,7 +25,15 @@ struct Pitch {
     double prominence = 0;
     double needed = 0;
     double binHz = 0;
+    /// The noise's power 100 to 200 Hz from the peak over its power 400 to
+    /// 600 Hz from it, on the side where it is the more: about 1 for white
+    /// noise, more where a receiver's filter has narrowed the band around
+    /// the tone.
+    double narrowing = 1;
 };
+
+/// A narrowing that tells a filtered band: 3 dB.
+inline constexpr double NarrowedNoise = 2.0;
 
 /// The tone of `audio`: the peak of its spectrum averaged over the whole
 /// recording, within 50 Hz of `toneHz` when given.

@@ -958,8 +958,6 @@ DetectedKey detectKey(const Audio& audio, std::optional<int> toneHz) {
                 power[inside[b]] += std::norm(base.blocks[b]);
                 ++count[inside[b]];
             }
-        const double growth = noiseGrowth(base.blocks, inside,
-                                          std::min<std::size_t>(512, static_cast<std::size_t>(MostCoherentSeconds / T)));
         const double globalNoise = count[0] > 0 ? power[0] / static_cast<double>(count[0]) : 1;
         const double globalAmplitude = std::sqrt(std::max(1e-9 * globalNoise, (count[1] > 0 ? power[1] / static_cast<double>(count[1]) : 0) - globalNoise));
         model.amplitude.assign(frames + 1, globalAmplitude);
@@ -993,8 +991,17 @@ DetectedKey detectKey(const Audio& audio, std::optional<int> toneHz) {
             if (at + 1 < centres.size() && x > centres[at]) share = (x - centres[at]) / (centres[at + 1] - centres[at]);
             const std::size_t next = std::min(at + 1, centres.size() - 1);
             model.amplitude[t] = amplitudes[at] + share * (amplitudes[next] - amplitudes[at]);
-            model.noise[t] = growth * (noises[at] + share * (noises[next] - noises[at]));
+            model.noise[t] = noises[at] + share * (noises[next] - noises[at]);
         }
+        // The noise's growth, where the spectrum shows the noise narrowed:
+        // white noise has none to measure, and in a fade's trough the first
+        // reading misses marks whose faint tone in its gaps would count as
+        // noise alike from block to block (fading to 0 dB made it 2.5 to 8).
+        const double growth = pitch.narrowing > NarrowedNoise
+                                  ? noiseGrowth(base.blocks, inside,
+                                                std::min<std::size_t>(512, static_cast<std::size_t>(MostCoherentSeconds / T)))
+                                  : 1.0;
+        for (double& noise : model.noise) noise *= growth;
         // The least amplitude a stretch is scored at: a dit at it still
         // holds LeastDitEvidence nats over the noise, so that the noise's
         // own swells seldom reach it; never under a tenth of the level. In
