@@ -290,7 +290,12 @@ std::vector<KeySpan> decideCharacters(const FrameModel& model, const std::vector
     std::vector<CharacterBack> backs;
     // Each node's frames where one of its marks was kept, from the first
     // still in a gap's reach on.
-    std::vector<std::vector<std::uint32_t>> markFrames(nodes);
+    struct KeptMark {
+        std::uint32_t frame;
+        double score;
+        double perUnit;
+    };
+    std::vector<std::vector<KeptMark>> markFrames(nodes);
     std::vector<std::size_t> firstMarkFrame(nodes, 0);
     std::vector<std::size_t> frameBacks(n + 2, 0);
     const DurationPrior* const markPrior[2] = {&priors.dit, &priors.dah};
@@ -320,7 +325,7 @@ std::vector<KeySpan> decideCharacters(const FrameModel& model, const std::vector
         double& span = markSpan[w * spans + ((t / Span) & spanMask)];
         span = std::max(span, score);
         lastMark[w] = static_cast<std::ptrdiff_t>(t);
-        markFrames[w].push_back(static_cast<std::uint32_t>(t));
+        markFrames[w].push_back(KeptMark{static_cast<std::uint32_t>(t), score, perUnit[t]});
         backs.push_back(CharacterBack{static_cast<std::uint16_t>(w * 2 + 1), 0, length});
         if (tree[w].ends() && score + endPrior[w] > endScore[t]) {
             endScore[t] = score + endPrior[w];
@@ -425,23 +430,22 @@ std::vector<KeySpan> decideCharacters(const FrameModel& model, const std::vector
         for (const std::size_t v : withMarks) {
             double best = Never;
             std::size_t bestLength = 0;
-            const auto tryGap = [&](std::size_t d) {
-                const std::size_t s = t - d;
-                const double score = markScore[v * ring + (s & mask)] + priors.elementGap.at(static_cast<double>(d) * perUnit[s]);
+            // The marks of v kept within reach.
+            std::vector<KeptMark>& kept = markFrames[v];
+            std::size_t& first = firstMarkFrame[v];
+            while (first < kept.size() && t - kept[first].frame > longestElementGap) ++first;
+            if (first > 256 && first * 2 > kept.size()) {
+                kept.erase(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(first));
+                first = 0;
+            }
+            for (std::size_t at = first; at < kept.size(); ++at) {
+                const std::size_t d = t - kept[at].frame;
+                const double score = kept[at].score + priors.elementGap.at(static_cast<double>(d) * kept[at].perUnit);
                 if (score > best || (score == best && d < bestLength)) {
                     best = score;
                     bestLength = d;
                 }
-            };
-            // The frames where a mark of v was kept, within reach.
-            std::vector<std::uint32_t>& frames = markFrames[v];
-            std::size_t& first = firstMarkFrame[v];
-            while (first < frames.size() && t - frames[first] > longestElementGap) ++first;
-            if (first > 256 && first * 2 > frames.size()) {
-                frames.erase(frames.begin(), frames.begin() + static_cast<std::ptrdiff_t>(first));
-                first = 0;
             }
-            for (std::size_t at = first; at < frames.size(); ++at) tryGap(t - frames[at]);
             if (best == Never) continue;
             gapsFound.push_back(GapFound{v, best, static_cast<std::uint32_t>(bestLength)});
             gapTop = std::max(gapTop, best);
