@@ -95,6 +95,42 @@ const char* prosignOf(const Code& code) {
     return nullptr;
 }
 
+const std::vector<CodeNode>& codeTree() {
+    static const std::vector<CodeNode> tree = [] {
+        std::vector<CodeNode> nodes(1);
+        // The node of `code`, added with the nodes on the way to it.
+        const auto add = [&nodes](const Code& code) {
+            int at = 0;
+            for (int e = 0; e < code.length; ++e) {
+                const int kind = static_cast<int>((code.dashes >> e) & 1U);
+                if (nodes[static_cast<std::size_t>(at)].child[kind] < 0) {
+                    CodeNode node;
+                    node.parent = at;
+                    node.code = Code{e + 1, code.dashes & ((1U << (e + 1)) - 1)};
+                    nodes.push_back(node);
+                    nodes[static_cast<std::size_t>(at)].child[kind] = static_cast<int>(nodes.size() - 1);
+                }
+                at = nodes[static_cast<std::size_t>(at)].child[kind];
+            }
+            return static_cast<std::size_t>(at);
+        };
+        for (int byte = 0; byte < 256; ++byte) {
+            const MorseCode code = morseCode(static_cast<unsigned char>(byte));
+            if (code.length > 0) nodes[add(Code{code.length, code.dashes})].character = static_cast<char>(byte);
+        }
+        for (const ProsignEntry& entry : Prosigns) {
+            Code code;
+            for (; entry.code[code.length] != '\0'; ++code.length)
+                if (entry.code[code.length] == '-') code.dashes |= 1U << code.length;
+            if (code.length <= MostCodeElements && characterOf(code) == 0) nodes[add(code)].prosign = entry.letters;
+        }
+        // The error sign is eight dits or more, as many as the sender keys.
+        for (int dits = 8; dits <= MostErrorSignDits; ++dits) nodes[add(Code{dits, 0})].prosign = "HH";
+        return nodes;
+    }();
+    return tree;
+}
+
 // The text of a code: its character, its prosign, or the letters it runs
 // together in brackets (several bracketed groups when there are more than
 // a prosign holds).

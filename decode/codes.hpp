@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace plor::decode {
 
@@ -26,5 +27,30 @@ struct Code {
 /// The text of a code: its character, its prosign in brackets, or the
 /// fewest letters it runs together, bracketed, with `repaired` set.
 [[nodiscard]] std::string textOf(const Code& code, bool& repaired);
+
+/// The most dits of an error sign the tree of codes holds; the reader
+/// takes a longer run of elements for one too.
+constexpr int MostErrorSignDits = 16;
+
+/// One node of the tree of codes: the code of the elements on the way from
+/// the root (the empty code, node 0) to it. A node is in the tree when it
+/// is a character, a prosign of at most MostCodeElements elements, an error
+/// sign (eight dits up to MostErrorSignDits, as "HH"), or on the way to one.
+struct CodeNode {
+    /// The node one dit (0) or one dah (1) further, or -1.
+    int child[2] = {-1, -1};
+    int parent = -1;
+    Code code;
+    /// What the node's code is when the character ends there: a character
+    /// (its byte), a prosign (its letters, `character` 0), or nothing.
+    char character = 0;
+    const char* prosign = nullptr;
+
+    bool ends() const { return character != 0 || prosign != nullptr; }
+    bool continues() const { return child[0] >= 0 || child[1] >= 0; }
+};
+
+/// The tree of codes, root first, each node after its parent.
+[[nodiscard]] const std::vector<CodeNode>& codeTree();
 
 }  // namespace plor::decode

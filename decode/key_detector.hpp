@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "decode/decoding.hpp"
+#include "decode/morse_reader.hpp"
 
 namespace plor::decode {
 
@@ -50,6 +51,8 @@ inline constexpr int HighestSearchedHz = 1500;
 /// timeline when the squelch found no Morse.
 struct DetectedKey {
     std::vector<KeySpan> timeline;
+    /// What the key's model took each span of the timeline for.
+    std::vector<SpanKind> kinds;
     double toneHz = 0;
 };
 

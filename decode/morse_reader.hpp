@@ -17,10 +17,18 @@
 
 namespace plor::decode {
 
+/// What a model that decided the key's states together with the characters
+/// took a span of the timeline for: a dit, a dah, a gap inside a character,
+/// or a gap that ends one (between characters or words).
+enum class SpanKind : unsigned char { Dit, Dah, ElementGap, EndGap };
+
 /// Reads `timeline` (spans in order of time, marks and gaps alternating;
 /// gaps before the first and after the last mark may stand) into a
 /// decoding; `toneHz` is kept in it. A timeline without a mark is found to
-/// hold nothing.
-[[nodiscard]] Decoding readTimeline(std::vector<KeySpan> timeline, double toneHz);
+/// hold nothing. `spanKinds`, when it holds one kind a span, is what such a
+/// model decided: a gap it ended a character with is not read as one inside
+/// a character, however short; everything else is learnt from the lengths.
+[[nodiscard]] Decoding readTimeline(std::vector<KeySpan> timeline, double toneHz,
+                                    const std::vector<SpanKind>& spanKinds = {});
 
 }  // namespace plor::decode

@@ -177,7 +177,7 @@ TEST_F(CliSending, AKeyLogIsGradedAsARecording) {
 TEST_F(CliSending, ASendingSlowerThanTheExamsSpeedPassesNoRule) {
     record(ExamText, "at12.wav", {"--record=12"});
     record(ExamText, "at13.wav", {"--record=13"});
-    const std::string slow = "Sent at 11.9 wpm, more than 2 % under the exam's 13 wpm: no rule passes it.\n";
+    const std::string slow = "Sent at 12.0 wpm, more than 2 % under the exam's 13 wpm: no rule passes it.\n";
     const struct {
         const char* copy;
         std::vector<std::string> options;

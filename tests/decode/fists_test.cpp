@@ -57,31 +57,35 @@ TEST_P(DecodeFists, ReadBackWithinTheirErrors) {
 // clean and in noise down to -9 dB (the tone's power over the noise's in
 // 2500 Hz). The allowances are what the decoder reaches with a margin; a
 // change that loses accuracy fails here before the benchmark shows it. At
-// -9 dB it reaches 14 or 15 errors in these 300 characters on each row
-// (a single run of the key's model, on the lengths of the bare threshold's
-// reading, made 29 to 56 on the average key, the real fist and Farnsworth).
+// -9 dB it now reaches 1 to 10 errors in these 300 characters (the
+// average key 1, Farnsworth 10); before the key's model followed the
+// characters, 14 or 15 on each row, since a dit lost inside a character
+// split it in two at no cost.
 INSTANTIATE_TEST_SUITE_P(
     Table, DecodeFists,
     testing::Values(FistCase{"machine 20", {20, 20}, nullptr, 0, std::nullopt, 0},
                     FistCase{"machine 5/15", {5, 15}, nullptr, 0, std::nullopt, 0},
                     FistCase{"machine 40", {40, 40}, nullptr, 0, std::nullopt, 0},
                     FistCase{"machine 20", {20, 20}, nullptr, 0, -6, 1},
+                    FistCase{"machine 20", {20, 20}, nullptr, 0, -9, 11},
                     FistCase{"farnsworth 8/20", {8, 20}, nullptr, 0, std::nullopt, 0},
                     FistCase{"farnsworth 8/20", {8, 20}, nullptr, 0, -3, 0},
-                    FistCase{"farnsworth 8/20", {8, 20}, nullptr, 0, -9, 24},
+                    FistCase{"farnsworth 8/20", {8, 20}, nullptr, 0, -9, 18},
                     FistCase{"paddle", {20, 20}, "paddle", 0, std::nullopt, 0},
                     FistCase{"paddle", {20, 20}, "paddle", 0, 0, 0},
+                    FistCase{"paddle", {20, 20}, "paddle", 0, -9, 13},
                     FistCase{"average key", {18, 18}, "average", 0, std::nullopt, 0},
                     FistCase{"average key", {18, 18}, "average", 0, 0, 1},
-                    FistCase{"average key", {18, 18}, "average", 0, -6, 3},
-                    FistCase{"average key", {18, 18}, "average", 0, -9, 22},
+                    FistCase{"average key", {18, 18}, "average", 0, -6, 2},
+                    FistCase{"average key", {18, 18}, "average", 0, -9, 7},
                     FistCase{"real fist", {18, 18}, "real", 0, std::nullopt, 0},
-                    FistCase{"real fist", {18, 18}, "real", 0, -6, 4},
-                    FistCase{"real fist", {18, 18}, "real", 0, -9, 22},
+                    FistCase{"real fist", {18, 18}, "real", 0, -6, 3},
+                    FistCase{"real fist", {18, 18}, "real", 0, -9, 14},
                     FistCase{"slowing 25 to 12", {25, 25}, "average", 12, std::nullopt, 0},
                     FistCase{"slowing 25 to 12", {25, 25}, "average", 12, 0, 1},
-                    FistCase{"poor key", {16, 16}, "poor", 0, std::nullopt, 15},
-                    FistCase{"jitter 15 at 16", {16, 16}, "jitter=15", 0, -9, 25}));
+                    FistCase{"slowing 25 to 12", {25, 25}, "average", 12, -9, 11},
+                    FistCase{"poor key", {16, 16}, "poor", 0, std::nullopt, 12},
+                    FistCase{"jitter 15 at 16", {16, 16}, "jitter=15", 0, -9, 11}));
 
 // What the timing tells, on clean sending of a hundred marks and more:
 // the character speed within 2 % and the dah ratio within 0.1 of the

@@ -118,6 +118,45 @@ TEST(DecodingValue, CallsGapsAndCharactersAreKept) {
     EXPECT_EQ(decoding.sentCharacters(), 3U);
 }
 
+// What a key's model took the spans for: a gap it ended a character with
+// stays between two characters however short it is; a gap it took for one
+// inside a character, and the calls, are read from the lengths; kinds that
+// are not one a span are not used.
+TEST(DecodingValue, AGapTheModelEndedACharacterWithStaysBetweenCharacters) {
+    record::RecordSettings settings;  // 20 wpm: a unit of 60 ms
+    // The kinds of a timeline as keyed, by the lengths of a machine's timing.
+    const auto kindsOf = [](const std::vector<decode::KeySpan>& timeline) {
+        std::vector<decode::SpanKind> kinds;
+        for (const decode::KeySpan& span : timeline)
+            kinds.push_back(span.down ? (span.length < 0.12 ? decode::SpanKind::Dit : decode::SpanKind::Dah)
+                                      : (span.length < 0.12 ? decode::SpanKind::ElementGap : decode::SpanKind::EndGap));
+        return kinds;
+    };
+    std::vector<decode::KeySpan> timeline = timelineOf("PARIS /U PARIS", settings);
+    std::vector<decode::SpanKind> kinds = kindsOf(timeline);
+    // The gap after / (PARIS's 14 marks, then its 5) cut to a unit, as a
+    // hurried hand keys it.
+    std::size_t slash = 0;
+    for (std::size_t at = 0, marks = 0; at < timeline.size(); ++at)
+        if (timeline[at].down && ++marks == 14 + 5) slash = at;
+    ASSERT_FALSE(timeline[slash + 1].down);
+    const double cut = timeline[slash + 1].length - 0.06;
+    timeline[slash + 1].length = 0.06;
+    for (std::size_t at = slash + 2; at < timeline.size(); ++at) timeline[at].start -= cut;
+    const std::string alone = decode::decodedText(decode::readTimeline(timeline, 0));
+    EXPECT_EQ(decode::decodedText(decode::readTimeline(timeline, 0, kinds)), "PARIS /U PARIS\n");
+    EXPECT_NE(alone, "PARIS /U PARIS\n");  // -..-. ..- run together
+    kinds.pop_back();
+    EXPECT_EQ(decode::decodedText(decode::readTimeline(timeline, 0, kinds)), alone);
+
+    // Every gap taken for one inside a character, every mark for a dit:
+    // the lengths still read the text.
+    const std::vector<decode::KeySpan> paris = timelineOf("PARIS PARIS", settings);
+    std::vector<decode::SpanKind> wrong = kindsOf(paris);
+    for (decode::SpanKind& kind : wrong) kind = kind == decode::SpanKind::EndGap ? decode::SpanKind::ElementGap : decode::SpanKind::Dit;
+    EXPECT_EQ(decode::decodedText(decode::readTimeline(paris, 0, wrong)), "PARIS PARIS\n");
+}
+
 // A code that is no character: an element near the dit-dah boundary is
 // called the other way when that makes one, and told as ambiguous; letters
 // run together are read as a prosign.
