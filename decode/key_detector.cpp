@@ -206,6 +206,40 @@ struct GridEvidence {
     }
 };
 
+// The frames of a cell of coherent sums, for a unit of `unitFrames` frames.
+std::size_t cellFramesOf(double unitFrames, double frameSeconds) {
+    const double cell = std::min(unitFrames * CoherentUnits, MostCoherentSeconds / frameSeconds);
+    return static_cast<std::size_t>(std::max(1.0, std::round(cell)));
+}
+
+// What both segmentations find ahead of their searches: the cells'
+// evidence, on cells sized by `cellUnit` frames a unit when given (a piece
+// of a recording takes the whole recording's) or else by the unit at the
+// middle frame; each frame's inverse unit; and for a mark that starts at s
+// and ends past its cell, the evidence of the rest of that cell as its
+// head, whatever its end, with the prefix sum of the cells up to that
+// cell's end.
+struct MarksAhead {
+    GridEvidence grid;
+    std::vector<double> perUnit;
+    std::vector<double> head, headCellsBefore;
+
+    MarksAhead(const FrameModel& model, const std::vector<double>& unitFrames, double frameSeconds, double cellUnit)
+        : grid(model, cellFramesOf(cellUnit > 0 ? cellUnit : unitFrames[(model.sums.size() - 1) / 2], frameSeconds)) {
+        const std::size_t n = model.sums.size() - 1;
+        perUnit.resize(n + 1);
+        for (std::size_t t = 0; t <= n; ++t) perUnit[t] = 1 / unitFrames[t];
+        head.assign(n + 1, 0);
+        headCellsBefore.assign(n + 1, 0);
+        for (std::size_t s = 0; s <= n; ++s) {
+            const std::size_t end = (s / grid.chunk + 1) * grid.chunk;
+            if (end > n) break;
+            head[s] = stretchEvidence(model, s, end);
+            headCellsBefore[s] = grid.wholeCells[s / grid.chunk + 1];
+        }
+    }
+};
+
 // The priors the segmentation decides under.
 struct KeyPriors {
     DurationPrior mark;
@@ -260,18 +294,12 @@ std::vector<KeySpan> decideCharacters(const FrameModel& model, const std::vector
     const std::size_t nodes = tree.size();
     const std::size_t mostMark = priors.mostMark, mostGap = priors.mostGap;
     const std::size_t n = model.sums.size() - 1;
-    const double cellFrames = std::min((cellUnit > 0 ? cellUnit : unitFrames[n / 2]) * CoherentUnits, MostCoherentSeconds / frameSeconds);
-    const GridEvidence grid(model, static_cast<std::size_t>(std::max(1.0, std::round(cellFrames))));
+    const MarksAhead ahead(model, unitFrames, frameSeconds, cellUnit);
+    const GridEvidence& grid = ahead.grid;
+    const std::vector<double>& perUnit = ahead.perUnit;
+    const std::vector<double>& head = ahead.head;
+    const std::vector<double>& headCellsBefore = ahead.headCellsBefore;
     constexpr double Never = -std::numeric_limits<double>::infinity();
-    std::vector<double> perUnit(n + 1);
-    for (std::size_t t = 0; t <= n; ++t) perUnit[t] = 1 / unitFrames[t];
-    std::vector<double> head(n + 1, 0), headCellsBefore(n + 1, 0);
-    for (std::size_t s = 0; s <= n; ++s) {
-        const std::size_t end = (s / grid.chunk + 1) * grid.chunk;
-        if (end > n) break;
-        head[s] = stretchEvidence(model, s, end);
-        headCellsBefore[s] = grid.wholeCells[s / grid.chunk + 1];
-    }
     // Each character's log prior where it ends: the characters alike, the
     // prosigns alike.
     std::vector<double> endPrior(nodes, Never);
@@ -633,8 +661,11 @@ std::vector<KeySpan> decideKey(const FrameModel& model, const std::vector<double
     const DurationPrior& gapPrior = priors.gap;
     const std::size_t mostMark = priors.mostMark, mostGap = priors.mostGap;
     const std::size_t n = model.sums.size() - 1;
-    const double cellFrames = std::min((cellUnit > 0 ? cellUnit : unitFrames[n / 2]) * CoherentUnits, MostCoherentSeconds / frameSeconds);
-    const GridEvidence grid(model, static_cast<std::size_t>(std::max(1.0, std::round(cellFrames))));
+    const MarksAhead ahead(model, unitFrames, frameSeconds, cellUnit);
+    const GridEvidence& grid = ahead.grid;
+    const std::vector<double>& perUnit = ahead.perUnit;
+    const std::vector<double>& head = ahead.head;
+    const std::vector<double>& headCellsBefore = ahead.headCellsBefore;
     constexpr double Never = -std::numeric_limits<double>::infinity();
     // best[s][t]: the best score of frames [0, t) ending with a segment of
     // state s (0 gap, 1 mark) that ends at t; length[s][t] its length.
@@ -642,18 +673,6 @@ std::vector<KeySpan> decideKey(const FrameModel& model, const std::vector<double
     std::vector<std::uint32_t> length[2] = {std::vector<std::uint32_t>(n + 1, 0), std::vector<std::uint32_t>(n + 1, 0)};
     best[0][0] = 0;
     best[1][0] = 0;
-    std::vector<double> perUnit(n + 1);
-    for (std::size_t t = 0; t <= n; ++t) perUnit[t] = 1 / unitFrames[t];
-    // A mark that starts at s and ends past its cell has the evidence of
-    // the rest of that cell as its head, whatever its end: it is found once
-    // a start, with the prefix sum of the cells up to that cell's end.
-    std::vector<double> head(n + 1, 0), headCellsBefore(n + 1, 0);
-    for (std::size_t s = 0; s <= n; ++s) {
-        const std::size_t end = (s / grid.chunk + 1) * grid.chunk;
-        if (end > n) break;
-        head[s] = stretchEvidence(model, s, end);
-        headCellsBefore[s] = grid.wholeCells[s / grid.chunk + 1];
-    }
     std::vector<double> startScore(n + 1, Never);
     startScore[0] = best[0][0] + head[0] - headCellsBefore[0];
     // The two searches over a segment's start below score a start by what
@@ -978,9 +997,8 @@ std::vector<KeySpan> decideInPieces(const FrameModel& model, const std::vector<d
                                     std::vector<SpanKind>* kinds = nullptr) {
     if (segmentation == Segmentation::Whole) return decideKey(model, unitFrames, priors, frameSeconds, 0, byCharacters, kinds);
     const std::size_t frames = model.sums.size() - 1;
-    const double cellFrames = std::min(unitFrames[frames / 2] * CoherentUnits, MostCoherentSeconds / frameSeconds);
-    const std::vector<Piece> pieces = cutIntoPieces(reading, unitSeconds, frameSeconds, frames,
-                                                    static_cast<std::size_t>(std::max(1.0, std::round(cellFrames))));
+    const std::vector<Piece> pieces =
+        cutIntoPieces(reading, unitSeconds, frameSeconds, frames, cellFramesOf(unitFrames[frames / 2], frameSeconds));
     if (pieces.size() <= 1) return decideKey(model, unitFrames, priors, frameSeconds, 0, byCharacters, kinds);
     std::vector<std::vector<FrameSpan>> kept(pieces.size());
     runParts(pieces.size(), [&](std::size_t i) {
