@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 #include "text/alphabet.hpp"
 
@@ -50,6 +51,22 @@ public:
 private:
     bool open_ = false;
     std::size_t letters_ = 0;
+};
+
+/// The prosigns an exam sends, and the forms a candidate writes each in a
+/// copy, as exam copies are written: the grading reads each form as the
+/// prosign, and the candidate's sheet and the manual page list the same
+/// forms. The letters in brackets (`<BT>`) are how a text writes it.
+struct ProsignForms {
+    std::string_view letters;             // "BT"
+    std::string_view written[4];          // the forms read, the bracketed one first
+};
+
+inline constexpr ProsignForms ProsignsWritten[] = {
+    {"BT", {"<BT>", "BT", "=", "-"}},
+    {"AR", {"<AR>", "AR", "+", {}}},
+    {"KN", {"<KN>", "KN", "(", {}}},
+    {"SK", {"<SK>", "SK", {}, {}}},
 };
 
 }  // namespace plor
