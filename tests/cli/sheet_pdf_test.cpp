@@ -164,6 +164,9 @@ TEST_F(Cli, PdfSheetIsTheSameUnderEitherFontSetup) {
         other.arguments.back() = "--sheet=other.pdf";
         other.environment.push_back("FONTCONFIG_FILE=" + at("fonts.conf").string());
         const Outcome second = run(other);
+        // A fontconfig that keeps its configuration elsewhere finds no font
+        // under the included file: nothing to compare there.
+        if (!noPdfHere(second).empty()) GTEST_SKIP() << "no fonts under /etc/fonts/fonts.conf: " << second.standardOutput;
         ASSERT_EQ(second.exitStatus, 0) << second.standardOutput;
         for (int page = 1; page <= pages; ++page) {
             SCOPED_TRACE("page " + std::to_string(page));
