@@ -57,7 +57,8 @@ inline constexpr const char* NotToATerminal = "A recording is not written to a t
 inline constexpr const char* OutOfMemory = "It needs more memory than the system gives it.";
 inline constexpr const char* InternalError = "An internal error stopped it.";
 inline constexpr const char* NoCairo =
-    "A PDF sheet is drawn by cairo (libcairo2), which could not be loaded.";
+    "A PDF sheet is drawn by cairo (libcairo2) and finds its font by fontconfig (libfontconfig1), one of "
+    "which could not be loaded.";
 /// Why a PDF sheet cannot be drawn: its one font is not found.
 inline std::string noSheetFont(const char* family, const char* package) {
     return std::string("A PDF sheet is set in ") + family + " (" + package +
