@@ -254,13 +254,15 @@ std::vector<int> copyRulesByPage(const std::vector<std::string>& pages) {
 struct CopyCase {
     std::vector<std::string> exam;
     const char* paper;
+    bool fitsAPage = true;  // else the copy fills whole pages, one after another
 };
 
 class CliCopyRules : public Cli, public testing::WithParamInterface<CopyCase> {};
 
 // A rule for each row of the copy, all on one page, whether the copy fits
-// under the head or needs a page of its own; the questions on a page after
-// it, with none of the copy's rules.
+// under the head or needs a page of its own (a copy longer than a page on
+// pages that follow each other); the questions on the page after it, with
+// none of the copy's rules.
 TEST_P(CliCopyRules, AreOneARowOnOnePage) {
     const Judges judges;
     SKIP_WITHOUT_JUDGES(judges);
@@ -277,9 +279,12 @@ TEST_P(CliCopyRules, AreOneARowOnOnePage) {
     ASSERT_GE(rules.size(), 2u);
     const auto copyPage = std::find_if(rules.begin(), rules.end(), [](int count) { return count > 0; });
     ASSERT_NE(copyPage, rules.end()) << "no copy rule drawn";
-    EXPECT_EQ(*copyPage, rows);
+    const auto copyEnd = std::find(copyPage, rules.end(), 0);
+    if (GetParam().fitsAPage) EXPECT_EQ(*copyPage, rows);
+    else EXPECT_GT(copyEnd - copyPage, 1);
+    EXPECT_EQ(std::accumulate(copyPage, copyEnd, 0), rows);
     EXPECT_EQ(std::accumulate(rules.begin(), rules.end(), 0), rows);
-    const int questionsPage = static_cast<int>(copyPage - rules.begin()) + 2;
+    const int questionsPage = static_cast<int>(copyEnd - rules.begin()) + 1;
     const std::string pageOnly = " -f " + std::to_string(questionsPage) + " -l " + std::to_string(questionsPage) + " ";
     const auto [read, text] = judged(judges.pdftotext + pageOnly + quoted(at("sheet.pdf")) + " -", at("text.txt"));
     EXPECT_TRUE(read) << text;
@@ -296,7 +301,9 @@ INSTANTIATE_TEST_SUITE_P(
                     // 14 rows, a page of their own on either
                     CopyCase{{"--compose=2027", "--speed=13", "--minutes=5"}, "a4"},
                     // 21 rows, a letter page's worth, which once ran 19 and 2
-                    CopyCase{{"--compose=5", "--speed=20", "--minutes=5"}, "letter"}));
+                    CopyCase{{"--compose=5", "--speed=20", "--minutes=5"}, "letter"},
+                    // 41 rows: two pages of copy
+                    CopyCase{{"--compose=5", "--speed=20", "--minutes=10"}, "a4", false}));
 
 // A PDF sheet carries the time it was written, so two sheets of one exam
 // differ; with SOURCE_DATE_EPOCH set, as reproducible builds set it, that is
