@@ -8,8 +8,8 @@
 // can hold. A machine without the sheet's one font skips the tests that
 // draw a sheet, saying so: no test depends on the machine's fonts.
 #include <algorithm>
+#include <iterator>
 #include <numeric>
-#include <regex>
 
 #include "support/cli_fixture.hpp"
 #include "text/sent_text.hpp"
@@ -233,19 +233,25 @@ std::vector<std::string> pageContents(const std::string& qpdf, const fs::path& p
 }
 
 // The copy's rules on each page: the lines drawn across from where the text
-// begins (the title's left edge), as the fields' and blanks' rules begin
-// after their words.
+// begins (the title's left edge, the x of the first text matrix, `a b c d
+// x y Tm`), as the fields' and blanks' rules begin after their words. A
+// rule is drawn as `x y m x' y l`.
 std::vector<int> copyRulesByPage(const std::vector<std::string>& pages) {
     std::vector<int> rules;
-    std::smatch found;
-    const std::regex textAt(R"(\S+ 0 0 \S+ ([0-9.]+) [0-9.]+ Tm)");
-    if (pages.empty() || !std::regex_search(pages[0], found, textAt)) return rules;
-    const double left = std::stod(found[1]);
-    const std::regex line(R"(([0-9.]+) ([0-9.]+) m ([0-9.]+) ([0-9.]+) l)");
+    std::vector<std::vector<std::string>> words;
     for (const std::string& page : pages) {
+        std::istringstream in(page);
+        words.emplace_back(std::istream_iterator<std::string>(in), std::istream_iterator<std::string>());
+    }
+    if (words.empty()) return rules;
+    const auto textMatrix = std::find(words[0].begin(), words[0].end(), "Tm");
+    if (textMatrix - words[0].begin() < 6) return rules;
+    const std::string left = textMatrix[-2];
+    for (const std::vector<std::string>& page : words) {
         int count = 0;
-        for (auto it = std::sregex_iterator(page.begin(), page.end(), line); it != std::sregex_iterator(); ++it)
-            if (std::stod((*it)[1]) == left && (*it)[2] == (*it)[4]) ++count;
+        for (std::size_t at = 2; at + 3 < page.size(); ++at)
+            if (page[at] == "m" && page[at + 3] == "l" && page[at - 2] == left && page[at - 1] == page[at + 2])
+                ++count;
         rules.push_back(count);
     }
     return rules;
