@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "compose/sheet.hpp"
@@ -25,13 +26,22 @@ compose::Paper systemPaper() {
     return compose::paperNamed(std::string_view(text, size));
 }
 
-// The date a PDF sheet gives as its creation: SOURCE_DATE_EPOCH (seconds
-// since 1970), as builds that must come out the same bytes every time set
-// it; none, so the time of writing, where it is unset or no whole number.
-std::optional<std::int64_t> sheetCreationTime() {
+// SOURCE_DATE_EPOCH (seconds since 1970), as builds that must come out the
+// same bytes every time set it, is the date a PDF sheet gives as its
+// creation. Unset or empty, there is none, and cairo gives the time of
+// writing; set to anything but a whole number that a PDF's date can hold,
+// the run is refused, as the variable's specification asks, rather than
+// give a date nobody set.
+struct SheetDate {
+    bool valid = true;
+    std::optional<std::int64_t> seconds;
+};
+
+SheetDate sheetCreationTime() {
     const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
-    if (epoch == nullptr) return std::nullopt;
-    return parseWholeNumber<std::int64_t>(epoch, 0, INT64_MAX);
+    if (epoch == nullptr || *epoch == '\0') return {};
+    const std::optional<std::int64_t> seconds = parseWholeNumber<std::int64_t>(epoch, 0, compose::MaxCreationTime);
+    return {seconds.has_value(), seconds};
 }
 
 // The composed text at the default timing of a recording at its speed:
@@ -44,6 +54,10 @@ DecimalText recordedMinutes(const compose::ComposedExam& exam) {
     settings.speed = {speed, speed > record::DefaultCharacterWpm ? speed : record::DefaultCharacterWpm};
     return record::sendingMinutesText(sent, settings);
 }
+
+// The test's length as the room hears it, which the sheet gives: the
+// recording's, until the composed exam carries its length as heard.
+DecimalText heardMinutes(const compose::ComposedExam& exam) { return recordedMinutes(exam); }
 
 }  // namespace
 
@@ -65,8 +79,12 @@ std::vector<FurtherOutput> ComposeJob::furtherOutputs() {
         const compose::Paper paper = command_.paper ? *command_.paper : systemPaper();
         outputs.push_back({command_.sheet, pdf ? OutputKind::Binary : OutputKind::PlainText, status::OpenSheet,
                            status::WriteSheet, true, [this, pdf, paper](OutputStream& out) {
-                               if (!pdf) compose::writeTextSheet(*exam_, out);
-                               else if (compose::writePdfSheet(*exam_, paper, sheetCreationTime(), out) != compose::PdfSheet::Written)
+                               const DecimalText heard = heardMinutes(*exam_);
+                               if (!pdf)
+                                   compose::writeTextSheet(*exam_, heard.view(), out);
+                               else if (compose::writePdfSheet(*exam_, heard.view(), paper,
+                                                               sheetCreationTime().seconds,
+                                                               out) != compose::PdfSheet::Written)
                                    return false;
                                return !out.failed();
                            }});
@@ -77,9 +95,20 @@ std::vector<FurtherOutput> ComposeJob::furtherOutputs() {
 // cairo is loaded before anything is written, so that a PDF that cannot be
 // drawn leaves every old file as it was.
 Failed ComposeJob::prepare() {
-    if (command_.sheet != nullptr && compose::isPdfSheetName(command_.sheet) &&
-        !compose::loadPdfSheetWriter())
-        return status_.tellFailure(status::OpenSheet, command_.sheet, status::NoCairo);
+    if (command_.sheet != nullptr && compose::isPdfSheetName(command_.sheet)) {
+        if (!sheetCreationTime().valid) {
+            const std::string why = status::badSourceDateEpoch(compose::MaxCreationTime);
+            return status_.tellFailure(status::OpenSheet, command_.sheet, why.c_str());
+        }
+        switch (compose::loadPdfSheetWriter()) {
+        case compose::PdfSheet::Written: break;
+        case compose::PdfSheet::FontMissing: {
+            const std::string why = status::noSheetFont(compose::SheetFontFamily, compose::SheetFontPackage);
+            return status_.tellFailure(status::OpenSheet, command_.sheet, why.c_str());
+        }
+        default: return status_.tellFailure(status::OpenSheet, command_.sheet, status::NoCairo);
+        }
+    }
     exam_ = compose::composeExam(command_.compose);
     if (!exam_) return status_.tellFailure(status::ComposeExam);
     return std::nullopt;

@@ -57,7 +57,18 @@ inline constexpr const char* NotToATerminal = "A recording is not written to a t
 inline constexpr const char* OutOfMemory = "It needs more memory than the system gives it.";
 inline constexpr const char* InternalError = "An internal error stopped it.";
 inline constexpr const char* NoCairo =
-    "A PDF sheet is drawn by cairo (libcairo2), which could not be loaded.";
+    "A PDF sheet is drawn by cairo (libcairo2) and finds its font by fontconfig (libfontconfig1), one of "
+    "which could not be loaded.";
+/// Why a PDF sheet cannot be drawn: its one font is not found.
+inline std::string noSheetFont(const char* family, const char* package) {
+    return std::string("A PDF sheet is set in ") + family + " (" + package +
+           "), which fontconfig does not find; plor sets it in no other font.";
+}
+/// Why a PDF sheet is refused: SOURCE_DATE_EPOCH gives no date it can hold.
+inline std::string badSourceDateEpoch(std::int64_t latest) {
+    return "SOURCE_DATE_EPOCH is set, but not to a whole number of seconds from 0 to " +
+           std::to_string(latest) + " (the end of the year 9999), the date the sheet would give.";
+}
 inline constexpr const char* TooManyOpen =
     "The run has as many files open as the system lets it have.";
 inline constexpr const char* NotAudio =

@@ -1,54 +1,103 @@
 // The sheet's layout, and its plain text.
 #include "compose/sheet.hpp"
 
+#include <utility>
+
+#include "text/prosign.hpp"
+
 namespace plor::compose {
 namespace {
 
 constexpr std::size_t SheetWidth = 72;
 
+// What the candidate is told before the test, each a paragraph; the forms
+// of the prosigns, one prosign a line, from the one table the grading
+// reads them by.
+// Each is a paragraph's first words (an indent) and its text.
+std::vector<std::pair<std::string, std::string>> instructions() {
+    std::vector<std::pair<std::string, std::string>> told = {
+        {"", "Write your copy in capital letters on the lines under Copy."},
+        {"", "Write a prosign in any of its forms:"},
+    };
+    for (const ProsignForms& prosign : ProsignsWritten) {
+        std::string forms;
+        for (std::string_view form : prosign.written)
+            if (!form.empty()) forms += (forms.empty() ? "" : " ") + std::string(form);
+        told.push_back({"  " + std::string(prosign.letters) + ": ", forms});
+    }
+    told.push_back({"", "A zero may be written with a slash through it: it is read as 0."});
+    told.push_back({"", "Answer the questions from your own copy."});
+    return told;
+}
+
+void addParagraph(std::vector<SheetLine>& lines, const std::string& first, const std::string& text) {
+    for (std::string& line : hangingLines(first, text, SheetWidth))
+        lines.push_back({SheetLine::Kind::Text, std::move(line)});
+}
+
 }  // namespace
 
-std::vector<SheetLine> layOutSheet(const ComposedExam& exam) {
+std::vector<SheetLine> layOutSheet(const ComposedExam& exam, std::string_view heardMinutes) {
     using Kind = SheetLine::Kind;
+    const std::string seed = std::to_string(exam.settings.seed);
     std::vector<SheetLine> lines;
-    lines.push_back({Kind::Title, "Morse code exam " + std::to_string(exam.settings.seed)});
-    lines.push_back({Kind::Text, examHead(exam)});
+    lines.push_back({Kind::Title, "Morse code exam " + seed});
+    lines.push_back({Kind::Text, "Exam " + seed + ": " + std::to_string(exam.settings.speed) + " wpm, " +
+                                     std::string(heardMinutes) + " minutes"});
     lines.push_back({Kind::Gap, ""});
-    lines.push_back({Kind::Ruled, "Name:"});
-    lines.push_back({Kind::Ruled, "Call:"});
-    lines.push_back({Kind::Ruled, "Date:"});
+    for (const char* field : {"Name:", "Call:", "Date:"}) lines.push_back({Kind::Field, field});
+    lines.push_back({Kind::Gap, ""});
+    lines.push_back({Kind::Heading, "Instructions"});
+    for (const auto& [first, paragraph] : instructions()) addParagraph(lines, first, paragraph);
+    lines.push_back({Kind::Gap, ""});
+    lines.push_back({Kind::Heading, "For the examiners"});
+    for (const char* field : {"Result:", "Initials:"}) lines.push_back({Kind::Field, field});
     lines.push_back({Kind::Gap, ""});
     lines.push_back({Kind::Heading, "Copy"});
     const SlotCount rows = (exam.slots + RowLength - 1) / RowLength;
-    for (SlotCount row = 0; row < rows; ++row) lines.push_back({Kind::Ruled, ""});
+    for (SlotCount row = 0; row < rows; ++row) lines.push_back({Kind::Copy, ""});
+
+    // The questions' page, handed out after the transmission: it carries
+    // the candidate's name, since it may be collected apart.
+    lines.push_back({Kind::Page, ""});
+    lines.push_back({Kind::Field, "Name:"});
     lines.push_back({Kind::Gap, ""});
     lines.push_back({Kind::Heading, "Questions"});
+    // The numbers right-aligned, so that every question and every blank
+    // begins in one column, 10. as 1.
+    const std::size_t numberWidth = std::to_string(exam.quiz.size()).size() + 1;
+    const auto numbered = [numberWidth](std::size_t number) {
+        const std::string label = std::to_string(number) + ".";
+        return std::string(numberWidth - label.size(), ' ') + label;
+    };
     std::size_t number = 0;
-    for (const Fact& fact : exam.quiz)
-        for (std::string& line : hangingLines(std::to_string(++number) + ". ", fact.question, SheetWidth))
-            lines.push_back({Kind::Text, std::move(line)});
+    for (const Fact& fact : exam.quiz) addParagraph(lines, numbered(++number) + " ", fact.question);
     lines.push_back({Kind::Gap, ""});
     lines.push_back({Kind::Heading, "Answers"});
-    for (number = 1; number <= exam.quiz.size(); ++number)
-        lines.push_back({Kind::Ruled, std::to_string(number) + "."});
+    for (number = 1; number <= exam.quiz.size(); ++number) lines.push_back({Kind::Answer, numbered(number)});
     return lines;
 }
 
-void writeTextSheet(const ComposedExam& exam, OutputStream& out) {
-    for (const SheetLine& line : layOutSheet(exam)) {
+void writeTextSheet(const ComposedExam& exam, std::string_view heardMinutes, OutputStream& out) {
+    for (const SheetLine& line : layOutSheet(exam, heardMinutes)) {
         switch (line.kind) {
-        case SheetLine::Kind::Ruled: {
-            std::string ruled = line.text.empty() ? "" : line.text + " ";
+        case SheetLine::Kind::Field:
+        case SheetLine::Kind::Answer: {
+            std::string ruled = line.text + " ";
             ruled.append(SheetWidth - ruled.size(), '_');
             out.write(ruled);
             break;
         }
+        case SheetLine::Kind::Copy:
+            // A blank line above each rule leaves room to write.
+            out.put('\n');
+            out.write(std::string(SheetWidth, '_'));
+            break;
+        case SheetLine::Kind::Page: out.put('\f'); break;
         case SheetLine::Kind::Gap: break;
         default: out.write(line.text); break;
         }
         out.put('\n');
-        // A blank line between the ruled lines leaves room to write.
-        if (line.kind == SheetLine::Kind::Ruled && line.text.empty()) out.put('\n');
     }
 }
 

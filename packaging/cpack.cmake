@@ -14,7 +14,12 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The libraries plor loads by name when a job needs them are unseen by
 # dpkg-shlibdeps: the build names their packages, and the
 # libraries dpkg-shlibdeps finds are added after them.
+# So is the font the PDF sheet is drawn in, which it never replaces by
+# another (compose/sheet.hpp): a build that writes PDF sheets depends on its
+# package.
 get_property(PLOR_LOADED_PACKAGES GLOBAL PROPERTY PLOR_LOADED_PACKAGES)
+get_property(PLOR_SHEET_FONT_PACKAGES GLOBAL PROPERTY PLOR_SHEET_FONT_PACKAGES)
+list(APPEND PLOR_LOADED_PACKAGES ${PLOR_SHEET_FONT_PACKAGES})
 list(REMOVE_DUPLICATES PLOR_LOADED_PACKAGES)
 list(JOIN PLOR_LOADED_PACKAGES ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

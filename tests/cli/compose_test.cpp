@@ -1,5 +1,6 @@
 // --compose from the command line: the text, its key and its sheet, checked
-// by plor's own report and recording and by PDF judges; the status line;
+// by plor's own report and recording (the PDF sheet by its judges in
+// sheet_pdf_test.cpp); the status line;
 // standard output; the option errors of the job; and a key or a sheet that
 // may not go over the text or where the text goes.
 #include <cstdio>
@@ -311,6 +312,12 @@ TEST_F(Cli, SheetIsTheGoldenOneAndGoesToStandardOutput) {
     Outcome toFile = run({"--compose=7", "exam.txt", "--sheet=sheet.txt"});
     EXPECT_EQ(toFile.exitStatus, 0);
     EXPECT_EQ(readFile(at("sheet.txt")), sourceFile("tests/golden/compose-7.sheet"));
+    // The sheet gives the length the status line tells the recording lasts.
+    const std::string lasts = "it lasts ";
+    const std::size_t from = toFile.standardOutput.find(lasts) + lasts.size();
+    ASSERT_GE(from, lasts.size()) << toFile.standardOutput;
+    const std::string minutes = toFile.standardOutput.substr(from, toFile.standardOutput.find(' ', from) - from);
+    EXPECT_NE(readFile(at("sheet.txt")).find("\nExam 7: 5 wpm, " + minutes + " minutes\n"), std::string::npos) << minutes;
     Outcome toOutput = run({"--compose=7", "again.txt", "--sheet=-"});
     EXPECT_EQ(toOutput.exitStatus, 0);
     EXPECT_EQ(toOutput.standardOutput, sourceFile("tests/golden/compose-7.sheet"));
@@ -325,109 +332,6 @@ TEST_F(Cli, SheetIsTheGoldenOneAndGoesToStandardOutput) {
     EXPECT_EQ(both.standardOutput, optionError("SHEET and QUIZ cannot be the same file"));
     Outcome named = run({"--compose=7", "-", "--sheet=/dev/stdout"});
     EXPECT_EQ(named.exitStatus, 1);
-}
-
-// A judge of this machine, by its name on the PATH, or nothing.
-std::string judge(const char* name) {
-    const char* path = std::getenv("PATH");
-    std::string dirs = path != nullptr ? path : "";
-    for (std::size_t at = 0; at <= dirs.size();) {
-        std::size_t colon = dirs.find(':', at);
-        if (colon == std::string::npos) colon = dirs.size();
-        const fs::path candidate = fs::path(dirs.substr(at, colon - at)) / name;
-        if (colon > at && ::access(candidate.c_str(), X_OK) == 0) return candidate.string();
-        at = colon + 1;
-    }
-    return {};
-}
-
-// What `command` writes to standard output, and whether it exits with 0.
-std::pair<bool, std::string> judged(const std::string& command, const fs::path& output) {
-    const int status = std::system((command + " > '" + output.string() + "' 2>&1").c_str());
-    return {status == 0, readFile(output)};
-}
-
-// The PDF sheet, judged by qpdf and pdftotext: a valid file whose text has
-// every question and no answer; A4 or Letter as asked. Skipped, saying so,
-// where the judges are not installed (CI installs them).
-TEST_F(Cli, PdfSheetPassesTheJudges) {
-    const std::string qpdf = judge("qpdf");
-    const std::string pdftotext = judge("pdftotext");
-    const std::string pdfinfo = judge("pdfinfo");
-    if (qpdf.empty() || pdftotext.empty() || pdfinfo.empty())
-        GTEST_SKIP() << "qpdf and poppler-utils (pdftotext, pdfinfo) are not installed";
-    Outcome composed = run({"--compose=7", "exam.txt", "--quiz=key.txt", "--sheet=sheet.pdf", "--paper=letter"});
-    if (composed.exitStatus == 2) GTEST_SKIP() << "this build writes no PDF: " << composed.standardOutput;
-    ASSERT_EQ(composed.exitStatus, 0) << composed.standardOutput;
-    const auto [valid, checked] = judged(qpdf + " --check '" + at("sheet.pdf").string() + "'", at("check.txt"));
-    EXPECT_TRUE(valid) << checked;
-    const auto [read, text] = judged(pdftotext + " '" + at("sheet.pdf").string() + "' -", at("text.txt"));
-    ASSERT_TRUE(read) << text;
-    const std::string key = readFile(at("key.txt"));
-    const std::string answers = key.substr(key.rfind("\nAnswers\n"));
-    std::istringstream lines(answers);
-    std::string line;
-    std::getline(lines, line);
-    std::getline(lines, line);
-    for (int n = 1; n <= 10 && std::getline(lines, line); ++n) {
-        const std::string answer = line.substr(line.find(". ") + 2);
-        if (answer.size() >= 3) {
-            EXPECT_EQ(text.find(answer), std::string::npos) << answer;
-        }
-    }
-    EXPECT_NE(text.find("Call of the first over's sender (after DE)"), std::string::npos) << text;
-    EXPECT_NE(text.find("Answers"), std::string::npos) << text;
-    EXPECT_NE(text.find("Name:"), std::string::npos) << text;
-    const auto [informed, letter] = judged(pdfinfo + " '" + at("sheet.pdf").string() + "'", at("info.txt"));
-    EXPECT_NE(letter.find("612 x 792 pts"), std::string::npos) << letter;
-    ASSERT_EQ(run({"--compose=7", "exam.txt", "--sheet=a4.pdf", "--paper=a4"}).exitStatus, 0);
-    const auto [a4informed, a4] = judged(pdfinfo + " '" + at("a4.pdf").string() + "'", at("info.txt"));
-    EXPECT_NE(a4.find("595.276 x 841.89 pts"), std::string::npos) << a4;
-    // The example's PDF sheet says what plor writes now.
-    ASSERT_EQ(run({"--compose=2027", "--speed=13", "--minutes=3", "example.txt", "--sheet=example.pdf",
-                   "--paper=a4"})
-                  .exitStatus,
-              0);
-    const auto [fresh, now] = judged(pdftotext + " '" + at("example.pdf").string() + "' -", at("text.txt"));
-    const auto [kept, example] = judged(
-        pdftotext + " '" + (fs::path(PLOR_SOURCE_DIR) / "examples/composed.pdf").string() + "' -", at("text.txt"));
-    EXPECT_TRUE(fresh && kept);
-    EXPECT_EQ(example, now);
-}
-
-// A PDF sheet carries the time it was written, so two sheets of one exam
-// differ; with SOURCE_DATE_EPOCH set, as reproducible builds set it, that is
-// the date given, and the same exam makes the same bytes. A value that is no
-// whole number of seconds leaves the time of writing.
-TEST_F(Cli, PdfSheetGivesTheDateOfSourceDateEpoch) {
-    test::Run first;
-    first.arguments = {"--compose=7", "exam.txt", "--sheet=first.pdf"};
-    first.environment = {"SOURCE_DATE_EPOCH=1798803000"};
-    const Outcome written = run(first);
-    if (written.exitStatus == 2) GTEST_SKIP() << "this build writes no PDF: " << written.standardOutput;
-    ASSERT_EQ(written.exitStatus, 0) << written.standardOutput;
-    test::Run second = first;
-    second.arguments = {"--compose=7", "exam.txt", "--sheet=second.pdf"};
-    ASSERT_EQ(run(second).exitStatus, 0);
-    // The date as the PDF holds it, with or without the D: before it (cairo
-    // 1.16 leaves it out; readers take both).
-    const auto creationDate = [](const std::string& pdf) {
-        const std::size_t at = pdf.find("/CreationDate (");
-        return at == std::string::npos ? std::string() : pdf.substr(at, pdf.find(')', at) - at);
-    };
-    const std::string pdf = readFile(at("first.pdf"));
-    EXPECT_NE(creationDate(pdf).find("20270101113000"), std::string::npos) << creationDate(pdf);
-    EXPECT_TRUE(pdf == readFile(at("second.pdf"))) << "two sheets of one exam differ";
-
-    for (const char* unread : {"SOURCE_DATE_EPOCH=", "SOURCE_DATE_EPOCH=-5", "SOURCE_DATE_EPOCH=17e8"}) {
-        test::Run now = first;
-        now.arguments = {"--compose=7", "exam.txt", "--sheet=now.pdf"};
-        now.environment = {unread};
-        ASSERT_EQ(run(now).exitStatus, 0) << unread;
-        const std::string date = creationDate(readFile(at("now.pdf")));
-        EXPECT_FALSE(date.empty());
-        EXPECT_EQ(date.find("2027010111"), std::string::npos) << unread << ": " << date;
-    }
 }
 
 }  // namespace

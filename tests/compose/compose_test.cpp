@@ -96,7 +96,10 @@ TEST(ComposedExam, OfSeedSevenIsTheGoldenOne) {
     };
     EXPECT_EQ(written(writeExamText, exam), golden("compose-7.txt"));
     EXPECT_EQ(written(writeKey, exam), golden("compose-7.quiz"));
-    EXPECT_EQ(written(writeTextSheet, exam), golden("compose-7.sheet"));
+    // The sheet's length as heard is the recording's, which the command
+    // line's golden test holds.
+    const auto sheet = [](const ComposedExam& e, OutputStream& out) { writeTextSheet(e, "4.96", out); };
+    EXPECT_EQ(written(sheet, exam), golden("compose-7.sheet"));
 }
 
 // A retest must be a text the candidate has not heard: no run of 25 slots,

@@ -1,9 +1,11 @@
 // The examiner's key and the candidate's sheet: what each holds, in what
-// order, within the page's 72 columns, and the paper a system prefers.
+// order, within the page's 72 columns, and the paper a system prefers. The
+// PDF sheet is judged from the command line (tests/cli/compose_test.cpp).
 #include <sstream>
 
 #include "compose/sheet.hpp"
 #include "text/decimal.hpp"
+#include "text/prosign.hpp"
 #include "support/composed.hpp"
 
 namespace plor::compose {
@@ -51,28 +53,54 @@ TEST(Key, HeadTellsTheExamsNumberSpeedAndLength) {
                                   std::string(minutes.view()) + " minutes at 13 wpm)");
 }
 
-// The sheet: the head, the fields, a ruled line for each row of the copy,
-// the questions, the numbered blanks under `Answers`; never an answer.
+// The text sheet of `exam`, told that it lasts `heard` minutes.
+std::string textSheet(const ComposedExam& exam, std::string_view heard) {
+    return written([heard](const ComposedExam& e, OutputStream& out) { writeTextSheet(e, heard, out); }, exam);
+}
+
+// The sheet: the head with the length as heard and no composer's figure,
+// the fields, the instructions, a ruled line for each row of the copy with
+// room above it; then, after a form feed, the questions and the numbered
+// blanks under `Answers`, every blank in one column; never an answer.
 TEST(Sheet, AsksWithoutAnswering) {
     for (const auto& [speed, minutes] : {std::pair{5, 5}, std::pair{20, 10}}) {
         const ComposedExam exam = composed(3, speed, minutes);
-        const std::string sheet = written(writeTextSheet, exam);
+        const std::string sheet = textSheet(exam, "4.87");
         const std::vector<std::string> lines = linesOf(sheet);
         for (const std::string& line : lines) EXPECT_LE(line.size(), 72u) << line;
         EXPECT_EQ(lines[0], "Morse code exam 3");
-        EXPECT_EQ(lines[1], examHead(exam));
-        for (const char* field : {"Name: ", "Call: ", "Date: "})
+        EXPECT_EQ(lines[1], "Exam 3: " + std::to_string(speed) + " wpm, 4.87 minutes");
+        EXPECT_EQ(sheet.find("slots"), std::string::npos) << "a composer's figure on the candidate's page";
+        EXPECT_EQ(sheet.find(std::to_string(exam.slots)), std::string::npos);
+        for (const char* field : {"Call: ", "Date: ", "Result: ", "Initials: "})
             EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                                     [&](const std::string& l) { return l.rfind(field, 0) == 0; }),
                       1)
                 << field;
-        const auto rules = std::count(lines.begin(), lines.end(), std::string(72, '_'));
-        EXPECT_EQ(rules, (exam.slots + RowLength - 1) / RowLength);
-        const auto answers = std::find(lines.begin(), lines.end(), "Answers");
-        ASSERT_NE(answers, lines.end());
+        // The copy's rules, one a row, each after a blank line; then the
+        // questions' page, which opens with the name again.
+        const std::string rule(72, '_');
+        const auto copy = std::find(lines.begin(), lines.end(), "Copy");
+        const auto page = std::find(lines.begin(), lines.end(), "\f");
+        ASSERT_NE(page, lines.end()) << "no form feed before the questions' page";
+        ASSERT_LT(copy, page);
+        const SlotCount rows = (exam.slots + RowLength - 1) / RowLength;
+        EXPECT_EQ(page - copy - 1, 2 * rows);
+        for (auto line = copy + 1; line != page; line += 2) {
+            EXPECT_EQ(line[0], "");
+            EXPECT_EQ(line[1], rule);
+        }
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), rule), rows);
+        EXPECT_EQ(page[1].rfind("Name: ___", 0), 0u) << page[1];
+        const auto questions = std::find(page, lines.end(), "Questions");
+        const auto answers = std::find(page, lines.end(), "Answers");
+        ASSERT_LT(questions, answers);
         ASSERT_EQ(lines.end() - answers, 11);
-        for (std::size_t n = 1; n <= QuizQuestions; ++n)
-            EXPECT_EQ(answers[static_cast<long>(n)].rfind(std::to_string(n) + ". ___", 0), 0u) << answers[static_cast<long>(n)];
+        for (std::size_t n = 1; n <= QuizQuestions; ++n) {
+            const std::string number = (n < 10 ? " " : "") + std::to_string(n) + ".";
+            EXPECT_EQ(answers[static_cast<long>(n)].rfind(number + " ___", 0), 0u) << answers[static_cast<long>(n)];
+            EXPECT_EQ(answers[static_cast<long>(n)].size(), 72u);
+        }
         for (const Fact& fact : exam.quiz) {
             EXPECT_NE(sheet.find(fact.question.substr(0, 20)), std::string::npos) << fact.question;
             // Answers as tokens: none stands on the sheet (the calls and
@@ -82,6 +110,26 @@ TEST(Sheet, AsksWithoutAnswering) {
             }
         }
     }
+}
+
+// The instructions list every form the grading reads each prosign in, from
+// the grading's own table, one prosign a line.
+TEST(Sheet, TellsTheFormsOfEachProsignTheGradingReads) {
+    const std::vector<std::string> lines = linesOf(textSheet(composed(3), "5.00"));
+    for (const ProsignForms& prosign : ProsignsWritten) {
+        const std::string head = "  " + std::string(prosign.letters) + ":";
+        const auto line = std::find_if(lines.begin(), lines.end(),
+                                       [&](const std::string& l) { return l.rfind(head, 0) == 0; });
+        ASSERT_NE(line, lines.end()) << prosign.letters;
+        std::string forms;
+        for (std::string_view form : prosign.written)
+            if (!form.empty()) forms += " " + std::string(form);
+        EXPECT_EQ(*line, head + forms);
+    }
+    for (const char* told : {"Write your copy in capital letters on the lines under Copy.",
+                             "A zero may be written with a slash through it: it is read as 0.",
+                             "Answer the questions from your own copy."})
+        EXPECT_NE(std::find(lines.begin(), lines.end(), told), lines.end()) << told;
 }
 
 // A long question wraps under itself within the columns.
