@@ -9,7 +9,9 @@
 
 #include "decode/byte_source.hpp"
 #include "decode/morse_reader.hpp"
+#include "decode/mp3_reader.hpp"
 #include "decode/sound_file.hpp"
+#include "decode/stream_ends.hpp"
 #include "decode/wave_reader.hpp"
 
 namespace plor::decode {
@@ -146,6 +148,16 @@ DecodeInput readInput(ByteSource& bytes) {
         return input;
     }
     if (!bytes.seek(0)) return refused(InputProblem::NotAudio);
+    // MP3 by libmpg123 itself, kept quiet, where it can be loaded.
+    if (looksLikeMpeg(head)) {
+        OpenedMp3 mp3 = openMp3(bytes);
+        if (mp3.problem != InputProblem::NotAudio && mp3.problem != InputProblem::NoAudioReader) {
+            DecodeInput input = refused(mp3.problem);
+            if (mp3.samples) takeSamples(*mp3.samples, input);
+            return input;
+        }
+        if (!bytes.seek(0)) return refused(InputProblem::NotAudio);
+    }
     OpenedSound sound = openSoundFile(bytes);
     if (sound.problem != InputProblem::None && head.empty()) return refused(InputProblem::NotAudio);
     DecodeInput input = refused(sound.problem);

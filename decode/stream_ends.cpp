@@ -56,6 +56,11 @@ bool oggEndsWhole(Bytes tail) {
     return false;
 }
 
+bool looksLikeMpeg(Bytes head) {
+    if (head.size >= 3 && std::memcmp(head.data, "ID3", 3) == 0) return true;
+    return head.size >= 4 && mpegFrameBytes(head.data) > 0;
+}
+
 bool mpegEndsWhole(Bytes tail) {
     // An ID3v1 tag closes a file after its last frame.
     constexpr std::size_t Id3v1Bytes = 128;

@@ -16,6 +16,9 @@ inline constexpr std::size_t StreamEndBytes = 65536;
 /// is marked the end of its stream.
 [[nodiscard]] bool oggEndsWhole(Bytes tail);
 
+/// True when `head` begins as MPEG audio does: an ID3v2 tag, or a frame.
+[[nodiscard]] bool looksLikeMpeg(Bytes head);
+
 /// True when the MPEG audio frames in `tail`, followed from the first run
 /// of them found, end at its end (or at an ID3v1 tag there), not inside a
 /// frame; true too when no run of frames is found, as nothing is known.

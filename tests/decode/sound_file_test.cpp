@@ -3,7 +3,8 @@
 // float AIFF and CAF, 60 dB down, read as a recording and not as silence;
 // stereo with one channel inverted heard, not cancelled; and a file of
 // each encoded format cut in half, from memory and through a pipe, decoding
-// what is there and telling that it ends early. Skipped in a build without
+// what is there and telling that it ends early; a damaged MP3 read with
+// nothing written on standard error. Skipped in a build without
 // libsndfile. The frame mixer's choice of channels, as a table, stands at
 // the end.
 #include <gtest/gtest.h>
@@ -190,6 +191,34 @@ INSTANTIATE_TEST_SUITE_P(Table, CutSoundFile,
                                          CutCase{"Ogg Vorbis", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 22050, false},
                                          CutCase{"Opus", SF_FORMAT_OGG | SF_FORMAT_OPUS, 48000, false},
                                          CutCase{"MP3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 22050, false}));
+
+// A damaged MP3 is decoded around its damage, and the MP3 decoder's own
+// notes on it ("Illegal Audio-MPEG-Header", "Trying to resync") are kept
+// off plor's standard error.
+TEST(SoundFile, ADamagedMp3WritesNothingOnStandardError) {
+    SKIP_WITHOUT_LIBSNDFILE();
+    std::vector<unsigned char> mp3 = soundFile(SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 22050, 1, 22050 * 10,
+                                               [](std::size_t n, int) { return keyedTone(n, 22050, 0.5); });
+    if (mp3.empty()) GTEST_SKIP() << "this libsndfile writes no MP3";
+    std::uint32_t noise = 7;
+    for (std::size_t at = mp3.size() / 3; at < mp3.size() / 3 + 3000; ++at) {
+        noise = noise * 1664525U + 1013904223U;
+        mp3[at] = static_cast<unsigned char>(noise >> 24);
+    }
+    std::FILE* caught = std::tmpfile();
+    ASSERT_NE(caught, nullptr);
+    std::fflush(stderr);
+    const int standardError = dup(2);
+    ASSERT_GE(dup2(fileno(caught), 2), 0);
+    const DecodeInput input = readDecodeInput(mp3);
+    std::fflush(stderr);
+    dup2(standardError, 2);
+    close(standardError);
+    EXPECT_EQ(std::ftell(caught), 0L) << "bytes written on standard error";
+    std::fclose(caught);
+    ASSERT_EQ(input.problem, InputProblem::None);
+    EXPECT_GT(input.audio.samples.size(), 22050U * 5);
+}
 
 #endif  // PLOR_TEST_WRITES_SOUND_FILES
 
