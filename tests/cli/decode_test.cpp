@@ -295,6 +295,36 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyLogCase{"a time past a hundred days", "down 0\nup 60\ndown 9000000000000\nup 9000000000060\n",
                                "Its line 3 gives a time past the 100 days that plor reads."}));
 
+// With libsndfile not loadable (hidden, in a mount namespace of plor's
+// own, behind /dev/null), a WAV is still read by plor's own reader, for a
+// sending test as for --decode: one reader for both; a FLAC is told as
+// needing the library. Mounting needs root; elsewhere the test is skipped.
+TEST_F(CliDecode, WithoutLibsndfileAWaveIsDecodedAndGradedAlike) {
+    record({"--record=20"}, at("keyed.wav").string());
+    record({"--record=20", "--format=flac"}, at("keyed.flac").string());
+    fs::copy_file(PLOR_SOURCE_DIR "/examples/pangram.txt", at("test.txt"));
+    const auto hidden = [&](std::vector<std::string> arguments) {
+        test::Run how;
+        how.wrapper = {"unshare", "--mount", "sh", "-c",
+                       "lib=$(ldconfig -p | sed -n 's/.*libsndfile\\.so\\.1 .*=> //p' | head -n 1); "
+                       "[ -n \"$lib\" ] && mount --bind /dev/null \"$lib\" 2>/dev/null || exit 77; exec \"$@\"",
+                       "sh"};
+        how.arguments = std::move(arguments);
+        return run(how);
+    };
+    const Outcome decoded = hidden({"--decode", "keyed.wav", "out.txt"});
+    if (decoded.exitStatus == 77 || decoded.standardError.find("unshare") != std::string::npos)
+        GTEST_SKIP() << "libsndfile cannot be hidden here (it needs root and mount namespaces)";
+    EXPECT_EQ(decoded.exitStatus, 0) << decoded.standardOutput;
+    EXPECT_EQ(readFile(at("out.txt")), Pangram);
+    const Outcome graded = hidden({"--grade=keyed.wav", "test.txt", "grade.txt"});
+    EXPECT_EQ(graded.exitStatus, 0) << graded.standardOutput;
+    EXPECT_NE(readFile(at("grade.txt")).find("Sending errors:"), std::string::npos);
+    const Outcome flac = hidden({"--decode", "keyed.flac", "out.txt"});
+    EXPECT_EQ(flac.exitStatus, 1);
+    EXPECT_NE(flac.standardOutput.find("(libsndfile) could not be loaded"), std::string::npos) << flac.standardOutput;
+}
+
 TEST_F(CliDecode, NinetySixKilohertzDecodes) {
     record({"--record=20", "--rate=96000"}, at("fast.wav").string());
     Outcome outcome = run({"--decode", "fast.wav", "-"});
