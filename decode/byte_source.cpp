@@ -84,7 +84,7 @@ std::size_t StreamBytes::readFile(unsigned char* into, std::size_t most) {
     // And its last bytes, for a look at how it ends.
     if (!start_) {
         last_.insert(last_.end(), into, into + got);
-        if (last_.size() > 2 * StreamEndBytes) last_.erase(last_.begin(), last_.end() - StreamEndBytes);
+        if (last_.size() > 2 * LastBytesKept) last_.erase(last_.begin(), last_.end() - LastBytesKept);
     }
     return got;
 }

@@ -14,13 +14,26 @@
 #include <optional>
 #include <vector>
 
-#include "decode/decode_input.hpp"
-#include "decode/stream_ends.hpp"
 
 namespace plor::decode {
 
+/// Bytes held by the caller for as long as they are read.
+struct Bytes {
+    const unsigned char* data = nullptr;
+    std::size_t size = 0;
+
+    Bytes() = default;
+    Bytes(const unsigned char* at, std::size_t count) : data(at), size(count) {}
+    // Not explicit: a buffer stands for its bytes wherever they are asked for.
+    Bytes(const std::vector<unsigned char>& buffer) : data(buffer.data()), size(buffer.size()) {}
+    bool empty() const { return size == 0; }
+};
+
 /// The first bytes of a stream that are kept whatever it is.
 inline constexpr std::size_t HeadBytes = std::size_t{1} << 20;
+/// The last bytes of a pipe that are kept, for a look at how it ends:
+/// enough for the longest Ogg page, 65307 bytes.
+inline constexpr std::size_t LastBytesKept = 65536;
 
 class ByteSource {
 public:
@@ -36,7 +49,7 @@ public:
     virtual std::optional<std::uint64_t> length() const = 0;
     /// Whether a read failed (an I/O error), not merely found the end.
     virtual bool failed() const { return false; }
-    /// The last `most` bytes (at most StreamEndBytes): read again where the
+    /// The last `most` bytes (at most LastBytesKept): read again where the
     /// source can go back, else those it kept as they passed.
     [[nodiscard]] virtual Bytes lastBytes(std::size_t most);
     /// The first bytes, up to `most` (at most HeadBytes) of them, read

@@ -136,33 +136,42 @@ DecodeInput readKeyLogFrom(ByteSource& bytes) {
     }
 }
 
-DecodeInput readInput(ByteSource& bytes) {
+// The input opened: a key log read, or audio's source left to be read.
+OpenedInput openInput(std::unique_ptr<ByteSource> owned) {
+    OpenedInput opened;
+    ByteSource& bytes = *owned;
+    opened.bytes = std::move(owned);
+    const auto take = [&](InputProblem problem, std::unique_ptr<SampleSource> samples) {
+        opened.input.problem = problem;
+        opened.samples = std::move(samples);
+        return std::move(opened);
+    };
     const Bytes head = bytes.head(SniffBytes);
-    if (sniffInput(head) == InputKind::KeyLog) return readKeyLogFrom(bytes);
+    if (sniffInput(head) == InputKind::KeyLog) {
+        opened.input = readKeyLogFrom(bytes);
+        return opened;
+    }
     // A WAV is read by plor's reader in every build; another coding in a
     // WAV goes on to libsndfile.
     OpenedWave wave = openWave(bytes);
-    if (wave.problem != InputProblem::NotAudio) {
-        DecodeInput input = refused(wave.problem);
-        if (wave.samples) takeSamples(*wave.samples, input);
-        return input;
-    }
-    if (!bytes.seek(0)) return refused(InputProblem::NotAudio);
+    if (wave.problem != InputProblem::NotAudio) return take(wave.problem, std::move(wave.samples));
+    if (!bytes.seek(0)) return take(InputProblem::NotAudio, nullptr);
     // MP3 by libmpg123 itself, kept quiet, where it can be loaded.
     if (looksLikeMpeg(head)) {
         OpenedMp3 mp3 = openMp3(bytes);
-        if (mp3.problem != InputProblem::NotAudio && mp3.problem != InputProblem::NoAudioReader) {
-            DecodeInput input = refused(mp3.problem);
-            if (mp3.samples) takeSamples(*mp3.samples, input);
-            return input;
-        }
-        if (!bytes.seek(0)) return refused(InputProblem::NotAudio);
+        if (mp3.problem != InputProblem::NotAudio && mp3.problem != InputProblem::NoAudioReader)
+            return take(mp3.problem, std::move(mp3.samples));
+        if (!bytes.seek(0)) return take(InputProblem::NotAudio, nullptr);
     }
     OpenedSound sound = openSoundFile(bytes);
-    if (sound.problem != InputProblem::None && head.empty()) return refused(InputProblem::NotAudio);
-    DecodeInput input = refused(sound.problem);
-    if (sound.samples) takeSamples(*sound.samples, input);
-    return input;
+    if (sound.problem != InputProblem::None && head.empty()) return take(InputProblem::NotAudio, nullptr);
+    return take(sound.problem, std::move(sound.samples));
+}
+
+DecodeInput readInput(std::unique_ptr<ByteSource> bytes) {
+    OpenedInput opened = openInput(std::move(bytes));
+    if (opened.samples) takeSamples(*opened.samples, opened.input);
+    return std::move(opened.input);
 }
 
 }  // namespace
@@ -245,15 +254,11 @@ void takeSamples(SampleSource& source, DecodeInput& input) {
     input.shortfall = source.shortfall();
 }
 
-DecodeInput readDecodeInput(std::FILE* file) {
-    StreamBytes bytes(file);
-    return readInput(bytes);
-}
+OpenedInput openDecodeInput(std::FILE* file) { return openInput(std::make_unique<StreamBytes>(file)); }
 
-DecodeInput readDecodeInput(Bytes bytes) {
-    MemoryBytes memory(bytes);
-    return readInput(memory);
-}
+DecodeInput readDecodeInput(std::FILE* file) { return readInput(std::make_unique<StreamBytes>(file)); }
+
+DecodeInput readDecodeInput(Bytes bytes) { return readInput(std::make_unique<MemoryBytes>(bytes)); }
 
 Decoding decodeInput(const DecodeInput& input, std::optional<int> toneHz) {
     if (input.keyLog) return readTimeline(input.timeline, 0);

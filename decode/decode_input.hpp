@@ -22,6 +22,7 @@
 #include <optional>
 #include <vector>
 
+#include "decode/byte_source.hpp"
 #include "decode/decoding.hpp"
 #include "decode/key_detector.hpp"
 #include "decode/sample_source.hpp"
@@ -37,18 +38,6 @@ inline constexpr int LeastSampleRate = 4000;
 inline constexpr double MostKeyLogMilliseconds = 100.0 * 24 * 3600 * 1000;
 /// The most bytes of a key log.
 inline constexpr std::uint64_t MostKeyLogBytes = std::uint64_t{64} << 20;
-
-/// Bytes held by the caller for as long as they are read.
-struct Bytes {
-    const unsigned char* data = nullptr;
-    std::size_t size = 0;
-
-    Bytes() = default;
-    Bytes(const unsigned char* at, std::size_t count) : data(at), size(count) {}
-    // Not explicit: a buffer stands for its bytes wherever they are asked for.
-    Bytes(const std::vector<unsigned char>& buffer) : data(buffer.data()), size(buffer.size()) {}
-    bool empty() const { return size == 0; }
-};
 
 enum class InputKind { Audio, KeyLog, Text };
 
@@ -97,8 +86,20 @@ struct DecodeInput {
 /// Reads a key log into its timeline.
 [[nodiscard]] DecodeInput readKeyLog(Bytes bytes);
 
-/// Reads the input from `file` (from where it stands, to its end; a pipe
-/// is read as it comes), whichever kind it is.
+/// An input opened and not yet read: a key log is read whole into `input`;
+/// audio's samples are left in `samples`, to be read block by block (its
+/// shortfall() told after the end), from `bytes`, which it reads.
+struct OpenedInput {
+    DecodeInput input;  // its problem, or a key log
+    std::unique_ptr<ByteSource> bytes;
+    std::unique_ptr<SampleSource> samples;  // of audio without a problem
+};
+
+/// Opens the input in `file` (from where it stands; a pipe is read as it
+/// comes), whichever kind it is; `file` stays the caller's to close.
+[[nodiscard]] OpenedInput openDecodeInput(std::FILE* file);
+
+/// Reads the input from `file` whole: openDecodeInput and takeSamples.
 [[nodiscard]] DecodeInput readDecodeInput(std::FILE* file);
 /// Reads the input held in `bytes`.
 [[nodiscard]] DecodeInput readDecodeInput(Bytes bytes);

@@ -5,12 +5,12 @@
 
 #include <cstddef>
 
-#include "decode/decode_input.hpp"
+#include "decode/byte_source.hpp"
 
 namespace plor::decode {
 
-/// The last bytes these checks need: an Ogg page is at most 65307 bytes.
-inline constexpr std::size_t StreamEndBytes = 65536;
+/// The last bytes these checks look at: those a pipe keeps.
+inline constexpr std::size_t StreamEndBytes = LastBytesKept;
 
 /// True when the last Ogg page in `tail` is complete, ends the bytes and
 /// is marked the end of its stream.
