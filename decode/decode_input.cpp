@@ -154,7 +154,10 @@ OpenedInput openInput(std::unique_ptr<ByteSource> owned) {
     // A WAV is read by plor's reader in every build; another coding in a
     // WAV goes on to libsndfile.
     OpenedWave wave = openWave(bytes);
-    if (wave.problem != InputProblem::NotAudio) return take(wave.problem, std::move(wave.samples));
+    if (wave.problem != InputProblem::NotAudio) {
+        opened.expectedSamples = wave.frames;
+        return take(wave.problem, std::move(wave.samples));
+    }
     if (!bytes.seek(0)) return take(InputProblem::NotAudio, nullptr);
     // MP3 by libmpg123 itself, kept quiet, where it can be loaded.
     if (looksLikeMpeg(head)) {
@@ -170,7 +173,7 @@ OpenedInput openInput(std::unique_ptr<ByteSource> owned) {
 
 DecodeInput readInput(std::unique_ptr<ByteSource> bytes) {
     OpenedInput opened = openInput(std::move(bytes));
-    if (opened.samples) takeSamples(*opened.samples, opened.input);
+    if (opened.samples) takeSamples(*opened.samples, opened.input, opened.expectedSamples);
     return std::move(opened.input);
 }
 
@@ -229,9 +232,12 @@ DecodeInput readKeyLog(Bytes bytes) {
     return input;
 }
 
-void takeSamples(SampleSource& source, DecodeInput& input) {
+void takeSamples(SampleSource& source, DecodeInput& input, std::optional<std::uint64_t> expected) {
     input.audio.sampleRate = source.sampleRate();
     std::vector<std::int16_t>& samples = input.audio.samples;
+    // Grown a block at a time, a vector would hold up to twice the samples
+    // while it moves them.
+    if (expected) samples.reserve(static_cast<std::size_t>(std::min(*expected, MostSamples)));
     constexpr std::size_t Block = 1 << 14;
     for (;;) {
         const std::size_t had = samples.size();
@@ -241,12 +247,16 @@ void takeSamples(SampleSource& source, DecodeInput& input) {
             input = refused(InputProblem::TooLong);
             return;
         }
-        samples.resize(had + Block);
-        const std::size_t got = source.read(samples.data() + had, Block);
+        const std::size_t room = samples.capacity() - had;
+        const std::size_t block = room > 0 ? std::min(room, Block) : Block;
+        samples.resize(had + block);
+        const std::size_t got = source.read(samples.data() + had, block);
         samples.resize(had + got);
         if (got == 0) break;
     }
-    samples.shrink_to_fit();
+    // What a header promised and was not there is given back; a vector
+    // grown by blocks keeps its slack, as a copy would cost more.
+    if (expected && samples.size() < samples.capacity()) samples.shrink_to_fit();
     if (source.readFailed()) {
         input = refused(InputProblem::ReadFailed);
         return;

@@ -93,6 +93,8 @@ struct OpenedInput {
     DecodeInput input;  // its problem, or a key log
     std::unique_ptr<ByteSource> bytes;
     std::unique_ptr<SampleSource> samples;  // of audio without a problem
+    /// The samples a WAV's header gives, as far as its bytes hold them.
+    std::optional<std::uint64_t> expectedSamples;
 };
 
 /// Opens the input in `file` (from where it stands; a pipe is read as it
@@ -104,10 +106,11 @@ struct OpenedInput {
 /// Reads the input held in `bytes`.
 [[nodiscard]] DecodeInput readDecodeInput(Bytes bytes);
 
-/// Takes every sample of `source` into `input.audio`; TooLong past
-/// MostSamples, ReadFailed on an I/O error. The one place where a
-/// decoding of the whole meets the sources read block by block.
-void takeSamples(SampleSource& source, DecodeInput& input);
+/// Takes every sample of `source` into `input.audio`, room for `expected`
+/// of them made at once; TooLong past MostSamples, ReadFailed on an I/O
+/// error. The one place where a decoding of the whole meets the sources
+/// read block by block.
+void takeSamples(SampleSource& source, DecodeInput& input, std::optional<std::uint64_t> expected = std::nullopt);
 
 /// The whole decoding of what was read.
 [[nodiscard]] Decoding decodeInput(const DecodeInput& input, std::optional<int> toneHz);

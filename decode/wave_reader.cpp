@@ -196,6 +196,11 @@ OpenedWave openWave(ByteSource& bytes) {
         return opened;
     }
     opened.problem = InputProblem::None;
+    const std::optional<std::uint64_t> length = bytes.length();
+    if (layout.dataBytes && length && *length >= bytes.position()) {
+        const std::uint64_t frameBytes = static_cast<std::uint64_t>(layout.channels) * static_cast<std::uint64_t>(layout.bits / 8);
+        opened.frames = std::min(*layout.dataBytes, *length - bytes.position()) / frameBytes;
+    }
     opened.samples = std::make_unique<WaveSource>(bytes, layout);
     return opened;
 }

@@ -26,6 +26,9 @@ inline constexpr std::uint32_t NoLengthFrom = 0x7FFFF000U;
 struct OpenedWave {
     InputProblem problem = InputProblem::NotAudio;
     std::unique_ptr<SampleSource> samples;
+    /// The frames the header gives, no more than the bytes there hold,
+    /// where both are known.
+    std::optional<std::uint64_t> frames;
 };
 [[nodiscard]] OpenedWave openWave(ByteSource& bytes);
 
