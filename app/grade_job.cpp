@@ -164,7 +164,7 @@ std::string whyNotDecoded(const decode::DecodeInput& input) {
     case InputProblem::RateTooLow: return status::RateTooLowToDecode;
     case InputProblem::NoAudioReader: return status::NoAudioReader;
     case InputProblem::AudioNotBuilt: return status::AudioNotBuilt;
-    case InputProblem::ReadFailed: return "It could not be read.";
+    case InputProblem::ReadFailed: return status::UnreadableCopy;
     }
     return {};
 }

@@ -123,10 +123,8 @@ std::string badKeyLogLine(std::uint64_t line, decode::KeyLogFault fault) {
     case KeyLogFault::DownWithoutUp: return its + " puts the key down, and no up follows it.";
     case KeyLogFault::UpWithoutDown: return its + " lifts the key, which no down has put down since the last up.";
     case KeyLogFault::OutOfOrder: return its + " gives a time before the time of the event above it.";
-    case KeyLogFault::TooLate: {
-        const auto days = static_cast<long long>(decode::MostKeyLogMilliseconds / (24 * 3600 * 1000.0));
-        return its + " gives a time past the " + std::to_string(days) + " days that plor reads.";
-    }
+    case KeyLogFault::TooLate:
+        return its + " gives a time past the " + std::to_string(decode::MostKeyLogDays) + " days that plor reads.";
     }
     return its + " is no key event (down MS, up MS, MARK,MS or SPACE,MS).";
 }

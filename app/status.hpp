@@ -68,6 +68,7 @@ inline constexpr const char* NotAudio =
     "It is neither audio that plor reads (WAV, FLAC, Ogg Vorbis, Opus, MP3) nor a key log.";
 inline constexpr const char* TooLongToDecode = "It holds more than the 536870912 samples that plor decodes.";
 inline constexpr const char* RateTooLowToDecode = "Its sample rate is below the 4000 Hz that plor decodes.";
+inline constexpr const char* UnreadableCopy = "It could not be read.";
 inline constexpr const char* NoAudioReader = "The library that reads audio (libsndfile) could not be loaded.";
 inline constexpr const char* AudioNotBuilt =
     "This plor was built without libsndfile: it decodes PCM WAV and key logs only.";

@@ -34,8 +34,9 @@ namespace plor::decode {
 inline constexpr std::uint64_t MostSamples = std::uint64_t{1} << 29;
 /// The least sample rate: below it no tone of the searched band is held.
 inline constexpr int LeastSampleRate = 4000;
-/// The most milliseconds a key log's time may give: a hundred days.
-inline constexpr double MostKeyLogMilliseconds = 100.0 * 24 * 3600 * 1000;
+/// The most a key log's times may run to: past it, a time is a mistake.
+inline constexpr int MostKeyLogDays = 100;
+inline constexpr double MostKeyLogMilliseconds = MostKeyLogDays * 24 * 3600 * 1000.0;
 /// The most bytes of a key log.
 inline constexpr std::uint64_t MostKeyLogBytes = std::uint64_t{64} << 20;
 
