@@ -10,15 +10,17 @@
 # drift over the sending, and noise at a signal-to-noise ratio measured in
 # 2500 Hz, as a receiver's SSB filter passes it.
 #
-#   bench/fist_generator.py FIST SNR SEED OUT.wav OUT.txt [CHARACTERS]
+#   bench/fist_generator.py FIST SNR SEED OUT.wav OUT.txt [CHARACTERS [FORM]]
 #
-# FIST is one of the names in FISTS below; SNR a number of dB or `clean`.
+# FIST is one of the names in FISTS below; SNR a number of dB or `clean`;
+# FORM `pcm16` (16-bit mono, the default) or `float-inverted` (32-bit float,
+# 30 dB down, in two channels of which the right is the left inverted).
 # The text sent is written to OUT.txt: seeded groups of 2 to 7 characters.
 # Needs numpy (Debian: python3-numpy). Its numbers (1.2 s a unit at 1 wpm,
 # PARIS's 31 units of characters and 19 of gaps) are written here again on
 # purpose: nothing of plor's is imported, so a fault in plor's timing is not
 # shared by its judge.
-import sys, wave
+import struct, sys, wave
 import numpy as np
 
 RATE = 22050
@@ -130,23 +132,38 @@ def render(fist, spans, snr, r):
     return np.round(signal * 32767).astype('<i2')
 
 
-def generate(name, snr, seed, wav, txt, characters=500):
+def write_float_inverted(path, samples):
+    """The samples as a 32-bit float WAV 30 dB down, in two channels, the
+    right the left inverted: as an SDR program or a miswired lead gives."""
+    left = (samples.astype(np.float64) / 32768 * 10 ** (-30 / 20)).astype('<f4')
+    frames = np.column_stack([left, -left]).tobytes()
+    header = b'RIFF' + struct.pack('<I', 36 + len(frames)) + b'WAVEfmt ' + struct.pack(
+        '<IHHIIHH', 16, 3, 2, RATE, RATE * 8, 8, 32) + b'data' + struct.pack('<I', len(frames))
+    with open(path, 'wb') as f:
+        f.write(header + frames)
+
+
+def generate(name, snr, seed, wav, txt, characters=500, form='pcm16'):
     fist = FISTS[name]
     r = np.random.default_rng(seed * 1000 + sorted(FISTS).index(name))
     text = sent_text(seed, characters)
     samples = render(fist, key_timeline(fist, text, r), snr, r)
-    with wave.open(wav, 'wb') as w:
-        w.setnchannels(1)
-        w.setsampwidth(2)
-        w.setframerate(RATE)
-        w.writeframes(samples.tobytes())
+    if form == 'float-inverted':
+        write_float_inverted(wav, samples)
+    else:
+        with wave.open(wav, 'wb') as w:
+            w.setnchannels(1)
+            w.setsampwidth(2)
+            w.setframerate(RATE)
+            w.writeframes(samples.tobytes())
     with open(txt, 'w') as f:
         f.write(text + '\n')
     return text
 
 
 if __name__ == '__main__':
-    if len(sys.argv) not in (6, 7) or sys.argv[1] not in FISTS:
-        sys.exit('usage: fist_generator.py FIST SNR SEED OUT.wav OUT.txt [CHARACTERS]\nfists: ' + ', '.join(FISTS))
+    if len(sys.argv) not in (6, 7, 8) or sys.argv[1] not in FISTS:
+        sys.exit('usage: fist_generator.py FIST SNR SEED OUT.wav OUT.txt [CHARACTERS [FORM]]\nfists: ' + ', '.join(FISTS))
     snr = None if sys.argv[2] == 'clean' else float(sys.argv[2])
-    generate(sys.argv[1], snr, int(sys.argv[3]), sys.argv[4], sys.argv[5], int(sys.argv[6]) if len(sys.argv) == 7 else 500)
+    generate(sys.argv[1], snr, int(sys.argv[3]), sys.argv[4], sys.argv[5], int(sys.argv[6]) if len(sys.argv) > 6 else 500,
+             sys.argv[7] if len(sys.argv) > 7 else 'pcm16')
