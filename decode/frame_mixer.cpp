@@ -9,8 +9,10 @@ namespace plor::decode {
 namespace {
 
 // The most samples held while the choice waits, whatever the channels:
-// 16 MiB of floats.
+// 16 MiB of floats, over three minutes of mono at 22050 Hz.
 constexpr std::size_t MostEarlySamples = std::size_t{1} << 22;
+// Below a step of 16 bits, the first seconds are silence.
+constexpr float SilentPeak = 1;
 
 }  // namespace
 
@@ -18,6 +20,7 @@ FrameMixer::FrameMixer(int channels, int rate, bool fine)
     : channels_(static_cast<std::size_t>(std::max(1, channels))), fine_(fine) {
     const auto wanted = static_cast<std::size_t>(ChoiceSeconds * std::max(1, rate));
     choiceFrames_ = std::max<std::size_t>(1, std::min(wanted, MostEarlySamples / channels_));
+    wantedFrames_ = choiceFrames_;
     // One channel of 16 bits has nothing to choose.
     if (channels_ == 1 && !fine_) {
         chosen_ = true;
@@ -33,8 +36,15 @@ void FrameMixer::push(const float* frames, std::size_t count) {
     if (chosen_) return mixInto(frames, count);
     const std::size_t room = choiceFrames_ - early_.size() / channels_;
     const std::size_t now = std::min(room, count);
+    for (std::size_t s = 0; s < now * channels_; ++s) earlyPeak_ = std::max(earlyPeak_, std::fabs(frames[s]));
     early_.insert(early_.end(), frames, frames + now * channels_);
     if (early_.size() / channels_ < choiceFrames_) return;
+    // Silence so far (a lead-in before the first station) tells nothing:
+    // the choice waits for sound, as long as the room for it lasts.
+    if (earlyPeak_ < SilentPeak && early_.size() + wantedFrames_ * channels_ <= MostEarlySamples) {
+        choiceFrames_ += std::max<std::size_t>(1, wantedFrames_);
+        return push(frames + now * channels_, count - now);
+    }
     choose();
     mixInto(frames + now * channels_, count - now);
 }

@@ -1,7 +1,8 @@
 // From a reader's frames to the decoder's mono 16-bit samples: which
 // channels are heard, and how loud.
 //
-// The channels are chosen on the first seconds (ChoiceSeconds): the
+// The channels are chosen on the first seconds (ChoiceSeconds, or longer
+// while they are silence, up to about three minutes of mono): the
 // strongest channel, and with it every channel that agrees with it (their
 // correlation at least AgreeingCorrelation), averaged. A stereo recording
 // of one source is mixed, which halves the noise that is not shared; a
@@ -59,7 +60,9 @@ private:
     std::size_t channels_;
     bool fine_;
     std::size_t choiceFrames_;
+    std::size_t wantedFrames_;     // ChoiceSeconds of frames
     std::vector<float> early_;     // the first frames, until the choice
+    float earlyPeak_ = 0;
     bool chosen_ = false;
     std::vector<std::size_t> heard_;  // the channels mixed
     double lift_ = 1;

@@ -262,5 +262,23 @@ INSTANTIATE_TEST_SUITE_P(Table, ChannelChoice,
                                          ChannelCase{"the right louder, with noise of its own", 1, 0, 20000, {1}},
                                          ChannelCase{"the left silent", 0, 1, 0, {1}}));
 
+// A lead-in of silence longer than the seconds the choice is made on: the
+// choice waits for sound, so the channel that carries it is heard and a
+// quiet fine recording is still lifted.
+TEST(ChannelChoice, WaitsThroughSilenceForSound) {
+    constexpr int Rate = 8000;
+    FrameMixer mixer(2, Rate, true);
+    std::vector<float> frames;
+    for (int n = 0; n < 10 * Rate; ++n) {
+        const bool sounding = n >= 6 * Rate;
+        frames.push_back(0);
+        frames.push_back(sounding ? static_cast<float>(30 * std::sin(n * 0.5)) : 0.0f);
+    }
+    for (std::size_t at = 0; at < frames.size(); at += 2 * 1000) mixer.push(frames.data() + at, 1000);
+    mixer.end();
+    EXPECT_EQ(mixer.heard(), std::vector<std::size_t>{1});
+    EXPECT_NEAR(mixer.lift(), LiftedPeak / 30, 1);
+}
+
 }  // namespace
 }  // namespace plor::decode
