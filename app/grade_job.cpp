@@ -88,7 +88,7 @@ public:
     bool add(const unsigned char* bytes, std::size_t size) {
         if (!decided_) decide(bytes, size);
         if (keyedCopy_) {
-            if (keyed_.size() + size > decode::MostInputBytes) return false;
+            if (keyed_.size() + size > MostKeyedCopyBytes) return false;
             keyed_.insert(keyed_.end(), bytes, bytes + size);
             return true;
         }
@@ -112,9 +112,7 @@ private:
             return;
         }
         const std::string_view head(reinterpret_cast<const char*>(bytes), std::min(size, CopyHeadBytes));
-        // A key log is what the decoder reads as one, comments and all.
-        keyedCopy_ = copyKindOf(name_, head) != CopyKind::Written ||
-                     decode::looksLikeKeyLog(std::vector<unsigned char>(bytes, bytes + size));
+        keyedCopy_ = copyKindOf(name_, head) != CopyKind::Written;
     }
 
     const char* name_;
@@ -161,13 +159,12 @@ std::string whyNotDecoded(const decode::DecodeInput& input) {
     switch (input.problem) {
     case InputProblem::None: break;
     case InputProblem::NotAudio: return status::NotAudio;
-    case InputProblem::BadKeyLog:
-        return "Its line " + std::to_string(input.badLine) +
-               " is no key event (down MS, up MS, MARK,MS or SPACE,MS).";
+    case InputProblem::BadKeyLog: return status::badKeyLogLine(input.badLine, input.keyLogFault);
     case InputProblem::TooLong: return status::TooLongToDecode;
     case InputProblem::RateTooLow: return status::RateTooLowToDecode;
     case InputProblem::NoAudioReader: return status::NoAudioReader;
     case InputProblem::AudioNotBuilt: return status::AudioNotBuilt;
+    case InputProblem::ReadFailed: return status::UnreadableCopy;
     }
     return {};
 }

@@ -113,10 +113,35 @@ int StatusStream::tellNoMorse(const char* name) {
     return tellAbnormalEnd();
 }
 
-int StatusStream::tellBadKeyLogLine(const char* name, std::uint64_t line) {
-    const std::string why = "Its line " + std::to_string(line) +
-                            " is no key event (down MS, up MS, MARK,MS or SPACE,MS).";
-    return tellFailure(DecodeInput, name, why.c_str());
+std::string badKeyLogLine(std::uint64_t line, decode::KeyLogFault fault) {
+    const std::string its = "Its line " + std::to_string(line);
+    using decode::KeyLogFault;
+    switch (fault) {
+    case KeyLogFault::NoEvent: break;
+    case KeyLogFault::MixedForms:
+        return its + " mixes the log's two forms: down MS and up MS, or MARK,MS and SPACE,MS, not both.";
+    case KeyLogFault::DownWithoutUp: return its + " puts the key down, and no up follows it.";
+    case KeyLogFault::UpWithoutDown: return its + " lifts the key, which no down has put down since the last up.";
+    case KeyLogFault::OutOfOrder: return its + " gives a time before the time of the event above it.";
+    case KeyLogFault::TooLate:
+        return its + " gives a time past the " + std::to_string(decode::MostKeyLogDays) + " days that plor reads.";
+    }
+    return its + " is no key event (down MS, up MS, MARK,MS or SPACE,MS).";
+}
+
+int StatusStream::tellBadKeyLogLine(const char* name, std::uint64_t line, decode::KeyLogFault fault) {
+    return tellFailure(DecodeInput, name, badKeyLogLine(line, fault).c_str());
+}
+
+void StatusStream::tellEndsEarly(const char* name, const decode::Shortfall& shortfall) {
+    if (!shortfall.promised || *shortfall.promised == 0) {
+        std::fprintf(out_, "%s ends early: it was cut, and what it holds is decoded.\n", showName(name).c_str());
+        return;
+    }
+    std::fprintf(out_, "%s ends early: it holds %llu of the %llu samples its header promises (%.1f %%).\n",
+                 showName(name).c_str(), static_cast<unsigned long long>(shortfall.read),
+                 static_cast<unsigned long long>(*shortfall.promised),
+                 100.0 * static_cast<double>(shortfall.read) / static_cast<double>(*shortfall.promised));
 }
 
 int StatusStream::tellNormalEnd() {

@@ -8,9 +8,13 @@
 #include <cstdio>
 #include <string>
 
+#include "decode/decode_input.hpp"
 #include "text/decimal.hpp"
 
 namespace plor::status {
+
+/// Why a key log's line `line` is refused, as a sentence.
+std::string badKeyLogLine(std::uint64_t line, decode::KeyLogFault fault);
 
 inline constexpr const char* Usage[] = {
     "\nusage:\n    plor input-filename [output-filename]\n",
@@ -73,9 +77,9 @@ inline constexpr const char* TooManyOpen =
     "The run has as many files open as the system lets it have.";
 inline constexpr const char* NotAudio =
     "It is neither audio that plor reads (WAV, FLAC, Ogg Vorbis, Opus, MP3) nor a key log.";
-inline constexpr const char* TooLargeToDecode = "It is larger than the 2 GiB that plor decodes.";
 inline constexpr const char* TooLongToDecode = "It holds more than the 536870912 samples that plor decodes.";
 inline constexpr const char* RateTooLowToDecode = "Its sample rate is below the 4000 Hz that plor decodes.";
+inline constexpr const char* UnreadableCopy = "It could not be read.";
 inline constexpr const char* NoAudioReader = "The library that reads audio (libsndfile) could not be loaded.";
 inline constexpr const char* AudioNotBuilt =
     "This plor was built without libsndfile: it decodes PCM WAV and key logs only.";
@@ -137,8 +141,11 @@ public:
     int tellDecoded(std::uint64_t characters, double overallWpm, double characterWpm, double toneHz);
     /// "No Morse code found in NAME.", then the abnormal end.
     int tellNoMorse(const char* name);
-    /// A key log's line that is no event.
-    int tellBadKeyLogLine(const char* name, std::uint64_t line);
+    /// A key log's line that is refused, and why.
+    int tellBadKeyLogLine(const char* name, std::uint64_t line, decode::KeyLogFault fault);
+    /// "NAME ends early: ...", how much it holds of what it promised where
+    /// that is known; the decoding goes on with what is there.
+    void tellEndsEarly(const char* name, const decode::Shortfall& shortfall);
     int tellNormalEnd();
 
 private:

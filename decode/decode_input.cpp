@@ -1,20 +1,31 @@
-// Telling a key log from audio, reading a key log, and plor's own reader of
-// PCM WAV for builds without libsndfile.
+// Telling audio from a key log, reading a key log, and opening audio by the
+// reader its bytes need.
 #include "decode/decode_input.hpp"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
 
+#include "decode/byte_source.hpp"
 #include "decode/morse_reader.hpp"
+#include "decode/mp3_reader.hpp"
 #include "decode/sound_file.hpp"
+#include "decode/stream_ends.hpp"
+#include "decode/wave_reader.hpp"
 
 namespace plor::decode {
 namespace {
 
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+    return text;
+}
 
 std::string lowered(std::string_view text) {
     std::string out(text);
@@ -23,11 +34,10 @@ std::string lowered(std::string_view text) {
     return out;
 }
 
-// A decimal of milliseconds: digits, then an optional point and digits.
+// A decimal of milliseconds: digits, then an optional point and digits. A
+// number too large for any log is read as large, to be refused as such.
 bool parseMilliseconds(std::string_view text, double& value) {
-    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
-    if (text.empty()) return false;
+    text = trimmed(text);
     double whole = 0, scale = 1;
     bool point = false, digits = false;
     for (char c : text) {
@@ -41,9 +51,8 @@ bool parseMilliseconds(std::string_view text, double& value) {
             scale /= 10;
             whole += (c - '0') * scale;
         } else {
-            whole = whole * 10 + (c - '0');
+            whole = std::min(whole * 10 + (c - '0'), 10 * MostKeyLogMilliseconds);
         }
-        if (whole > 1e12) return false;
     }
     value = whole;
     return digits;
@@ -53,14 +62,12 @@ bool parseMilliseconds(std::string_view text, double& value) {
 enum class Event { None, Down, Up, Mark, Space, Bad };
 
 Event readEvent(std::string_view line, double& ms) {
-    while (!line.empty() && isBlank(line.front())) line.remove_prefix(1);
-    while (!line.empty() && isBlank(line.back())) line.remove_suffix(1);
+    line = trimmed(line);
     if (line.empty() || line.front() == '#') return Event::None;
     const std::size_t cut = line.find_first_of(" \t,");
     if (cut == std::string_view::npos) return Event::Bad;
     const std::string word = lowered(line.substr(0, cut));
-    std::string_view rest = line.substr(cut);
-    while (!rest.empty() && isBlank(rest.front())) rest.remove_prefix(1);
+    std::string_view rest = trimmed(line.substr(cut));
     const bool comma = !rest.empty() && rest.front() == ',';
     if (comma) rest.remove_prefix(1);
     if (!parseMilliseconds(rest, ms)) return Event::Bad;
@@ -71,186 +78,197 @@ Event readEvent(std::string_view line, double& ms) {
     return Event::Bad;
 }
 
-// The lines of the bytes, each without its newline.
+// The lines of the bytes, past a byte-order mark, each without its newline.
 template <class Visit>
 void forEachLine(Bytes bytes, Visit visit) {
-    std::size_t start = 0;
-    for (std::size_t at = 0; at <= bytes.size; ++at) {
-        if (at < bytes.size && bytes.data[at] != '\n') continue;
-        const std::string_view line(reinterpret_cast<const char*>(bytes.data) + start, at - start);
-        if (!visit(line)) return;
-        start = at + 1;
+    std::string_view text(reinterpret_cast<const char*>(bytes.data), bytes.size);
+    if (text.substr(0, ByteOrderMark.size()) == ByteOrderMark) text.remove_prefix(ByteOrderMark.size());
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find('\n'), text.size());
+        if (!visit(text.substr(0, end))) return;
+        text.remove_prefix(std::min(end + 1, text.size()));
     }
 }
 
-std::uint32_t little(const unsigned char* p, int bytes) {
-    std::uint32_t value = 0;
-    for (int i = bytes - 1; i >= 0; --i) value = value << 8 | p[i];
-    return value;
+bool startsWith(Bytes bytes, std::string_view start, std::size_t at = 0) {
+    return bytes.size >= at + start.size() && std::memcmp(bytes.data + at, start.data(), start.size()) == 0;
 }
 
-// What a WAV file's header says, up to its data chunk.
-struct WaveLayout {
-    bool found = false;  // a RIFF WAVE file with a data chunk
-    int format = 0, channels = 0, bits = 0;
-    std::uint32_t rate = 0;
-    std::size_t body = 0;      // where the data chunk's samples start
-    std::uint64_t size = 0;    // the data chunk's length, as its header gives it
-};
-
-WaveLayout waveLayoutOf(Bytes bytes) {
-    WaveLayout layout;
-    if (bytes.size < 12 || std::memcmp(bytes.data, "RIFF", 4) != 0 || std::memcmp(bytes.data + 8, "WAVE", 4) != 0)
-        return layout;
-    for (std::size_t at = 12; at + 8 <= bytes.size;) {
-        const unsigned char* chunk = bytes.data + at;
-        const std::uint64_t size = little(chunk + 4, 4);
-        const std::size_t body = at + 8;
-        if (std::memcmp(chunk, "fmt ", 4) == 0 && size >= 16 && body + 16 <= bytes.size) {
-            layout.format = static_cast<int>(little(chunk + 8, 2));
-            layout.channels = static_cast<int>(little(chunk + 10, 2));
-            layout.rate = little(chunk + 12, 4);
-            layout.bits = static_cast<int>(little(chunk + 22, 2));
-        } else if (std::memcmp(chunk, "data", 4) == 0) {
-            layout.found = true;
-            layout.body = body;
-            layout.size = size;
-            return layout;
-        }
-        at = body + static_cast<std::size_t>(std::min<std::uint64_t>(size + (size & 1), bytes.size));
-    }
-    return layout;
+// The containers' signatures: RIFF WAVE (and RF64 and Wave64), AIFF and
+// AIFF-C, CAF, Sun's .snd, FLAC, Ogg (Vorbis and Opus), and an MP3 with an
+// ID3 tag or starting on a frame's sync bits.
+bool looksLikeAudio(Bytes head) {
+    if ((startsWith(head, "RIFF") || startsWith(head, "RF64")) && startsWith(head, "WAVE", 8)) return true;
+    if (startsWith(head, "FORM") && (startsWith(head, "AIFF", 8) || startsWith(head, "AIFC", 8))) return true;
+    if (startsWith(head, "riff") || startsWith(head, "caff") || startsWith(head, ".snd")) return true;
+    if (startsWith(head, "fLaC") || startsWith(head, "OggS") || startsWith(head, "ID3")) return true;
+    return head.size >= 2 && head.data[0] == 0xFF && (head.data[1] & 0xE0) == 0xE0;
 }
 
-// Whether this system keeps a 16-bit sample as WAV does, low byte first.
-constexpr bool LittleEndian =
-#if defined(__BYTE_ORDER__) && defined(__ORDER_LITTLE_ENDIAN__)
-    __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
-#elif defined(_WIN32)
-    true;
-#else
-    false;
-#endif
-
-}  // namespace
-
-bool looksLikeKeyLog(Bytes bytes) {
+bool looksLikeKeyLog(Bytes head) {
     bool found = false;
-    std::size_t looked = 0;
-    forEachLine(bytes, [&](std::string_view line) {
+    forEachLine(head, [&](std::string_view line) {
         double ms = 0;
         const Event event = readEvent(line, ms);
-        if (event == Event::None) return ++looked < 1000;
+        if (event == Event::None) return true;
         found = event != Event::Bad;
         return false;
     });
     return found;
 }
 
+DecodeInput refused(InputProblem problem) {
+    DecodeInput input;
+    input.problem = problem;
+    return input;
+}
+
+// The whole of a key log, read from where the source stands.
+DecodeInput readKeyLogFrom(ByteSource& bytes) {
+    std::vector<unsigned char> text;
+    unsigned char block[1 << 16];
+    for (;;) {
+        const std::size_t got = bytes.read(block, sizeof block);
+        text.insert(text.end(), block, block + got);
+        if (bytes.failed()) return refused(InputProblem::ReadFailed);
+        if (text.size() > MostKeyLogBytes) return refused(InputProblem::TooLong);
+        if (got < sizeof block) return readKeyLog(text);
+    }
+}
+
+// The input opened: a key log read, or audio's source left to be read.
+OpenedInput openInput(std::unique_ptr<ByteSource> owned) {
+    OpenedInput opened;
+    ByteSource& bytes = *owned;
+    opened.bytes = std::move(owned);
+    const auto take = [&](InputProblem problem, std::unique_ptr<SampleSource> samples) {
+        opened.input.problem = problem;
+        opened.samples = std::move(samples);
+        return std::move(opened);
+    };
+    const Bytes head = bytes.head(SniffBytes);
+    if (sniffInput(head) == InputKind::KeyLog) {
+        opened.input = readKeyLogFrom(bytes);
+        return opened;
+    }
+    // A WAV is read by plor's reader in every build; another coding in a
+    // WAV goes on to libsndfile.
+    OpenedWave wave = openWave(bytes);
+    if (wave.problem != InputProblem::NotAudio) {
+        opened.expectedSamples = wave.frames;
+        return take(wave.problem, std::move(wave.samples));
+    }
+    if (!bytes.seek(0)) return take(InputProblem::NotAudio, nullptr);
+    // MP3 by libmpg123 itself, kept quiet, where it can be loaded.
+    if (looksLikeMpeg(head)) {
+        OpenedMp3 mp3 = openMp3(bytes);
+        if (mp3.problem != InputProblem::NotAudio && mp3.problem != InputProblem::NoAudioReader)
+            return take(mp3.problem, std::move(mp3.samples));
+        if (!bytes.seek(0)) return take(InputProblem::NotAudio, nullptr);
+    }
+    OpenedSound sound = openSoundFile(bytes);
+    if (sound.problem != InputProblem::None && head.empty()) return take(InputProblem::NotAudio, nullptr);
+    return take(sound.problem, std::move(sound.samples));
+}
+
+DecodeInput readInput(std::unique_ptr<ByteSource> bytes) {
+    OpenedInput opened = openInput(std::move(bytes));
+    if (opened.samples) takeSamples(*opened.samples, opened.input, opened.expectedSamples);
+    return std::move(opened.input);
+}
+
+}  // namespace
+
+InputKind sniffInput(Bytes head) {
+    if (looksLikeAudio(head)) return InputKind::Audio;
+    return looksLikeKeyLog(head) ? InputKind::KeyLog : InputKind::Text;
+}
+
 DecodeInput readKeyLog(Bytes bytes) {
     DecodeInput input;
     input.keyLog = true;
     std::size_t number = 0;
+    Event form = Event::None;  // the first event: which of the two forms
     bool down = false, started = false;
+    std::size_t downLine = 0;  // where the key last went down
     double since = 0;   // when the present state began (down/up), ms
     double clock = 0;   // the time reached (MARK/SPACE), ms
+    const auto refuse = [&](KeyLogFault fault, std::size_t line) {
+        input.problem = InputProblem::BadKeyLog;
+        input.keyLogFault = fault;
+        input.badLine = line;
+        return false;
+    };
     forEachLine(bytes, [&](std::string_view line) {
         ++number;
         double ms = 0;
         const Event event = readEvent(line, ms);
         if (event == Event::None) return true;
-        if (event == Event::Bad) {
-            input.problem = InputProblem::BadKeyLog;
-            input.badLine = number;
-            return false;
-        }
-        if (event == Event::Mark || event == Event::Space) {
+        if (event == Event::Bad) return refuse(KeyLogFault::NoEvent, number);
+        const bool lengths = event == Event::Mark || event == Event::Space;
+        if (form == Event::None) form = lengths ? Event::Mark : Event::Down;
+        if (lengths != (form == Event::Mark)) return refuse(KeyLogFault::MixedForms, number);
+        if (ms > MostKeyLogMilliseconds) return refuse(KeyLogFault::TooLate, number);
+        if (lengths) {
+            if (clock + ms > MostKeyLogMilliseconds) return refuse(KeyLogFault::TooLate, number);
             input.timeline.push_back(KeySpan{clock / 1000, ms / 1000, event == Event::Mark});
             clock += ms;
             return true;
         }
-        // Times of events never run back; an event that repeats the state
-        // changes nothing.
-        if (started && ms < since) {
-            input.problem = InputProblem::BadKeyLog;
-            input.badLine = number;
-            return false;
-        }
+        if (started && ms < since) return refuse(KeyLogFault::OutOfOrder, number);
         const bool nowDown = event == Event::Down;
-        if (started && nowDown != down) input.timeline.push_back(KeySpan{since / 1000, (ms - since) / 1000, down});
-        if (!started || nowDown != down) since = ms;
+        // A state twice over has lost the event between: a `down` without
+        // its `up` would join two elements into one.
+        if (started && nowDown == down)
+            return nowDown ? refuse(KeyLogFault::DownWithoutUp, downLine) : refuse(KeyLogFault::UpWithoutDown, number);
+        if (started) input.timeline.push_back(KeySpan{since / 1000, (ms - since) / 1000, down});
+        since = ms;
         started = true;
         down = nowDown;
+        if (down) downLine = number;
         return true;
     });
+    if (input.problem == InputProblem::None && started && down) refuse(KeyLogFault::DownWithoutUp, downLine);
     return input;
 }
 
-DecodeInput readWave(Bytes bytes, Samples held) {
-    DecodeInput input;
-    input.problem = InputProblem::NotAudio;
-    const WaveLayout wave = waveLayoutOf(bytes);
-    if (!wave.found || (wave.format != 1 && wave.format != 0xFFFE)) return input;
-    if (wave.channels < 1 || (wave.bits != 8 && wave.bits != 16 && wave.bits != 24 && wave.bits != 32) ||
-        wave.rate == 0)
-        return input;
-    if (wave.rate < static_cast<std::uint32_t>(LeastSampleRate)) {
-        input.problem = InputProblem::RateTooLow;
-        return input;
-    }
-    const std::size_t width = static_cast<std::size_t>(wave.bits / 8);
-    const std::size_t channels = static_cast<std::size_t>(wave.channels);
-    const std::size_t frame = width * channels;
-    const std::uint64_t frames = std::min<std::uint64_t>(wave.size, bytes.size - wave.body) / frame;
-    if (frames > MostSamples) {
-        input.problem = InputProblem::TooLong;
-        return input;
-    }
-    input.problem = InputProblem::None;
-    input.audio.sampleRate = static_cast<int>(std::min<std::uint32_t>(wave.rate, 1U << 30));
-    const unsigned char* data = bytes.data + wave.body;
-    if (held == Samples::InPlace && wave.format == 1 && width == 2 && channels == 1 && LittleEndian &&
-        reinterpret_cast<std::uintptr_t>(data) % alignof(std::int16_t) == 0) {
-        input.audio.inPlace = reinterpret_cast<const std::int16_t*>(data);
-        input.audio.inPlaceCount = static_cast<std::size_t>(frames);
-        return input;
-    }
-    input.audio.samples.resize(static_cast<std::size_t>(frames));
-    std::int16_t* out = input.audio.samples.data();
-    if (width == 2 && channels == 1) {
-        // plor's own recordings: each sample as it stands, in a loop the
-        // compiler turns into wide moves.
-        for (std::size_t f = 0; f < frames; ++f) out[f] = static_cast<std::int16_t>(data[2 * f] | data[2 * f + 1] << 8);
-        return input;
-    }
-    for (std::size_t f = 0; f < frames; ++f) {
-        long sum = 0;
-        for (std::size_t c = 0; c < channels; ++c) {
-            const unsigned char* p = data + f * frame + c * width;
-            if (width == 1) sum += (static_cast<long>(p[0]) - 128) * 256;
-            else sum += static_cast<std::int16_t>(little(p + width - 2, 2));
+void takeSamples(SampleSource& source, DecodeInput& input, std::optional<std::uint64_t> expected) {
+    input.audio.sampleRate = source.sampleRate();
+    std::vector<std::int16_t>& samples = input.audio.samples;
+    // Grown a block at a time, a vector would hold up to twice the samples
+    // while it moves them.
+    if (expected) samples.reserve(static_cast<std::size_t>(std::min(*expected, MostSamples)));
+    constexpr std::size_t Block = 1 << 14;
+    for (;;) {
+        const std::size_t had = samples.size();
+        if (had >= MostSamples) {
+            std::int16_t more;
+            if (source.read(&more, 1) == 0) break;
+            input = refused(InputProblem::TooLong);
+            return;
         }
-        out[f] = static_cast<std::int16_t>(sum / static_cast<long>(channels));
+        const std::size_t room = samples.capacity() - had;
+        const std::size_t block = room > 0 ? std::min(room, Block) : Block;
+        samples.resize(had + block);
+        const std::size_t got = source.read(samples.data() + had, block);
+        samples.resize(had + got);
+        if (got == 0) break;
     }
-    return input;
+    // What a header promised and was not there is given back; a vector
+    // grown by blocks keeps its slack, as a copy would cost more.
+    if (expected && samples.size() < samples.capacity()) samples.shrink_to_fit();
+    if (source.readFailed()) {
+        input = refused(InputProblem::ReadFailed);
+        return;
+    }
+    input.shortfall = source.shortfall();
 }
 
-DecodeInput readDecodeInput(Bytes bytes, Samples held) {
-    if (looksLikeKeyLog(bytes)) return readKeyLog(bytes);
-    // The samples of a 16-bit mono PCM WAV file are the bytes themselves,
-    // as libsndfile would read them: they are taken where they stand.
-    if (held == Samples::InPlace) {
-        DecodeInput wave = readWave(bytes, held);
-        if (wave.audio.inPlace != nullptr) return wave;
-    }
-    if (!audioLibraryBuilt()) {
-        DecodeInput wave = readWave(bytes);
-        if (wave.problem == InputProblem::NotAudio && !bytes.empty()) wave.problem = InputProblem::AudioNotBuilt;
-        if (bytes.empty()) wave.problem = InputProblem::NotAudio;
-        return wave;
-    }
-    return readSoundFile(bytes);
-}
+OpenedInput openDecodeInput(std::FILE* file) { return openInput(std::make_unique<StreamBytes>(file)); }
+
+DecodeInput readDecodeInput(std::FILE* file) { return readInput(std::make_unique<StreamBytes>(file)); }
+
+DecodeInput readDecodeInput(Bytes bytes) { return readInput(std::make_unique<MemoryBytes>(bytes)); }
 
 Decoding decodeInput(const DecodeInput& input, std::optional<int> toneHz) {
     if (input.keyLog) return readTimeline(input.timeline, 0);

@@ -1,20 +1,27 @@
-// Reading audio through libsndfile's virtual I/O, over the bytes in memory
-// (a mapped file or a buffer), so that standard input and a pipe read as a
-// file does.
+// Reading audio through libsndfile's virtual I/O over a byte source, so
+// that a pipe reads as a file does: its head is kept for the library to go
+// back into, and past it the library reads on until a read comes back
+// short. Every coding is read as float, which the library scales from the
+// integer ones and hands over as it stands from the float ones, and goes
+// through the frame mixer.
 #include "decode/sound_file.hpp"
 
 #include <sndfile.h>
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
+#include <vector>
 
+#include "decode/frame_mixer.hpp"
+#include "decode/stream_ends.hpp"
 #include "text/shared_library.hpp"
 
 namespace plor::decode {
 namespace {
 
 // libsndfile's functions, found in the library when audio is first read.
-#define SNDFILE_FUNCTIONS(X) X(sf_open_virtual) X(sf_readf_short) X(sf_close)
+#define SNDFILE_FUNCTIONS(X) X(sf_open_virtual) X(sf_readf_float) X(sf_error) X(sf_close)
 
 struct SndfileApi {
     SNDFILE_FUNCTIONS(PLOR_DECLARE_FUNCTION)
@@ -29,107 +36,142 @@ const SndfileApi* sndfileApi() {
     return api;
 }
 
-// The bytes as a file for libsndfile.
-struct Memory {
-    Bytes bytes;
-    sf_count_t at = 0;
-};
+// The length told for a source whose length is not known (a pipe): past
+// any real input, since the library's FLAC and Ogg readers refuse a stream
+// of no length, and find the true end by a short read.
+constexpr sf_count_t UnknownLength = std::numeric_limits<sf_count_t>::max() / 4;
 
-sf_count_t memoryLength(void* user) { return static_cast<sf_count_t>(static_cast<Memory*>(user)->bytes.size); }
+sf_count_t sourceLength(void* user) {
+    const std::optional<std::uint64_t> length = static_cast<ByteSource*>(user)->length();
+    return length ? static_cast<sf_count_t>(*length) : UnknownLength;
+}
 
-sf_count_t memorySeek(sf_count_t offset, int whence, void* user) {
-    Memory& memory = *static_cast<Memory*>(user);
-    const auto size = static_cast<sf_count_t>(memory.bytes.size);
+sf_count_t sourceSeek(sf_count_t offset, int whence, void* user) {
+    ByteSource& bytes = *static_cast<ByteSource*>(user);
     sf_count_t to = offset;
-    if (whence == SEEK_CUR) to = memory.at + offset;
-    if (whence == SEEK_END) to = size + offset;
-    if (to < 0 || to > size) return -1;
-    memory.at = to;
+    if (whence == SEEK_CUR) to = static_cast<sf_count_t>(bytes.position()) + offset;
+    if (whence == SEEK_END) {
+        const std::optional<std::uint64_t> length = bytes.length();
+        if (!length) return -1;
+        to = static_cast<sf_count_t>(*length) + offset;
+    }
+    if (to < 0 || !bytes.seek(static_cast<std::uint64_t>(to))) return -1;
     return to;
 }
 
-sf_count_t memoryRead(void* into, sf_count_t count, void* user) {
-    Memory& memory = *static_cast<Memory*>(user);
-    const auto size = static_cast<sf_count_t>(memory.bytes.size);
-    const sf_count_t got = std::max<sf_count_t>(0, std::min(count, size - memory.at));
-    if (got > 0) std::memcpy(into, memory.bytes.data + memory.at, static_cast<std::size_t>(got));
-    memory.at += got;
-    return got;
+sf_count_t sourceRead(void* into, sf_count_t count, void* user) {
+    if (count <= 0) return 0;
+    return static_cast<sf_count_t>(
+        static_cast<ByteSource*>(user)->read(static_cast<unsigned char*>(into), static_cast<std::size_t>(count)));
 }
 
-sf_count_t memoryWrite(const void*, sf_count_t, void*) { return 0; }
-sf_count_t memoryTell(void* user) { return static_cast<Memory*>(user)->at; }
+sf_count_t sourceWrite(const void*, sf_count_t, void*) { return 0; }
+sf_count_t sourceTell(void* user) { return static_cast<sf_count_t>(static_cast<ByteSource*>(user)->position()); }
+
+// The frames read at a time: a fifth of a second at 22050 Hz.
+constexpr sf_count_t BlockFrames = 4096;
+
+// Whether the codings give their length exactly in a header: not MPEG,
+// whose length is an estimate from the bytes, nor Ogg, told by its pages.
+bool lengthIsExact(int format) {
+    const int type = format & SF_FORMAT_TYPEMASK;
+    return type != SF_FORMAT_OGG && type != SF_FORMAT_MPEG;
+}
+
+// Whether samples finer than 16 bits come: all but 8 and 16-bit integers.
+bool fineSamples(int format) {
+    const int coding = format & SF_FORMAT_SUBMASK;
+    return coding != SF_FORMAT_PCM_16 && coding != SF_FORMAT_PCM_S8 && coding != SF_FORMAT_PCM_U8;
+}
+
+// Whether a stream whose header gives no exact length ends whole, by how
+// its last page or frame ends.
+bool endsWhole(ByteSource& bytes, int format) {
+    const int type = format & SF_FORMAT_TYPEMASK;
+    if (type != SF_FORMAT_OGG && type != SF_FORMAT_MPEG) return true;
+    const Bytes tail = bytes.lastBytes(StreamEndBytes);
+    return type == SF_FORMAT_OGG ? oggEndsWhole(tail) : mpegEndsWhole(tail);
+}
+
+class SoundFileSource final : public SampleSource {
+public:
+    SoundFileSource(const SndfileApi& api, SNDFILE* file, const SF_INFO& info, ByteSource& bytes)
+        : api_(api), file_(file), info_(info), bytes_(bytes), mixer_(info.channels, info.samplerate, fineSamples(info.format)),
+          block_(static_cast<std::size_t>(BlockFrames) * static_cast<std::size_t>(info.channels)) {}
+    ~SoundFileSource() override { api_.sf_close(file_); }
+    SoundFileSource(const SoundFileSource&) = delete;
+    SoundFileSource& operator=(const SoundFileSource&) = delete;
+
+    int sampleRate() const override { return info_.samplerate; }
+
+    std::size_t read(std::int16_t* out, std::size_t most) override {
+        for (;;) {
+            const std::size_t got = mixer_.take(out, most);
+            if (got > 0 || ended_ || most == 0) return got;
+            const sf_count_t frames = std::max<sf_count_t>(0, api_.sf_readf_float(file_, block_.data(), BlockFrames));
+            for (float& sample : block_) sample *= 32768.0f;
+            read_ += static_cast<std::uint64_t>(frames);
+            mixer_.push(block_.data(), static_cast<std::size_t>(frames));
+            if (frames == 0) finish();
+        }
+    }
+
+    std::optional<Shortfall> shortfall() const override { return shortfall_; }
+    bool readFailed() const override { return bytes_.failed(); }
+
+private:
+    void finish() {
+        ended_ = true;
+        mixer_.end();
+        std::optional<std::uint64_t> promised;
+        if (lengthIsExact(info_.format) && info_.frames > 0 && info_.frames < UnknownLength)
+            promised = static_cast<std::uint64_t>(info_.frames);
+        // A decoder that lost its way at the end (FLAC's lost sync), fewer
+        // frames than an exact header gave, or a last page or frame cut:
+        // the input was cut.
+        const bool cut = api_.sf_error(file_) != SF_ERR_NO_ERROR || (promised && read_ < *promised) ||
+                         !endsWhole(bytes_, info_.format);
+        if (cut) shortfall_ = Shortfall{promised, read_};
+    }
+
+    const SndfileApi& api_;
+    SNDFILE* file_;
+    SF_INFO info_;
+    ByteSource& bytes_;
+    FrameMixer mixer_;
+    std::vector<float> block_;
+    std::uint64_t read_ = 0;
+    bool ended_ = false;
+    std::optional<Shortfall> shortfall_;
+};
 
 }  // namespace
 
 bool audioLibraryBuilt() { return true; }
 
-DecodeInput readSoundFile(Bytes bytes) {
-    DecodeInput input;
+OpenedSound openSoundFile(ByteSource& bytes) {
+    OpenedSound opened;
     const SndfileApi* api = sndfileApi();
     if (api == nullptr) {
-        input.problem = InputProblem::NoAudioReader;
-        return input;
+        opened.problem = InputProblem::NoAudioReader;
+        return opened;
     }
-    Memory memory{bytes};
-    SF_VIRTUAL_IO io{memoryLength, memorySeek, memoryRead, memoryWrite, memoryTell};
+    SF_VIRTUAL_IO io{sourceLength, sourceSeek, sourceRead, sourceWrite, sourceTell};
     SF_INFO info{};
-    SNDFILE* file = api->sf_open_virtual(&io, SFM_READ, &info, &memory);
-    if (file == nullptr || info.channels < 1 || info.samplerate <= 0) {
-        if (file != nullptr) api->sf_close(file);
-        input.problem = InputProblem::NotAudio;
-        return input;
+    SNDFILE* file = api->sf_open_virtual(&io, SFM_READ, &info, &bytes);
+    if (file == nullptr) return opened;
+    if (info.channels < 1 || info.samplerate <= 0) {
+        api->sf_close(file);
+        return opened;
     }
     if (info.samplerate < LeastSampleRate) {
         api->sf_close(file);
-        input.problem = InputProblem::RateTooLow;
-        return input;
+        opened.problem = InputProblem::RateTooLow;
+        return opened;
     }
-    input.audio.sampleRate = info.samplerate;
-    // Read in blocks until the library gives no more, whatever the header
-    // claimed: a header may lie about the length either way.
-    const auto channels = static_cast<std::size_t>(info.channels);
-    constexpr std::size_t BlockFrames = 1 << 14;
-    std::vector<std::int16_t>& samples = input.audio.samples;
-    // The header's length is a first guess at the room needed, and no more
-    // than the bytes: a header that lies claims no memory by it.
-    if (info.frames > 0)
-        samples.reserve(std::min({static_cast<std::size_t>(info.frames), bytes.size,
-                                  static_cast<std::size_t>(MostSamples)}));
-    // Mono audio is read straight into the room reserved, while there is
-    // some; past it (a header that claimed too little, or the last read that
-    // finds the end) and for more channels, through a block, so that no read
-    // grows the samples before it is known to hold any.
-    std::vector<short> block(BlockFrames * channels);
-    for (;;) {
-        const std::size_t had = samples.size();
-        const std::size_t room = samples.capacity() - had;
-        const bool direct = channels == 1 && room > 0;
-        const std::size_t wanted = direct ? std::min(BlockFrames, room) : BlockFrames;
-        if (direct) samples.resize(had + wanted);
-        short* into = direct ? samples.data() + had : block.data();
-        const sf_count_t got = std::max<sf_count_t>(0, api->sf_readf_short(file, into, static_cast<sf_count_t>(wanted)));
-        if (direct) samples.resize(had + static_cast<std::size_t>(got));
-        if (got <= 0) break;
-        if (had + static_cast<std::size_t>(got) > MostSamples) {
-            api->sf_close(file);
-            input.problem = InputProblem::TooLong;
-            input.audio = Audio{};
-            return input;
-        }
-        if (direct) continue;
-        if (channels == 1) {
-            samples.insert(samples.end(), block.begin(), block.begin() + got);
-            continue;
-        }
-        for (sf_count_t f = 0; f < got; ++f) {
-            long sum = 0;
-            for (std::size_t c = 0; c < channels; ++c) sum += block[static_cast<std::size_t>(f) * channels + c];
-            samples.push_back(static_cast<std::int16_t>(sum / static_cast<long>(channels)));
-        }
-    }
-    api->sf_close(file);
-    return input;
+    opened.problem = InputProblem::None;
+    opened.samples = std::make_unique<SoundFileSource>(*api, file, info, bytes);
+    return opened;
 }
 
 }  // namespace plor::decode

@@ -1,6 +1,7 @@
 // The kinds of copies: a recording by its extension in any case or by its
 // container's first bytes under any name, a key log by its first line in
-// either form, and everything else a written page, short or empty.
+// either form (past comments and a byte-order mark, as the decoder reads
+// it), and everything else a written page, short or empty.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -38,7 +39,13 @@ TEST(CopyKind, IsToldByTheNameOrTheFirstBytes) {
         {"copy.txt", "down the road 12 miles\n", CopyKind::Written},
         {"copy.txt", "UP 5 AND 6\n", CopyKind::Written},
         {"keys", "up 5", CopyKind::KeyLog},
-        {"copy.txt", "MARK, 120\n", CopyKind::Written},
+        {"keys", "MARK, 120\n", CopyKind::KeyLog},
+        {"keys.txt", "# keyed by hand\n# on 3 May\n\ndown 0\nup 60\n", CopyKind::KeyLog},
+        {"keys", "\xEF\xBB\xBFMARK,60\r\n", CopyKind::KeyLog},
+        {"copy.txt", "# not a log\nDOWN THE ROAD\n", CopyKind::Written},
+        {"copy", std::string("FORM\0\0\0\0AIFC", 12), CopyKind::Recording},
+        {"copy", "caff\0\x01", CopyKind::Recording},
+        {"dir.wav/copy", "THE QUICK", CopyKind::Written},
         {"copy.txt", "RIFF", CopyKind::Written},
         {"copy.txt", "", CopyKind::Written},
         {"wav", "", CopyKind::Written},

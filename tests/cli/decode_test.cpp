@@ -160,13 +160,16 @@ TEST_P(CliDecodeHostile, IsToldClearly) {
     EXPECT_EQ(outcome.exitStatus, c.exitStatus);
     EXPECT_EQ(outcome.signal, 0);
     if (c.noMorse) {
-        EXPECT_EQ(outcome.standardOutput, "\nNo Morse code found in input.\n\n" + AbnormalEnd);
+        // After the line that tells a cut input, where it is one.
+        const std::string told = "\nNo Morse code found in input.\n\n" + AbnormalEnd;
+        ASSERT_GE(outcome.standardOutput.size(), told.size());
+        EXPECT_EQ(outcome.standardOutput.substr(outcome.standardOutput.size() - told.size()), told);
         EXPECT_FALSE(fs::exists(at("out.txt")));
     } else if (c.why != nullptr) {
         EXPECT_EQ(outcome.standardOutput, "\nUnable to decode input file, \"input\"!\n" + std::string(c.why) + "\n\n" + AbnormalEnd);
         EXPECT_FALSE(fs::exists(at("out.txt")));
     } else {
-        EXPECT_EQ(outcome.standardOutput.rfind("Decoded ", 0), 0U) << outcome.standardOutput;
+        EXPECT_NE(outcome.standardOutput.find("Decoded "), std::string::npos) << outcome.standardOutput;
         EXPECT_TRUE(fs::exists(at("out.txt")));
     }
 }
@@ -201,17 +204,125 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const std::string&) { return std::string("down 0\nup 60\nsideways 120\n"); }, 1,
                     "Its line 3 is no key event (down MS, up MS, MARK,MS or SPACE,MS)."}));
 
-// A file past the most that is decoded is refused by its size alone: it is
-// mapped, not read, so a sparse file of 2 GiB and a byte is told at once.
-TEST_F(CliDecode, AFileOverTwoGibibytesIsRefusedByItsSize) {
+// Input reading (decode-input): read in blocks, never mapped, so no size
+// of file is refused by its size; a cut file tells what it holds; a WAV
+// stream with no length from a pipe is read to its end; a key log's faults
+// named by line.
+
+// A file past 2 GiB whose header gives its data's length: the samples
+// there are decoded, and the bytes past them are never read.
+TEST_F(CliDecode, AFileOverTwoGibibytesIsDecoded) {
     record({"--record=20"}, at("huge.wav").string());
     fs::resize_file(at("huge.wav"), (std::uintmax_t{2} << 30) + 1);
     Outcome outcome = run({"--decode", "huge.wav", "out.txt"});
+    EXPECT_EQ(outcome.exitStatus, 0) << outcome.standardOutput;
+    EXPECT_EQ(readFile(at("out.txt")), Pangram);
+}
+
+TEST_F(CliDecode, ACutFileSaysHowMuchItHolds) {
+    record({"--record=20"}, at("whole.wav").string());
+    const std::string whole = readFile(at("whole.wav"));
+    const std::uint32_t samples = field(whole, 40) / 2;
+    writeFile(at("cut.wav"), whole.substr(0, 44 + 2 * (samples / 2)));
+    Outcome outcome = run({"--decode", "cut.wav", "out.txt"});
+    EXPECT_EQ(outcome.exitStatus, 0);
+    const std::string told = "cut.wav ends early: it holds " + std::to_string(samples / 2) + " of the " +
+                             std::to_string(samples) + " samples its header promises (50.0 %).\n";
+    EXPECT_EQ(outcome.standardOutput.substr(0, told.size()), told);
+    EXPECT_NE(outcome.standardOutput.find("Decoded "), std::string::npos);
+}
+
+// As arecord writes to a pipe: a length of 0x7FFFFFFF, which is no
+// promise, read to the end and told as nothing missing.
+TEST_F(CliDecode, AWaveStreamWithNoLengthIsReadFromAPipe) {
+    record({"--record=20"}, at("whole.wav").string());
+    std::string stream = readFile(at("whole.wav"));
+    setField(stream, 4, 0x7FFFFFFFU);
+    setField(stream, 40, 0x7FFFFFFFU);
+    test::Run how;
+    how.arguments = {"--decode", "-", "-"};
+    how.standardInput = stream;
+    Outcome outcome = run(how);
+    EXPECT_EQ(outcome.exitStatus, 0);
+    EXPECT_EQ(outcome.standardOutput, Pangram);
+    EXPECT_EQ(outcome.standardError, decoded(52, "20.0", "20.0", "750"));
+}
+
+struct KeyLogCase {
+    const char* name;
+    const char* log;
+    const char* why;  // the line under "Unable to decode input file"; null when it decodes
+};
+
+void PrintTo(const KeyLogCase& c, std::ostream* os) { *os << c.name; }
+
+class CliDecodeKeyLog : public CliDecode, public testing::WithParamInterface<KeyLogCase> {};
+
+TEST_P(CliDecodeKeyLog, IsReadOrRefusedByLine) {
+    const KeyLogCase& c = GetParam();
+    writeFile(at("keys"), c.log);
+    Outcome outcome = run({"--decode", "keys", "out.txt"});
+    if (c.why == nullptr) {
+        EXPECT_EQ(outcome.exitStatus, 0) << outcome.standardOutput;
+        EXPECT_EQ(readFile(at("out.txt")), "PARIS\n");
+        return;
+    }
     EXPECT_EQ(outcome.exitStatus, 1);
-    EXPECT_EQ(outcome.standardOutput,
-              "\nUnable to decode input file, \"huge.wav\"!\nIt is larger than the 2 GiB that plor decodes.\n\n" +
-                  AbnormalEnd);
-    EXPECT_FALSE(fs::exists(at("out.txt")));
+    EXPECT_EQ(outcome.standardOutput, "\nUnable to decode input file, \"keys\"!\n" + std::string(c.why) + "\n\n" + AbnormalEnd);
+}
+
+// PARIS at 20 wpm (60 ms a unit) as events.
+#define PARIS_EVENTS                                                                                              \
+    "down 0\nup 60\ndown 120\nup 300\ndown 360\nup 540\ndown 600\nup 660\n"                              \
+    "down 840\nup 900\ndown 960\nup 1140\n"                                                                  \
+    "down 1320\nup 1380\ndown 1440\nup 1620\ndown 1680\nup 1740\n"                                          \
+    "down 1920\nup 1980\ndown 2040\nup 2100\n"                                                                \
+    "down 2280\nup 2340\ndown 2400\nup 2460\ndown 2520\nup 2580\n"
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CliDecodeKeyLog,
+    testing::Values(KeyLogCase{"opening comments", "# PARIS, keyed by hand\n# at 20 wpm\n\n" PARIS_EVENTS, nullptr},
+                    KeyLogCase{"a byte-order mark", "\xEF\xBB\xBF" PARIS_EVENTS, nullptr},
+                    KeyLogCase{"a down without its up", "down 0\nup 60\ndown 120\ndown 300\nup 360\n",
+                               "Its line 3 puts the key down, and no up follows it."},
+                    KeyLogCase{"mixed forms", "down 0\nup 60\nMARK,60\n",
+                               "Its line 3 mixes the log's two forms: down MS and up MS, or MARK,MS and SPACE,MS, "
+                               "not both."},
+                    KeyLogCase{"out of order", "down 100\nup 160\ndown 90\nup 200\n",
+                               "Its line 3 gives a time before the time of the event above it."},
+                    KeyLogCase{"a huge time", "down 0\nup 60\ndown 1e9\n", 
+                               "Its line 3 is no key event (down MS, up MS, MARK,MS or SPACE,MS)."},
+                    KeyLogCase{"a time past a hundred days", "down 0\nup 60\ndown 9000000000000\nup 9000000000060\n",
+                               "Its line 3 gives a time past the 100 days that plor reads."}));
+
+// With libsndfile not loadable (hidden, in a mount namespace of plor's
+// own, behind /dev/null), a WAV is still read by plor's own reader, for a
+// sending test as for --decode: one reader for both; a FLAC is told as
+// needing the library. Mounting needs root; elsewhere the test is skipped.
+TEST_F(CliDecode, WithoutLibsndfileAWaveIsDecodedAndGradedAlike) {
+    record({"--record=20"}, at("keyed.wav").string());
+    record({"--record=20", "--format=flac"}, at("keyed.flac").string());
+    fs::copy_file(PLOR_SOURCE_DIR "/examples/pangram.txt", at("test.txt"));
+    const auto hidden = [&](std::vector<std::string> arguments) {
+        test::Run how;
+        how.wrapper = {"unshare", "--mount", "sh", "-c",
+                       "lib=$(ldconfig -p | sed -n 's/.*libsndfile\\.so\\.1 .*=> //p' | head -n 1); "
+                       "[ -n \"$lib\" ] && mount --bind /dev/null \"$lib\" 2>/dev/null || exit 77; exec \"$@\"",
+                       "sh"};
+        how.arguments = std::move(arguments);
+        return run(how);
+    };
+    const Outcome decoded = hidden({"--decode", "keyed.wav", "out.txt"});
+    if (decoded.exitStatus == 77 || decoded.standardError.find("unshare") != std::string::npos)
+        GTEST_SKIP() << "libsndfile cannot be hidden here (it needs root and mount namespaces)";
+    EXPECT_EQ(decoded.exitStatus, 0) << decoded.standardOutput;
+    EXPECT_EQ(readFile(at("out.txt")), Pangram);
+    const Outcome graded = hidden({"--grade=keyed.wav", "test.txt", "grade.txt"});
+    EXPECT_EQ(graded.exitStatus, 0) << graded.standardOutput;
+    EXPECT_NE(readFile(at("grade.txt")).find("Sending errors:"), std::string::npos);
+    const Outcome flac = hidden({"--decode", "keyed.flac", "out.txt"});
+    EXPECT_EQ(flac.exitStatus, 1);
+    EXPECT_NE(flac.standardOutput.find("(libsndfile) could not be loaded"), std::string::npos) << flac.standardOutput;
 }
 
 TEST_F(CliDecode, NinetySixKilohertzDecodes) {
