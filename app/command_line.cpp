@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "app/options.hpp"
-#include "text/whole_number.hpp"
+#include "base/whole_number.hpp"
 
 namespace plor {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "compose/sheet.hpp"
 #include "record/recording.hpp"
-#include "text/whole_number.hpp"
+#include "base/whole_number.hpp"
 
 namespace plor {
 namespace {

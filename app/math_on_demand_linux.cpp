@@ -16,7 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "text/shared_library.hpp"
+#include "base/shared_library.hpp"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "text/whole_number.hpp"
+#include "base/whole_number.hpp"
 
 namespace plor {
 namespace {

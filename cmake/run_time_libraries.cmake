@@ -1,5 +1,5 @@
 # Libraries of the system that plor loads by their sonames when a job first
-# needs them (text/shared_library.hpp): the build takes their headers and
+# needs them (base/shared_library.hpp): the build takes their headers and
 # their sonames, and the Debian package names their packages in Depends,
 # since dpkg-shlibdeps cannot see a library loaded by name.
 

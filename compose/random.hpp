@@ -1,4 +1,4 @@
-// The composer's source of chance: splitmix64 (text/splitmix64.hpp), so that
+// The composer's source of chance: splitmix64 (base/splitmix64.hpp), so that
 // a seed gives the same stream of numbers with every compiler and standard
 // library (the distributions of <random> and std::shuffle may differ
 // between them). Every choice is made with whole numbers. A caller draws
@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "text/splitmix64.hpp"
+#include "base/splitmix64.hpp"
 
 namespace plor::compose {
 

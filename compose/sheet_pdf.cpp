@@ -25,7 +25,7 @@
 #include <string>
 
 #include "compose/sheet.hpp"
-#include "text/shared_library.hpp"
+#include "base/shared_library.hpp"
 
 namespace plor::compose {
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "text/parts.hpp"
+#include "base/parts.hpp"
 
 namespace plor::decode {
 

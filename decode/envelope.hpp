@@ -17,7 +17,7 @@
 
 #include "decode/decoding.hpp"
 #include "decode/key_detector.hpp"
-#include "text/parts.hpp"
+#include "base/parts.hpp"
 
 namespace plor::decode {
 

@@ -12,7 +12,7 @@
 #include "decode/codes.hpp"
 #include "decode/envelope.hpp"
 #include "decode/morse_reader.hpp"
-#include "text/parts.hpp"
+#include "base/parts.hpp"
 
 namespace plor::decode {
 namespace {

@@ -14,7 +14,7 @@
 
 #include "decode/frame_mixer.hpp"
 #include "decode/stream_ends.hpp"
-#include "text/shared_library.hpp"
+#include "base/shared_library.hpp"
 
 namespace plor::decode {
 namespace {

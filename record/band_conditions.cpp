@@ -2,7 +2,7 @@
 #include "record/band_conditions.hpp"
 
 #include "record/record_settings.hpp"
-#include "text/whole_number.hpp"
+#include "base/whole_number.hpp"
 
 namespace plor::record {
 namespace {

@@ -3,7 +3,7 @@
 #include "record/band_random.hpp"
 
 #include "record/keyed_tone.hpp"
-#include "text/splitmix64.hpp"
+#include "base/splitmix64.hpp"
 
 namespace plor::record {
 namespace {

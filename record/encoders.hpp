@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "record/audio_file.hpp"
-#include "text/shared_library.hpp"
+#include "base/shared_library.hpp"
 
 namespace plor::record {
 

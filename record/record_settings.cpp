@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "text/whole_number.hpp"
+#include "base/whole_number.hpp"
 
 namespace plor::record {
 

@@ -14,7 +14,7 @@
 
 #include "decode/key_detector.hpp"
 #include "support/decode_support.hpp"
-#include "text/parts.hpp"
+#include "base/parts.hpp"
 
 namespace plor::decode {
 namespace {

@@ -1,5 +1,5 @@
 // The digits of a whole number.
-#include "text/whole_number.hpp"
+#include "base/whole_number.hpp"
 
 namespace plor {
 

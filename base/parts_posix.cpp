@@ -5,7 +5,7 @@
 #include <sched.h>
 #include <unistd.h>
 
-#include "text/parts.hpp"
+#include "base/parts.hpp"
 
 namespace plor::detail {
 namespace {

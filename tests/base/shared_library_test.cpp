@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "text/shared_library.hpp"
+#include "base/shared_library.hpp"
 
 namespace plor {
 namespace {

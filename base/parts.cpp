@@ -1,6 +1,6 @@
 // The parts' sharing out, the threads that wait for them, and the
 // exceptions the parts throw, for every system.
-#include "text/parts.hpp"
+#include "base/parts.hpp"
 
 #include <algorithm>
 #include <atomic>

@@ -3,7 +3,7 @@
 // library has no std::thread.)
 #include <windows.h>
 
-#include "text/parts.hpp"
+#include "base/parts.hpp"
 
 namespace plor::detail {
 namespace {

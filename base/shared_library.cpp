@@ -1,5 +1,5 @@
 // Loading a library with the dynamic loader of POSIX systems.
-#include "text/shared_library.hpp"
+#include "base/shared_library.hpp"
 
 #include <dlfcn.h>
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "text/whole_number.hpp"
+#include "base/whole_number.hpp"
 
 namespace plor {
 namespace {

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "text/parts.hpp"
+#include "base/parts.hpp"
 
 namespace plor {
 namespace {
