@@ -1,8 +1,9 @@
-// The front of the key detector: the pitch of a recording, its samples
-// mixed down to a baseband at that pitch, the envelope a matched filter
-// makes of it, the two levels of the key (learnt in stretches, so that
-// fading moves them) and the first reading at their midpoint, which gives
-// the key's model its priors (key_detector.cpp).
+// The front of the key detector: the pitch of a recording (pitch.cpp), its
+// samples mixed down to a baseband at that pitch (baseband.cpp), the
+// envelope a matched filter makes of it, the two levels of the key (learnt
+// in stretches, so that fading moves them) and the first reading at their
+// midpoints (envelope.cpp), which gives the key's model its priors
+// (key_detector.cpp).
 #pragma once
 
 #include <algorithm>
