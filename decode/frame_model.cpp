@@ -16,6 +16,31 @@
 namespace plor::decode {
 namespace {
 
+// A block within 0.3 of a unit of an edge of the first reading's spans is
+// neither a mark's nor a gap's: a bare threshold's edges wander by about so
+// much in noise.
+constexpr double EdgeMarginUnits = 0.3;
+// A stretch learns its own noise when a tenth of its blocks lie well inside
+// gaps, and its own keyed level when a twentieth lie well inside marks;
+// else it keeps the whole recording's.
+constexpr std::size_t GapBlocksOfAStretch = 10;
+constexpr std::size_t MarkBlocksOfAStretch = 20;
+// A stretch's keyed level is never taken under a hundredth of the whole
+// recording's power (a tenth of its amplitude): a stretch of silence
+// between sendings keeps a level a mark could be scored at.
+constexpr double LeastKeyedShare = 0.01;
+// Powers that are never zero, so that no score divides by nothing: far
+// under any sample's, even a digital silence's rounding.
+constexpr double LeastAmplitudePower = 1e-9;
+constexpr double LeastNoisePower = 1e-12;
+// A lag's correlation counts when at least 100 pairs measure it, and when
+// it stands five standard errors of white noise's clear of none.
+constexpr double LeastPairs = 100;
+constexpr double ChanceErrors = 5;
+// The most lags the noise's growth is measured over: 512 blocks, about half
+// a second, longer than any coherent sum (MostCoherentSeconds).
+constexpr std::size_t MostGrowthLags = 512;
+
 
 // The noise of the model's sums, as a share of a block's power: 1 for
 // white noise, whose blocks are independent. A receiver's narrow filter
@@ -54,10 +79,9 @@ double noiseGrowth(const std::vector<Complex>& blocks, const std::vector<signed 
     std::vector<double> rho(lags + 1, 0);
     bool correlated = false;
     for (std::size_t k = 1; k <= lags; ++k) {
-        if (pairs[k] < 100) continue;
+        if (pairs[k] < LeastPairs) continue;
         const double r = power[k] / pairs[k] / (power[0] / pairs[0]);
-        // Five standard errors of a correlation of white noise.
-        if (std::fabs(r) > 5 / std::sqrt(pairs[k])) {
+        if (std::fabs(r) > ChanceErrors / std::sqrt(pairs[k])) {
             rho[k] = r;
             correlated = true;
         }
@@ -98,7 +122,7 @@ FrameModel buildFrameModel(const Baseband& base, const std::vector<KeySpan>& fir
         // mark (1), inside a gap (0) or near an edge (-1).
         const std::size_t blocks = frames * frameBlocks;
         std::vector<signed char> inside(blocks, -1);
-        const double margin = 0.3 * unitSeconds;
+        const double margin = EdgeMarginUnits * unitSeconds;
         for (const KeySpan& span : first) {
             const double from = span.start + margin, to = span.start + span.length - margin;
             if (to <= from) continue;
@@ -106,7 +130,7 @@ FrameModel buildFrameModel(const Baseband& base, const std::vector<KeySpan>& fir
             const auto end = std::min(blocks, static_cast<std::size_t>(to / T));
             for (std::size_t b = begin; b < end; ++b) inside[b] = span.down ? 1 : 0;
         }
-        const std::size_t stretchFrames = std::max<std::size_t>(1, static_cast<std::size_t>(std::max(3.0, 40 * unitSeconds) / frameSeconds));
+        const std::size_t stretchFrames = std::max<std::size_t>(1, static_cast<std::size_t>(std::max(LeastLevelStretchSeconds, LevelStretchUnits * unitSeconds) / frameSeconds));
         // The power inside the gaps and the marks, part by part, and the
         // parts' sums added in order.
         struct Powers {
@@ -130,9 +154,9 @@ FrameModel buildFrameModel(const Baseband& base, const std::vector<KeySpan>& fir
                 count[k] += part.count[k];
             }
         const double globalNoise = count[0] > 0 ? power[0] / static_cast<double>(count[0]) : 1;
-        const double globalAmplitude = std::sqrt(std::max(1e-9 * globalNoise, (count[1] > 0 ? power[1] / static_cast<double>(count[1]) : 0) - globalNoise));
+        const double globalAmplitude = std::sqrt(std::max(LeastAmplitudePower * globalNoise, (count[1] > 0 ? power[1] / static_cast<double>(count[1]) : 0) - globalNoise));
         model.amplitude.assign(frames + 1, globalAmplitude);
-        model.noise.assign(frames + 1, std::max(globalNoise, 1e-12));
+        model.noise.assign(frames + 1, std::max(globalNoise, LeastNoisePower));
         // Each stretch's levels stand at its centre, and a frame between
         // two centres takes the straight line between them: levels that
         // jumped at a frame would let a mark pick its levels by where it
@@ -157,11 +181,11 @@ FrameModel buildFrameModel(const Baseband& base, const std::vector<KeySpan>& fir
                         p[inside[b]] += std::norm(base.blocks[b]);
                         ++c[inside[b]];
                     }
-                const double noise = c[0] * 10 >= (end - begin) * frameBlocks ? p[0] / static_cast<double>(c[0]) : globalNoise;
-                const double keyed = c[1] * 20 >= (end - begin) * frameBlocks ? p[1] / static_cast<double>(c[1]) - noise : globalAmplitude * globalAmplitude;
+                const double noise = c[0] * GapBlocksOfAStretch >= (end - begin) * frameBlocks ? p[0] / static_cast<double>(c[0]) : globalNoise;
+                const double keyed = c[1] * MarkBlocksOfAStretch >= (end - begin) * frameBlocks ? p[1] / static_cast<double>(c[1]) - noise : globalAmplitude * globalAmplitude;
                 centres[i] = static_cast<double>(begin + end) / 2;
-                amplitudes[i] = std::sqrt(std::max(keyed, 0.01 * globalAmplitude * globalAmplitude));
-                noises[i] = std::max(noise, 1e-12);
+                amplitudes[i] = std::sqrt(std::max(keyed, LeastKeyedShare * globalAmplitude * globalAmplitude));
+                noises[i] = std::max(noise, LeastNoisePower);
             }
         }, StretchesAPart);
         // `at` is the last centre below the frame, or the first.
@@ -184,7 +208,7 @@ FrameModel buildFrameModel(const Baseband& base, const std::vector<KeySpan>& fir
         // noise alike from block to block (fading to 0 dB made it 2.5 to 8).
         const double growth = narrowing > NarrowedNoise
                                   ? noiseGrowth(base.blocks, inside,
-                                                std::min<std::size_t>(512, static_cast<std::size_t>(MostCoherentSeconds / T)))
+                                                std::min<std::size_t>(MostGrowthLags, static_cast<std::size_t>(MostCoherentSeconds / T)))
                                   : 1.0;
         for (double& noise : model.noise) noise *= growth;
         // The least amplitude a stretch is scored at: a dit at it still
@@ -196,7 +220,7 @@ FrameModel buildFrameModel(const Baseband& base, const std::vector<KeySpan>& fir
         inParts(frames + 1, [&](std::size_t from, std::size_t to) {
             for (std::size_t t = from; t < to; ++t) {
                 const double a = model.amplitude[t];
-                const double v = std::max(model.noise[t], a * a * 1e-4);
+                const double v = std::max(model.noise[t], a * a * QuietestNoiseShare);
                 model.least[t] = a * std::clamp(std::sqrt(LeastDitEvidence * v / (unitBlocks * a * a)), LeastShare, 1.0);
             }
         });

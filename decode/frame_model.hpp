@@ -40,6 +40,11 @@ struct FrameModel {
 };
 
 
+/// A block's noise is taken as no less than 40 dB under the tone's power:
+/// a recording without noise has gaps of digital silence, and the evidence
+/// of a codec's slightest ripple would outweigh every prior.
+inline constexpr double QuietestNoiseShare = 1e-4;
+
 // The frames of a unit the key's states are decided on: the edges of the
 // marks to a tenth of a unit, the speeds from the averages of many.
 inline constexpr double FramesPerUnit = 10;
@@ -93,7 +98,7 @@ inline StretchTerms stretchTerms(const FrameModel& model, std::size_t from, std:
     // taken as no less than 40 dB under the tone a block, or the evidence of
     // a codec's slightest ripple would outweigh every prior.
     const double level = model.amplitude[middle];
-    const double v = std::max(model.noise[middle], level * level * 1e-4);
+    const double v = std::max(model.noise[middle], level * level * QuietestNoiseShare);
     const double blocks = static_cast<double>((to - from) * model.frameBlocks);
     const double magnitude = std::sqrt(std::norm(model.sums[to] - model.sums[from]));
     // A fade brings the tone under the level learnt for its stretch of the

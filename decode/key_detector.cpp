@@ -54,39 +54,41 @@ struct FirstReading {
     double unitSeconds = 0;
 };
 
-// The first reading, with a filter of 40 ms, then again with one of half
-// the unit each reading finds, until the unit settles; nothing when the
-// squelch finds no Morse.
+// The first reading is made with a filter of 40 ms (a dit at 30 wpm), then
+// again with one of half the unit each reading finds, at most four times,
+// until the unit moves by less than 5 %; nothing when the squelch finds no
+// Morse. A unit is held to 12 ms to 1.5 s: 100 wpm to 0.8 wpm.
+constexpr double FirstFilterSeconds = 0.04;
+constexpr double FilterUnits = 0.5;
+constexpr int MostReadings = 4;
+constexpr double SettledShare = 0.05;
+constexpr double ShortestUnitSeconds = 0.012;
+constexpr double LongestUnitSeconds = 1.5;
+
 std::optional<FirstReading> readFirst(const Baseband& base, double hz) {
     const double T = base.blockSeconds;
     FirstReading first;
-    double unitSeconds = 0.04;
+    double unitSeconds = FirstFilterSeconds;
     // Each reading's buffers are the recording's length: they are kept
     // from one reading to the next.
     const ComplexArray sums = runningSums(base);
     Readings values, middle;
-    for (int round = 0; round < 4; ++round) {
-        const auto filter = static_cast<std::size_t>(std::max(1.0, std::round((round == 0 ? 1.0 : 0.5) * unitSeconds / T)));
+    for (int round = 0; round < MostReadings; ++round) {
+        const double filterSeconds = round == 0 ? FirstFilterSeconds : FilterUnits * unitSeconds;
+        const auto filter = static_cast<std::size_t>(std::max(1.0, std::round(filterSeconds / T)));
         envelope(sums, filter, values);
         const Levels levels = globalLevels(values);
-        // The squelch: a key-down level that stands clear of the key-up one.
-        if (!(levels.high > 2.0 * levels.low) || levels.high <= 0) return std::nullopt;
-        // The local levels are learnt in stretches of 40 units (and at
-        // least 3 s), which noise needs for levels it does not move. A
-        // fade of a few seconds moves the levels within such a stretch,
-        // and the marks in its trough fall under the stretch's midpoint:
-        // where the keyed level stands well clear of the key-up one
-        // (from about 0 dB up), stretches of 12 units follow it.
-        const bool clear = levels.high > 10 * levels.floor;
-        const auto stretch = static_cast<std::size_t>(clear ? std::max(0.5, 12 * unitSeconds) / T
-                                                            : std::max(3.0, 40 * unitSeconds) / T);
+        if (!(levels.high > KeyedOverUnkeyed * levels.low) || levels.high <= 0) return std::nullopt;
+        const bool clear = levels.high > ClearOverFloor * levels.floor;
+        const auto stretch = static_cast<std::size_t>(clear ? std::max(LeastClearStretchSeconds, ClearStretchUnits * unitSeconds) / T
+                                                            : std::max(LeastLevelStretchSeconds, LevelStretchUnits * unitSeconds) / T);
         localMidpoints(values, levels, stretch, middle);
         first.timeline = thresholdTimeline(values, middle, T, static_cast<double>(filter) * T / 2);
         if (!holdsMorse(first.timeline)) return std::nullopt;
         first.reading = readTimeline(first.timeline, hz);
         if (!first.reading.found) return std::nullopt;
-        const double found = std::clamp(first.reading.timing.unitSeconds, 0.012, 1.5);
-        const bool settled = round > 0 && std::fabs(found - unitSeconds) < 0.05 * unitSeconds;
+        const double found = std::clamp(first.reading.timing.unitSeconds, ShortestUnitSeconds, LongestUnitSeconds);
+        const bool settled = round > 0 && std::fabs(found - unitSeconds) < SettledShare * unitSeconds;
         unitSeconds = found;
         if (settled) break;
     }
