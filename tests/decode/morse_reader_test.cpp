@@ -205,5 +205,24 @@ TEST(DecodingValue, NoMarksAreNothingFound) {
     EXPECT_FALSE(decode::readTimeline({{0, 1.0, false}}, 0).found);
 }
 
+// A pause of minutes inside a sending (two sessions of a key log, a
+// receiver between stations) is a word gap, and the word gaps either side
+// of it stay word gaps: the pause must not be the one kind of gap parted
+// from all the others.
+TEST(DecodingValue, APauseOfMinutesKeepsTheWordGaps) {
+    record::RecordSettings settings;
+    const std::string before = "PARIS CQ DE W1AW", after = "TEST 73 DE W1AW";
+    for (const double pauseSeconds : {30.0, 200.0, 3600.0}) {
+        std::vector<decode::KeySpan> timeline = timelineOf(before, settings);
+        const double resume = timeline.back().start + timeline.back().length + pauseSeconds;
+        timeline.push_back({timeline.back().start + timeline.back().length, pauseSeconds, false});
+        for (decode::KeySpan span : timelineOf(after, settings)) {
+            span.start += resume;
+            timeline.push_back(span);
+        }
+        EXPECT_EQ(decode::decodedText(decode::readTimeline(timeline, 0)), before + " " + after + "\n") << pauseSeconds << " s";
+    }
+}
+
 }  // namespace
 }  // namespace plor::decode
