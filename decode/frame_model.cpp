@@ -60,9 +60,10 @@ constexpr std::size_t MostGrowthLags = 512;
 // its count of pairs would show by chance counts none, so white noise
 // keeps the growth at 1 and decodes as it always did.
 double noiseGrowth(const std::vector<Complex>& blocks, const std::vector<signed char>& inside, std::size_t lags) {
-    // About 2^16 of the gaps' blocks are starts: a cost near a hundredth of
-    // the decoding's, and a chance error of each correlation near 0.004.
-    constexpr std::size_t Starts = std::size_t{1} << 16;
+    // About 2^14 of the gaps' blocks are starts in each window of a couple
+    // of minutes: a cost near a hundredth of the decoding's, and a chance
+    // error of each correlation near 0.008.
+    constexpr std::size_t Starts = std::size_t{1} << 14;
     const std::size_t n = std::min(blocks.size(), inside.size());
     const auto gapBlocks = static_cast<std::size_t>(std::count(inside.begin(), inside.begin() + static_cast<std::ptrdiff_t>(n), 0));
     const std::size_t step = std::max<std::size_t>(1, gapBlocks / Starts);

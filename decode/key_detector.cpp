@@ -143,14 +143,4 @@ DetectedKey detectKey(const Audio& audio, std::optional<int> toneHz, Segmentatio
     return key;
 }
 
-Decoding decodeAudio(const Audio& audio, std::optional<int> toneHz) {
-    DetectedKey key = detectKey(audio, toneHz);
-    if (key.timeline.empty()) {
-        Decoding none;
-        none.toneHz = key.toneHz;
-        return none;
-    }
-    return readTimeline(std::move(key.timeline), key.toneHz, key.kinds);
-}
-
 }  // namespace plor::decode

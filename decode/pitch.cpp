@@ -63,8 +63,12 @@ void fft(std::vector<Complex>& data, const std::vector<Complex>& turns) {
 }  // namespace
 
 // The most segments of the spectrum averaged: spread over the whole
-// recording, they see its tone however little of it is keyed.
-constexpr std::size_t MostSpectrumSegments = 512;
+// window of the recording the detector is given (a couple of minutes), they
+// see its tone however little of it is keyed. A tone at -9 dB in 2500 Hz
+// stands some fifty times over the median bin of 2.7 Hz, far over the
+// prominence 128 segments need (3.1); 512 cost a quarter of the decoding's
+// time on windows of two minutes and found the same pitch.
+constexpr std::size_t MostSpectrumSegments = 128;
 
 
 Pitch findPitch(const Audio& audio, std::optional<int> toneHz) {
