@@ -148,6 +148,34 @@ TEST(DecodeSquelch, AnUnkeyedCarrierHoldsNoMorse) {
     EXPECT_FALSE(decode::decodeAudio(carrier, std::nullopt).found);
 }
 
+// A carrier keyed shallowly, its key-up level only a few dB under its
+// key-down one (an amplitude modulation, a transmitter's leak, a receiver's
+// slow AGC), holds no Morse; a keying of 20 dB depth still does. Made here
+// by hand, a tone of one phase throughout: the words of PARIS at 20 wpm.
+TEST(DecodeSquelch, AShallowKeyingHoldsNoMorse) {
+    const char* const Paris = "=.===.===.=...=.===...=.===.=...=.=...=.=.=.......";
+    const auto keyed = [&](double depthDb) {
+        Audio audio;
+        audio.sampleRate = 8000;
+        const int unitSamples = audio.sampleRate * 60 / 1000;  // 20 wpm
+        const double up = std::pow(10.0, -depthDb / 20);
+        for (int word = 0; word < 20; ++word)
+            for (const char* p = Paris; *p != 0; ++p)
+                for (int k = 0; k < unitSamples; ++k) {
+                    const double n = static_cast<double>(audio.samples.size());
+                    const double level = *p == '=' ? 1.0 : up;
+                    audio.samples.push_back(static_cast<std::int16_t>(std::lround(
+                        12000 * level * std::sin(2 * 3.14159265358979 * 700 * n / audio.sampleRate))));
+                }
+        return decodeAudio(audio, std::nullopt);
+    };
+    for (const double depthDb : {3.0, 6.0})
+        EXPECT_FALSE(keyed(depthDb).found) << depthDb << " dB of depth";
+    const Decoding deep = keyed(20);
+    ASSERT_TRUE(deep.found);
+    EXPECT_EQ(decodedText(deep).substr(0, 12), "PARIS PARIS ");
+}
+
 // --tone picks the pitch near the one given, past a louder station; a
 // quieter one beside the tone leaves the text as sent.
 TEST(DecodeTone, TheToneGivenIsTheOneDecoded) {
