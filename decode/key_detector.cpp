@@ -31,6 +31,16 @@ bool holdsMorse(const std::vector<KeySpan>& timeline) {
     return marks > 0;
 }
 
+// An exam is sent at 60 wpm at most, and the decoder measures a speed
+// within 2 %: a reading faster than that is of something else, noise
+// through a receiver's narrow filter (read at 65 to 350 wpm) or a tone that
+// swells and fades (a tremolo of 5 Hz read at 160 wpm).
+constexpr double MostCharacterWpm = 60 * 1.02;
+
+bool atASendersSpeed(const Decoding& reading) {
+    return reading.found && reading.timing.characterWpm <= MostCharacterWpm;
+}
+
 // The local unit in frames at each of `frames` + 1 frames, from the
 // elements of `reading`; `fallback` before its first element's unit is known.
 std::vector<double> localUnits(const Decoding& reading, std::size_t frames, double fallback, double frameSeconds) {
@@ -138,7 +148,10 @@ DetectedKey detectKey(const Audio& audio, std::optional<int> toneHz, Segmentatio
     const std::vector<double> secondUnits = localUnits(again, frames, unitSeconds / frameSeconds, frameSeconds);
     std::vector<KeySpan> decided = decideInPieces(searchCharacters, model, secondUnits, makePriors(again.timing, secondUnits),
                                                   frameSeconds, once, unitSeconds, segmentation, &key.kinds);
-    if (!holdsMorse(decided)) return key;
+    if (!holdsMorse(decided) || !atASendersSpeed(readTimeline(decided, hz, key.kinds))) {
+        key.kinds.clear();
+        return key;
+    }
     key.timeline = std::move(decided);
     return key;
 }

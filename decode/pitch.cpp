@@ -147,7 +147,7 @@ Pitch findPitch(const Audio& audio, std::optional<int> toneHz) {
     const double offset = denominator < 0 ? std::clamp(0.5 * (a - c) / denominator, -0.5, 0.5) : 0;
     pitch.hz = (static_cast<double>(peak) + offset) * binHz;
     pitch.binHz = binHz;
-    // The band's median, over the searched band widened to 200-1500 Hz.
+    // The band's median, over the searched band widened to the whole of it.
     const auto medianLow = static_cast<std::size_t>(std::max(2.0, LowestSearchedHz / binHz));
     const auto medianHigh = std::max(medianLow + 3, std::min(power.size() - 1,
                                                             static_cast<std::size_t>(HighestSearchedHz / binHz)));
