@@ -1,8 +1,9 @@
-// The front of the key detector: the pitch of a recording, its samples
-// mixed down to a baseband at that pitch, the envelope a matched filter
-// makes of it, the two levels of the key (learnt in stretches, so that
-// fading moves them) and the first reading at their midpoint, which gives
-// the key's model its priors (key_detector.cpp).
+// The front of the key detector: the pitch of a recording (pitch.cpp), its
+// samples mixed down to a baseband at that pitch (baseband.cpp), the
+// envelope a matched filter makes of it, the two levels of the key (learnt
+// in stretches, so that fading moves them) and the first reading at their
+// midpoints (envelope.cpp), which gives the key's model its priors
+// (key_detector.cpp).
 #pragma once
 
 #include <algorithm>
@@ -141,6 +142,21 @@ ComplexArray runningSums(const Baseband& base);
 /// The readings of a recording reuse `out` (of the whole file's length), so
 /// that each does not claim its memory afresh.
 void envelope(const ComplexArray& sums, std::size_t length, Readings& out);
+
+/// The squelch: the key-down level must stand at least twice the key-up one.
+inline constexpr double KeyedOverUnkeyed = 2.0;
+
+/// The local levels are learnt in stretches of 40 units (and at least 3 s),
+/// which noise needs for levels it does not move. A fade of a few seconds
+/// moves the levels within such a stretch, and the marks in its trough fall
+/// under the stretch's midpoint: where the keyed level stands ten times
+/// clear of the key-up floor (from about 0 dB up), stretches of 12 units
+/// (and at least half a second) follow it.
+inline constexpr double LevelStretchUnits = 40;
+inline constexpr double LeastLevelStretchSeconds = 3.0;
+inline constexpr double ClearOverFloor = 10;
+inline constexpr double ClearStretchUnits = 12;
+inline constexpr double LeastClearStretchSeconds = 0.5;
 
 struct Levels {
     double low = 0;

@@ -1,8 +1,8 @@
-// The first half of the decoder: the samples of a recording to a key
-// timeline, offline, over the whole file.
+// The first half of the decoder: the samples of a window of a recording to
+// a key timeline (stream_decoder.hpp reads a recording in such windows).
 //
-//   pitch     the peak of a spectrum averaged over the recording, between
-//             200 and 1500 Hz (or near the tone the user gives), refined by
+//   pitch     the peak of a spectrum averaged over the window, between
+//             200 and 3000 Hz (or near the tone the user gives), refined by
 //             the phase the mixed signal turns through;
 //   baseband  the samples mixed down at that pitch (quadrature) and summed
 //             in blocks of about a millisecond;
@@ -43,9 +43,10 @@ struct Audio {
     std::size_t size() const { return inPlace != nullptr ? inPlaceCount : samples.size(); }
 };
 
-/// The tone the pitch is looked for in, unless the user gives one.
+/// The tone the pitch is looked for in, unless the user gives one: as low
+/// and as high as a recording's tone may be put.
 inline constexpr int LowestSearchedHz = 200;
-inline constexpr int HighestSearchedHz = 1500;
+inline constexpr int HighestSearchedHz = 3000;
 
 /// What the key detector found: the timeline, and the tone; an empty
 /// timeline when the squelch found no Morse.

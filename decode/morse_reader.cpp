@@ -31,6 +31,12 @@ constexpr double AmbiguousLogMargin = 0.15;
 // must not split into two kinds.
 constexpr double LeastKindRatio = 1.7;
 
+// A gap this many times the median of the gaps between characters and
+// words is a pause: a word gap whatever the others are. The longest word
+// gap stands about 2.3 times a character's, at any Farnsworth spacing, and
+// a hand's spread doubles that at most.
+constexpr double PauseOverMedianGap = 8;
+
 // Two means of values on a log scale, by Lloyd's iterations from the 10th
 // and 90th percentiles; `split` is the boundary between them.
 struct TwoMeans {
@@ -200,9 +206,22 @@ Decoding readTimeline(std::vector<KeySpan> timeline, double toneHz, const std::v
     for (std::size_t i = 0; i < gapsAfter.size(); ++i) gapUnits[i] = std::log(gapsAfter[i] / unit[i]);
     double elementBoundary = std::log(2.0);
     double wordBoundary = HUGE_VAL;
+    double pauseBoundary = HUGE_VAL;
     std::vector<double> longer;
     for (double value : gapUnits)
         if (value >= elementBoundary) longer.push_back(value);
+    // A pause far longer than the gaps between characters (a sender who
+    // stops for minutes, a receiver between stations) is a word gap, and
+    // stays out of the split: the split would otherwise part it from all
+    // the others, and every word gap would be read as a character's.
+    if (!longer.empty()) {
+        std::vector<double> sorted = longer;
+        std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2), sorted.end());
+        const double pause = sorted[sorted.size() / 2] + std::log(PauseOverMedianGap);
+        longer.erase(std::remove_if(longer.begin(), longer.end(), [&](double value) { return value >= pause; }),
+                     longer.end());
+        pauseBoundary = pause;
+    }
     Split words = bestSplit(longer);
     if (words.found && std::exp(words.highMean - words.lowMean) >= LeastKindRatio) wordBoundary = words.boundary;
     // With no word gaps at all, a gap over 5 units is still a word gap
@@ -236,7 +255,7 @@ Decoding readTimeline(std::vector<KeySpan> timeline, double toneHz, const std::v
         gap.start = markStarts[i] + marks[i];
         gap.length = gapsAfter[i];
         gap.units = gapsAfter[i] / unit[i];
-        gap.kind = gapUnits[i] >= wordBoundary ? GapKind::Word
+        gap.kind = gapUnits[i] >= std::min(wordBoundary, pauseBoundary) ? GapKind::Word
                    : gapUnits[i] >= elementBoundary ? GapKind::Character
                                                     : GapKind::Element;
         // A gap the model ended a character with is never one inside a

@@ -66,6 +66,21 @@ TEST_F(CliDecode, StandardInputIsReadFromWhereItStands) {
     EXPECT_EQ(outcome.standardOutput, Pangram);
 }
 
+// --tone names the station to decode: the recording's own at 600 Hz, the
+// stronger, is read without it, and the quieter one 400 Hz above (another
+// text) with --tone=1000.
+TEST_F(CliDecode, TheToneGivenIsTheStationDecoded) {
+    record({"--record=20", "--tone=600", "--qrm=400/-6", "--seed=3"}, at("two.wav").string());
+    Outcome stronger = run({"--decode", "two.wav", "-"});
+    EXPECT_EQ(stronger.exitStatus, 0) << stronger.standardError;
+    EXPECT_EQ(stronger.standardOutput, Pangram);
+    EXPECT_EQ(stronger.standardError, decoded(52, "20.0", "20.0", "600"));
+    Outcome named = run({"--decode", "--tone=1000", "two.wav", "-"});
+    EXPECT_EQ(named.exitStatus, 0) << named.standardError;
+    EXPECT_NE(named.standardOutput, Pangram);
+    EXPECT_NE(named.standardError.find(", tone 1000 Hz."), std::string::npos) << named.standardError;
+}
+
 // Every format at the speeds an exam is sent at: a codec's ripple beside
 // the marks, which a clean recording's silent gaps leave standing, once read
 // as marks in Opus at 5/15, 13/18 and 40 wpm while 15 wpm read exactly.

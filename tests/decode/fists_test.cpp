@@ -5,8 +5,10 @@
 // the ones keyed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
+#include <random>
 
 #include "decode/decoding.hpp"
 #include "decode/key_detector.hpp"
@@ -139,6 +141,37 @@ TEST(DecodeSquelch, NoiseAloneAndSilenceHoldNoMorse) {
     EXPECT_FALSE(decode::decodeAudio(decode::Audio{}, std::nullopt).found);
 }
 
+// What is not Morse but swells and fades like it: white noise through a
+// receiver's CW filter (a two-pole resonator twice, 100 to 500 Hz wide).
+// Read as marks, its swells made characters at 65 to 350 wpm.
+TEST(DecodeSquelch, FilteredNoiseHoldsNoMorse) {
+    constexpr int Rate = 22050;
+    constexpr double TwoPi = 2 * 3.14159265358979;
+    const auto filtered = [&](double widthHz, std::uint32_t seed) {
+        std::mt19937 random(seed);
+        std::normal_distribution<double> gauss(0, 1);
+        // A resonator at 700 Hz of the width given, in the bilinear form.
+        const double r = std::exp(-TwoPi * widthHz / 2 / Rate), c = 2 * r * std::cos(TwoPi * 700 / Rate);
+        double y1[2] = {0, 0}, y2[2] = {0, 0};
+        Audio audio;
+        audio.sampleRate = Rate;
+        for (int n = 0; n < Rate * 20; ++n) {
+            double x = gauss(random);
+            for (int stage = 0; stage < 2; ++stage) {
+                const double y = (1 - r) * x + c * y1[stage] - r * r * y2[stage];
+                y2[stage] = y1[stage];
+                y1[stage] = y;
+                x = y;
+            }
+            audio.samples.push_back(static_cast<std::int16_t>(std::clamp(x * 3000 / std::sqrt(widthHz / 100), -32000.0, 32000.0)));
+        }
+        return audio;
+    };
+    for (const double widthHz : {100.0, 250.0, 500.0})
+        for (const std::uint32_t seed : {1U, 2U})
+            EXPECT_FALSE(decodeAudio(filtered(widthHz, seed), std::nullopt).found) << widthHz << " Hz wide, seed " << seed;
+}
+
 // A tone held without keying is a carrier, not Morse.
 TEST(DecodeSquelch, AnUnkeyedCarrierHoldsNoMorse) {
     decode::Audio carrier;
@@ -146,6 +179,50 @@ TEST(DecodeSquelch, AnUnkeyedCarrierHoldsNoMorse) {
     for (int n = 0; n < 8000 * 10; ++n)
         carrier.samples.push_back(static_cast<std::int16_t>(10000 * std::sin(2 * 3.14159265358979 * 700 * n / 8000.0)));
     EXPECT_FALSE(decode::decodeAudio(carrier, std::nullopt).found);
+}
+
+// A carrier keyed shallowly, its key-up level only a few dB under its
+// key-down one (an amplitude modulation, a transmitter's leak, a receiver's
+// slow AGC), holds no Morse; a keying of 20 dB depth still does. Made here
+// by hand, a tone of one phase throughout: the words of PARIS at 20 wpm.
+TEST(DecodeSquelch, AShallowKeyingHoldsNoMorse) {
+    const char* const Paris = "=.===.===.=...=.===...=.===.=...=.=...=.=.=.......";
+    const auto keyed = [&](double depthDb) {
+        Audio audio;
+        audio.sampleRate = 8000;
+        const int unitSamples = audio.sampleRate * 60 / 1000;  // 20 wpm
+        const double up = std::pow(10.0, -depthDb / 20);
+        for (int word = 0; word < 20; ++word)
+            for (const char* p = Paris; *p != 0; ++p)
+                for (int k = 0; k < unitSamples; ++k) {
+                    const double n = static_cast<double>(audio.samples.size());
+                    const double level = *p == '=' ? 1.0 : up;
+                    audio.samples.push_back(static_cast<std::int16_t>(std::lround(
+                        12000 * level * std::sin(2 * 3.14159265358979 * 700 * n / audio.sampleRate))));
+                }
+        return decodeAudio(audio, std::nullopt);
+    };
+    for (const double depthDb : {3.0, 6.0})
+        EXPECT_FALSE(keyed(depthDb).found) << depthDb << " dB of depth";
+    const Decoding deep = keyed(20);
+    ASSERT_TRUE(deep.found);
+    EXPECT_EQ(decodedText(deep).substr(0, 12), "PARIS PARIS ");
+}
+
+// The tone anywhere a recording may put it, from 200 to 3000 Hz, is found
+// without --tone and read back.
+TEST(DecodeTone, AToneFrom200To3000HzIsFound) {
+    const std::string text = randomText(12, 60);
+    for (const int hz : {200, 1600, 2500, 3000}) {
+        record::RecordSettings settings;
+        settings.toneHz = hz;
+        settings.band.noiseDb = 10;
+        settings.band.seed = 12;
+        const Decoding decoding = decodeAudio(renderAudio(text, settings), std::nullopt);
+        ASSERT_TRUE(decoding.found) << hz << " Hz";
+        EXPECT_NEAR(decoding.toneHz, hz, 2) << hz << " Hz";
+        EXPECT_EQ(withoutSpaces(decodedText(decoding)), withoutSpaces(text)) << hz << " Hz";
+    }
 }
 
 // --tone picks the pitch near the one given, past a louder station; a

@@ -3,6 +3,9 @@
 // that are no character are repaired; the calls and gaps are told.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "decode/codes.hpp"
 #include "decode/morse_reader.hpp"
 #include "record/band_chain.hpp"
 #include "record/key_timeline.hpp"
@@ -203,6 +206,77 @@ TEST(DecodingValue, CodesThatAreNoCharacterAreRepaired) {
 TEST(DecodingValue, NoMarksAreNothingFound) {
     EXPECT_FALSE(decode::readTimeline({}, 0).found);
     EXPECT_FALSE(decode::readTimeline({{0, 1.0, false}}, 0).found);
+}
+
+// A pause of minutes inside a sending (two sessions of a key log, a
+// receiver between stations) is a word gap, and the word gaps either side
+// of it stay word gaps: the pause must not be the one kind of gap parted
+// from all the others.
+TEST(DecodingValue, APauseOfMinutesKeepsTheWordGaps) {
+    record::RecordSettings settings;
+    const std::string before = "PARIS CQ DE W1AW", after = "TEST 73 DE W1AW";
+    for (const double pauseSeconds : {30.0, 200.0, 3600.0}) {
+        std::vector<decode::KeySpan> timeline = timelineOf(before, settings);
+        const double resume = timeline.back().start + timeline.back().length + pauseSeconds;
+        timeline.push_back({timeline.back().start + timeline.back().length, pauseSeconds, false});
+        for (decode::KeySpan span : timelineOf(after, settings)) {
+            span.start += resume;
+            timeline.push_back(span);
+        }
+        EXPECT_EQ(decode::decodedText(decode::readTimeline(timeline, 0)), before + " " + after + "\n") << pauseSeconds << " s";
+    }
+}
+
+// A line of exactly 72 columns, and a word of exactly 72 characters, stay
+// whole on their lines; what follows begins the next.
+TEST(DecodedText, ALineOfExactlySeventyTwoColumnsStaysWhole) {
+    record::RecordSettings settings;
+    std::string full = "ABCDEF";
+    for (int i = 0; i < 11; ++i) full += " ABCDE";
+    ASSERT_EQ(full.size(), 72U);
+    const std::string longWord(72, 'E');
+    const struct {
+        std::string text, decoded;
+    } cases[] = {{full + " X", full + "\nX\n"}, {longWord + " TT", longWord + "\nTT\n"}, {"TT " + longWord, "TT\n" + longWord + "\n"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(decode::decodedText(decode::readTimeline(timelineOf(c.text, settings), 0)), c.decoded) << c.text;
+}
+
+// The timeline of `text` keyed at a unit of 60 ms with the gaps between
+// characters and between words taken in turn from `characterGaps` and
+// `wordGaps` (in units), as a hand spreads them.
+std::vector<decode::KeySpan> handKeyed(const std::string& text, const std::vector<double>& characterGaps,
+                                       const std::vector<double>& wordGaps) {
+    constexpr double Unit = 0.06;
+    std::vector<decode::KeySpan> timeline;
+    double at = 0;
+    std::size_t characters = 0, words = 0;
+    const auto gap = [&](double units) {
+        if (timeline.empty()) return;
+        timeline.push_back({at, units * Unit, false});
+        at += units * Unit;
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == ' ') continue;
+        if (i > 0) gap(text[i - 1] == ' ' ? wordGaps[words++ % wordGaps.size()] : characterGaps[characters++ % characterGaps.size()]);
+        const auto& tree = decode::codeTree();
+        const auto node = std::find_if(tree.begin(), tree.end(), [&](const decode::CodeNode& n) { return n.character == text[i]; });
+        for (int e = 0; e < node->code.length; ++e) {
+            if (e > 0) gap(1);
+            const double units = (node->code.dashes >> e & 1U) != 0 ? 3 : 1;
+            timeline.push_back({at, units * Unit, true});
+            at += units * Unit;
+        }
+    }
+    return timeline;
+}
+
+// A hand's uneven gaps between the characters of a word (3 to 5.5 units)
+// stay inside the word, and its word gaps (7.5 to 9 units) part the words.
+TEST(DecodingValue, AHandsUnevenCharacterGapsAreNotWordGaps) {
+    const std::string text = "THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG 73 DE W1AW";
+    const std::vector<decode::KeySpan> timeline = handKeyed(text, {3.0, 4.5, 5.5, 3.5, 5.0, 4.0}, {7.5, 9.0, 8.0});
+    EXPECT_EQ(decode::decodedText(decode::readTimeline(timeline, 0)), text + "\n");
 }
 
 }  // namespace
