@@ -13,13 +13,24 @@ Failed DecodeJob::open(Inputs& inputs) {
 }
 
 Failed DecodeJob::prepare() {
-    // The input is read in blocks as it comes, a file or a pipe alike.
-    decode::DecodeInput input = decode::readDecodeInput(input_);
+    // The input is read in blocks as it comes, a file or a pipe alike, and
+    // decoded as it is read: its samples are never held whole.
+    decode::OpenedInput opened = decode::openDecodeInput(input_);
+    const decode::DecodeInput& input = opened.input;
     keyLog_ = input.keyLog;
+    if (Failed refused = tellProblem(input)) return refused;
+    decoding_ = decode::decodeOpened(opened, command_.decodeToneHz);
+    if (Failed failed = tellProblem(input)) return failed;
+    if (input.shortfall) status_.tellEndsEarly(command_.input, *input.shortfall);
+    if (!decoding_.found) return status_.tellNoMorse(command_.input);
+    return std::nullopt;
+}
+
+Failed DecodeJob::tellProblem(const decode::DecodeInput& input) {
     using decode::InputProblem;
     const char* why = nullptr;
     switch (input.problem) {
-    case InputProblem::None: break;
+    case InputProblem::None: return std::nullopt;
     case InputProblem::NotAudio: why = status::NotAudio; break;
     case InputProblem::BadKeyLog:
         return status_.tellBadKeyLogLine(command_.input, input.badLine, input.keyLogFault);
@@ -29,11 +40,7 @@ Failed DecodeJob::prepare() {
     case InputProblem::AudioNotBuilt: why = status::AudioNotBuilt; break;
     case InputProblem::ReadFailed: return tellReadFailure();
     }
-    if (why != nullptr) return status_.tellFailure(status::DecodeInput, command_.input, why);
-    if (input.shortfall) status_.tellEndsEarly(command_.input, *input.shortfall);
-    decoding_ = decode::decodeInput(input, command_.decodeToneHz);
-    if (!decoding_.found) return status_.tellNoMorse(command_.input);
-    return std::nullopt;
+    return status_.tellFailure(status::DecodeInput, command_.input, why);
 }
 
 WriteEnd DecodeJob::write(OutputStream& out) {

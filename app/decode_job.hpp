@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/run_sequence.hpp"
+#include "decode/decode_input.hpp"
 #include "decode/decoding.hpp"
 
 namespace plor {
@@ -27,6 +28,9 @@ public:
     const decode::Decoding& decoding() const { return decoding_; }
 
 private:
+    /// Tells why the input cannot be decoded, if it cannot.
+    [[nodiscard]] Failed tellProblem(const decode::DecodeInput& input);
+
     std::FILE* input_ = nullptr;
     bool keyLog_ = false;
     decode::Decoding decoding_;

@@ -11,6 +11,7 @@
 #include "decode/morse_reader.hpp"
 #include "decode/mp3_reader.hpp"
 #include "decode/sound_file.hpp"
+#include "decode/stream_decoder.hpp"
 #include "decode/stream_ends.hpp"
 #include "decode/wave_reader.hpp"
 
@@ -273,6 +274,19 @@ DecodeInput readDecodeInput(Bytes bytes) { return readInput(std::make_unique<Mem
 Decoding decodeInput(const DecodeInput& input, std::optional<int> toneHz) {
     if (input.keyLog) return readTimeline(input.timeline, 0);
     return decodeAudio(input.audio, toneHz);
+}
+
+Decoding decodeOpened(OpenedInput& opened, std::optional<int> toneHz) {
+    DecodeInput& input = opened.input;
+    if (input.keyLog) return readTimeline(input.timeline, 0);
+    SampleSource& samples = *opened.samples;
+    Decoding decoding = decodeStream(samples, toneHz);
+    if (samples.readFailed()) {
+        input.problem = InputProblem::ReadFailed;
+        return Decoding{};
+    }
+    input.shortfall = samples.shortfall();
+    return decoding;
 }
 
 }  // namespace plor::decode

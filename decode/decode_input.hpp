@@ -116,6 +116,12 @@ void takeSamples(SampleSource& source, DecodeInput& input, std::optional<std::ui
 /// The whole decoding of what was read.
 [[nodiscard]] Decoding decodeInput(const DecodeInput& input, std::optional<int> toneHz);
 
+/// The whole decoding of an opened input, its audio read block by block to
+/// its end, so that the samples are never held whole. A read that fails
+/// sets `opened.input.problem` to ReadFailed; audio that ends before its
+/// header said sets its shortfall.
+[[nodiscard]] Decoding decodeOpened(OpenedInput& opened, std::optional<int> toneHz);
+
 /// True when this build reads audio through libsndfile.
 bool audioLibraryBuilt();
 

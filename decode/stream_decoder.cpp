@@ -150,6 +150,10 @@ DetectedKey detectKeyInStream(SampleSource& source, std::optional<int> toneHz) {
 
 Decoding decodeAudio(const Audio& audio, std::optional<int> toneHz) {
     AudioSource source(audio);
+    return decodeStream(source, toneHz);
+}
+
+Decoding decodeStream(SampleSource& source, std::optional<int> toneHz) {
     DetectedKey key = detectKeyInStream(source, toneHz);
     if (key.timeline.empty()) {
         Decoding none;

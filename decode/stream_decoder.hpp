@@ -43,4 +43,8 @@ inline constexpr double LookaheadSeconds = 10;
 /// given, is where the pitch is looked for (within 50 Hz).
 [[nodiscard]] DetectedKey detectKeyInStream(SampleSource& source, std::optional<int> toneHz);
 
+/// The whole decoding of `source`, read to its end in windows: its key
+/// timeline read into characters.
+[[nodiscard]] Decoding decodeStream(SampleSource& source, std::optional<int> toneHz);
+
 }  // namespace plor::decode
