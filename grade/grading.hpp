@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -54,6 +55,8 @@ struct Grading {
     /// after the part that is graded: copy[copyWarmUp + leftBefore, copyEnd).
     std::size_t leftBefore = 0;
     std::size_t copyEnd = 0;
+    /// The page's head (name, call, date), left out of the copy.
+    std::vector<std::string> head;
     /// The quiz, when there is a key and the copy has answers.
     std::optional<QuizResult> quiz;
     /// For a sending test, the keying's uncorrected errors, which a rule of

@@ -307,8 +307,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "81,9,0,0,0,0,,passed"},
         PageCase{"NoWarmUp", ExamBody, {Clean, SolidPassed}, "81,9,0,0,0,0,,passed"},
         PageCase{"NameLine", "Name: Alice Brown KD2ABC 25 Dec 2026\n" + ExamText,
-                 // The copy's warm-up after the name is left out with it.
-                 {"Left out before the copy:    38 characters, NAMEALICEBROWNKD2ABC25DEC2026VVVVVVVVV\n",
+                 // The name is the page's head, not copy: shown apart.
+                 {"The page's head, not graded:\n  Name: Alice Brown KD2ABC 25 Dec 2026\n\nThe warm-up",
                   Clean, SolidPassed},
                  "81,9,0,0,0,0,,passed"},
         PageCase{"SignOff", ExamBody + "\n73 de Alice\n",

@@ -150,7 +150,11 @@ TEST(SendingReport, FollowsTheWrittenGradingAndCountsUncorrectedErrors) {
     const std::size_t sent = report.find("\nSending errors:     1 uncorrected,     1 corrected.\n"
                                          "Slot     3: corrected: QUIK taken back, QUICK sent again.\n"
                                          "Slot    11: A .- sent as E T . -: split.\n");
-    const std::size_t errors = report.find("Errors:     2 (    1 wrong,     0 missed,     1 extra)");
+    // One count of errors, the rule's; the listing's two marks named as such.
+    const std::size_t errors = report.find("Errors:     1 uncorrected, as a rule counts them: a split or a "
+                                           "run-together is one.\nMarked in the listing:     2 (    1 wrong,"
+                                           "     0 missed,     1 extra)");
+    EXPECT_EQ(report.find("Errors:     2"), std::string::npos) << report;
     ASSERT_NE(rows, std::string::npos) << report;
     ASSERT_NE(sent, std::string::npos) << report;
     ASSERT_NE(errors, std::string::npos) << report;
