@@ -252,7 +252,7 @@ const std::string PoorBody =
     "AA7X DE G5FYJ/M UR RST 579 QTX PENRITH ES TEMP 0 C\nRIG QV-26 PXR 10 W NAME ZACK HW? 73 SK\n";
 const std::string KeyFile =
     "Exam 2027, key\n\nQuestions\n1. Call of the station that sends first ____\n"
-    "Answers\n1. G5FYJ/M\n2. AA7X\n3. 579\n4. PENRITH\n5. 0 C\n6. QV-26\n7. 10 W\n8. ZACK\n"
+    "Answers\n1. G5FYJ/M | G5FYJ\n2. AA7X\n3. 579\n4. PENRITH\n5. 0 C\n6. QV-26\n7. 10 W | 10\n8. ZACK\n"
     "9. 73\n10. SK\n";
 const std::string SevenRight =
     "Answers\n1. g5fyj/m\n2. AA7X\n3. 579\n4. Penrith\n5. \xC3\x98 C\n6. QV-26\n7. 1\xC3\xB8 W\n"
@@ -327,6 +327,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "    9. wrong  (none)  [73]\n", "   10. wrong  BK  [SK]\n",
                   "    7 of 10 answers right.", SolidNotPassed,
                   "At least 7 answers right: passed.", "A rule holds: passed."},
+                 "28,9,2,2,0,0,7,passed"},
+        // Answers all on one line, without their heading, one in a form the
+        // key accepts; a wrong one shown beside all the key's forms.
+        PageCase{"AnswersOnOneLine",
+                 PoorBody + "1. G5FYJ 2. AA7X 3. 579 4. PENRITH 5. 0 C 6. QV-26 7. 10 WATTS 8. ZACK\n",
+                 {"    1. right  G5FYJ\n", "    7. wrong  10 WATTS  [10 W | 10]\n", "    7 of 10 answers right.",
+                  "A rule holds: passed."},
                  "28,9,2,2,0,0,7,passed"},
         PageCase{"SixAnswersFail", PoorBody + SixRight,
                  {"    6 of 10 answers right.", SolidNotPassed, "At least 7 answers right: not passed.",
