@@ -178,3 +178,42 @@ TEST(SendingReport, FollowsTheWrittenGradingAndCountsUncorrectedErrors) {
 
 }  // namespace
 }  // namespace plor::grade
+
+namespace plor::grade {
+namespace {
+
+std::string errorLinesOf(std::string_view test, std::string_view codes) {
+    const std::string lines = linesOf(graded(test, codes));
+    const std::size_t start = lines.find('\n', 1) + 1;
+    return lines.substr(start, lines.find("Speed sent:") - start);
+}
+
+// Each fault's own words, from a sending keyed with it: a missing dah told
+// as a missing dit, or any two labels swapped, fails here.
+TEST(SendingReport, NamesEachFaultByItsKind) {
+    const struct {
+        const char* codes;  // keyed for the test's K Y C
+        const char* error;
+    } rows[] = {
+        {"-.-. -.-- -.-.", "Slot     0: K -.- sent as C -.-.: an extra dit.\n"},
+        {"-.-- -.-- -.-.", "Slot     0: K -.- sent as Y -.--: an extra dah.\n"},
+        {"-.- -.-- -.-", "Slot     2: C -.-. sent as K -.-: a missing dit.\n"},
+        {"-.- -.- -.-.", "Slot     1: Y -.-- sent as K -.-: a missing dah.\n"},
+        {"-.- -..- -.-.", "Slot     1: Y -.-- sent as X -..-: a dit for a dah.\n"},
+        {"-.- -.-- -.--", "Slot     2: C -.-. sent as Y -.--: a dah for a dit.\n"},
+        {"-.-? -.-- -.-.", "Slot     0: K -.- sent as -.-?: an extra element too ambiguous to call.\n"},
+    };
+    for (const auto& row : rows) EXPECT_EQ(errorLinesOf("KYC", row.codes), row.error) << row.codes;
+}
+
+// A correction stands before the errors of the word sent again at its
+// slot, after those of the slots before it.
+TEST(SendingReport, TellsACorrectionInItsPlaceAmongTheErrorsOfItsSlot) {
+    EXPECT_EQ(errorLinesOf("THE QUICK FOX", "- .... / --.- ..- -.- ........ --.. ..- .. -.-. -.- / ..-. --- -..-"),
+              "Slot     2: E . missed.\n"
+              "Slot     3: corrected: QUK taken back, ZUICK sent again.\n"
+              "Slot     3: Q --.- sent as Z --..: a dit for a dah.\n");
+}
+
+}  // namespace
+}  // namespace plor::grade
