@@ -222,7 +222,7 @@ void writeGradingSummary(const Grading& grading, const GradingRules& rules, bool
     number(grading.testSlots, 5);
     report.write(grading.testSlots == 1 ? " slot) of the test.\n" : " slots) of the test.\n");
     if (grading.quiz) writeQuiz(*grading.quiz, report);
-    else if (keyed) report.write("\nThis copy has no Answers block: its quiz has no result.\n");
+    else if (keyed) report.write("\nThis copy has no numbered answers: its quiz has no result.\n");
     report.put('\n');
     if (rules.speed != 0 && !grading.sentAtLeast(rules.speed)) {
         report.write("Sent at ");

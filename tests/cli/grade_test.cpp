@@ -3,6 +3,7 @@
 // verdict; a session of several copies, its summary and its CSV.
 #include "support/cli_fixture.hpp"
 #include "support/captured_text.hpp"
+#include "text/prosign.hpp"
 
 namespace plor {
 namespace {
@@ -294,7 +295,7 @@ TEST_P(CliGradePages, AreGradedAsAnExaminerWould) {
 }
 
 const std::string Clean = "Errors:     0 (    0 wrong,     0 missed,     0 extra) in    68 characters";
-const std::string NoQuiz = "This copy has no Answers block: its quiz has no result.";
+const std::string NoQuiz = "This copy has no numbered answers: its quiz has no result.";
 const std::string SolidPassed = "Solid copy at 13 wpm needs  65 slots: passed.";
 const std::string SolidNotPassed = "Solid copy at 13 wpm needs  65 slots: not passed.";
 
@@ -357,6 +358,27 @@ TEST_F(CliGrade, TheQuizNeedsItsKey) {
                                     "It has no Answers block of numbered answers.\n\n" + AbnormalEnd);
     EXPECT_EQ(empty.exitStatus, 1);
     EXPECT_FALSE(fs::exists(at("grade.txt")));
+}
+
+// The manual page lists each prosign's written forms as the grading reads
+// them, from the one table, in its order.
+TEST(GradeManual, ListsTheProsignsFormsTheGradingReads) {
+    std::string list;
+    for (const ProsignForms& prosign : ProsignsWritten) {
+        std::vector<std::string> forms;
+        for (std::string_view form : prosign.written) {
+            if (form.empty()) continue;
+            std::string shown;
+            for (char c : form) shown += c == '-' ? std::string("\\-") : std::string(1, c);
+            forms.push_back("\\fB" + shown + "\\fR");
+        }
+        if (!list.empty()) list += "; ";
+        list += std::string(prosign.letters) + " as ";
+        for (std::size_t at = 0; at < forms.size(); ++at)
+            list += (at == 0 ? "" : at + 1 == forms.size() ? " or " : ", ") + forms[at];
+    }
+    const std::string manual = sourceFile("man/plor.1.in");
+    EXPECT_NE(manual.find("\n" + list + ".\n"), std::string::npos) << list;
 }
 
 }  // namespace
