@@ -2,6 +2,7 @@
 #include "grade/copy_prosigns.hpp"
 
 #include <string>
+#include <unordered_set>
 #include <utility>
 
 namespace plor::grade {
@@ -10,46 +11,52 @@ namespace {
 // Whether a form is other than the prosign's letters, bracketed or not:
 // those the reduction to sent characters reads as the letters already.
 bool isSign(std::string_view form) {
-    for (char c : form)
-        if (foldByte(static_cast<unsigned char>(c)) >= 'A' && foldByte(static_cast<unsigned char>(c)) <= 'Z')
-            return false;
+    for (char c : form) {
+        const unsigned char folded = foldByte(static_cast<unsigned char>(c));
+        if (folded >= 'A' && folded <= 'Z') return false;
+    }
     return !form.empty();
+}
+
+// The characters before `start` and from `end`, as many as tell a place.
+std::string_view before(std::string_view characters, std::size_t start) {
+    const std::size_t from = start > ContextCharacters ? start - ContextCharacters : 0;
+    return characters.substr(from, start - from);
+}
+
+std::string_view after(std::string_view characters, std::size_t end) {
+    return characters.substr(end, ContextCharacters);
+}
+
+// What stands before and after each place in the test where a prosign's
+// letters are sent, as a prosign or not.
+struct Places {
+    std::unordered_set<std::string_view> before;
+    std::unordered_set<std::string_view> after;
+};
+
+Places placesOf(std::string_view test, std::string_view letters) {
+    Places places;
+    for (std::size_t at = test.find(letters); at != std::string_view::npos; at = test.find(letters, at + 1)) {
+        places.before.insert(before(test, at));
+        places.after.insert(after(test, at + letters.size()));
+    }
+    return places;
 }
 
 }  // namespace
 
-std::vector<std::size_t> prosignsSent(const SentText& test) {
-    std::vector<bool> sent(std::size(ProsignsWritten), false);
-    const std::string_view characters = test.characters();
-    for (std::size_t start = 0; start < characters.size();) {
-        std::size_t end = start + 1;
-        while (end < characters.size() && test.gapBefore(end) == Gap::Joined) ++end;
-        if (end - start >= MinProsignLetters) {
-            const std::string_view letters = characters.substr(start, end - start);
-            for (std::size_t prosign = 0; prosign < std::size(ProsignsWritten); ++prosign)
-                if (ProsignsWritten[prosign].letters == letters) sent[prosign] = true;
-        }
-        start = end;
-    }
-    std::vector<std::size_t> indices;
-    for (std::size_t prosign = 0; prosign < sent.size(); ++prosign)
-        if (sent[prosign]) indices.push_back(prosign);
-    return indices;
-}
-
-std::vector<WrittenProsign> findWrittenProsigns(std::string_view text, const std::vector<std::size_t>& sent) {
+std::vector<WrittenProsign> findWrittenProsigns(std::string_view text) {
     std::vector<WrittenProsign> forms;
-    if (sent.empty()) return forms;
     for (std::size_t at = 0; at < text.size();) {
         std::size_t taken = 0;
-        for (std::size_t prosign : sent) {
+        for (std::size_t prosign = 0; prosign < std::size(ProsignsWritten) && taken == 0; ++prosign) {
             for (std::string_view form : ProsignsWritten[prosign].written) {
                 if (!isSign(form) || text.compare(at, form.size(), form) != 0) continue;
-                forms.push_back({at, form.size(), prosign, 0, true});
+                forms.push_back({at, form.size(), prosign, 0, false});
                 taken = form.size();
                 break;
             }
-            if (taken > 0) break;
         }
         at += taken > 0 ? taken : 1;
     }
@@ -76,10 +83,36 @@ SentText readWithProsigns(std::string_view text, std::vector<WrittenProsign>& fo
     return sent;
 }
 
+void readWhereSent(const SentText& test, std::string_view text, const SentText& copy,
+                   std::vector<WrittenProsign>& forms) {
+    std::vector<Places> places(std::size(ProsignsWritten));
+    std::vector<bool> found(std::size(ProsignsWritten), false);
+    const std::string_view characters = copy.characters();
+    for (WrittenProsign& form : forms) {
+        if (!found[form.prosign]) {
+            places[form.prosign] = placesOf(test.characters(), ProsignsWritten[form.prosign].letters);
+            found[form.prosign] = true;
+        }
+        const Places& where = places[form.prosign];
+        // A sign that is a sent character (`-`) stands in the copy as written.
+        std::size_t end = form.first;
+        for (std::size_t at = form.at; at < form.at + form.size; ++at)
+            if (classify(static_cast<unsigned char>(text[at])) != CharClass::NotCounted) ++end;
+        form.asProsign = where.before.count(before(characters, form.first)) > 0 ||
+                         where.after.count(after(characters, end)) > 0;
+    }
+}
+
 Grading gradePage(const SentText& test, CandidatePage& page, AlignmentProgress* progress) {
     page.readHead(test);
-    std::vector<WrittenProsign> forms = findWrittenProsigns(page.copyText(), prosignsSent(test));
-    if (forms.empty()) {
+    std::vector<WrittenProsign> forms = findWrittenProsigns(page.copyText());
+    bool anyRead = false;
+    if (!forms.empty()) {
+        const SentText asWritten = readWithProsigns(page.copyText(), forms);
+        readWhereSent(test, page.copyText(), asWritten, forms);
+        for (const WrittenProsign& form : forms) anyRead = anyRead || form.asProsign;
+    }
+    if (!anyRead) {
         Grading grading = gradeCopy(test, page.copy(), progress);
         grading.head = page.head();
         return grading;
@@ -87,7 +120,8 @@ Grading gradePage(const SentText& test, CandidatePage& page, AlignmentProgress* 
     SentText copy = readWithProsigns(page.copyText(), forms);
     Grading grading = gradeCopy(test, copy, progress);
 
-    // The copy's characters that the alignment took as copied right.
+    // A sign read as letters the alignment does not copy right is read as
+    // written after all.
     std::vector<bool> copied(copy.size(), false);
     std::size_t next = grading.copyFirst();
     for (Edit edit : grading.edits) {
@@ -96,6 +130,7 @@ Grading gradePage(const SentText& test, CandidatePage& page, AlignmentProgress* 
     }
     bool readAgain = false;
     for (WrittenProsign& form : forms) {
+        if (!form.asProsign) continue;
         const std::size_t letters = ProsignsWritten[form.prosign].letters.size();
         for (std::size_t at = form.first; at < form.first + letters; ++at) {
             if (at < copied.size() && copied[at]) continue;

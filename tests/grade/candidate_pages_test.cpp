@@ -137,7 +137,7 @@ TEST(CandidatePagesAsWritten, ReadEachSignAsItsProsignWhereSent) {
     CandidatePage plain = pageOf("QV-26 - TEMP");
     (void)gradePage(sentOf("QV-26 TEMP"), plain);
     EXPECT_EQ(plain.copy().characters(), "QV-26-TEMP");
-    EXPECT_TRUE(findWrittenProsigns("A - B = C", {}).empty());
+    EXPECT_EQ(findWrittenProsigns("A - B = C + D ( E <BT> BT").size(), 4U);
 }
 
 // Each prosign's forms are read as the table in text/prosign.hpp gives them,
@@ -150,7 +150,10 @@ TEST(CandidatePagesAsWritten, ReadTheFormsTheTableGives) {
     } rows[] = {{"A <BT> B", "A = B", 0}, {"A <BT> B", "A - B", 0}, {"A <BT> B", "A <BT> B", 0},
                 {"A <BT> B", "A + B", 2}, {"A <AR> B", "A + B", 0}, {"A <AR> B", "A = B", 2},
                 {"A <KN> B", "A ( B", 0}, {"A <KN> B", "A ) B", 2}, {"A <SK> B", "A SK B", 0},
-                {"A <SK> B", "A * B", 2}};
+                {"A <SK> B", "A * B", 2},
+                // Both signs stand by the BT's neighbours; the one the
+                // alignment leaves over is read as written.
+                {"A <BT> BC", "A = = BC", 0}, {"AB-CD <BT> EF", "AB-CD - EF", 0}};
     for (const auto& row : rows) {
         CandidatePage page = pageOf(row.copy);
         EXPECT_EQ(gradePage(sentOf(row.test), page).errors.total(), row.errors) << row.test << " / " << row.copy;
