@@ -246,7 +246,7 @@ void CandidatePage::readHead(const SentText& test) {
     for (; index < copyEnd_; ++index) {
         const std::string_view line = trimmed(lineAt(index));
         if (line.empty()) continue;
-        if (head_.size() == MaxHeadLines) break;
+        if (head_.size() == MaxHeadLines || line.size() > MaxHeadLineBytes) break;
         if (!isHeadLine(line) && !sendsNothingOf(line, test.characters())) break;
         head_.emplace_back(line);
     }

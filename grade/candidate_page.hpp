@@ -51,6 +51,10 @@ inline constexpr std::size_t MaxAnswers = 99;
 /// speed, and no more, so that a copy that begins badly is not taken as one.
 inline constexpr std::size_t MaxHeadLines = 5;
 
+/// The longest line a head holds, a line of the candidate's sheet: a
+/// longer one is copy.
+inline constexpr std::size_t MaxHeadLineBytes = 72;
+
 /// The labels of a head's lines, before their colon, in capitals.
 inline constexpr std::string_view HeadLabels[] = {"NAME", "CALL", "CALLSIGN", "CALL SIGN", "DATE",
                                                   "CANDIDATE", "EXAM", "SPEED"};

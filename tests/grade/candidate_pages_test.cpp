@@ -200,6 +200,19 @@ TEST(CandidatePagesAsWritten, KeepCopyLinesThatStartWithANumber) {
         EXPECT_EQ(page.copy().characters(), row.copy) << row.page;
         EXPECT_EQ(page.answers() ? static_cast<int>(page.answers()->byNumber.size()) : -1, row.answers) << row.page;
     }
+    // A head is a few short lines at the top, and a long line the test
+    // does not send is copy all the same.
+    const SentText test = sentOf("CQ DE G4ABC");
+    CandidatePage heads = pageOf("A1\nA2\nA3\nA4\nA5\nA6\nCQ DE G4ABC\n");
+    heads.readHead(test);
+    EXPECT_EQ(heads.head().size(), MaxHeadLines);
+    EXPECT_EQ(heads.copy().characters(), "A6CQDEG4ABC");
+    CandidatePage longLine = pageOf(std::string(MaxHeadLineBytes + 1, 'X') + "\nCQ DE G4ABC\n");
+    longLine.readHead(test);
+    EXPECT_TRUE(longLine.head().empty());
+    CandidatePage shortLine = pageOf(std::string(MaxHeadLineBytes, 'X') + "\nCQ DE G4ABC\n");
+    shortLine.readHead(test);
+    EXPECT_EQ(shortLine.head().size(), 1U);
     // A key is read under its heading alone: its questions are numbered too.
     EXPECT_FALSE(pageOf("1. Call? ____\n2. Name? ____\n", AnswersRead::UnderHeading).answers().has_value());
 }
