@@ -50,8 +50,8 @@ std::optional<Marker> markerAt(std::string_view line, std::size_t at) {
 
 // The answers of one line. Its first number must be above `last` unless any
 // will do (in a block under its heading, as numbered by hand); the answers
-// after it on the line are those with a higher number and a `.` or `)`, or
-// the next number bare. Returns how many the line holds, 0 when it does not
+// after it on the line are numbered as the first is, with a higher number
+// and a `.` or `)`, or the next number bare. Returns how many the line holds, 0 when it does not
 // start with one; `first` is the first one's marker.
 std::size_t readAnswerLine(std::string_view line, std::size_t last, bool anyFirst, NumberedAnswers& answers,
                            Marker& first) {
@@ -67,7 +67,9 @@ std::size_t readAnswerLine(std::string_view line, std::size_t last, bool anyFirs
         for (std::size_t at = marker->end; at < line.size(); ++at) {
             if (at == 0 || !isSpace(line[at - 1]) || isSpace(line[at])) continue;
             next = markerAt(line, at);
-            if (next && (next->punctuated ? next->number > marker->number : next->number == marker->number + 1)) {
+            // Written as the line's first: `9. 10 W` is one answer.
+            if (next && next->punctuated == first.punctuated &&
+                (next->punctuated ? next->number > marker->number : next->number == marker->number + 1)) {
                 nextAt = at;
                 break;
             }

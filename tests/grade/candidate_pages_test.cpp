@@ -192,6 +192,9 @@ TEST(CandidatePagesAsWritten, KeepCopyLinesThatStartWithANumber) {
         {"CQ\n5 W\n2. A\n3. B", "CQ5W2.A3.B", -1},
         {"CQ\n1 KM\n2. A\n3. B\n4. C", "CQ", 4},
         {"CQ\n3. A\n4. B\n7) C\n", "CQ", 7},
+        // An answer that starts with the next number is one answer.
+        {"CQ\n7. X\n8. ZACK\n9. 10 W\n", "CQ", 9},
+        {"CQ\n1 A 2 B 3. C\n", "CQ", 2},
         // Numbered from 1 again: the line before was copy.
         {"CQ\n2. A\n1. B\n", "CQ2.A", 1},
     };
