@@ -44,6 +44,10 @@ Places placesOf(std::string_view test, std::string_view letters) {
     return places;
 }
 
+// How many times the signs are looked at: once as written, once again
+// beside those read.
+constexpr int MostLooks = 2;
+
 }  // namespace
 
 std::vector<WrittenProsign> findWrittenProsigns(std::string_view text) {
@@ -83,12 +87,14 @@ SentText readWithProsigns(std::string_view text, std::vector<WrittenProsign>& fo
     return sent;
 }
 
-void readWhereSent(const SentText& test, std::string_view text, const SentText& copy,
+bool readWhereSent(const SentText& test, std::string_view text, const SentText& copy,
                    std::vector<WrittenProsign>& forms) {
+    bool changed = false;
     std::vector<Places> places(std::size(ProsignsWritten));
     std::vector<bool> found(std::size(ProsignsWritten), false);
     const std::string_view characters = copy.characters();
     for (WrittenProsign& form : forms) {
+        if (form.asProsign) continue;
         if (!found[form.prosign]) {
             places[form.prosign] = placesOf(test.characters(), ProsignsWritten[form.prosign].letters);
             found[form.prosign] = true;
@@ -100,17 +106,21 @@ void readWhereSent(const SentText& test, std::string_view text, const SentText& 
             if (classify(static_cast<unsigned char>(text[at])) != CharClass::NotCounted) ++end;
         form.asProsign = where.before.count(before(characters, form.first)) > 0 ||
                          where.after.count(after(characters, end)) > 0;
+        changed = changed || form.asProsign;
     }
+    return changed;
 }
 
 Grading gradePage(const SentText& test, CandidatePage& page, AlignmentProgress* progress) {
     page.readHead(test);
     std::vector<WrittenProsign> forms = findWrittenProsigns(page.copyText());
     bool anyRead = false;
-    if (!forms.empty()) {
-        const SentText asWritten = readWithProsigns(page.copyText(), forms);
-        readWhereSent(test, page.copyText(), asWritten, forms);
-        for (const WrittenProsign& form : forms) anyRead = anyRead || form.asProsign;
+    // Signs side by side (`= +` for <BT> <AR>) stand by the test's
+    // neighbours once those next to them are read: a second look finds them.
+    for (int look = 0; look < MostLooks && !forms.empty(); ++look) {
+        const SentText read = readWithProsigns(page.copyText(), forms);
+        if (!readWhereSent(test, page.copyText(), read, forms)) break;
+        anyRead = true;
     }
     if (!anyRead) {
         Grading grading = gradeCopy(test, page.copy(), progress);

@@ -51,9 +51,10 @@ struct WrittenProsign {
 /// where it is asProsign, as written elsewhere; each form's `first` is set.
 [[nodiscard]] SentText readWithProsigns(std::string_view text, std::vector<WrittenProsign>& forms);
 
-/// Sets asProsign for each of `forms` of `text` that stands where `test`
-/// has its prosign or its letters; `copy` is `text` read as written.
-void readWhereSent(const SentText& test, std::string_view text, const SentText& copy,
+/// Sets asProsign for each of `forms` of `text` not read so yet that stands
+/// where `test` has its prosign or its letters; `copy` is `text` read with
+/// `forms` as they are. Whether any was set.
+bool readWhereSent(const SentText& test, std::string_view text, const SentText& copy,
                    std::vector<WrittenProsign>& forms);
 
 /// Grades the page's copy against `test`, its prosigns read as above, and
