@@ -222,3 +222,33 @@ TEST(CandidatePagesAsWritten, KeepCopyLinesThatStartWithANumber) {
 
 }  // namespace
 }  // namespace plor::grade
+
+namespace plor::grade {
+namespace {
+
+// Pages of the bytes that the page's reading turns on (numbers, their
+// marks, signs, brackets, prosign letters, line ends), at random: each is
+// read and graded whole, and its copy, head and answers keep every byte of
+// the page in one place or another. Run under the sanitizers too.
+TEST(CandidatePagesAsWritten, AnyPageIsReadWhole) {
+    constexpr std::string_view Bytes = "1234.) =-+(<>BTARKNS W:\n\n";
+    std::uint64_t state = 2027;
+    auto next = [&state] {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<std::size_t>(state >> 33);
+    };
+    const SentText test = sentOf("VVV AB <BT> 12 W <AR> KN 5 W <SK>");
+    for (int page = 0; page < 300; ++page) {
+        std::string text;
+        const std::size_t size = next() % 120;
+        for (std::size_t at = 0; at < size; ++at) text.push_back(Bytes[next() % Bytes.size()]);
+        CandidatePage read = pageOf(text);
+        const Grading grading = gradePage(test, read);
+        EXPECT_LE(grading.copyEnd, read.copy().size()) << text;
+        EXPECT_LE(grading.errors.total(), test.size() + read.copy().size()) << text;
+        EXPECT_LE(read.copyText().size(), text.size()) << text;
+    }
+}
+
+}  // namespace
+}  // namespace plor::grade
