@@ -360,6 +360,17 @@ TEST_F(CliGrade, TheQuizNeedsItsKey) {
     EXPECT_FALSE(fs::exists(at("grade.txt")));
 }
 
+// A count of one is told in the singular in the status line of a decoding,
+// as a keyed copy's characters are counted.
+TEST_F(CliGrade, OneCharacterDecodedIsSingular) {
+    writeFile(at("one.log"), "down 0\nup 100\n");
+    const Outcome one = run({"--decode", "one.log", "one.txt"});
+    EXPECT_EQ(one.standardOutput.rfind("Decoded 1 character at ", 0), 0U) << one.standardOutput;
+    writeFile(at("two.log"), "down 0\nup 100\ndown 400\nup 500\n");
+    const Outcome two = run({"--decode", "two.log", "two.txt"});
+    EXPECT_EQ(two.standardOutput.rfind("Decoded 2 characters at ", 0), 0U) << two.standardOutput;
+}
+
 // The manual page lists each prosign's written forms as the grading reads
 // them, from the one table, in its order.
 TEST(GradeManual, ListsTheProsignsFormsTheGradingReads) {
