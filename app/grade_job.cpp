@@ -11,6 +11,7 @@
 
 #include "app/copy_kind.hpp"
 #include "decode/decode_input.hpp"
+#include "grade/copy_prosigns.hpp"
 #include "grade/grading_report.hpp"
 #include "grade/sending_report.hpp"
 #include "text/shown_text.hpp"
@@ -247,7 +248,7 @@ Failed GradeJob::readKey() {
     const char* name = command_.quiz;
     // The key's questions are text, not a copy: only its answers are kept,
     // and it is never too long for that.
-    grade::CandidatePage key(SentText::MaxCharacters);
+    grade::CandidatePage key(SentText::MaxCharacters, grade::AnswersRead::UnderHeading);
     bool noted = true;
     const TextEnd end = readPage(keyFile_, name, false, key, noted);
     if (end == TextEnd::ReadFailed) return status_.tellFailure(ReadKey, name);
@@ -260,7 +261,7 @@ Failed GradeJob::readKey() {
 
 void GradeJob::gradePage(const char* name) {
     TerminalProgress progress(name);
-    grading_ = grade::gradeCopy(test_, page_.copy(), &progress);
+    grading_ = grade::gradePage(test_, page_, &progress);
     if (key_ && page_.answers()) grading_.quiz = grade::gradeAnswers(*key_, *page_.answers());
 }
 

@@ -101,8 +101,8 @@ int StatusStream::tellFormatUnavailable(const char* format, bool built) {
 }
 
 int StatusStream::tellDecoded(std::uint64_t characters, double overallWpm, double characterWpm, double toneHz) {
-    std::fprintf(out_, "Decoded %s characters at %.1f wpm, characters at %.1f wpm", std::to_string(characters).c_str(),
-                 overallWpm, characterWpm);
+    std::fprintf(out_, "Decoded %s %s at %.1f wpm, characters at %.1f wpm", std::to_string(characters).c_str(),
+                 characters == 1 ? "character" : "characters", overallWpm, characterWpm);
     if (toneHz >= 0) std::fprintf(out_, ", tone %.0f Hz", toneHz);
     std::fputs(".\n", out_);
     return tellNormalEnd();

@@ -4,9 +4,10 @@
 // What is graded is the test after its warm-up against the part of the copy
 // that the candidate copied it in. The warm-up is the test's leading words
 // made of V alone (`VVV VVV VVV`), which no exam grades: a copy may hold
-// them or not. What the candidate writes before and after the copy (a name
-// line, a date, `73 de Alice`) is left out, as the alignment's ends are free
-// in the copy, never in the test.
+// them or not. A page's head (a name, a call, a date) is no copy at all
+// (candidate_page.hpp); what else the candidate writes before and after the
+// copy (`73 de Alice`) is left out, as the alignment's ends are free in the
+// copy, never in the test.
 #pragma once
 
 #include <array>
@@ -14,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -54,6 +56,8 @@ struct Grading {
     /// after the part that is graded: copy[copyWarmUp + leftBefore, copyEnd).
     std::size_t leftBefore = 0;
     std::size_t copyEnd = 0;
+    /// The page's head (name, call, date), left out of the copy.
+    std::vector<std::string> head;
     /// The quiz, when there is a key and the copy has answers.
     std::optional<QuizResult> quiz;
     /// For a sending test, the keying's uncorrected errors, which a rule of

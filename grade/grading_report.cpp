@@ -115,13 +115,25 @@ void writeLeftOut(std::string_view where, std::string_view characters, OutputStr
     report.put('\n');
 }
 
+// The page's head, as written: it is not copy, so it stands apart.
+void writeHead(const Grading& grading, OutputStream& report) {
+    if (grading.head.empty()) return;
+    report.write("\nThe page's head, not graded:\n");
+    for (const std::string& line : grading.head) {
+        report.write("  ");
+        report.write(showName(line.c_str()));
+        report.put('\n');
+    }
+}
+
 void writeNotGradedParts(std::string_view copy, const Grading& grading, OutputStream& report) {
+    writeHead(grading, report);
     if (grading.warmUp == 0 && grading.leftBefore == 0 && grading.copyEnd == copy.size()) return;
     report.put('\n');
     if (grading.warmUp > 0) {
         report.write("The warm-up (~) does not count: ");
         writeNumberTo(report, static_cast<std::int64_t>(grading.warmUp), 5);
-        report.write(" characters of the test.\n");
+        report.write(grading.warmUp == 1 ? " character of the test.\n" : " characters of the test.\n");
     }
     writeLeftOut("before", copy.substr(grading.copyWarmUp, grading.leftBefore), report);
     writeLeftOut("after", copy.substr(grading.copyEnd), report);
@@ -185,9 +197,18 @@ void writeGradingSummary(const Grading& grading, const GradingRules& rules, bool
     auto number = [&report](std::int64_t value, int width) { writeNumberTo(report, value, width); };
     report.write("\nLongest solid copy: ");
     number(grading.solidCopy.slots, 5);
-    report.write(" slots, from slot ");
+    report.write(grading.solidCopy.slots == 1 ? " slot, from slot " : " slots, from slot ");
     number(grading.solidCopy.firstSlot, 5);
-    report.write(" of the test.\nErrors: ");
+    report.write(" of the test.\n");
+    if (grading.sentErrors) {
+        // One count of errors, the rule's; the listing's marks named apart.
+        report.write("Errors: ");
+        number(*grading.sentErrors, 5);
+        report.write(" uncorrected, as a rule counts them: a split or a run-together is one.\n");
+        report.write("Marked in the listing: ");
+    } else {
+        report.write("Errors: ");
+    }
     number(grading.errors.total(), 5);
     report.write(" (");
     number(grading.errors.wrong, 5);
@@ -197,11 +218,11 @@ void writeGradingSummary(const Grading& grading, const GradingRules& rules, bool
     number(grading.errors.extra, 5);
     report.write(" extra) in ");
     number(grading.testCharacters, 5);
-    report.write(" characters (");
+    report.write(grading.testCharacters == 1 ? " character (" : " characters (");
     number(grading.testSlots, 5);
-    report.write(" slots) of the test.\n");
+    report.write(grading.testSlots == 1 ? " slot) of the test.\n" : " slots) of the test.\n");
     if (grading.quiz) writeQuiz(*grading.quiz, report);
-    else if (keyed) report.write("\nThis copy has no Answers block: its quiz has no result.\n");
+    else if (keyed) report.write("\nThis copy has no numbered answers: its quiz has no result.\n");
     report.put('\n');
     if (rules.speed != 0 && !grading.sentAtLeast(rules.speed)) {
         report.write("Sent at ");

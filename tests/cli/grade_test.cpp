@@ -3,6 +3,7 @@
 // verdict; a session of several copies, its summary and its CSV.
 #include "support/cli_fixture.hpp"
 #include "support/captured_text.hpp"
+#include "text/prosign.hpp"
 
 namespace plor {
 namespace {
@@ -252,7 +253,7 @@ const std::string PoorBody =
     "AA7X DE G5FYJ/M UR RST 579 QTX PENRITH ES TEMP 0 C\nRIG QV-26 PXR 10 W NAME ZACK HW? 73 SK\n";
 const std::string KeyFile =
     "Exam 2027, key\n\nQuestions\n1. Call of the station that sends first ____\n"
-    "Answers\n1. G5FYJ/M\n2. AA7X\n3. 579\n4. PENRITH\n5. 0 C\n6. QV-26\n7. 10 W\n8. ZACK\n"
+    "Answers\n1. G5FYJ/M | G5FYJ\n2. AA7X\n3. 579\n4. PENRITH\n5. 0 C\n6. QV-26\n7. 10 W | 10\n8. ZACK\n"
     "9. 73\n10. SK\n";
 const std::string SevenRight =
     "Answers\n1. g5fyj/m\n2. AA7X\n3. 579\n4. Penrith\n5. \xC3\x98 C\n6. QV-26\n7. 1\xC3\xB8 W\n"
@@ -294,7 +295,7 @@ TEST_P(CliGradePages, AreGradedAsAnExaminerWould) {
 }
 
 const std::string Clean = "Errors:     0 (    0 wrong,     0 missed,     0 extra) in    68 characters";
-const std::string NoQuiz = "This copy has no Answers block: its quiz has no result.";
+const std::string NoQuiz = "This copy has no numbered answers: its quiz has no result.";
 const std::string SolidPassed = "Solid copy at 13 wpm needs  65 slots: passed.";
 const std::string SolidNotPassed = "Solid copy at 13 wpm needs  65 slots: not passed.";
 
@@ -307,8 +308,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "81,9,0,0,0,0,,passed"},
         PageCase{"NoWarmUp", ExamBody, {Clean, SolidPassed}, "81,9,0,0,0,0,,passed"},
         PageCase{"NameLine", "Name: Alice Brown KD2ABC 25 Dec 2026\n" + ExamText,
-                 // The copy's warm-up after the name is left out with it.
-                 {"Left out before the copy:    38 characters, NAMEALICEBROWNKD2ABC25DEC2026VVVVVVVVV\n",
+                 // The name is the page's head, not copy: shown apart.
+                 {"The page's head, not graded:\n  Name: Alice Brown KD2ABC 25 Dec 2026\n\nThe warm-up",
                   Clean, SolidPassed},
                  "81,9,0,0,0,0,,passed"},
         PageCase{"SignOff", ExamBody + "\n73 de Alice\n",
@@ -327,6 +328,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "    9. wrong  (none)  [73]\n", "   10. wrong  BK  [SK]\n",
                   "    7 of 10 answers right.", SolidNotPassed,
                   "At least 7 answers right: passed.", "A rule holds: passed."},
+                 "28,9,2,2,0,0,7,passed"},
+        // Answers all on one line, without their heading, one in a form the
+        // key accepts; a wrong one shown beside all the key's forms.
+        PageCase{"AnswersOnOneLine",
+                 PoorBody + "1. G5FYJ 2. AA7X 3. 579 4. PENRITH 5. 0 C 6. QV-26 7. 10 WATTS 8. ZACK\n",
+                 {"    1. right  G5FYJ\n", "    7. wrong  10 WATTS  [10 W | 10]\n", "    7 of 10 answers right.",
+                  "A rule holds: passed."},
                  "28,9,2,2,0,0,7,passed"},
         PageCase{"SixAnswersFail", PoorBody + SixRight,
                  {"    6 of 10 answers right.", SolidNotPassed, "At least 7 answers right: not passed.",
@@ -350,6 +358,38 @@ TEST_F(CliGrade, TheQuizNeedsItsKey) {
                                     "It has no Answers block of numbered answers.\n\n" + AbnormalEnd);
     EXPECT_EQ(empty.exitStatus, 1);
     EXPECT_FALSE(fs::exists(at("grade.txt")));
+}
+
+// A count of one is told in the singular in the status line of a decoding,
+// as a keyed copy's characters are counted.
+TEST_F(CliGrade, OneCharacterDecodedIsSingular) {
+    writeFile(at("one.log"), "down 0\nup 100\n");
+    const Outcome one = run({"--decode", "one.log", "one.txt"});
+    EXPECT_EQ(one.standardOutput.rfind("Decoded 1 character at ", 0), 0U) << one.standardOutput;
+    writeFile(at("two.log"), "down 0\nup 100\ndown 400\nup 500\n");
+    const Outcome two = run({"--decode", "two.log", "two.txt"});
+    EXPECT_EQ(two.standardOutput.rfind("Decoded 2 characters at ", 0), 0U) << two.standardOutput;
+}
+
+// The manual page lists each prosign's written forms as the grading reads
+// them, from the one table, in its order.
+TEST(GradeManual, ListsTheProsignsFormsTheGradingReads) {
+    std::string list;
+    for (const ProsignForms& prosign : ProsignsWritten) {
+        std::vector<std::string> forms;
+        for (std::string_view form : prosign.written) {
+            if (form.empty()) continue;
+            std::string shown;
+            for (char c : form) shown += c == '-' ? std::string("\\-") : std::string(1, c);
+            forms.push_back("\\fB" + shown + "\\fR");
+        }
+        if (!list.empty()) list += "; ";
+        list += std::string(prosign.letters) + " as ";
+        for (std::size_t at = 0; at < forms.size(); ++at)
+            list += (at == 0 ? "" : at + 1 == forms.size() ? " or " : ", ") + forms[at];
+    }
+    const std::string manual = sourceFile("man/plor.1.in");
+    EXPECT_NE(manual.find("\n" + list + ".\n"), std::string::npos) << list;
 }
 
 }  // namespace

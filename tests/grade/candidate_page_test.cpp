@@ -73,13 +73,13 @@ TEST(CandidatePages, WrittenZerosAreTheDigit) {
 
 TEST(NumberedAnswerLines, AreNumberDotOrParenThenTheAnswer) {
     const NumberedAnswers answers =
-        readNumberedAnswers("10. ten\n1. one\nnot an answer\n0. zero\n100. too many\n4.\n5 five\n3) three\n");
+        readNumberedAnswers("10. ten\n1. one\nnot an answer\n0. zero\n100. too many\n4.\n5 five\n3) three\n6\n");
     ASSERT_EQ(answers.byNumber.size(), 10U);
     EXPECT_EQ(answers.byNumber[0], "one");
     EXPECT_FALSE(answers.byNumber[1].has_value());
     EXPECT_EQ(answers.byNumber[2], "three");
     EXPECT_EQ(answers.byNumber[3], "");
-    EXPECT_FALSE(answers.byNumber[4].has_value());
+    EXPECT_EQ(answers.byNumber[4], "five");
     EXPECT_EQ(answers.byNumber[9], "ten");
 }
 

@@ -160,6 +160,27 @@ TEST(GradingSummary, EmptyTestAndCopy) {
               "The verdict by solid copy needs the exam's speed (--speed=S).\n");
 }
 
+// A count of one is told in the singular, every other in the plural.
+TEST(GradingSummary, OneIsSingular) {
+    const std::string one = gradingReport("V E", "E");
+    EXPECT_NE(one.find("The warm-up (~) does not count:     1 character of the test.\n"), std::string::npos) << one;
+    EXPECT_NE(one.find("Longest solid copy:     1 slot, from slot "), std::string::npos) << one;
+    EXPECT_NE(one.find(" in     1 character (    1 slot) of the test.\n"), std::string::npos) << one;
+    const std::string two = gradingReport("VV T", "T");
+    EXPECT_NE(two.find("does not count:     2 characters of"), std::string::npos) << two;
+}
+
+// The page's head stands apart from the listing, as written.
+TEST(GradingSummary, ThePagesHeadIsShownApart) {
+    const SentText test = sentTextOf("CQ");
+    Grading grading = gradeCopy(test, test);
+    grading.head = {"Name: Alice", "Date: 1/4/2027"};
+    const std::string report = reportOf(test, test, grading);
+    EXPECT_NE(report.find("\nThe page's head, not graded:\n  Name: Alice\n  Date: 1/4/2027\n\nLongest"),
+              std::string::npos)
+        << report;
+}
+
 std::string solidCopyLineOf(const std::string& report) {
     const std::size_t from = report.find("Longest solid copy:");
     return report.substr(from, report.find('\n', from) - from);

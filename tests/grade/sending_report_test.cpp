@@ -150,7 +150,11 @@ TEST(SendingReport, FollowsTheWrittenGradingAndCountsUncorrectedErrors) {
     const std::size_t sent = report.find("\nSending errors:     1 uncorrected,     1 corrected.\n"
                                          "Slot     3: corrected: QUIK taken back, QUICK sent again.\n"
                                          "Slot    11: A .- sent as E T . -: split.\n");
-    const std::size_t errors = report.find("Errors:     2 (    1 wrong,     0 missed,     1 extra)");
+    // One count of errors, the rule's; the listing's two marks named as such.
+    const std::size_t errors = report.find("Errors:     1 uncorrected, as a rule counts them: a split or a "
+                                           "run-together is one.\nMarked in the listing:     2 (    1 wrong,"
+                                           "     0 missed,     1 extra)");
+    EXPECT_EQ(report.find("Errors:     2"), std::string::npos) << report;
     ASSERT_NE(rows, std::string::npos) << report;
     ASSERT_NE(sent, std::string::npos) << report;
     ASSERT_NE(errors, std::string::npos) << report;
@@ -170,6 +174,45 @@ TEST(SendingReport, FollowsTheWrittenGradingAndCountsUncorrectedErrors) {
     const std::string bySolid = reportOf("THE QUICK FOX ABLE", Codes, solid);
     EXPECT_NE(bySolid.find("Solid copy at 13 wpm needs  65 slots: not passed.\n"), std::string::npos) << bySolid;
     EXPECT_EQ(bySolid.find("uncorrected errors:"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace plor::grade
+
+namespace plor::grade {
+namespace {
+
+std::string errorLinesOf(std::string_view test, std::string_view codes) {
+    const std::string lines = linesOf(graded(test, codes));
+    const std::size_t start = lines.find('\n', 1) + 1;
+    return lines.substr(start, lines.find("Speed sent:") - start);
+}
+
+// Each fault's own words, from a sending keyed with it: a missing dah told
+// as a missing dit, or any two labels swapped, fails here.
+TEST(SendingReport, NamesEachFaultByItsKind) {
+    const struct {
+        const char* codes;  // keyed for the test's K Y C
+        const char* error;
+    } rows[] = {
+        {"-.-. -.-- -.-.", "Slot     0: K -.- sent as C -.-.: an extra dit.\n"},
+        {"-.-- -.-- -.-.", "Slot     0: K -.- sent as Y -.--: an extra dah.\n"},
+        {"-.- -.-- -.-", "Slot     2: C -.-. sent as K -.-: a missing dit.\n"},
+        {"-.- -.- -.-.", "Slot     1: Y -.-- sent as K -.-: a missing dah.\n"},
+        {"-.- -..- -.-.", "Slot     1: Y -.-- sent as X -..-: a dit for a dah.\n"},
+        {"-.- -.-- -.--", "Slot     2: C -.-. sent as Y -.--: a dah for a dit.\n"},
+        {"-.-? -.-- -.-.", "Slot     0: K -.- sent as -.-?: an extra element too ambiguous to call.\n"},
+    };
+    for (const auto& row : rows) EXPECT_EQ(errorLinesOf("KYC", row.codes), row.error) << row.codes;
+}
+
+// A correction stands before the errors of the word sent again at its
+// slot, after those of the slots before it.
+TEST(SendingReport, TellsACorrectionInItsPlaceAmongTheErrorsOfItsSlot) {
+    EXPECT_EQ(errorLinesOf("THE QUICK FOX", "- .... / --.- ..- -.- ........ --.. ..- .. -.-. -.- / ..-. --- -..-"),
+              "Slot     2: E . missed.\n"
+              "Slot     3: corrected: QUK taken back, ZUICK sent again.\n"
+              "Slot     3: Q --.- sent as Z --..: a dit for a dah.\n");
 }
 
 }  // namespace
