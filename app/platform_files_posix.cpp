@@ -24,6 +24,21 @@ using namespace posix;
 
 namespace {
 
+// Reserves the room for `size` bytes in the file open on `fd`, without
+// changing its length or its text: false, with errno, when the disk or the
+// quota has not the room. A file system that reserves nothing ahead is
+// written as it comes.
+bool reserveRoom(int fd, off_t size) {
+#ifdef FALLOC_FL_KEEP_SIZE
+    if (size > 0 && fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size) != 0)
+        return errno == EOPNOTSUPP || errno == ENOSYS || errno == EINTR;
+#else
+    (void)fd;
+    (void)size;
+#endif
+    return true;
+}
+
 // The path of the regular file open on `fd`, such that the kernel's own
 // following of the links decides what was opened. A name whose last part is
 // that very file, not a link, is its path as it stands (checked by lstat,
@@ -80,8 +95,10 @@ bool OutputFile::find(const char* name) {
         if (S_ISREG(info.st_mode)) {
             existed_ = true;
             mode_ = info.st_mode & 07777;
-            // A file with other hard links would lose them to a new file.
-            if (info.st_nlink == 1) target_ = pathOfDescriptor(fd, name, info);
+            // A file with other hard links would lose them to a new file
+            // renamed over it: its new file is copied into it instead.
+            copiesBack_ = info.st_nlink > 1;
+            target_ = pathOfDescriptor(fd, name, info);
         }
         return true;
     }
@@ -131,7 +148,12 @@ bool OutputFile::makeNewFile(OutputKind) {
         return false;
     }
     bool given = true;
-    if (existed_) {
+    if (copiesBack_) {
+        // Only a carrier, which the old file's inode takes the text from:
+        // its owner is no matter, but were it kept after a failed copy it
+        // should be read by no one the old file is hidden from.
+        given = fchmod(fd, mode_ & 0700) == 0;
+    } else if (existed_) {
         struct stat made, old = identity_.info;
         given = fstat(fd, &made) == 0 &&
                 ((made.st_uid == old.st_uid && made.st_gid == old.st_gid) ||
@@ -171,47 +193,85 @@ bool OutputFile::finish() {
     return written;
 }
 
-// An old file that the rename cannot replace is written in place from the
-// finished new file.
+bool OutputFile::prepare() {
+    if (!copiesBack_ || slot_ < 0) return true;
+    struct stat made;
+    if (stat(made_.c_str(), &made) != 0) return false;
+    if (found_ < 0) found_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
+    return found_ >= 0 && reserveRoom(found_, made.st_size);
+}
+
+// The finished new file copied into the old file's own inode, which keeps
+// its other links, owner and mode: the one step of a commit that cannot be
+// atomic, made as safe as it can be. prepare has reserved the room, so that
+// a full disk or a quota refused it before any old file changed; the text
+// is written over the old one from its start and cut to its length only
+// after, so that no moment leaves the file empty; the caught signals are
+// held until it is done; and should a write still fail (an I/O error), the
+// whole output stays in the new file, which keptAt() then names.
 bool OutputFile::copyIntoPlace() {
-    int from = ::open(made_.c_str(), O_RDONLY | O_CLOEXEC);
-    int to = found_ >= 0 ? found_ : ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
+    const int from = ::open(made_.c_str(), O_RDONLY | O_CLOEXEC);
+    const int to = found_ >= 0 ? found_ : ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
     found_ = -1;
-    bool copied = from >= 0 && to >= 0 && ftruncate(to, 0) == 0;
-    char block[65536];
-    while (copied) {
-        ssize_t got = ::read(from, block, sizeof block);
-        if (got <= 0) {
-            copied = got == 0;
-            break;
+    struct stat made;
+    bool copied = from >= 0 && to >= 0 && fstat(from, &made) == 0;
+    bool touched = false;
+    if (copied) {
+        SignalsHeld held;
+        char block[65536];
+        for (off_t at = 0; copied;) {
+            const ssize_t got = ::read(from, block, sizeof block);
+            if (got <= 0) {
+                copied = got == 0;
+                break;
+            }
+            for (ssize_t done = 0; copied && done < got;) {
+                const ssize_t put = ::pwrite(to, block + done, static_cast<std::size_t>(got - done), at);
+                copied = put > 0;
+                if (copied) {
+                    touched = true;
+                    done += put;
+                    at += put;
+                }
+            }
         }
-        for (ssize_t done = 0; copied && done < got;) {
-            ssize_t put = ::write(to, block + done, static_cast<std::size_t>(got - done));
-            copied = put > 0;
-            done += put;
-        }
+        if (copied && ftruncate(to, made.st_size) != 0) copied = false;
     }
-    const int why = errno;
+    int why = errno;
+    if (to >= 0 && ::close(to) != 0 && copied) {
+        copied = false;
+        why = errno;
+    }
     if (from >= 0) ::close(from);
-    if (to >= 0 && ::close(to) != 0) copied = false;
-    errno = why;
+    if (!copied && touched) {
+        // The old text is gone in part; the new one must not go with it.
+        kept_ = made_;
+        releaseNewFileSlot(slot_);
+        slot_ = -1;
+    }
+    errno = copied ? 0 : why;
     return copied;
 }
 
 bool OutputFile::publish() {
     if (!replaces()) return true;
-    const bool renamed = std::rename(made_.c_str(), target_.c_str()) == 0;
-    bool moved = renamed;
-    // An old file that was opened for writing can take the text in place
-    // (a bind-mounted file gives EBUSY; a folder with the sticky bit, EPERM).
-    if (!renamed && existed_) moved = copyIntoPlace();
-    const int why = errno;
-    if (renamed) {
-        // Renamed, the new file's name is the target's: a signal must not
-        // remove it now.
-        releaseNewFileSlot(slot_);
-        slot_ = -1;
+    bool moved;
+    if (copiesBack_) {
+        moved = copyIntoPlace();
+    } else {
+        const bool renamed = std::rename(made_.c_str(), target_.c_str()) == 0;
+        moved = renamed;
+        // An old file that was opened for writing can take the text in place
+        // (a bind-mounted file gives EBUSY; a folder with the sticky bit, EPERM).
+        if (!renamed && existed_) moved = copyIntoPlace();
+        if (renamed) {
+            // Renamed, the new file's name is the target's: a signal must not
+            // remove it now.
+            releaseNewFileSlot(slot_);
+            slot_ = -1;
+        }
     }
+    const int why = errno;
     abandon();
     errno = why;
     return moved;

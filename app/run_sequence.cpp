@@ -6,8 +6,10 @@
 #include "app/grade_job.hpp"
 #include "app/record_job.hpp"
 #include "app/report_job.hpp"
+#include "text/shown_text.hpp"
 
 #include <cerrno>
+#include <string>
 #include <exception>
 #include <new>
 
@@ -61,14 +63,17 @@ struct OutputNames {
     const char* writeWhat;
 };
 
-int tellOpenFailure(const OutputNames& output, int error, StatusStream& status) {
-    if (output.name == nullptr) return status.tellFailure(status::OpenConsole);
-    return status.tellFailure(output.openWhat, output.name, status::whyNotOpened(error));
+int tellOpenFailure(const OutputNames& output, const OutputFailure& failure, StatusStream& status) {
+    if (output.name == nullptr) return status.tellFailure(status::OpenConsole, nullptr, status::NoConsole);
+    const char* why = failure.refusal != nullptr ? failure.refusal : status::whyNotOpened(failure.error);
+    return status.tellFailure(output.openWhat, output.name, why);
 }
 
-int tellWriteFailure(const OutputNames& output, StatusStream& status) {
+int tellWriteFailure(const OutputNames& output, StatusStream& status, const std::string& keptAt = "") {
     if (output.name == nullptr) return status.tellFailure(status::WriteConsole);
-    return status.tellFailure(output.writeWhat, output.name);
+    if (keptAt.empty()) return status.tellFailure(output.writeWhat, output.name);
+    const std::string why = std::string(status::CutCopyIntoLinks) + " " + showName(keptAt.c_str()) + ".";
+    return status.tellFailure(output.writeWhat, output.name, why.c_str());
 }
 
 // What must hold of the standard streams before a job reads or writes: notes
@@ -111,7 +116,7 @@ int runSequence(const Command& command, StatusStream& status) {
     if (Failed failed = job.prepare()) return *failed;
 
     if (std::optional<OutputFailure> failure = outputs.open(inputs.identities()))
-        return tellOpenFailure(names[failure->at], failure->error, status);
+        return tellOpenFailure(names[failure->at], *failure, status);
     if (Steps::Output == OutputKind::Binary && isTerminal(outputs.stream(0))) {
         outputs.abandon();
         return status.tellFailure(status::WriteOutput, command.output, status::NotToATerminal);
@@ -142,7 +147,7 @@ int runSequence(const Command& command, StatusStream& status) {
         }
     }
     if (std::optional<OutputFailure> failure = outputs.commit())
-        return tellWriteFailure(names[failure->at], status);
+        return tellWriteFailure(names[failure->at], status, failure->keptAt);
     if (!written) return tellWriteFailure(names[0], status);
     return job.tell();
 }

@@ -73,8 +73,16 @@ inline constexpr const char* TooLargeToHold = "It is larger than the 256 MiB tha
 inline constexpr const char* AbnormalEnd = "zelk:  abnormal termination.\n";
 inline constexpr const char* NormalEnd = "\n\nzelk:  normal termination.\n";
 
-/// Why a file would not open, where the system's reason is no fault of the
-/// file (too many files open): null otherwise.
+inline constexpr const char* ChangedSinceStart =
+    "It is no longer the file it was when the run began.";
+inline constexpr const char* NoConsole =
+    "plor has no terminal to show it on: name an output file, or - for standard output.";
+inline constexpr const char* CutCopyIntoLinks =
+    "The copy into the file, whose other hard links share it, failed part-way; the whole output is kept in";
+
+/// Why a file would not open, from the system's error number: plor's own
+/// sentence for the usual ones, the system's text for the rest, and null
+/// for none (0).
 const char* whyNotOpened(int error);
 
 enum ExitStatus : int {

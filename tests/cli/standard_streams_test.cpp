@@ -62,9 +62,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // The notes and the report would cut each other in one file.
         StreamCase{"NotesIntoTheOutputFile", "exec \"$@\" 2>out.txt", {"-u", "plus.txt", "out.txt"},
-                   failure("open output file", "out.txt"), nullptr, {}},
+                   failure("open output file", "out.txt", why::StandardErrorsFile), nullptr, {}},
         StreamCase{"NotesIntoStandardOutputsFile", "exec \"$@\" >so.txt 2>&1",
-                   {"-u", "plus.txt", "-"}, failure("open output file", "-"), "so.txt", {}},
+                   {"-u", "plus.txt", "-"}, failure("open output file", "-", why::StandardStreamsShareAFile), "so.txt", {}},
         // Notes written to the text would be read back as text.
         StreamCase{"NotesAppendedToTheText", "exec \"$@\" 2>>loop.txt", {"-u", "loop.txt", "out.txt"},
                    failure("write the notes over input file", "loop.txt"), nullptr, {"out.txt"}},
@@ -77,10 +77,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "\nUnable to write the notes on unsent characters!\n\n" + AbnormalEnd, nullptr,
                    {"out.txt"}},
         StreamCase{"CopyFromAClosedStandardInput", "exec \"$@\" <&-",
-                   {"--grade=-", "now.txt", "out.txt"}, failure("open copy file", "-"), nullptr,
+                   {"--grade=-", "now.txt", "out.txt"}, failure("open copy file", "-", why::ClosedStream), nullptr,
                    {"out.txt"}},
         StreamCase{"TextFromAClosedStandardInput", "exec \"$@\" <&-", {"-", "out.txt"},
-                   failure("open input file", "-"), nullptr, {"out.txt"}},
+                   failure("open input file", "-", why::ClosedStream), nullptr, {"out.txt"}},
         // One standard input is one text.
         StreamCase{"StandardInputAsTestAndCopy", "cat copy.txt | exec \"$@\"",
                    {"--grade=-", "/dev/stdin", "out.txt"},

@@ -398,7 +398,9 @@ TEST_P(TransactionFaults, LeaveEveryOldFileAsItWas) {
     r.environment = faultSettings(pattern, fault.on, after, fault.error);
     allowPreloading(r);
     Outcome outcome = run(r);
-    EXPECT_EQ(outcome.standardOutput, failure(fault.told, fault.further));
+    // An open is refused with its reason (EACCES); a failed write is told as that.
+    const std::string why = std::string(fault.on) == "open" ? why::Denied : "";
+    EXPECT_EQ(outcome.standardOutput, failure(fault.told, fault.further, why));
     EXPECT_EQ(outcome.exitStatus, 1);
     EXPECT_EQ(readFile(at("out.txt")), OldReport);
     if (existing) {
@@ -453,9 +455,7 @@ TEST_F(Faults, TooManyOpenFilesIsToldAsThat) {
         r.environment = faultSettings("now.txt", "open", 0, error);
         allowPreloading(r);
         Outcome outcome = run(r);
-        EXPECT_EQ(outcome.standardOutput,
-                  "\nUnable to open copy file, \"now.txt\"!\n"
-                  "The run has as many files open as the system lets it have.\n\n" + AbnormalEnd);
+        EXPECT_EQ(outcome.standardOutput, failure("open copy file", "now.txt", why::TooManyOpen));
         EXPECT_EQ(outcome.exitStatus, 1);
     }
 }
