@@ -147,11 +147,15 @@ class CliSignal : public CliOutputs, public testing::WithParamInterface<int> {};
 
 TEST_P(CliSignal, RemovesTheNewFileAndEndsByTheSignal) {
     writeFile(at("out.txt"), "an old report\n");
+    // A second hard link: the report is copied into it only at the end.
+    fs::create_hard_link(at("out.txt"), at("second-name.txt"));
     const Signalled run = signalWhileWriting(dir_, GetParam(), false);
     EXPECT_TRUE(run.newFileWhileWaiting);
     ASSERT_TRUE(WIFSIGNALED(run.status)) << "exit status " << WEXITSTATUS(run.status);
     EXPECT_EQ(WTERMSIG(run.status), GetParam());
     EXPECT_EQ(readFile(at("out.txt")), "an old report\n");
+    EXPECT_EQ(fs::hard_link_count(at("out.txt")), 2u);
+    EXPECT_EQ(readFile(at("second-name.txt")), "an old report\n");
     for (const auto& entry : fs::directory_iterator(dir_))
         EXPECT_NE(entry.path().filename().string().rfind(".plor-", 0), 0u) << entry.path();
 }
