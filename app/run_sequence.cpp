@@ -5,6 +5,7 @@
 #include "app/decode_job.hpp"
 #include "app/grade_job.hpp"
 #include "app/record_job.hpp"
+#include "app/math_on_demand.hpp"
 #include "app/report_job.hpp"
 #include "text/shown_text.hpp"
 
@@ -12,6 +13,7 @@
 #include <string>
 #include <exception>
 #include <new>
+#include <type_traits>
 
 namespace plor {
 
@@ -64,7 +66,10 @@ struct OutputNames {
 };
 
 int tellOpenFailure(const OutputNames& output, const OutputFailure& failure, StatusStream& status) {
-    if (output.name == nullptr) return status.tellFailure(status::OpenConsole, nullptr, status::NoConsole);
+    if (output.name == nullptr) {
+        const char* why = status::whyNotOpened(failure.error);
+        return status.tellFailure(status::OpenConsole, nullptr, why == status::TooManyOpen ? why : status::NoConsole);
+    }
     const char* why = failure.refusal != nullptr ? failure.refusal : status::whyNotOpened(failure.error);
     return status.tellFailure(output.openWhat, output.name, why);
 }
@@ -110,6 +115,12 @@ int runSequence(const Command& command, StatusStream& status) {
     // From the start, so that the two never mix.
     if (outputs.anyToStandardOutput()) status.moveTo(stderr);
 
+    // Every job but the report computes, with libm loaded on demand: it is
+    // loaded before anything is opened, while a descriptor is still free.
+    if constexpr (!std::is_same_v<Steps, ReportJob>) {
+        if (!mathLibraryLoads())
+            return status.tellFailure(status::LoadMath, nullptr, status::whyMathNotLoaded(errno));
+    }
     Inputs inputs;
     if (Failed failed = job.open(inputs)) return *failed;
     if (Failed failed = checkStreams(command, inputs, status)) return *failed;

@@ -51,6 +51,10 @@ const char* whyNotOpened(int error) {
     return told.c_str();
 }
 
+const char* whyMathNotLoaded(int error) {
+    return error == EMFILE || error == ENFILE ? TooManyOpen : "The system's math library is not there.";
+}
+
 int StatusStream::tellUsage() {
     for (const char* line : Usage) std::fputs(line, out_);
     return finish(UsageShown);

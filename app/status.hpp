@@ -44,6 +44,7 @@ inline constexpr const char* OpenConsole = "open console for output";
 inline constexpr const char* WriteNotes = "write the notes on unsent characters";
 inline constexpr const char* WriteNotesOver = "write the notes over input file";
 inline constexpr const char* FinishRun = "finish the run";
+inline constexpr const char* LoadMath = "load the math library";
 inline constexpr const char* WriteConsole = "write to console";
 
 // Why, where the failure needs saying more.
@@ -79,6 +80,10 @@ inline constexpr const char* NoConsole =
     "plor has no terminal to show it on: name an output file, or - for standard output.";
 inline constexpr const char* CutCopyIntoLinks =
     "The copy into the file, whose other hard links share it, failed part-way; the whole output is kept in";
+
+/// Why the math library would not load: too many files open, or the
+/// library itself missing.
+const char* whyMathNotLoaded(int error);
 
 /// Why a file would not open, from the system's error number: plor's own
 /// sentence for the usual ones, the system's text for the rest, and null
