@@ -228,8 +228,9 @@ Failed GradeJob::open(Inputs& inputs) {
             if (!isSession()) return status_.tellFailure(status::OpenCopy, name, why);
             status_.tellProblem(status::OpenCopy, name, why);
             copyFailed_ = true;
-        } else if (isSession() && isDiskFile(copy)) {
-            // Opened again at its turn, known by what it is now.
+        } else if (isSession() && isDiskFile(copy) && !isStandardStream(name)) {
+            // Opened again at its turn, known by what it is now; standard
+            // input, which has no name to open again, stays open.
             later = inputs.setAside(copy);
             copy = nullptr;
         }
@@ -296,7 +297,8 @@ bool GradeJob::gradeCopyAt(std::size_t index) {
         reopened.reset(openInput(name));
         const int error = errno;
         if (!reopened || !sameFile(identityOf(reopened.get()), later_[index])) {
-            status_.tellProblem(status::OpenCopy, name, reopened ? nullptr : status::whyNotOpened(error));
+            status_.tellProblem(status::OpenCopy, name,
+                               reopened ? status::ChangedSinceStart : status::whyNotOpened(error));
             copyFailed_ = true;
             return false;
         }

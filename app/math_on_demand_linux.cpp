@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/math_on_demand.hpp"
 #include "base/shared_library.hpp"
 
 namespace {
@@ -44,16 +45,23 @@ struct MathFunctions {
     PLOR_MATH_FUNCTIONS(PLOR_MATH_POINTER)
 };
 
-// libm belongs to the C library itself, so it is always there; should it
-// fail to load all the same, plor cannot compute and stops, and the
-// handler of SIGABRT removes any new file it has made.
-const MathFunctions& math() {
+// libm belongs to the C library itself, so it is always there; it fails
+// to load only when the run may open no more files (ulimit -n), which a job
+// that computes learns before it opens anything, from mathLibraryLoads.
+const MathFunctions* boundMath() {
     static const plor::SharedLibrary libm(LIBM_SO);
     static const MathFunctions* const bound =
         plor::bindFunctions<MathFunctions>([](MathFunctions& functions, plor::FunctionBinder& bind) {
             bind.from(libm);
             PLOR_MATH_FUNCTIONS(PLOR_MATH_BIND)
         });
+    return bound;
+}
+
+// Should it fail all the same at a first call, plor cannot compute and
+// stops, and the handler of SIGABRT removes any new file it has made.
+const MathFunctions& math() {
+    const MathFunctions* bound = boundMath();
     if (bound == nullptr) {
         std::fputs("plor: the math library " LIBM_SO " could not be loaded.\n", stderr);
         std::abort();
@@ -62,6 +70,8 @@ const MathFunctions& math() {
 }
 
 }  // namespace
+
+bool plor::mathLibraryLoads() { return boundMath() != nullptr; }
 
 #define PLOR_MATH_WRAPPER(result, name, parameters, arguments) \
     extern "C" result __wrap_##name parameters;                \

@@ -3,6 +3,8 @@
 // stand. The output files (platform_posix.cpp) make and claim them.
 #pragma once
 
+#include <signal.h>
+
 #include <cstddef>
 #include <string>
 
@@ -20,6 +22,20 @@ std::string newFileName(const std::string& folder);
 int claimNewFileSlot(const std::string& name);
 /// The new file of `slot` is gone or renamed: a signal leaves it alone.
 void releaseNewFileSlot(int slot);
+
+/// Holds the caught signals while it stands, for a step that must not be
+/// left half done (the copy into a file with other links): one that comes
+/// meanwhile ends plor once the step is over.
+class SignalsHeld {
+public:
+    SignalsHeld();
+    ~SignalsHeld();
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+private:
+    sigset_t before_;
+};
 
 /// Handles every catchable signal that would end plor, from the first new
 /// file on; signals ignored at start stay ignored.

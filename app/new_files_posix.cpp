@@ -85,6 +85,15 @@ void catchSignals() {
     sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
+SignalsHeld::SignalsHeld() {
+    sigset_t caught;
+    sigemptyset(&caught);
+    for (int signal : CaughtSignals) sigaddset(&caught, signal);
+    sigprocmask(SIG_BLOCK, &caught, &before_);
+}
+
+SignalsHeld::~SignalsHeld() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
+
 int claimNewFileSlot(const std::string& name) {
     if (name.size() >= MaxNameBytes) return -1;
     for (int k = 0; k < MaxNewFiles; ++k) {
@@ -95,7 +104,6 @@ int claimNewFileSlot(const std::string& name) {
     }
     return -1;
 }
-
 
 void releaseNewFileSlot(int slot) {
     if (slot >= 0) haveNewFile[slot] = 0;

@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
+#include <string>
 #include <string_view>
 
 #include "base/whole_number.hpp"
+#include "text/alphabet.hpp"
 
 namespace plor {
 namespace {
@@ -29,9 +32,52 @@ constexpr bool Ignore(Command&, const char*) { return true; }
 // A file's name, as typed: anything but the empty string.
 bool isName(const char* value) { return *value != '\0'; }
 
+// The parts of the help and of the messages that state a limit or a
+// default, built from the constants that set them.
+using std::to_string;
+const std::string SpeedAllowed = "SPEED is S or S/C, whole numbers with " + to_string(record::MinWpm) +
+                                 " <= S <= C <= " + to_string(record::MaxWpm);
+const std::string SpeedHelp =
+    "write OUTPUT as a recording of the text in Morse code; SPEED is S or S/C, the overall and the character "
+    "speed in words per minute, " + to_string(record::MinWpm) + " <= S <= C <= " + to_string(record::MaxWpm) +
+    " (C: " + to_string(record::DefaultCharacterWpm) + ", or S if S is more)";
+const std::string ToneDefault = to_string(record::DefaultToneHz);
+const std::string RiseDefault = to_string(record::DefaultRiseMs);
+const std::string FadingAllowed =
+    "FADING is PERIOD[/DEPTH][/random], whole numbers with " + to_string(record::MinFadingSeconds) +
+    " <= PERIOD <= " + to_string(record::MaxFadingSeconds) + " and " + to_string(record::MinFadingDepthPercent) +
+    " <= DEPTH <= " + to_string(record::MaxFadingDepthPercent);
+const std::string FadingHelp =
+    "the recording's signal fades by DEPTH percent (" + to_string(record::DefaultFadingDepthPercent) + "; " +
+    to_string(record::MinFadingDepthPercent) + " to " + to_string(record::MaxFadingDepthPercent) +
+    ") once every PERIOD seconds (" + to_string(record::MinFadingSeconds) + " to " +
+    to_string(record::MaxFadingSeconds) + "), or at random about as often";
+const std::string QrmAllowed = "QRM is [+|-]OFFSET[/DB], whole numbers with " + to_string(record::MinQrmOffsetHz) +
+                               " <= OFFSET <= " + to_string(record::MaxQrmOffsetHz) + " and " +
+                               to_string(record::MinQrmDb) + " <= DB <= " + to_string(record::MaxQrmDb);
+const std::string QrmHelp = "a second station in a recording, OFFSET Hz above the tone (below with -; " +
+                            to_string(record::MinQrmOffsetHz) + " to " + to_string(record::MaxQrmOffsetHz) +
+                            "), DB against it (" + to_string(record::DefaultQrmDb) + "; " +
+                            to_string(record::MinQrmDb) + " to " + to_string(record::MaxQrmDb) + ")";
+const std::string SeedAllowed = "N is a whole number with 0 <= N <= " + to_string(record::MaxSeed);
+const std::string SeedHelp = "the seed of a recording's random conditions (" + to_string(record::DefaultSeed) +
+                             "; 0 to " + to_string(record::MaxSeed) + ")";
+const std::string ComposeSeedAllowed =
+    "SEED is a whole number with 0 <= SEED <= " + to_string(std::numeric_limits<std::uint64_t>::max());
+const std::string ComposeHelp = "write OUTPUT as a new exam text, a QSO holding all " + to_string(RequiredSet.size()) +
+                                " characters, as long as the test lasts; SEED is a whole number, and the same "
+                                "SEED, speed and minutes give the same text";
+const std::string ExamSpeedHelp =
+    "the exam's speed in words per minute {range}, which the verdict by solid copy needs; with --compose, the "
+    "composed test's (" + to_string(compose::ComposeSettings{}.speed) + "; " + to_string(compose::MinSpeed) +
+    " to " + to_string(compose::MaxSpeed) + ")";
+const std::string MinutesDefault = to_string(compose::ComposeSettings{}.minutes);
+const std::string MinutesHelp = "the length of a composed test, at least the " + to_string(compose::MinSlots) +
+                                " slots that the " + to_string(RequiredSet.size()) + " characters need";
+
 // Every option, in the order --help shows them. --help and --version are
 // read apart: they end the reading at once.
-constexpr Option Options[] = {
+const Option Options[] = {
     flag("unsent", 'u',
          "note on standard error every character of the text that the test does not send, as "
          "FILE:LINE:COLUMN",
@@ -40,11 +86,7 @@ constexpr Option Options[] = {
              command.unsent = true;
              return true;
          }),
-    valued("record", "SPEED", "SPEED is S or S/C, whole numbers with 1 <= S <= C <= 60",
-           "write OUTPUT as a recording of the text in Morse code; SPEED is S or S/C, the overall "
-           "and the character speed in words per minute, 1 <= S <= C <= 60 (C: 15, or S if S is "
-           "more)",
-           ForRecord, true,
+    valued("record", "SPEED", SpeedAllowed.c_str(), SpeedHelp.c_str(), ForRecord, true,
            [](Command& command, const char* value) {
                auto speed = record::parseSpeed(value);
                if (speed) command.record.speed = *speed;
@@ -62,7 +104,7 @@ constexpr Option Options[] = {
     whole("bitrate", "KBPS", record::MinBitrateKbps, record::MaxBitrateKbps, "24 for MP3, 16 for Opus, Vorbis quality 10",
           "the bit rate of an Ogg Vorbis, Opus or MP3 recording in kbit/s, the nearest its format has",
           ForRecord, [](Command& command, int kbps) { command.record.bitrateKbps = kbps; }),
-    whole("tone", "HZ", record::MinToneHz, record::MaxToneHz, "750",
+    whole("tone", "HZ", record::MinToneHz, record::MaxToneHz, ToneDefault.c_str(),
           "the tone of a recording; with --decode, the tone to look for", ForRecord | ForDecode,
           [](Command& command, int hz) {
               command.record.toneHz = hz;
@@ -74,28 +116,19 @@ constexpr Option Options[] = {
               command.record.sampleRate = hz;
               command.record.sampleRateGiven = true;
           }),
-    whole("rise", "MS", record::MinRiseMs, record::MaxRiseMs, "5",
+    whole("rise", "MS", record::MinRiseMs, record::MaxRiseMs, RiseDefault.c_str(),
           "the rise and fall of each element of a recording, in milliseconds; 0 is hard keying",
           ForRecord, [](Command& command, int ms) { command.record.riseMs = ms; }),
     whole("noise", "DB", record::MinNoiseDb, record::MaxNoiseDb, nullptr,
           "noise in a recording: DB is the tone's power over the noise's in 2500 Hz", ForRecord,
           [](Command& command, int db) { command.record.band.noiseDb = db; }),
-    valued("fading", "PERIOD[/DEPTH][/random]",
-           "FADING is PERIOD[/DEPTH][/random], whole numbers with 1 <= PERIOD <= 120 and 1 <= DEPTH "
-           "<= 100",
-           "the recording's signal fades by DEPTH percent (80; 1 to 100) once every PERIOD seconds "
-           "(1 to 120), or at random about as often",
-           ForRecord, false,
+    valued("fading", "PERIOD[/DEPTH][/random]", FadingAllowed.c_str(), FadingHelp.c_str(), ForRecord, false,
            [](Command& command, const char* value) {
                auto fading = record::parseFading(value);
                if (fading) command.record.band.fading = *fading;
                return fading.has_value();
            }),
-    valued("qrm", "OFFSET[/DB]",
-           "QRM is [+|-]OFFSET[/DB], whole numbers with 20 <= OFFSET <= 1000 and -30 <= DB <= 10",
-           "a second station in a recording, OFFSET Hz above the tone (below with -; 20 to 1000), "
-           "DB against it (-6; -30 to 10)",
-           ForRecord, false,
+    valued("qrm", "OFFSET[/DB]", QrmAllowed.c_str(), QrmHelp.c_str(), ForRecord, false,
            [](Command& command, const char* value) {
                auto qrm = record::parseQrm(value);
                if (qrm) command.record.band.qrm = *qrm;
@@ -121,8 +154,7 @@ constexpr Option Options[] = {
     whole("word-space", "N", record::MinWordSpaceUnits, record::MaxWordSpaceUnits, nullptr,
           "N more units in every word gap of a recording", ForRecord,
           [](Command& command, int units) { command.record.band.wordSpaceUnits = units; }),
-    valued("seed", "N", "N is a whole number with 0 <= N <= 4294967295",
-           "the seed of a recording's random conditions (1; 0 to 4294967295)", ForRecord, false,
+    valued("seed", "N", SeedAllowed.c_str(), SeedHelp.c_str(), ForRecord, false,
            [](Command& command, const char* value) {
                auto seed = parseWholeNumber<std::uint32_t>(value, 0, record::MaxSeed);
                if (seed) command.record.band.seed = *seed;
@@ -140,9 +172,7 @@ constexpr Option Options[] = {
            }),
     // The speed of the exam, for a grading or a composing; a composed
     // exam's narrower range is checked once the job is known.
-    whole("speed", "S", grade::MinExamSpeed, grade::MaxExamSpeed, nullptr,
-          "the exam's speed in words per minute {range}, which the verdict by solid copy needs; "
-          "with --compose, the composed test's (5; 5 to 40)",
+    whole("speed", "S", grade::MinExamSpeed, grade::MaxExamSpeed, nullptr, ExamSpeedHelp.c_str(),
           ForGrade | ForCompose, [](Command& command, int wpm) { command.grading.speed = wpm; }),
     valued("pass", "RULE",
            "RULE is solid, errors:K (0 <= K <= 2097152) or quiz:K (0 <= K <= 99), or several joined "
@@ -163,17 +193,15 @@ constexpr Option Options[] = {
                command.summary = value;
                return true;
            }),
-    valued("compose", "SEED", "SEED is a whole number with 0 <= SEED <= 18446744073709551615",
-           "write OUTPUT as a new exam text, a QSO holding all 43 characters, as long as the test "
-           "lasts; SEED is a whole number, and the same SEED, speed and minutes give the same text",
+    valued("compose", "SEED", ComposeSeedAllowed.c_str(),
+           ComposeHelp.c_str(),
            ForCompose, true,
            [](Command& command, const char* value) {
-               auto seed = parseWholeNumber<std::uint64_t>(value, 0, UINT64_MAX);
+               auto seed = parseWholeNumber<std::uint64_t>(value, 0, std::numeric_limits<std::uint64_t>::max());
                if (seed) command.compose.seed = *seed;
                return seed.has_value();
            }),
-    whole("minutes", "M", compose::MinMinutes, compose::MaxMinutes, "5",
-          "the length of a composed test, at least the 120 slots that the 43 characters need",
+    whole("minutes", "M", compose::MinMinutes, compose::MaxMinutes, MinutesDefault.c_str(), MinutesHelp.c_str(),
           ForCompose, [](Command& command, int minutes) { command.compose.minutes = minutes; }),
     whole("month", "M", 1, 12, nullptr,
           "the month of the composed QSO, which gives its weather {range}; without it, drawn with "
@@ -220,8 +248,8 @@ constexpr Option Options[] = {
 
 
 constexpr std::size_t OptionCount = sizeof Options / sizeof Options[0];
-constexpr const Option& HelpOption = Options[OptionCount - 2];
-constexpr const Option& VersionOption = Options[OptionCount - 1];
+const Option& HelpOption = Options[OptionCount - 2];
+const Option& VersionOption = Options[OptionCount - 1];
 
 // The options' part of --help: each row's names and value, then what it
 // does and, for a whole number, its default and range, wrapped at

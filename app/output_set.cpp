@@ -36,31 +36,33 @@ bool OutputSet::anyFile() const {
 std::optional<OutputFailure> OutputSet::check(std::size_t at,
                                               const std::vector<FileIdentity>& inputs) const {
     const Output& output = outputs_[at];
-    const OutputFailure refused{at, 0};
+    const auto refused = [at](const char* why) { return OutputFailure{at, 0, why}; };
     if (output.name == nullptr) return std::nullopt;
     if (output.standard) {
-        if (output.refusesStandardOutput || wasClosedAtStart(stdout)) return refused;
+        if (output.refusesStandardOutput) return refused(refusal::NotToStandardOutput);
+        if (wasClosedAtStart(stdout)) return refused(refusal::StandardOutputClosed);
         for (std::size_t before = 0; before < at; ++before)
-            if (outputs_[before].standard) return refused;
+            if (outputs_[before].standard) return refused(refusal::StandardOutputTaken);
         const FileIdentity out = identityOf(stdout);
         for (const FileIdentity& input : inputs)
-            if (sameFile(out, input)) return refused;
+            if (sameFile(out, input)) return refused(refusal::StandardOutputIsAnInput);
         // The messages move to standard error; were it standard output's
         // own regular file (> f 2>&1), they would land inside the output.
         // A terminal or a pipe that both share is read as it comes.
         if (out.kind == FileIdentity::File && isDiskFile(stdout) &&
             sameFile(out, identityOf(stderr)))
-            return refused;
+            return refused(refusal::StandardStreamsShareAFile);
         return std::nullopt;
     }
-    if (output.file->isClosedStream()) return OutputFailure{at, EBADF};
+    if (output.file->isClosedStream()) return OutputFailure{at, EBADF, refusal::LeadsToClosedStream};
     const FileIdentity& mine = output.file->identity();
     for (const FileIdentity& input : inputs)
-        if (sameFile(mine, input)) return refused;
-    if (sameFile(mine, identityOf(stdout)) || sameFile(mine, identityOf(stderr))) return refused;
+        if (sameFile(mine, input)) return refused(refusal::IsAnInput);
+    if (sameFile(mine, identityOf(stdout))) return refused(refusal::IsStandardOutputsFile);
+    if (sameFile(mine, identityOf(stderr))) return refused(refusal::IsStandardErrorsFile);
     for (std::size_t before = 0; before < at; ++before) {
         const Output& other = outputs_[before];
-        if (other.file && sameFile(mine, other.file->identity())) return refused;
+        if (other.file && sameFile(mine, other.file->identity())) return refused(refusal::IsAnotherOutput);
     }
     return std::nullopt;
 }
@@ -124,17 +126,30 @@ std::optional<OutputFailure> OutputSet::commit() {
         abandon();
         return fileFailed;
     }
-    // Files not there before go first: their rename is the only step that
-    // can still fail for good (an old file that the rename cannot replace
-    // is written in place from the new one), so a failure leaves every old
-    // file as it was.
-    for (bool wasThere : {false, true}) {
+    // The room for the copies into files with other hard links is reserved
+    // first, changing nothing. Then files not there before: their rename is
+    // the only step that can still fail for good (an old file that the
+    // rename cannot replace is copied into from the new one), so a failure
+    // leaves every old file as it was. The copies go last: the one step that
+    // is not atomic comes when every other output stands.
+    for (std::size_t at = 0; at < outputs_.size(); ++at) {
+        Output& output = outputs_[at];
+        if (!output.file || output.file->prepare()) continue;
+        const OutputFailure failure{at, errno};
+        abandon();
+        return failure;
+    }
+    enum Step { Fresh, Renamed, CopiedBack };
+    for (Step step : {Fresh, Renamed, CopiedBack}) {
         for (std::size_t at = 0; at < outputs_.size(); ++at) {
             Output& output = outputs_[at];
             if (!output.file) continue;
-            const bool there = output.file->identity().kind != FileIdentity::NotYetMade;
-            if (there != wasThere || output.file->publish()) continue;
-            const OutputFailure failure{at, errno};
+            const Step its = output.file->copiesBack() ? CopiedBack
+                             : output.file->identity().kind == FileIdentity::NotYetMade ? Fresh
+                                                                                         : Renamed;
+            if (its != step || output.file->publish()) continue;
+            OutputFailure failure{at, errno};
+            failure.keptAt = output.file->keptAt();
             abandon();
             return failure;
         }

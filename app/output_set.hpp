@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "app/platform.hpp"
@@ -20,9 +21,38 @@ namespace plor {
 
 /// Which output failed, and the system's error number when it tells why.
 struct OutputFailure {
+    OutputFailure(std::size_t failed, int why, const char* refused = nullptr)
+        : at(failed), error(why), refusal(refused) {}
+
     std::size_t at = 0;
     int error = 0;
+    /// Why it was refused, when plor refused it (error 0).
+    const char* refusal = nullptr;
+    /// Where the whole output is kept, when its copy into a file with other
+    /// hard links failed part-way.
+    std::string keptAt;
 };
+
+/// Why plor refuses an output before anything is written, a sentence each.
+namespace refusal {
+inline constexpr const char* IsAnInput =
+    "It is also an input of this run, and an output never overwrites what the run reads.";
+inline constexpr const char* IsAnotherOutput = "It is the same file as another output of this run.";
+inline constexpr const char* IsStandardOutputsFile =
+    "It is the file that standard output writes to, where plor's messages or another output go.";
+inline constexpr const char* IsStandardErrorsFile =
+    "It is the file that standard error writes to, where plor's messages and notes go.";
+inline constexpr const char* LeadsToClosedStream =
+    "It leads to a standard stream that was closed when plor started.";
+inline constexpr const char* NotToStandardOutput =
+    "Only the run's output and a quiz may go to standard output.";
+inline constexpr const char* StandardOutputClosed = "Standard output was closed when plor started.";
+inline constexpr const char* StandardOutputTaken = "Another output of this run goes to standard output.";
+inline constexpr const char* StandardOutputIsAnInput = "Standard output writes to an input of this run.";
+inline constexpr const char* StandardStreamsShareAFile =
+    "Standard output and standard error are one file (> log 2>&1), so plor's messages would land "
+    "inside the output; send standard error elsewhere (2>other.log), or name an output file.";
+}  // namespace refusal
 
 class OutputSet {
 public:

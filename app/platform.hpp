@@ -140,17 +140,19 @@ FileIdentity identityOf(std::FILE* stream);
 /// links) gets a new file beside it, created with mode 0600 and given the
 /// old file's owner and mode (a file not there yet, 0666 less the umask);
 /// finish flushes and closes it, and publish renames it over the old file.
-/// Nothing is synced: as for gzip and sed -i, surviving a crash of the
-/// system is the system's part (ext4 and btrfs flush a file renamed over
-/// another), and a sync would double the time a recording takes. Until
-/// publish the old file is untouched, and abandon, the destructor, or a
-/// terminating signal (on Windows, Ctrl-C or closing the console) removes
-/// the new file. A device, a named pipe, a file in a folder where no new
-/// file can be made, and a file that a new one cannot stand for (one with
-/// other hard links, one whose owner plor cannot give a new file, one
-/// whose path cannot be found from what was opened) are emptied at open and
-/// written in place; so is a file that the rename cannot replace (a
-/// bind-mounted file), at publish, from the finished new file.
+/// A file with other hard links gets a new file too, but publish copies it
+/// into the old file, whose inode its links share (prepare first reserves
+/// the room for that). Nothing is synced: as for gzip and sed -i, surviving
+/// a crash of the system is the system's part (ext4 and btrfs flush a file
+/// renamed over another), and a sync would double the time a recording
+/// takes. Until publish the old file is untouched, and abandon, the
+/// destructor, or a terminating signal (on Windows, Ctrl-C or closing the
+/// console) removes the new file. A device, a named pipe, a file in a
+/// folder where no new file can be made, and a file that a new one cannot
+/// stand for (one whose owner plor cannot give a new file, one whose path
+/// cannot be found from what was opened) are emptied at open and written in
+/// place; a file that the rename cannot replace (a bind-mounted file) is
+/// copied into at publish from the finished new file.
 class OutputFile {
 public:
     OutputFile() = default;
@@ -177,12 +179,22 @@ public:
 
     /// Flushes and closes the stream; false when anything written was lost.
     [[nodiscard]] bool finish();
+    /// Whether publish copies the finished file into the old one, which
+    /// keeps its other hard links, rather than renaming it.
+    bool copiesBack() const { return copiesBack_ && replaces(); }
+    /// For a finished output that copiesBack: reserves the room the copy
+    /// takes, changing nothing else. False (errno set) when the disk or the
+    /// quota has not the room; the old file is as it was then.
+    [[nodiscard]] bool prepare();
     /// Puts the finished new file in the old one's place. False (errno
     /// set) when that failed; the new file is removed then.
     [[nodiscard]] bool publish();
     /// Closes the stream and removes the new file, leaving the name as it
     /// was (an output written in place keeps what reached it).
     void abandon();
+    /// After a copy into the old file that failed part-way: the new file,
+    /// kept with the whole output. Empty otherwise.
+    const std::string& keptAt() const { return kept_; }
 
 private:
     bool openInPlace(OutputKind kind);
@@ -196,6 +208,7 @@ private:
     std::string name_;    // as typed
     std::string target_;  // the file the output is for, its links followed
     std::string made_;    // the new file while it is written; empty in place
+    std::string kept_;    // the new file kept after a failed copy into place
     int slot_ = -1;       // the new file's place among those a signal removes
 #ifdef _WIN32
     void* found_ = nullptr;  // the existing file's handle, from find to open
@@ -204,6 +217,7 @@ private:
 #endif
     unsigned int mode_ = 0;  // the old file's mode, for the new file
     bool existed_ = false;
+    bool copiesBack_ = false;  // other hard links share the old file
 };
 
 /// From now on a pipe whose reader has gone, and a file past the size the

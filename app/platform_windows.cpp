@@ -324,6 +324,10 @@ bool OutputFile::finish() {
 
 bool OutputFile::copyIntoPlace() { return false; }
 
+// Here a file with other hard links is still written in place (find), so
+// no output is copied back.
+bool OutputFile::prepare() { return true; }
+
 bool OutputFile::publish() {
     if (!replaces()) return true;
     // The handle that found the old file would keep it from being replaced.

@@ -5,11 +5,15 @@
 #include "app/decode_job.hpp"
 #include "app/grade_job.hpp"
 #include "app/record_job.hpp"
+#include "app/math_on_demand.hpp"
 #include "app/report_job.hpp"
+#include "text/shown_text.hpp"
 
 #include <cerrno>
+#include <string>
 #include <exception>
 #include <new>
+#include <type_traits>
 
 namespace plor {
 
@@ -61,14 +65,20 @@ struct OutputNames {
     const char* writeWhat;
 };
 
-int tellOpenFailure(const OutputNames& output, int error, StatusStream& status) {
-    if (output.name == nullptr) return status.tellFailure(status::OpenConsole);
-    return status.tellFailure(output.openWhat, output.name, status::whyNotOpened(error));
+int tellOpenFailure(const OutputNames& output, const OutputFailure& failure, StatusStream& status) {
+    if (output.name == nullptr) {
+        const char* why = status::whyNotOpened(failure.error);
+        return status.tellFailure(status::OpenConsole, nullptr, why == status::TooManyOpen ? why : status::NoConsole);
+    }
+    const char* why = failure.refusal != nullptr ? failure.refusal : status::whyNotOpened(failure.error);
+    return status.tellFailure(output.openWhat, output.name, why);
 }
 
-int tellWriteFailure(const OutputNames& output, StatusStream& status) {
+int tellWriteFailure(const OutputNames& output, StatusStream& status, const std::string& keptAt = "") {
     if (output.name == nullptr) return status.tellFailure(status::WriteConsole);
-    return status.tellFailure(output.writeWhat, output.name);
+    if (keptAt.empty()) return status.tellFailure(output.writeWhat, output.name);
+    const std::string why = std::string(status::CutCopyIntoLinks) + " " + showName(keptAt.c_str()) + ".";
+    return status.tellFailure(output.writeWhat, output.name, why.c_str());
 }
 
 // What must hold of the standard streams before a job reads or writes: notes
@@ -105,13 +115,19 @@ int runSequence(const Command& command, StatusStream& status) {
     // From the start, so that the two never mix.
     if (outputs.anyToStandardOutput()) status.moveTo(stderr);
 
+    // Every job but the report computes, with libm loaded on demand: it is
+    // loaded before anything is opened, while a descriptor is still free.
+    if constexpr (!std::is_same_v<Steps, ReportJob>) {
+        if (!mathLibraryLoads())
+            return status.tellFailure(status::LoadMath, nullptr, status::whyMathNotLoaded(errno));
+    }
     Inputs inputs;
     if (Failed failed = job.open(inputs)) return *failed;
     if (Failed failed = checkStreams(command, inputs, status)) return *failed;
     if (Failed failed = job.prepare()) return *failed;
 
     if (std::optional<OutputFailure> failure = outputs.open(inputs.identities()))
-        return tellOpenFailure(names[failure->at], failure->error, status);
+        return tellOpenFailure(names[failure->at], *failure, status);
     if (Steps::Output == OutputKind::Binary && isTerminal(outputs.stream(0))) {
         outputs.abandon();
         return status.tellFailure(status::WriteOutput, command.output, status::NotToATerminal);
@@ -142,7 +158,7 @@ int runSequence(const Command& command, StatusStream& status) {
         }
     }
     if (std::optional<OutputFailure> failure = outputs.commit())
-        return tellWriteFailure(names[failure->at], status);
+        return tellWriteFailure(names[failure->at], status, failure->keptAt);
     if (!written) return tellWriteFailure(names[0], status);
     return job.tell();
 }

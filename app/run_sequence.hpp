@@ -89,6 +89,12 @@ enum class TextEnd { Read, ReadFailed, TooLong, TooLarge };
 /// ever.
 inline constexpr std::uint64_t MaxBytesOfAHeldText = std::uint64_t{256} << 20;
 
+namespace status {
+inline const std::string TooLargeToHoldText =
+    "It is larger than the " + roundedSize(MaxBytesOfAHeldText) + " that plor holds of a text.";
+inline const char* const TooLargeToHold = TooLargeToHoldText.c_str();
+}  // namespace status
+
 /// Reads the text `name` from `input` to its end into `keep`, which takes it
 /// block by block and answers false once it will take no more, which ends
 /// the reading at once. With the notes, every block is shown to them; their

@@ -4,6 +4,7 @@
 #include "app/status.hpp"
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "app/help.hpp"
@@ -14,8 +15,44 @@
 
 namespace plor::status {
 
+namespace {
+
+// plor's own words for the reasons a file most often has, the same on
+// every system (the system's own texts differ between C libraries).
+struct OpenReason {
+    int error;
+    const char* why;
+};
+
+constexpr OpenReason OpenReasons[] = {
+    {ENOENT, "There is no such file or folder."},
+    {ENOTDIR, "A part of its path is no folder."},
+    {EISDIR, "It is a folder."},
+    {EACCES, "Permission to it is denied."},
+    {EPERM, "The system does not permit it."},
+    {EROFS, "It is on a file system mounted read-only."},
+    {ELOOP, "Its symbolic links go round in a loop."},
+    {ENAMETOOLONG, "Its name is longer than the system takes."},
+    {ENOSPC, "The disk has no room for it."},
+    {EMFILE, TooManyOpen},
+    {ENFILE, TooManyOpen},
+    {EBADF, "It is a standard stream that was closed when plor started."},
+};
+
+}  // namespace
+
 const char* whyNotOpened(int error) {
-    return error == EMFILE || error == ENFILE ? TooManyOpen : nullptr;
+    if (error == 0) return nullptr;
+    for (const OpenReason& reason : OpenReasons)
+        if (reason.error == error) return reason.why;
+    static std::string told;
+    told = std::strerror(error);
+    told += '.';
+    return told.c_str();
+}
+
+const char* whyMathNotLoaded(int error) {
+    return error == EMFILE || error == ENFILE ? TooManyOpen : "The system's math library is not there.";
 }
 
 int StatusStream::tellUsage() {

@@ -9,6 +9,9 @@
 #include <string>
 
 #include "decode/decode_input.hpp"
+#include "grade/grading.hpp"
+#include "record/recording.hpp"
+#include "record/wave_file.hpp"
 #include "text/decimal.hpp"
 
 namespace plor::status {
@@ -48,13 +51,24 @@ inline constexpr const char* OpenConsole = "open console for output";
 inline constexpr const char* WriteNotes = "write the notes on unsent characters";
 inline constexpr const char* WriteNotesOver = "write the notes over input file";
 inline constexpr const char* FinishRun = "finish the run";
+inline constexpr const char* LoadMath = "load the math library";
 inline constexpr const char* WriteConsole = "write to console";
 
 // Why, where the failure needs saying more.
-inline constexpr const char* PastWaveLimit =
-    "Its recording would pass the 4 GiB that a WAV file can hold.";
-inline constexpr const char* TooManyToGrade = "It holds more than 1048576 sent characters.";
-inline constexpr const char* TooManyToRecord = "It holds more than 8388608 sent characters.";
+// The limits below are told from the constants that set them.
+inline std::string roundedSize(std::uint64_t bytes) {
+    constexpr std::uint64_t MiB = std::uint64_t{1} << 20, GiB = std::uint64_t{1} << 30;
+    return bytes >= GiB ? std::to_string((bytes + GiB / 2) / GiB) + " GiB" : std::to_string((bytes + MiB / 2) / MiB) + " MiB";
+}
+inline const std::string PastWaveLimitText =
+    "Its recording would pass the " + roundedSize(record::MaxWaveDataBytes) + " that a WAV file can hold.";
+inline const std::string TooManyToGradeText =
+    "It holds more than " + std::to_string(grade::MaxGradedCharacters) + " sent characters.";
+inline const std::string TooManyToRecordText =
+    "It holds more than " + std::to_string(record::MaxRecordedCharacters) + " sent characters.";
+inline const char* const PastWaveLimit = PastWaveLimitText.c_str();
+inline const char* const TooManyToGrade = TooManyToGradeText.c_str();
+inline const char* const TooManyToRecord = TooManyToRecordText.c_str();
 inline constexpr const char* ReadTwice =
     "It is the stream another text of this run is read from, which cannot be read twice.";
 inline constexpr const char* NotToATerminal = "A recording is not written to a terminal.";
@@ -77,19 +91,35 @@ inline constexpr const char* TooManyOpen =
     "The run has as many files open as the system lets it have.";
 inline constexpr const char* NotAudio =
     "It is neither audio that plor reads (WAV, FLAC, Ogg Vorbis, Opus, MP3) nor a key log.";
-inline constexpr const char* TooLongToDecode = "It holds more than the 536870912 samples that plor decodes.";
-inline constexpr const char* RateTooLowToDecode = "Its sample rate is below the 4000 Hz that plor decodes.";
+inline const std::string TooLongToDecodeText =
+    "It holds more than the " + std::to_string(decode::MostSamples) + " samples that plor decodes.";
+inline const std::string RateTooLowToDecodeText =
+    "Its sample rate is below the " + std::to_string(decode::LeastSampleRate) + " Hz that plor decodes.";
+inline const char* const TooLongToDecode = TooLongToDecodeText.c_str();
+inline const char* const RateTooLowToDecode = RateTooLowToDecodeText.c_str();
 inline constexpr const char* UnreadableCopy = "It could not be read.";
 inline constexpr const char* NoAudioReader = "The library that reads audio (libsndfile) could not be loaded.";
 inline constexpr const char* AudioNotBuilt =
     "This plor was built without libsndfile: it decodes PCM WAV and key logs only.";
-inline constexpr const char* TooLargeToHold = "It is larger than the 256 MiB that plor holds of a text.";
+// TooLargeToHold stands beside its limit, in run_sequence.hpp.
 
 inline constexpr const char* AbnormalEnd = "zelk:  abnormal termination.\n";
 inline constexpr const char* NormalEnd = "\n\nzelk:  normal termination.\n";
 
-/// Why a file would not open, where the system's reason is no fault of the
-/// file (too many files open): null otherwise.
+inline constexpr const char* ChangedSinceStart =
+    "It is no longer the file it was when the run began.";
+inline constexpr const char* NoConsole =
+    "plor has no terminal to show it on: name an output file, or - for standard output.";
+inline constexpr const char* CutCopyIntoLinks =
+    "The copy into the file, whose other hard links share it, failed part-way; the whole output is kept in";
+
+/// Why the math library would not load: too many files open, or the
+/// library itself missing.
+const char* whyMathNotLoaded(int error);
+
+/// Why a file would not open, from the system's error number: plor's own
+/// sentence for the usual ones, the system's text for the rest, and null
+/// for none (0).
 const char* whyNotOpened(int error);
 
 enum ExitStatus : int {

@@ -1,5 +1,5 @@
-// The Opus writer, by libopusenc: an Ogg Opus stream, mono, of variable
-// bitrate aimed at the encoding's (16 kbit/s unless --bitrate says), which
+// The Opus writer, by libopusenc: an Ogg Opus stream, mono, of unconstrained
+// variable bitrate aimed at the encoding's (16 kbit/s unless --bitrate says), which
 // keeps a keyed tone clean (Opus codes speech well at less). libopusenc
 // takes any sample rate and resamples to Opus's 48 kHz itself. The stream's
 // serial number is fixed, so every run gives the same bytes.
@@ -39,6 +39,9 @@ const OpusApi* opusApi() {
 
 
 constexpr int SerialNumber = 0x706C6F72;  // "plor"
+// The depth of the samples handed over, before the headroom's scale.
+constexpr int OpusSampleBits = 16;
+constexpr int OpusComplexity = 10;  // libopus's highest
 
 int writeBytes(void* stream, const unsigned char* bytes, opus_int32 size) {
     auto& out = *static_cast<OutputStream*>(stream);
@@ -73,8 +76,20 @@ bool writeOpusFile(SampleSource& samples, const Encoding& encoding, const AudioT
     int error = OPE_OK;
     opus.encoder = api.ope_encoder_create_callbacks(&callbacks, &out, opus.comments, samples.sampleRate(), 1, 0, &error);
     if (opus.encoder == nullptr || error != OPE_OK) return false;
+    // The settings opusenc gives its encoder, where libopus's own defaults
+    // differ: variable bitrate without the constraint, which would spend the
+    // whole rate on every frame of silence between the elements; the
+    // samples' true depth, 16 bits, so that the encoder spends nothing below
+    // it; and the highest complexity. Together they make the file opusenc
+    // makes from plor's WAV: of the size of its file, 12 % smaller than
+    // libopus's defaults made it, in the time opusenc takes, and read by
+    // multimon-ng as well (bench/formats_run opus).
     if (api.ope_encoder_ctl(opus.encoder, OPE_SET_SERIALNO(SerialNumber)) != OPE_OK ||
-        api.ope_encoder_ctl(opus.encoder, OPUS_SET_BITRATE(encoding.kilobits * 1000)) != OPE_OK)
+        api.ope_encoder_ctl(opus.encoder, OPUS_SET_BITRATE(encoding.kilobits * 1000)) != OPE_OK ||
+        api.ope_encoder_ctl(opus.encoder, OPUS_SET_VBR(1)) != OPE_OK ||
+        api.ope_encoder_ctl(opus.encoder, OPUS_SET_VBR_CONSTRAINT(0)) != OPE_OK ||
+        api.ope_encoder_ctl(opus.encoder, OPUS_SET_LSB_DEPTH(OpusSampleBits)) != OPE_OK ||
+        api.ope_encoder_ctl(opus.encoder, OPUS_SET_COMPLEXITY(OpusComplexity)) != OPE_OK)
         return false;
 
     // The samples go as floats, so that the headroom's factor is not

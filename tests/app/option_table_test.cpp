@@ -13,6 +13,7 @@
 
 #include "app/command_line.hpp"
 #include "app/options.hpp"
+#include "record/audio_format.hpp"
 
 namespace plor {
 namespace {
@@ -170,6 +171,77 @@ TEST(OptionTable, HoldsEveryWholeNumberToItsRange) {
             EXPECT_TRUE(shown >= option.min && shown <= option.max) << "default " << shown;
         }
     }
+}
+
+// The seeds' whole ranges are taken, the edge 0 too, and nothing past them.
+TEST(OptionTable, TakesEverySeedToItsEdges) {
+    const struct {
+        std::vector<std::string> arguments;
+        bool taken;
+        std::uint64_t seed;  // as the command holds it, when taken
+    } rows[] = {
+        {{"--record=13", "--seed=0", "t.txt", "o.wav"}, true, 0},
+        {{"--record=13", "--seed=4294967295", "t.txt", "o.wav"}, true, 4294967295u},
+        {{"--record=13", "--seed=4294967296", "t.txt", "o.wav"}, false, 0},
+        {{"--record=13", "--seed=-1", "t.txt", "o.wav"}, false, 0},
+        {{"--compose=0", "o.txt"}, true, 0},
+        {{"--compose=18446744073709551615", "o.txt"}, true, 18446744073709551615u},
+        {{"--compose=18446744073709551616", "o.txt"}, false, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.arguments[0] + " " + row.arguments[1]);
+        const CommandLine line = readArguments(row.arguments);
+        EXPECT_EQ(line.reading, row.taken ? Reading::Run : Reading::Error) << line.error;
+        if (!row.taken) continue;
+        const std::uint64_t held =
+            line.command.job == Job::Compose ? line.command.compose.seed : line.command.record.band.seed;
+        EXPECT_EQ(held, row.seed);
+    }
+}
+
+// The lines of --help for the option --`name`: from its names to the next
+// option's.
+std::string helpOf(const std::string& name) {
+    std::istringstream help(optionsHelp());
+    std::string joined;
+    bool in = false;
+    for (std::string line; std::getline(help, line);) {
+        // An option's line starts within the help's indent; its wrapped
+        // lines at it.
+        const bool optionLine = line.find_first_not_of(' ') < 20;
+        if (optionLine) in = line.find("--" + name + "=") != std::string::npos;
+        if (in) joined += line.substr(line.find_first_not_of(' ')) + " ";
+    }
+    return joined;
+}
+
+// Each default the help states is the one a run takes without the option,
+// read from what the command line makes of a command without it.
+TEST(OptionTable, ShowsTheDefaultsARunTakes) {
+    const Command record = readArguments({"--record=5", "t.txt", "o.wav"}).command;
+    const Command compose = readArguments({"--compose=1", "o.txt"}).command;
+    const Command faded = readArguments({"--record=5", "--fading=8", "t.txt", "o.wav"}).command;
+    const Command jammed = readArguments({"--record=5", "--qrm=300", "t.txt", "o.wav"}).command;
+    const Command fast = readArguments({"--record=25", "t.txt", "o.wav"}).command;
+    const struct {
+        const char* option;
+        std::string shown;
+    } rows[] = {
+        {"tone", "(" + std::to_string(record.record.toneHz) + ";"},
+        {"rise", "(" + std::to_string(record.record.riseMs) + ";"},
+        {"rate", "(" + std::to_string(record::defaultSampleRate(record::AudioFormat::Wav)) + ", MP3 " +
+                     std::to_string(record::defaultSampleRate(record::AudioFormat::Mp3)) + ";"},
+        {"seed", "(" + std::to_string(record.record.band.seed) + "; 0 to"},
+        {"minutes", "(" + std::to_string(compose.compose.minutes) + ";"},
+        {"speed", "the composed test's (" + std::to_string(compose.compose.speed) + ";"},
+        {"record", "(C: " + std::to_string(record.record.speed.character) + ", or S if S is more)"},
+        {"fading", "DEPTH percent (" + std::to_string(faded.record.band.fading.depthPercent) + ";"},
+        {"qrm", "DB against it (" + std::to_string(jammed.record.band.qrm.levelDb) + ";"},
+    };
+    for (const auto& row : rows) EXPECT_NE(helpOf(row.option).find(row.shown), std::string::npos)
+        << "--" << row.option << " shows no " << row.shown << ": " << helpOf(row.option);
+    // Above the default character speed, the overall speed is the character speed.
+    EXPECT_EQ(fast.record.speed.character, 25);
 }
 
 // --help has a line for every row, and nothing past its width.

@@ -128,7 +128,7 @@ TEST_F(Cli, QuizIsNeverWrittenOverTheText) {
     fs::create_symlink("exam.txt", at("link.txt"));
     Outcome outcome = run({"--compose=7", "exam.txt", "--quiz=link.txt"});
     EXPECT_EQ(outcome.exitStatus, 1);
-    EXPECT_EQ(outcome.standardOutput, failure("open quiz file", "link.txt"));
+    EXPECT_EQ(outcome.standardOutput, failure("open quiz file", "link.txt", why::AnotherOutput));
     EXPECT_EQ(readFile(at("exam.txt")), "an old exam\n");
 }
 

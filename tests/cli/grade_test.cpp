@@ -76,9 +76,9 @@ INSTANTIATE_TEST_SUITE_P(
     Paths, CliGradeFailures,
     testing::Values(
         GradeFailureCase{"MissingCopy", {"--grade=absent.txt", "practice.txt", "grade.txt"},
-                         failure("open copy file", "absent.txt")},
+                         failure("open copy file", "absent.txt", why::NoSuchFile)},
         GradeFailureCase{"OutputIsTheCopy", {"--grade=copy.txt", "practice.txt", "./copy.txt"},
-                         failure("open output file", "./copy.txt")},
+                         failure("open output file", "./copy.txt", why::AnInput)},
         GradeFailureCase{"UnreadableCopy", {"--grade=/proc/self/mem", "practice.txt", "grade.txt"},
                          failure("read copy file", "/proc/self/mem")},
         GradeFailureCase{"TestTooLong", {"--grade=copy.txt", "huge.txt", "grade.txt"},
@@ -169,7 +169,7 @@ TEST_F(CliGradeSession, GradesEveryCopyThatCanBeReadThenSummarises) {
     Outcome outcome = run({"--grade=copy.txt", "--grade=absent.txt", "--grade=blank.txt",
                            "--speed=13", "--summary=session.csv", "practice.txt", "grade.txt"});
     EXPECT_EQ(outcome.standardOutput,
-              "\nUnable to open copy file, \"absent.txt\"!\n\n" + AbnormalEnd);
+              "\nUnable to open copy file, \"absent.txt\"!\n" + why::NoSuchFile + "\n\n" + AbnormalEnd);
     EXPECT_EQ(outcome.exitStatus, 1);
     const std::string expected =
         "Copy     1 of     3: copy.txt\n\n" + practiceGrading() +
@@ -227,8 +227,8 @@ TEST_F(CliGradeSession, SummaryThatCannotBeWrittenIsAFailure) {
         std::string told;
     } rows[] = {
         {"/dev/full", "\nUnable to write summary file, \"/dev/full\"!\n\n" + AbnormalEnd},
-        {"copy.txt", "\nUnable to open summary file, \"copy.txt\"!\n\n" + AbnormalEnd},
-        {"no/such/dir.csv", "\nUnable to open summary file, \"no/such/dir.csv\"!\n\n" + AbnormalEnd},
+        {"copy.txt", failure("open summary file", "copy.txt", why::AnInput)},
+        {"no/such/dir.csv", failure("open summary file", "no/such/dir.csv", why::NoSuchFile)},
     };
     for (const auto& row : rows) {
         Outcome outcome = run({"--grade=copy.txt", std::string("--summary=") + row.summary,
@@ -351,7 +351,7 @@ TEST_F(CliGrade, TheQuizNeedsItsKey) {
     EXPECT_EQ(noKey.exitStatus, 2);
     EXPECT_EQ(noKey.standardOutput, optionError("the rule 'quiz:K' of '--pass' needs '--quiz=KEY', the composed quiz's key"));
     Outcome missing = run({"--grade=copy.txt", "--quiz=absent.key", "practice.txt", "grade.txt"});
-    EXPECT_EQ(missing.standardOutput, failure("open key file", "absent.key"));
+    EXPECT_EQ(missing.standardOutput, failure("open key file", "absent.key", why::NoSuchFile));
     EXPECT_EQ(missing.exitStatus, 1);
     Outcome empty = run({"--grade=copy.txt", "--quiz=nokey.txt", "practice.txt", "grade.txt"});
     EXPECT_EQ(empty.standardOutput, "\nUnable to read key file, \"nokey.txt\"!\n"

@@ -23,7 +23,7 @@ TEST_P(CliSameFile, IsRefusedAndTheInputIsUntouched) {
     fs::create_hard_link(at("now.txt"), at("hard.txt"));
     fs::create_symlink("now.txt", at("soft.txt"));
     Outcome outcome = run({"now.txt", GetParam()});
-    EXPECT_EQ(outcome.standardOutput, failure("open output file", GetParam()));
+    EXPECT_EQ(outcome.standardOutput, failure("open output file", GetParam(), why::AnInput));
     EXPECT_EQ(outcome.exitStatus, 1);
     EXPECT_EQ(readFile(at("now.txt")), NowText);
 }
@@ -62,7 +62,7 @@ TEST_F(Cli, InputSeenThroughAnOverlayMountIsRefused) {
         {"merged/test.txt", "lower/test.txt"});
     if (outcome.exitStatus == NoMounts)
         GTEST_SKIP() << "no overlay mount here (it needs root and mount namespaces)";
-    EXPECT_EQ(outcome.standardOutput, failure("open output file", "lower/test.txt"));
+    EXPECT_EQ(outcome.standardOutput, failure("open output file", "lower/test.txt", why::AnInput));
     EXPECT_EQ(outcome.exitStatus, 1);
     EXPECT_EQ(readFile(at("lower/test.txt")), NowText);
 }
@@ -135,7 +135,7 @@ TEST_F(Cli, StandardOutputThatIsTheInputIsRefused) {
     for (const char* output : {"-", "/dev/stdout"}) {
         how.arguments = {"now.txt", output};
         Outcome outcome = run(how);
-        EXPECT_EQ(outcome.standardError, failure("open output file", output));
+        EXPECT_EQ(outcome.standardError, failure("open output file", output, why::StandardOutputIsAnInput));
         EXPECT_EQ(outcome.exitStatus, 1);
         EXPECT_EQ(readFile(at("now.txt")), NowText);
     }

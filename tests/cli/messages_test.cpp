@@ -39,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{"NamesArePrintedNotInterpreted",
                     nullptr,
                     {"%s%n%x.txt", "out.txt"},
-                    failure("open input file", "%s%n%x.txt"),
+                    failure("open input file", "%s%n%x.txt", why::NoSuchFile),
                     1,
                     {"out.txt"}},
         MessageCase{"OneArgumentWithoutAConsole", nullptr, {"now.txt"}, ConsoleFailure, 1, {}},

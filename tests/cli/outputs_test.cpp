@@ -76,6 +76,35 @@ TEST_F(CliOutputs, ACsvIsWrittenWholeWhenStandardOutputsReaderLeaves) {
     EXPECT_EQ(readFile(at("s.csv")), readFile(at("whole.csv")));
 }
 
+// With no descriptor to spare (ulimit -n 4: the standard streams and one
+// more), every job that computes tells the file it could not open, with
+// status 1: none is ended part-way by an abort when the math library, loaded
+// on demand, finds no descriptor left.
+TEST_F(CliOutputs, NoDescriptorToSpareIsToldByEveryJob) {
+    ASSERT_EQ(run({"--record=20", "test.txt", "test.wav"}).exitStatus, 0);
+    const struct {
+        std::vector<std::string> arguments;
+        std::string told;
+    } rows[] = {
+        {{"--decode", "test.wav", "out.txt"}, failure("open output file", "out.txt", why::TooManyOpen)},
+        {{"--record=20", "test.txt", "out.wav"}, failure("open output file", "out.wav", why::TooManyOpen)},
+        {{"--grade=test.wav", "test.txt", "out.txt"}, failure("open copy file", "test.wav", why::TooManyOpen)},
+        {{"--compose=7", "--quiz=quiz.txt", "out.txt"}, failure("open quiz file", "quiz.txt", why::TooManyOpen)},
+    };
+    for (const auto& row : rows) {
+        test::Run r;
+        // Descriptor 3, which the test's runner may hand down, is closed:
+        // the one spare is plor's own.
+        r.wrapper = {"sh", "-c", "exec 3>&-; ulimit -n 4; exec \"$@\"", "sh"};
+        r.arguments = row.arguments;
+        Outcome outcome = run(r);
+        EXPECT_EQ(outcome.signal, 0) << row.arguments[0];
+        EXPECT_EQ(outcome.exitStatus, 1) << row.arguments[0];
+        EXPECT_EQ(outcome.standardOutput + outcome.standardError, row.told) << row.arguments[0];
+        EXPECT_FALSE(fs::exists(at(row.arguments.back()))) << row.arguments[0];
+    }
+}
+
 // A file past `ulimit -f` fails its write, which is told; SIGXFSZ does not
 // end the run without a word, and the new file is gone.
 TEST_F(CliOutputs, AFilePastTheSizeLimitIsAToldFailure) {
@@ -147,11 +176,15 @@ class CliSignal : public CliOutputs, public testing::WithParamInterface<int> {};
 
 TEST_P(CliSignal, RemovesTheNewFileAndEndsByTheSignal) {
     writeFile(at("out.txt"), "an old report\n");
+    // A second hard link: the report is copied into it only at the end.
+    fs::create_hard_link(at("out.txt"), at("second-name.txt"));
     const Signalled run = signalWhileWriting(dir_, GetParam(), false);
     EXPECT_TRUE(run.newFileWhileWaiting);
     ASSERT_TRUE(WIFSIGNALED(run.status)) << "exit status " << WEXITSTATUS(run.status);
     EXPECT_EQ(WTERMSIG(run.status), GetParam());
     EXPECT_EQ(readFile(at("out.txt")), "an old report\n");
+    EXPECT_EQ(fs::hard_link_count(at("out.txt")), 2u);
+    EXPECT_EQ(readFile(at("second-name.txt")), "an old report\n");
     for (const auto& entry : fs::directory_iterator(dir_))
         EXPECT_NE(entry.path().filename().string().rfind(".plor-", 0), 0u) << entry.path();
 }

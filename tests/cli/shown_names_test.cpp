@@ -14,7 +14,7 @@ const std::string HostileShown = "t\\x1B]0;owned\\x07\\u202Etxt.exe";
 
 TEST_F(Cli, AMessageShowsANameEscaped) {
     Outcome outcome = run({HostileName, "out.txt"});
-    EXPECT_EQ(outcome.standardOutput, failure("open input file", HostileShown));
+    EXPECT_EQ(outcome.standardOutput, failure("open input file", HostileShown, why::NoSuchFile));
     EXPECT_EQ(outcome.exitStatus, 1);
 }
 

@@ -62,9 +62,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // The notes and the report would cut each other in one file.
         StreamCase{"NotesIntoTheOutputFile", "exec \"$@\" 2>out.txt", {"-u", "plus.txt", "out.txt"},
-                   failure("open output file", "out.txt"), nullptr, {}},
+                   failure("open output file", "out.txt", why::StandardErrorsFile), nullptr, {}},
         StreamCase{"NotesIntoStandardOutputsFile", "exec \"$@\" >so.txt 2>&1",
-                   {"-u", "plus.txt", "-"}, failure("open output file", "-"), "so.txt", {}},
+                   {"-u", "plus.txt", "-"}, failure("open output file", "-", why::StandardStreamsShareAFile), "so.txt", {}},
         // Notes written to the text would be read back as text.
         StreamCase{"NotesAppendedToTheText", "exec \"$@\" 2>>loop.txt", {"-u", "loop.txt", "out.txt"},
                    failure("write the notes over input file", "loop.txt"), nullptr, {"out.txt"}},
@@ -77,10 +77,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "\nUnable to write the notes on unsent characters!\n\n" + AbnormalEnd, nullptr,
                    {"out.txt"}},
         StreamCase{"CopyFromAClosedStandardInput", "exec \"$@\" <&-",
-                   {"--grade=-", "now.txt", "out.txt"}, failure("open copy file", "-"), nullptr,
+                   {"--grade=-", "now.txt", "out.txt"}, failure("open copy file", "-", why::ClosedStream), nullptr,
                    {"out.txt"}},
         StreamCase{"TextFromAClosedStandardInput", "exec \"$@\" <&-", {"-", "out.txt"},
-                   failure("open input file", "-"), nullptr, {"out.txt"}},
+                   failure("open input file", "-", why::ClosedStream), nullptr, {"out.txt"}},
         // One standard input is one text.
         StreamCase{"StandardInputAsTestAndCopy", "cat copy.txt | exec \"$@\"",
                    {"--grade=-", "/dev/stdin", "out.txt"},
@@ -108,6 +108,55 @@ TEST_F(Cli, OneFileAsTestAndCopyIsGraded) {
         EXPECT_EQ(outcome.exitStatus, 0) << way.shell << ": " << outcome.standardOutput;
         EXPECT_NE(readFile(at("out.txt")).find("Errors:     0"), std::string::npos) << way.shell;
     }
+}
+
+// Two outputs sent to standard output under different names are refused
+// before anything is written, whether standard output is a pipe or a file:
+// nothing reaches it, and the exam's own file is not made.
+TEST_F(Cli, TwoOutputsToStandardOutputAreRefusedBeforeAnyIsWritten) {
+    const struct {
+        const char* shell;
+        const char* capturedIn;  // the file standard output is, if not the test's pipe
+    } ways[] = {{"exec \"$@\"", nullptr}, {"exec \"$@\" > so.txt", "so.txt"}};
+    const std::vector<std::string> pairs[] = {{"--quiz=/dev/stdout", "--sheet=-"},
+                                              {"--quiz=-", "--sheet=/dev/stdout"}};
+    for (const auto& way : ways) {
+        for (const std::vector<std::string>& pair : pairs) {
+            test::Run how;
+            how.wrapper = {"sh", "-c", way.shell, "sh"};
+            how.arguments = {"--compose=7", pair[0], pair[1], "exam.txt"};
+            Outcome outcome = run(how);
+            const std::string sheet = pair[1].substr(pair[1].find('=') + 1);
+            EXPECT_EQ(outcome.standardError, failure("open sheet file", sheet, why::StandardOutputTaken))
+                << way.shell << " " << pair[0];
+            EXPECT_EQ(outcome.exitStatus, 1);
+            EXPECT_EQ(way.capturedIn ? readFile(at(way.capturedIn)) : outcome.standardOutput, "")
+                << way.shell << " " << pair[0];
+            EXPECT_FALSE(fs::exists(at("exam.txt")));
+            for (const auto& entry : fs::directory_iterator(dir_))
+                EXPECT_NE(entry.path().filename().string().rfind(".plor-", 0), 0u) << entry.path();
+        }
+    }
+}
+
+// A session's copy "-" is graded whatever standard input is: a file
+// (< copy.txt), which the other copies' turns must not close, grades as a
+// pipe does, byte for byte, beside a named copy.
+TEST_F(Cli, ASessionsCopyFromStandardInputIsGradedFromAFileOrAPipe) {
+    writeFile(at("copy.txt"), "NOW IS THE TIME FOR ALL GOOD MEN\n");
+    std::string graded[2];
+    const char* shells[] = {"exec \"$@\" < copy.txt", "cat copy.txt | exec \"$@\""};
+    for (int way = 0; way < 2; ++way) {
+        test::Run how;
+        how.wrapper = {"sh", "-c", shells[way], "sh"};
+        how.arguments = {"--grade=now.txt", "--grade=-", "--grade=copy.txt", "now.txt", "out.txt"};
+        Outcome outcome = run(how);
+        EXPECT_EQ(outcome.standardOutput, NormalEnd) << shells[way];
+        EXPECT_EQ(outcome.exitStatus, 0) << shells[way];
+        graded[way] = readFile(at("out.txt"));
+        EXPECT_EQ(graded[way].find("not graded"), std::string::npos) << shells[way] << ":\n" << graded[way];
+    }
+    EXPECT_EQ(graded[0], graded[1]);
 }
 
 // A standard output closed at start takes no message: the report is

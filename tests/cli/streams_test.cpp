@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Cli, FailuresWithTheReportOnStandardOutputGoToStandardError) {
     Outcome outcome = run({"absent.txt", "-"});
     EXPECT_EQ(outcome.standardOutput, "");
-    EXPECT_EQ(outcome.standardError, failure("open input file", "absent.txt"));
+    EXPECT_EQ(outcome.standardError, failure("open input file", "absent.txt", why::NoSuchFile));
     EXPECT_EQ(outcome.exitStatus, 1);
 
     test::Run how;

@@ -14,9 +14,11 @@
 //                     shell pattern for it (".out.txt.*"); "/dev/stdout" with
 //                     close is standard output's close, which fails after
 //                     the stream has been flushed and closed
-//   PLOR_FAULT_ON     read, write or close; or open or rename, which fail
-//                     at once for the chosen name (for rename, the name
-//                     renamed over); or loosemode, which fails the
+//   PLOR_FAULT_ON     read, write (pwrite too) or close; or open or rename,
+//                     which fail at once for the chosen name (for rename,
+//                     the name renamed over); or reserve, which fails the
+//                     reservation of room in the file (fallocate) as a full
+//                     disk does; or loosemode, which fails the
 //                     creation of the chosen file with any permission for
 //                     the group or others, as a watcher would have read it
 //   PLOR_FAULT_AFTER  for read and write, how many bytes still pass: the call
@@ -43,7 +45,7 @@
 
 namespace {
 
-enum class Call { None, Read, Write, Close, Open, Rename, LooseMode };
+enum class Call { None, Read, Write, Close, Open, Rename, Reserve, LooseMode };
 
 struct Fault {
     const char* file = nullptr;
@@ -62,6 +64,7 @@ const Fault& fault() {
         if (on != nullptr && std::strcmp(on, "close") == 0) f.on = Call::Close;
         if (on != nullptr && std::strcmp(on, "open") == 0) f.on = Call::Open;
         if (on != nullptr && std::strcmp(on, "rename") == 0) f.on = Call::Rename;
+        if (on != nullptr && std::strcmp(on, "reserve") == 0) f.on = Call::Reserve;
         if (on != nullptr && std::strcmp(on, "loosemode") == 0) f.on = Call::LooseMode;
         if (const char* after = std::getenv("PLOR_FAULT_AFTER"))
             f.after = std::strtoull(after, nullptr, 10);
@@ -85,6 +88,11 @@ ssize_t realRead(int fd, void* buffer, std::size_t size) {
 ssize_t realWrite(int fd, const void* buffer, std::size_t size) {
     static auto* real = next<ssize_t(int, const void*, std::size_t)>("write");
     return real(fd, buffer, size);
+}
+
+ssize_t realPwrite(int fd, const void* buffer, std::size_t size, off_t at) {
+    static auto* real = next<ssize_t(int, const void*, std::size_t, off_t)>("pwrite");
+    return real(fd, buffer, size, at);
 }
 
 int realClose(int fd) {
@@ -132,6 +140,23 @@ ssize_t faultyWrite(int fd, const void* buffer, std::size_t size) {
     ssize_t put = realWrite(fd, buffer, static_cast<std::size_t>(room));
     if (put > 0 && fault().on == Call::Write) bytesPassed += static_cast<std::uint64_t>(put);
     return put;
+}
+
+ssize_t faultyPwrite(int fd, const void* buffer, std::size_t size, off_t at) {
+    ssize_t room = allowance(Call::Write, size);
+    if (room < 0) return -1;
+    ssize_t put = realPwrite(fd, buffer, static_cast<std::size_t>(room), at);
+    if (put > 0 && fault().on == Call::Write) bytesPassed += static_cast<std::uint64_t>(put);
+    return put;
+}
+
+int faultyFallocate(int fd, int mode, off_t offset, off_t length) {
+    static auto* real = next<int(int, int, off_t, off_t)>("fallocate");
+    if (fault().on == Call::Reserve && fd >= 0 && fd == faultyFd) {
+        errno = fault().error;
+        return -1;
+    }
+    return real(fd, mode, offset, length);
 }
 
 // The descriptor is released whatever close returns, as Linux does.
@@ -263,6 +288,18 @@ ssize_t read(int fd, void* buffer, std::size_t size) {
 
 ssize_t write(int fd, const void* buffer, std::size_t size) {
     return fd >= 0 && fd == faultyFd ? faultyWrite(fd, buffer, size) : realWrite(fd, buffer, size);
+}
+
+ssize_t pwrite(int fd, const void* buffer, std::size_t size, off_t at) {
+    return fd >= 0 && fd == faultyFd ? faultyPwrite(fd, buffer, size, at) : realPwrite(fd, buffer, size, at);
+}
+
+ssize_t pwrite64(int fd, const void* buffer, std::size_t size, off_t at) { return pwrite(fd, buffer, size, at); }
+
+int fallocate(int fd, int mode, off_t offset, off_t length) { return faultyFallocate(fd, mode, offset, length); }
+
+int fallocate64(int fd, int mode, off_t offset, off_t length) {
+    return faultyFallocate(fd, mode, offset, length);
 }
 
 int close(int fd) { return fd >= 0 && fd == faultyFd ? faultyClose(fd) : realClose(fd); }

@@ -398,7 +398,9 @@ TEST_P(TransactionFaults, LeaveEveryOldFileAsItWas) {
     r.environment = faultSettings(pattern, fault.on, after, fault.error);
     allowPreloading(r);
     Outcome outcome = run(r);
-    EXPECT_EQ(outcome.standardOutput, failure(fault.told, fault.further));
+    // An open is refused with its reason (EACCES); a failed write is told as that.
+    const std::string why = std::string(fault.on) == "open" ? why::Denied : "";
+    EXPECT_EQ(outcome.standardOutput, failure(fault.told, fault.further, why));
     EXPECT_EQ(outcome.exitStatus, 1);
     EXPECT_EQ(readFile(at("out.txt")), OldReport);
     if (existing) {
@@ -428,6 +430,91 @@ INSTANTIATE_TEST_SUITE_P(
         TransactionFault{"CsvFailsToBeRenamed", Session, "s.csv", "rename", EIO, "write summary file"}),
     [](const auto& param) { return std::string(param.param.name); });
 
+// An output with a second hard link is written to a new file like any
+// other and copied into the linked file only once every output of the run
+// is complete: a failing other output, a full disk, the size limit, or no
+// room for the copy leave the old file as it was, shared by both names,
+// and no new file behind.
+struct LinkedFault {
+    const char* name;
+    std::vector<std::string> arguments;
+    const char* linked;  // the output that has a second hard link
+    std::vector<std::string> fault;  // the fault library's settings, if any
+    const char* wrapper;             // a shell command that runs plor ("$@")
+    std::string told;
+};
+
+void PrintTo(const LinkedFault& f, std::ostream* os) { *os << f.name; }
+
+class LinkedOutputFaults : public Faults, public testing::WithParamInterface<LinkedFault> {};
+
+ino_t inodeOf(const fs::path& path) {
+    struct stat info {};
+    EXPECT_EQ(stat(path.c_str(), &info), 0) << path;
+    return info.st_ino;
+}
+
+TEST_P(LinkedOutputFaults, LeaveTheLinkedFileAsItWas) {
+    const LinkedFault& c = GetParam();
+    writeFile(at(c.linked), OldReport);
+    fs::create_hard_link(at(c.linked), at("second-name"));
+    test::Run r;
+    r.arguments = c.arguments;
+    r.environment = c.fault;
+    if (!c.fault.empty()) allowPreloading(r);
+    r.wrapper = {"sh", "-c", c.wrapper, "sh"};
+    Outcome outcome = run(r);
+    EXPECT_EQ(outcome.signal, 0);
+    EXPECT_EQ(outcome.exitStatus, 1);
+    EXPECT_EQ(outcome.standardOutput, c.told);
+    EXPECT_EQ(readFile(at(c.linked)), OldReport);
+    EXPECT_EQ(inodeOf(at(c.linked)), inodeOf(at("second-name")));
+    EXPECT_EQ(fs::hard_link_count(at(c.linked)), 2u);
+    for (const auto& entry : fs::directory_iterator(dir_))
+        EXPECT_NE(entry.path().filename().string().rfind(".plor-", 0), 0u) << entry.path();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, LinkedOutputFaults,
+    testing::Values(
+        LinkedFault{"AnotherOutputFails", {"--compose=7", "--quiz=/dev/full", "linked.txt"}, "linked.txt", {},
+                    "exec \"$@\"", failure("write quiz file", "/dev/full")},
+        LinkedFault{"TheDiskFillsWhileItIsWritten", {"exam.txt", "linked.txt"}, "linked.txt",
+                    faultSettings(NewReportFile, "write", 4096, ENOSPC), "exec \"$@\"",
+                    failure("write output file", "linked.txt")},
+        LinkedFault{"NoRoomForTheCopy", {"exam.txt", "linked.txt"}, "linked.txt",
+                    faultSettings("linked.txt", "reserve", 0, ENOSPC), "exec \"$@\"",
+                    failure("write output file", "linked.txt")},
+        LinkedFault{"PastTheSizeLimit", {"--record=20", "now.txt", "linked.wav"}, "linked.wav", {},
+                    "ulimit -f 8; exec \"$@\"", failure("write output file", "linked.wav")}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// A copy into the linked file that fails part-way (an I/O error after the
+// room was reserved) cannot give the old text back: it is told, and the
+// whole output is kept in the new file that the message names.
+TEST_F(Faults, ACopyIntoALinkedFileThatFailsKeepsTheWholeOutput) {
+    writeFile(at("linked.txt"), OldReport);
+    fs::create_hard_link(at("linked.txt"), at("second-name"));
+    test::Run r;
+    r.arguments = {"now.txt", "linked.txt"};
+    r.environment = faultSettings("linked.txt", "write", 10, EIO);
+    allowPreloading(r);
+    Outcome outcome = run(r);
+    EXPECT_EQ(outcome.exitStatus, 1);
+    const std::string head =
+        "\nUnable to write output file, \"linked.txt\"!\n"
+        "The copy into the file, whose other hard links share it, failed part-way; the whole output is kept "
+        "in ./";
+    ASSERT_EQ(outcome.standardOutput.compare(0, head.size(), head), 0) << outcome.standardOutput;
+    const std::size_t end = outcome.standardOutput.find(".\n\n", head.size());
+    ASSERT_NE(end, std::string::npos);
+    const std::string kept = outcome.standardOutput.substr(head.size(), end - head.size());
+    EXPECT_EQ(kept.rfind(".plor-", 0), 0u) << kept;
+    EXPECT_EQ(outcome.standardOutput.substr(end), ".\n\n" + AbnormalEnd);
+    EXPECT_EQ(readFile(at(kept)), sourceFile("tests/golden/now.report"));
+    EXPECT_EQ(inodeOf(at("linked.txt")), inodeOf(at("second-name")));
+}
+
 // A file that the rename cannot replace (a bind-mounted file gives EBUSY,
 // a sticky folder EPERM) is written in place from the finished new file:
 // the run succeeds and the file holds the new output.
@@ -453,9 +540,7 @@ TEST_F(Faults, TooManyOpenFilesIsToldAsThat) {
         r.environment = faultSettings("now.txt", "open", 0, error);
         allowPreloading(r);
         Outcome outcome = run(r);
-        EXPECT_EQ(outcome.standardOutput,
-                  "\nUnable to open copy file, \"now.txt\"!\n"
-                  "The run has as many files open as the system lets it have.\n\n" + AbnormalEnd);
+        EXPECT_EQ(outcome.standardOutput, failure("open copy file", "now.txt", why::TooManyOpen));
         EXPECT_EQ(outcome.exitStatus, 1);
     }
 }

@@ -293,17 +293,34 @@ TEST_F(Output, AnotherUsersFileKeepsItsOwner) {
     EXPECT_TRUE(leftovers().empty());
 }
 
-// A file with other hard links keeps them: it is written in place, and
-// every name shows the new text.
-TEST_F(Output, AFileWithOtherHardLinksIsWrittenInPlace) {
+// A file with other hard links keeps them: its output is written to a new
+// file like any other, the old text stays until the commit, and only then
+// is the new one copied into the file that every name shares, its mode with
+// it.
+ino_t inodeOf(const fs::path& path) {
+    struct stat info {};
+    EXPECT_EQ(stat(path.c_str(), &info), 0) << path;
+    return info.st_ino;
+}
+
+TEST_F(Output, AFileWithOtherHardLinksTakesTheOutputOnlyWhenCommitted) {
     fs::create_hard_link(at("old.txt"), at("other-name.txt"));
+    fs::permissions(at("old.txt"), static_cast<fs::perms>(0640));
+    const ino_t before = inodeOf(at("old.txt"));
     OutputFile output;
     ASSERT_TRUE(output.open(at("old.txt").c_str(), OutputKind::Text, {}));
-    EXPECT_FALSE(output.replaces());
+    EXPECT_TRUE(output.replaces());
     write(output, NewText);
+    EXPECT_EQ(readFile(at("old.txt")), OldText) << "changed before the output was complete";
+    EXPECT_EQ(leftovers().size(), 1u);
     EXPECT_TRUE(output.commit());
-    EXPECT_EQ(readFile(at("old.txt")), NewText);
-    EXPECT_EQ(readFile(at("other-name.txt")), NewText);
+    for (const char* name : {"old.txt", "other-name.txt"}) {
+        EXPECT_EQ(readFile(at(name)), NewText) << name;
+        EXPECT_EQ(inodeOf(at(name)), before) << name;
+    }
+    EXPECT_EQ(fs::hard_link_count(at("old.txt")), 2u);
+    EXPECT_EQ(fs::status(at("old.txt")).permissions(), static_cast<fs::perms>(0640));
+    EXPECT_TRUE(leftovers().empty());
 }
 
 TEST_F(Output, AnInputUnderAnyNameIsRefusedAndNothingIsMade) {
@@ -386,6 +403,8 @@ TEST_F(Output, StandardErrorsFileIsNoOutput) {
 // write keeps the earlier one's old file too.
 TEST_F(Output, OneFailedOutputKeepsEveryOldFile) {
     writeFile(at("second.txt"), OldText);
+    // The third output has another hard link, which must share it still.
+    fs::create_hard_link(at("second.txt"), at("second-link.txt"));
     const std::string first = at("old.txt").string(), second = at("second.txt").string();
     const std::string fresh = at("fresh.txt").string();
     for (std::size_t failing : {0u, 1u, 2u}) {
@@ -405,23 +424,25 @@ TEST_F(Output, OneFailedOutputKeepsEveryOldFile) {
         EXPECT_EQ(failure->at, failing);
         EXPECT_EQ(readFile(at("old.txt")), OldText) << failing;
         EXPECT_EQ(readFile(at("second.txt")), OldText) << failing;
+        EXPECT_EQ(inodeOf(at("second.txt")), inodeOf(at("second-link.txt"))) << failing;
         EXPECT_FALSE(fs::exists(at("fresh.txt"))) << failing;
         EXPECT_TRUE(leftovers().empty()) << failing;
     }
 }
 
-// An output written in place (a file with other hard links) and reached
-// through a symbolic link is emptied first: no tail of the old text stays.
-TEST_F(Output, AnOutputInPlaceThroughALinkIsEmptiedFirst) {
+// An output copied into a file with other hard links, reached through a
+// symbolic link, is cut to its own length: no tail of the longer old text
+// stays, and the symbolic link stays one.
+TEST_F(Output, ACopyIntoALinkedFileLeavesNoTailOfTheOldText) {
     fs::create_hard_link(at("old.txt"), at("hard.txt"));
     fs::create_symlink("old.txt", at("soft.txt"));
     OutputFile output;
     ASSERT_TRUE(output.open(at("soft.txt").c_str(), OutputKind::Text, {}));
-    EXPECT_FALSE(output.replaces());
     write(output, NewText);
     ASSERT_TRUE(output.commit());
     EXPECT_EQ(readFile(at("hard.txt")), NewText);
     EXPECT_TRUE(fs::is_symlink(at("soft.txt")));
+    EXPECT_TRUE(leftovers().empty());
 }
 
 // Starts the holder on `outputs`, with every signal at its default action
@@ -464,6 +485,8 @@ class OutputSignal : public Output, public testing::WithParamInterface<int> {};
 
 TEST_P(OutputSignal, RemovesEveryNewFileAndEndsByTheSignal) {
     ASSERT_EQ(mkfifo(at("in.fifo").c_str(), 0600), 0);
+    // The old file has another hard link: it too waits for the commit.
+    fs::create_hard_link(at("old.txt"), at("old-link.txt"));
     int writer;
     pid_t child = startHolder(at("in.fifo"), {at("old.txt").string(), at("fresh.txt").string()}, {}, writer);
     ASSERT_GT(child, 0) << "the holder did not open its outputs";
@@ -476,6 +499,7 @@ TEST_P(OutputSignal, RemovesEveryNewFileAndEndsByTheSignal) {
     ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
     EXPECT_EQ(WTERMSIG(status), GetParam());
     EXPECT_EQ(readFile(at("old.txt")), OldText);
+    EXPECT_EQ(inodeOf(at("old.txt")), inodeOf(at("old-link.txt")));
     EXPECT_FALSE(fs::exists(at("fresh.txt")));
     EXPECT_TRUE(leftovers().empty());
 }

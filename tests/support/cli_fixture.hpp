@@ -48,12 +48,37 @@ inline const std::string ReportHead =
     "- ORSENTIK ver 2.0,  04/15/89 -\n\n      ....5...10...15...20...25\n    0 ";
 inline const std::string NowText = "NOW IS THE TIME FOR ALL GOOD MEN, 73.\r\n";
 inline const std::string ConsoleFailure =
-    "\nUnable to open console for output!\n\n" + AbnormalEnd;
+    "\nUnable to open console for output!\n"
+    "plor has no terminal to show it on: name an output file, or - for standard output.\n\n" +
+    AbnormalEnd;
 
-/// The failure message "Unable to WHAT, "NAME"!" and the abnormal end.
-inline std::string failure(const std::string& what, const std::string& name) {
-    return "\nUnable to " + what + ", \"" + name + "\"!\n\n" + AbnormalEnd;
+/// The failure message "Unable to WHAT, "NAME"!", the line of why when
+/// there is one, and the abnormal end.
+inline std::string failure(const std::string& what, const std::string& name, const std::string& why = "") {
+    return "\nUnable to " + what + ", \"" + name + "\"!\n" + (why.empty() ? "" : why + "\n") + "\n" +
+           AbnormalEnd;
 }
+
+/// The reasons a failure to open is told with, as a user reads them.
+namespace why {
+inline const std::string NoSuchFile = "There is no such file or folder.";
+inline const std::string AFolder = "It is a folder.";
+inline const std::string ClosedStream = "It is a standard stream that was closed when plor started.";
+inline const std::string AnInput =
+    "It is also an input of this run, and an output never overwrites what the run reads.";
+inline const std::string AnotherOutput = "It is the same file as another output of this run.";
+inline const std::string StandardOutputsFile =
+    "It is the file that standard output writes to, where plor's messages or another output go.";
+inline const std::string StandardErrorsFile =
+    "It is the file that standard error writes to, where plor's messages and notes go.";
+inline const std::string StandardOutputTaken = "Another output of this run goes to standard output.";
+inline const std::string StandardOutputIsAnInput = "Standard output writes to an input of this run.";
+inline const std::string StandardStreamsShareAFile =
+    "Standard output and standard error are one file (> log 2>&1), so plor's messages would land "
+    "inside the output; send standard error elsewhere (2>other.log), or name an output file.";
+inline const std::string TooManyOpen = "The run has as many files open as the system lets it have.";
+inline const std::string Denied = "Permission to it is denied.";
+}  // namespace why
 
 /// An option error: its line, the usage text and the pointer to --help.
 inline std::string optionError(const std::string& what) {

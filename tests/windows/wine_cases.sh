@@ -52,9 +52,14 @@ usage=$'\nusage:\n    plor input-filename [output-filename]\n\n   if output-file
 # After an option error: the short usage line and the pointer to --help.
 short_usage=$'Usage: plor [OPTION]... INPUT [OUTPUT]\nTry \'plor --help\' for the options.\n'
 normal_end=$'\n\nzelk:  normal termination.\n'
-no_console=$'\nUnable to open console for output!\n\nzelk:  abnormal termination.\n'
-# Sets $message to the failure message about what and whose name.
-failure() { printf -v message '\nUnable to %s, "%s"!\n\nzelk:  abnormal termination.\n' "$1" "$2"; }
+no_console=$'\nUnable to open console for output!\nplor has no terminal to show it on: name an output file, or - for standard output.\n\nzelk:  abnormal termination.\n'
+# The reasons a refusal gives, on a line of their own.
+no_such_file='There is no such file or folder.'
+an_input='It is also an input of this run, and an output never overwrites what the run reads.'
+output_is_an_input='Standard output writes to an input of this run.'
+another_output='It is the same file as another output of this run.'
+# Sets $message to the failure message about what and whose name, and why.
+failure() { printf -v message '\nUnable to %s, "%s"!\n%s\nzelk:  abnormal termination.\n' "$1" "$2" "${3:+$3$'\n'}"; }
 
 reset_texts() {
   cp "$source_dir/tests/data/now.txt" "$work/now.txt"
@@ -86,14 +91,14 @@ case_usage() {
 
 case_missing_input() {
   run absent.txt out2.txt
-  failure 'open input file' absent.txt
+  failure 'open input file' absent.txt "$no_such_file"
   expect "missing input" "$message" 1
   if [ ! -e "$work/out2.txt" ]; then pass; else fail "missing input created the output file"; fi
 }
 
 case_output_in_missing_folder() {
   run now.txt 'nofolder\out.txt'
-  failure 'open output file' 'nofolder\out.txt'
+  failure 'open output file' 'nofolder\out.txt' "$no_such_file"
   expect "output in a missing folder" "$message" 1
 }
 
@@ -104,7 +109,7 @@ case_same_file_is_refused() {
   local name
   for name in now.txt 'sub\..\now.txt' 'NOW.TXT' hard.txt soft.txt; do
     run now.txt "$name"
-    failure 'open output file' "$name"
+    failure 'open output file' "$name" "$an_input"
     expect "output $name is the input" "$message" 1
   done
   if cmp -s "$source_dir/tests/data/now.txt" "$work/now.txt"; then pass; else fail "the input was changed"; fi
@@ -190,11 +195,11 @@ case_unsent_notes() {
 # "$@" (plor.exe and its arguments, with the redirections of the case) in
 # $work, and wants it refused, the message about $shown on $stream, and
 # practice.txt untouched.
-refused() { # name, shown name, stream with the message, shell command
+refused() { # name, shown name, stream with the message, why, shell command
   local name=$1 shown=$2 stream=$3
-  (cd "$work" && setsid bash -c "$4" bash "$exe" 2> "$work/stderr")
+  (cd "$work" && setsid bash -c "$5" bash "$exe" 2> "$work/stderr")
   status=$?
-  failure 'open output file' "$shown"
+  failure 'open output file' "$shown" "$4"
   crlf "$message" > "$work/wanted"
   if [ "$status" = 1 ] && cmp -s "$work/wanted" "$work/$stream"; then pass; else
     fail "$name: status $status (wanted 1), $stream:"
@@ -207,15 +212,15 @@ refused() { # name, shown name, stream with the message, shell command
 }
 
 case_standard_streams_that_are_the_input() {
-  refused "report over the text on standard input" practice.txt stdout \
+  refused "report over the text on standard input" practice.txt stdout "$an_input" \
     'wine "$1" - practice.txt < practice.txt > stdout'
-  refused "recording onto standard output opened on the text" - stderr \
+  refused "recording onto standard output opened on the text" - stderr "$output_is_an_input" \
     'wine "$1" --record=5 practice.txt - < /dev/null 1<> practice.txt'
-  refused "grading over the copy on standard input" practice.txt stdout \
+  refused "grading over the copy on standard input" practice.txt stdout "$an_input" \
     'wine "$1" --grade=- copy.txt practice.txt < practice.txt > stdout'
-  refused "report appended to its text" - stderr \
+  refused "report appended to its text" - stderr "$output_is_an_input" \
     'wine "$1" practice.txt - < /dev/null >> practice.txt'
-  refused "report to the name of standard output, which is the text" practice.txt stderr \
+  refused "report to the name of standard output, which is the text" practice.txt stderr "$output_is_an_input" \
     'wine "$1" practice.txt practice.txt < /dev/null >> practice.txt'
 }
 
@@ -232,7 +237,7 @@ case_recording_is_the_linux_recording() {
   (cd "$work" && "$linux_plor" --record=13 now.txt linux.wav > /dev/null)
   if [ "$status" = 0 ] && cmp -s "$work/linux.wav" "$work/stdout"; then pass; else fail "recording to standard output (status $status)"; fi
   run --record=13 now.txt now.txt
-  failure 'open output file' now.txt
+  failure 'open output file' now.txt "$an_input"
   expect "recording over its input" "$message" 1
 }
 
@@ -282,7 +287,7 @@ case_grading() {
   expect "grading" "$normal_end" 0
   same_as_file "grading report" "$source_dir/tests/golden/practice.grade" "$work/grade.txt"
   run --grade=copy.txt practice.txt copy.txt
-  failure 'open output file' copy.txt
+  failure 'open output file' copy.txt "$an_input"
   expect "grading over the copy" "$message" 1
 }
 
@@ -326,7 +331,7 @@ case_outputs_are_compared_by_identity() {
   done
   ln -f "$work/exam.txt" "$work/hard.txt"
   run --compose=7 exam.txt --quiz=hard.txt
-  failure 'open quiz file' hard.txt
+  failure 'open quiz file' hard.txt "$another_output"
   expect "quiz hard.txt is the text" "$message" 1
   for name in '.\grade.txt' 'GRADE.TXT'; do
     run --grade=copy.txt --grade=copy.txt "--summary=$name" practice.txt grade.txt
