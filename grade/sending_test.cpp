@@ -30,6 +30,7 @@
 
 #include "grade/grading.hpp"
 #include "text/morse_code.hpp"
+#include "text/morse_timing.hpp"
 
 namespace plor::grade {
 namespace {
@@ -519,36 +520,42 @@ void measureDrift(const KeyedCopy& keyed, FistReport& fist) {
     fist.endWpm = w + slope * (points.back().first - t);
 }
 
+// The standard units of what was keyed, from its first key-down to its last
+// key-up: each element by its call (one too ambiguous to call by the nearer
+// of the two), each gap by its kind. A stopwatch counts these.
+double standardUnitsOf(const KeyedCopy& keyed) {
+    double units = 0;
+    for (const KeyedCharacter& character : keyed.characters) {
+        for (const KeyedElement& element : character.elements) {
+            const bool dah = element.kind == KeyedKind::Dah ||
+                             (element.kind == KeyedKind::Unclear && element.units > (DitUnits + DahUnits) / 2.0);
+            units += dah ? DahUnits : DitUnits;
+        }
+        units += static_cast<double>(character.elementGaps.size()) * ElementGapUnits;
+        if (character.gapBefore == KeyedGap::Character) units += CharacterGapUnits;
+        if (character.gapBefore == KeyedGap::Word) units += WordGapUnits;
+    }
+    return units;
+}
+
 SpeedSent measureSpeed(const KeyedCopy& keyed) {
     SpeedSent speed;
     const auto& characters = keyed.characters;
     if (characters.empty()) return speed;
+    // The character speed: the units the candidate keyed, as long as each
+    // was, over the time from the first character's start to the last's.
     double units = 0;
-    double gapUnits = 0;
-    double gapSteps = 0;
     for (std::size_t at = 0; at < characters.size(); ++at) {
-        const KeyedCharacter& character = characters[at];
-        if (at + 1 < characters.size()) units += character.units();
-        if (at > 0) units += character.gapUnits;
-        if (character.gapBefore == KeyedGap::Character) {
-            gapUnits += character.gapUnits;
-            gapSteps += 3;
-        } else if (character.gapBefore == KeyedGap::Word) {
-            gapUnits += character.gapUnits;
-            gapSteps += 7;
-        }
+        if (at + 1 < characters.size()) units += characters[at].units();
+        if (at > 0) units += characters[at].gapUnits;
     }
-    double seconds = characters.size() > 1
-                         ? characters.back().startSeconds - characters.front().startSeconds
-                         : 0;
-    double unitSeconds = seconds > 0 && units > 0 ? seconds / units : keyed.unitSeconds;
+    const double between = characters.back().startSeconds - characters.front().startSeconds;
+    const double unitSeconds = between > 0 && units > 0 ? between / units : keyed.unitSeconds;
     if (!(unitSeconds > 0)) return speed;
-    speed.characterWpm = 1.2 / unitSeconds;
-    // The gaps' step in units, as the recording stretches them: the overall
-    // speed S at character speed C has a step of (600 C - 372 S) / (228 S)
-    // units, 1 when S = C.
-    const double step = gapSteps > 0 ? gapUnits / gapSteps : 1;
-    speed.wpm = 600 * speed.characterWpm / (228 * step + 372);
+    speed.characterWpm = wpmOfUnit(unitSeconds);
+    // The overall speed is the stopwatch's, as an exam's speed is timed.
+    const double seconds = characters.back().endSeconds - characters.front().startSeconds;
+    speed.wpm = seconds > 0 ? stopwatchWpm(standardUnitsOf(keyed), seconds) : speed.characterWpm;
     return speed;
 }
 

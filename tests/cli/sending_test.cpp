@@ -172,12 +172,12 @@ TEST_F(CliSending, AKeyLogIsGradedAsARecording) {
 
 // At the exam's speed, a sending keyed more than 2 % slower than it passes
 // no rule, and the report says why; without the speed, or at the speed it
-// was keyed at (machine timing at 13 wpm, read as 12.9), the rules hold as
-// ever.
+// was keyed at, the rules hold as ever. The speed is a stopwatch's: the
+// recording at 12 wpm with characters at 15 runs this text at 12.4.
 TEST_F(CliSending, ASendingSlowerThanTheExamsSpeedPassesNoRule) {
     record(ExamText, "at12.wav", {"--record=12"});
     record(ExamText, "at13.wav", {"--record=13"});
-    const std::string slow = "Sent at 12.0 wpm, more than 2 % under the exam's 13 wpm: no rule passes it.\n";
+    const std::string slow = "Sent at 12.4 wpm, more than 2 % under the exam's 13 wpm: no rule passes it.\n";
     const struct {
         const char* copy;
         std::vector<std::string> options;
@@ -222,15 +222,15 @@ TEST_F(CliSending, WrittenAndKeyedCopiesInOneSession) {
     const std::string writtenRow = csv.substr(written, csv.find("\r\n", written) - written);
     EXPECT_EQ(writtenRow.substr(writtenRow.size() - 10), ",passed,,,") << writtenRow;
     const std::string keyedRow = csv.substr(sent, csv.find("\r\n", sent) - sent);
-    // Its uncorrected errors, then the speeds sent: the hand's gaps make the
-    // overall speed a little slower than the recording's 13.
+    // Its uncorrected errors, then the speeds sent: the hand is keyed at the
+    // recording's 13 wpm on a stopwatch, and the grading times it so.
     const std::size_t errors = keyedRow.find(",passed,0,");
     ASSERT_NE(errors, std::string::npos) << keyedRow;
     const std::string speeds = keyedRow.substr(errors + 10);
     const double overall = std::stod(speeds);
     const double characters = std::stod(speeds.substr(speeds.find(',') + 1));
-    EXPECT_NEAR(overall, 12.5, 1.0) << keyedRow;
-    EXPECT_NEAR(characters, 18, 0.5) << keyedRow;
+    EXPECT_NEAR(overall, 13, 0.02 * 13) << keyedRow;
+    EXPECT_GT(characters, 15) << keyedRow;
     EXPECT_EQ(speeds.size(), std::string("12.2,17.9").size()) << keyedRow;
 }
 

@@ -373,7 +373,6 @@ TEST(SendingTest, ACorrectionIsToldAtTheSlotOfTheWordSentAgain) {
 struct SpeedCase {
     const char* name;
     FistTiming fist;
-    double wpm;
     double characterWpm;
 };
 
@@ -396,30 +395,65 @@ FistTiming atSpeed(double wpm) {
     return fist;
 }
 
+// A stopwatch on the keying of `tokens` with a steady `fist`: the standard
+// units of its codes over the seconds its lengths take.
+double stopwatchOf(const std::vector<test::KeyedToken>& tokens, const FistTiming& fist) {
+    double units = 0, keyed = 0;
+    for (std::size_t at = 0; at < tokens.size(); ++at) {
+        if (at > 0) {
+            units += tokens[at].wordBefore ? 7 : 3;
+            keyed += tokens[at].wordBefore ? fist.wordGap : fist.characterGap;
+        }
+        for (std::size_t e = 0; e < tokens[at].code.size(); ++e) {
+            const bool dah = tokens[at].code[e] == '-';
+            units += (dah ? 3 : 1) + (e > 0 ? 1 : 0);
+            keyed += (dah ? fist.dah : fist.dit) + (e > 0 ? fist.elementGap : 0);
+        }
+    }
+    return 1.2 * units / (keyed * fist.firstUnitSeconds);
+}
+
 class SpeedSentOf : public testing::TestWithParam<SpeedCase> {};
 
+// The overall speed is the stopwatch's, whatever the spacing or the fist;
+// the character speed is the unit's.
 TEST_P(SpeedSentOf, AKeyedCopy) {
     const SpeedCase& c = GetParam();
     const SentText test = sentTextOf(ExamText);
     const SendingGrading grading = grade(test, tokensOf(ExamText), c.fist);
-    EXPECT_NEAR(grading.speed.wpm, c.wpm, 0.05);
+    EXPECT_NEAR(grading.speed.wpm, stopwatchOf(tokensOf(ExamText), c.fist), 0.01);
     EXPECT_NEAR(grading.speed.characterWpm, c.characterWpm, 0.05);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SpeedSentOf,
-    testing::Values(SpeedCase{"Standard12", atSpeed(12), 12, 12}, SpeedCase{"Standard25", atSpeed(25), 25, 25},
-                    SpeedCase{"Farnsworth13At18", farnsworth(13, 18), 13, 18},
-                    SpeedCase{"Farnsworth5At15", farnsworth(5, 15), 5, 15},
+    testing::Values(SpeedCase{"Standard12", atSpeed(12), 12}, SpeedCase{"Standard25", atSpeed(25), 25},
+                    SpeedCase{"Farnsworth13At18", farnsworth(13, 18), 18},
+                    SpeedCase{"Farnsworth5At15", farnsworth(5, 15), 15},
                     // Long dahs take longer: the characters are slower than
-                    // the unit alone says.
+                    // the unit alone says, and so is the stopwatch.
                     SpeedCase{"HeavyDahs", [] {
                                   FistTiming fist = atSpeed(20);
                                   fist.dah = 4;
                                   return fist;
                               }(),
-                              20, 20}),
+                              20},
+                    SpeedCase{"LongGaps", [] {
+                                  FistTiming fist = atSpeed(20);
+                                  fist.characterGap = 4.5;
+                                  fist.wordGap = 10;
+                                  return fist;
+                              }(),
+                              20}),
     [](const auto& param) { return std::string(param.param.name); });
+
+// A steady sending at standard timing is timed at its speed exactly, and the
+// 12 wpm one is more than 2 % under 13: the rule's speed is the stopwatch's.
+TEST(SendingTest, AStandardSendingIsTimedAtItsSpeed) {
+    const SentText test = sentTextOf(ExamText);
+    for (double wpm : {5.0, 12.0, 13.0, 30.0})
+        EXPECT_NEAR(grade(test, tokensOf(ExamText), atSpeed(wpm)).speed.wpm, wpm, 1e-6) << wpm;
+}
 
 TEST(SendingTest, DriftIsTheSpeedAtTheStartAndAtTheEnd) {
     const SentText test = sentTextOf(ExamText);
