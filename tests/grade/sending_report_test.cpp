@@ -34,7 +34,8 @@ SendingGrading graded(std::string_view test, std::string_view codes, const test:
 
 // THE QUICK BROWN FOX JUMPS 73, keyed with HE run together, a correction,
 // a dah for a dit in X, a word space left out, U split, P missed, and a
-// character too many with an element that cannot be called.
+// character too many with an element that cannot be called (of 2 units,
+// nearer a dah, so counted with the dahs and timed as one).
 TEST(SendingReport, TellsEachErrorAndCorrectionInTheTestsOrder) {
     const std::string lines = linesOf(graded(
         "THE QUICK BROWN FOX JUMPS 73",
@@ -50,9 +51,9 @@ TEST(SendingReport, TellsEachErrorAndCorrectionInTheTestsOrder) {
               "Slot    17: U ..- sent as I T .. -: split.\n"
               "Slot    19: P .--. missed.\n"
               "Slot    25: an extra -.?.\n"
-              "Speed sent: 17.9 wpm, characters at 18.0 wpm.\n"
-              "Timing: dah 3.00 dits, weight 50 %, gaps 1.0 / 3.0 / 7.0 units.\n"
-              "Spread: dit 0.00, dah 0.00, gaps 0.00 / 0.00 / 0.00 units.\n"
+              "Speed sent: 18.1 wpm, characters at 18.0 wpm.\n"
+              "Timing: dah 2.98 dits, weight 50 %, gaps 1.0 / 3.0 / 7.0 units.\n"
+              "Spread: dit 0.00, dah 0.15, gaps 0.00 / 0.00 / 0.00 units.\n"
               "Drift: 18.0 wpm at the start, 18.0 wpm at the end.\n"
               "Too ambiguous to call: element 3 of 3, 2.0 units, in an extra character at slot 25.\n");
 }
