@@ -29,7 +29,10 @@
 //    the least. A column that holds only one such cell is crossed there by
 //    every path of least cost, and so by every preferred one, whatever the
 //    tie rule; the part splits there into two, each with its exact least
-//    cost and so its own, narrower, band. Each level costs about as much as
+//    cost and so its own, narrower, band. The columns tried are about the
+//    middle and about each quarter, found in one pass each way: a copy
+//    with little to do with the test often has no crossing near its middle
+//    but one a little way off, and any crossing splits the part exactly. Each level costs about as much as
 //    one pass over its band 64 cells at a time, and the bands halve at each
 //    level. Memory is the band of one column per kept column.
 //
@@ -49,6 +52,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "text/sent_text.hpp"
@@ -509,6 +513,13 @@ public:
         minus_.reserve(words);
     }
 
+    // Forgets the columns kept and keeps the room.
+    void clear() {
+        kept_.clear();
+        plus_.clear();
+        minus_.clear();
+    }
+
     void keep(Index column, const BandColumns& columns) {
         kept_.push_back({column, columns.first(), columns.last(), columns.above(), plus_.size()});
         for (Index b = columns.first(); b <= columns.last(); ++b) {
@@ -658,81 +669,111 @@ private:
         splitExactly(r0, r1, c0, c1, band);
     }
 
-    // Splits the part at a column near its middle that every path of least
-    // cost crosses at one cell, and solves both halves; false when no column
-    // within the window is one.
+    // The columns tried for a crossing, in the order they are tried: the
+    // middle and outwards from it, then about a quarter and three quarters
+    // of the way, each window `crossingWindow` columns each side. A copy
+    // with little to do with the test may have no crossing near its middle
+    // but one elsewhere, and any crossing splits the part exactly; one
+    // more window costs only its columns, not another pass.
+    std::vector<Index> crossingColumns(Index cols) const {
+        std::vector<Index> order;
+        for (const Index centre : {cols / 2, cols / 4, cols - cols / 4}) {
+            const Index low = std::max<Index>(1, centre - limits_.crossingWindow);
+            const Index high = std::min(cols - 1, centre + limits_.crossingWindow);
+            for (Index offset = 0; offset <= high - low; ++offset) {
+                const Index c = centre + (offset % 2 ? (offset + 1) / 2 : -(offset / 2));
+                if (c < low || c > high) continue;
+                if (std::find(order.begin(), order.end(), c) == order.end()) order.push_back(c);
+            }
+        }
+        return order;
+    }
+
+    // Splits the part at a column that every path of least cost crosses at
+    // one cell, and solves both halves; false when no column tried is one.
+    // The columns from the left are kept; those from the right are each
+    // set against theirs as the pass from the right reaches them, so only
+    // one side's columns take room. Of the crossings found, the one tried
+    // first (nearest the middle) splits the part.
     bool splitAtCrossing(Index r0, Index r1, Index c0, Index c1, Band band, Index bound) {
         const Index rows = r1 - r0;
         const Index cols = c1 - c0;
-        const Index middle = cols / 2;
-        const Index low = std::max<Index>(1, middle - limits_.crossingWindow);
-        const Index high = std::min(cols - 1, middle + limits_.crossingWindow);
+        const std::vector<Index> order = crossingColumns(cols);
+        std::vector<Index> ascending = order;
+        std::sort(ascending.begin(), ascending.end());
 
         KeptColumns fromLeft;
-        KeptColumns fromRight;
-        fromLeft.reserve(high - low + 1, std::min(band.width(), rows));
-        fromRight.reserve(high - low + 1, std::min(band.width(), rows));
+        fromLeft.reserve(static_cast<Index>(ascending.size()), std::min(band.width(), rows));
+        const Index endDiagonal = cols - rows;
         {
             BandColumns columns(test_ + r0, rows, band);
             // No path of least cost passes a cell whose distance and indels
             // still needed exceed the bound: the band's top is trimmed.
-            const Index endDiagonal = cols - rows;
-            columns.advanceThrough(1, low - 1, copy_ + c0, bound, endDiagonal);
-            for (Index c = low; c <= high; ++c) {
+            Index reached = 0;
+            for (const Index c : ascending) {
+                columns.advanceThrough(reached + 1, c - 1, copy_ + c0, bound, endDiagonal);
                 columns.advance(c, copy_[c0 + c - 1]);
                 columns.trimAbove(bound, c - endDiagonal);
                 fromLeft.keep(c, columns);
+                reached = c;
             }
         }
+
+        struct Crossing {
+            std::size_t rank;
+            Index column;
+            Index row;
+            Index leftCost;
+            Index rightCost;
+        };
+        std::optional<Crossing> best;
         {
             // From the bottom right the band is the same: diagonal k is
             // diagonal cols - rows - k the other way.
             BandColumns columns(reversedTestFrom(r1), rows, band);
             const unsigned char* reversed = reversedCopyFrom(c1);
-            const Index endDiagonal = cols - rows;
-            columns.advanceThrough(1, cols - high - 1, reversed, bound, endDiagonal);
-            for (Index c = cols - high; c <= cols - low; ++c) {
-                columns.advance(c, reversed[c - 1]);
-                columns.trimAbove(bound, c - endDiagonal);
-                fromRight.keep(c, columns);
-            }
-        }
-
-        std::vector<Index> top;
-        std::vector<Index> bottom;
-        for (Index offset = 0; offset <= high - low; ++offset) {
-            // The middle first, then outwards, one side and the other.
-            const Index c = middle + (offset % 2 ? (offset + 1) / 2 : -(offset / 2));
-            if (c < low || c > high) continue;
-            const Index firstRow = std::max<Index>(0, c - band.high);
-            const Index lastRow = std::min(rows, c - band.low);
-            fromLeft.valuesOf(c, rows, firstRow, lastRow, top);
-            fromRight.valuesOf(cols - c, rows, rows - lastRow, rows - firstRow, bottom);
-            Index least = -1;
-            Index crossing = -1;
-            bool alone = false;
-            for (Index r = firstRow; r <= lastRow; ++r) {
-                const Index total = top[at(r - firstRow)] + bottom[at(lastRow - r)];
-                if (least < 0 || total < least) {
-                    least = total;
-                    crossing = r;
-                    alone = true;
-                } else if (total == least) {
-                    alone = false;
+            KeptColumns latest;
+            latest.reserve(1, std::min(band.width(), rows));
+            std::vector<Index> top;
+            std::vector<Index> bottom;
+            Index reached = 0;
+            for (auto kept = ascending.rbegin(); kept != ascending.rend(); ++kept) {
+                const Index c = *kept;
+                const Index mirrored = cols - c;
+                columns.advanceThrough(reached + 1, mirrored - 1, reversed, bound, endDiagonal);
+                columns.advance(mirrored, reversed[mirrored - 1]);
+                columns.trimAbove(bound, mirrored - endDiagonal);
+                reached = mirrored;
+                const auto rank = static_cast<std::size_t>(std::find(order.begin(), order.end(), c) - order.begin());
+                if (best && best->rank < rank) continue;
+                latest.clear();
+                latest.keep(mirrored, columns);
+                const Index firstRow = std::max<Index>(0, c - band.high);
+                const Index lastRow = std::min(rows, c - band.low);
+                fromLeft.valuesOf(c, rows, firstRow, lastRow, top);
+                latest.valuesOf(mirrored, rows, rows - lastRow, rows - firstRow, bottom);
+                Index least = -1;
+                Index crossing = -1;
+                bool alone = false;
+                for (Index r = firstRow; r <= lastRow; ++r) {
+                    const Index total = top[at(r - firstRow)] + bottom[at(lastRow - r)];
+                    if (least < 0 || total < least) {
+                        least = total;
+                        crossing = r;
+                        alone = true;
+                    } else if (total == least) {
+                        alone = false;
+                    }
                 }
+                if (alone)
+                    best = Crossing{rank, c, crossing, top[at(crossing - firstRow)], bottom[at(lastRow - crossing)]};
             }
-            if (!alone) continue;
-            const Index leftCost = top[at(crossing - firstRow)];
-            const Index rightCost = bottom[at(lastRow - crossing)];
-            top = {};
-            bottom = {};
-            fromLeft = {};
-            fromRight = {};
-            solve(r0, r0 + crossing, c0, c0 + c, leftCost);
-            solve(r0 + crossing, r1, c0 + c, c1, rightCost);
-            return true;
         }
-        return false;
+        fromLeft = {};
+        if (!best) return false;
+        solve(r0, r0 + best->row, c0, c0 + best->column, best->leftCost);
+        solve(r0 + best->row, r1, c0 + best->column, c1, best->rightCost);
+        return true;
     }
 
     void splitExactly(Index r0, Index r1, Index c0, Index c1, Band band) {
