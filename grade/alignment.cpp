@@ -30,9 +30,10 @@
 //    every path of least cost, and so by every preferred one, whatever the
 //    tie rule; the part splits there into two, each with its exact least
 //    cost and so its own, narrower, band. The columns tried are about the
-//    middle and about each quarter, found in one pass each way: a copy
-//    with little to do with the test often has no crossing near its middle
-//    but one a little way off, and any crossing splits the part exactly. Each level costs about as much as
+//    middle and, when it has none, about the quarters and three eighths and
+//    five: a copy with little to do with the test often has no crossing
+//    near its middle but one a little way off, and any crossing splits the
+//    part exactly. Each level costs about as much as
 //    one pass over its band 64 cells at a time, and the bands halve at each
 //    level. Memory is the band of one column per kept column.
 //
@@ -669,15 +670,15 @@ private:
         splitExactly(r0, r1, c0, c1, band);
     }
 
-    // The columns tried for a crossing, in the order they are tried: the
-    // middle and outwards from it, then about a quarter and three quarters
-    // of the way, each window `crossingWindow` columns each side. A copy
-    // with little to do with the test may have no crossing near its middle
-    // but one elsewhere, and any crossing splits the part exactly; one
-    // more window costs only its columns, not another pass.
+    // The columns tried for a crossing, nearest the middle first: a window
+    // of `crossingWindow` columns each side of the middle, then of the
+    // quarters and of three eighths and five. A copy with little to do with the test may have no
+    // crossing near its middle but one elsewhere, and any crossing splits
+    // the part exactly.
     std::vector<Index> crossingColumns(Index cols) const {
         std::vector<Index> order;
-        for (const Index centre : {cols / 2, cols / 4, cols - cols / 4}) {
+        for (Index eighth : {4, 2, 6, 3, 5}) {
+            const Index centre = cols * eighth / 8;
             const Index low = std::max<Index>(1, centre - limits_.crossingWindow);
             const Index high = std::min(cols - 1, centre + limits_.crossingWindow);
             for (Index offset = 0; offset <= high - low; ++offset) {
@@ -691,85 +692,125 @@ private:
 
     // Splits the part at a column that every path of least cost crosses at
     // one cell, and solves both halves; false when no column tried is one.
-    // The columns from the left are kept; those from the right are each
-    // set against theirs as the pass from the right reaches them, so only
-    // one side's columns take room. Of the crossings found, the one tried
-    // first (nearest the middle) splits the part.
+    // The middle's window is tried first, as one pass from each side to it
+    // finds it; only when it has no crossing do the passes go on, each to
+    // the far side's windows, whose columns from the other side were kept
+    // on the way in and are set against these as they are reached. Of the
+    // crossings found, the one tried first splits the part.
     bool splitAtCrossing(Index r0, Index r1, Index c0, Index c1, Band band, Index bound) {
         const Index rows = r1 - r0;
         const Index cols = c1 - c0;
         const std::vector<Index> order = crossingColumns(cols);
-        std::vector<Index> ascending = order;
-        std::sort(ascending.begin(), ascending.end());
+        const Index middleLow = std::max<Index>(1, cols / 2 - limits_.crossingWindow);
+        const Index middleHigh = std::min(cols - 1, cols / 2 + limits_.crossingWindow);
+        std::vector<Index> leftKept;   // the left side's windows and the middle's
+        std::vector<Index> rightKept;  // the middle's and the right side's
+        for (const Index c : order) {
+            if (c <= middleHigh) leftKept.push_back(c);
+            if (c >= middleLow) rightKept.push_back(c);
+        }
+        std::sort(leftKept.begin(), leftKept.end());
+        std::sort(rightKept.begin(), rightKept.end());
 
-        KeptColumns fromLeft;
-        fromLeft.reserve(static_cast<Index>(ascending.size()), std::min(band.width(), rows));
         const Index endDiagonal = cols - rows;
-        {
-            BandColumns columns(test_ + r0, rows, band);
-            // No path of least cost passes a cell whose distance and indels
-            // still needed exceed the bound: the band's top is trimmed.
-            Index reached = 0;
-            for (const Index c : ascending) {
-                columns.advanceThrough(reached + 1, c - 1, copy_ + c0, bound, endDiagonal);
-                columns.advance(c, copy_[c0 + c - 1]);
-                columns.trimAbove(bound, c - endDiagonal);
-                fromLeft.keep(c, columns);
-                reached = c;
-            }
+        const Index width = std::min(band.width(), rows);
+        // No path of least cost passes a cell whose distance and indels still
+        // needed exceed the bound: the band's top is trimmed. From the bottom
+        // right the band is the same: diagonal k is diagonal cols - rows - k
+        // the other way.
+        BandColumns left(test_ + r0, rows, band);
+        BandColumns right(reversedTestFrom(r1), rows, band);
+        const unsigned char* reversed = reversedCopyFrom(c1);
+        Index leftAt = 0;
+        Index rightAt = 0;
+        auto toLeft = [&](Index c) {
+            left.advanceThrough(leftAt + 1, c - 1, copy_ + c0, bound, endDiagonal);
+            left.advance(c, copy_[c0 + c - 1]);
+            left.trimAbove(bound, c - endDiagonal);
+            leftAt = c;
+        };
+        auto toRight = [&](Index c) {
+            const Index mirrored = cols - c;
+            right.advanceThrough(rightAt + 1, mirrored - 1, reversed, bound, endDiagonal);
+            right.advance(mirrored, reversed[mirrored - 1]);
+            right.trimAbove(bound, mirrored - endDiagonal);
+            rightAt = mirrored;
+        };
+        KeptColumns fromLeft;
+        KeptColumns fromRight;
+        fromLeft.reserve(static_cast<Index>(leftKept.size()), width);
+        fromRight.reserve(static_cast<Index>(rightKept.size()), width);
+        for (const Index c : leftKept) {
+            toLeft(c);
+            fromLeft.keep(c, left);
+        }
+        for (auto c = rightKept.rbegin(); c != rightKept.rend(); ++c) {
+            toRight(*c);
+            fromRight.keep(cols - *c, right);
         }
 
         struct Crossing {
-            std::size_t rank;
+            std::size_t rank;  // in the order tried
             Index column;
             Index row;
             Index leftCost;
             Index rightCost;
         };
         std::optional<Crossing> best;
-        {
-            // From the bottom right the band is the same: diagonal k is
-            // diagonal cols - rows - k the other way.
-            BandColumns columns(reversedTestFrom(r1), rows, band);
-            const unsigned char* reversed = reversedCopyFrom(c1);
-            KeptColumns latest;
-            latest.reserve(1, std::min(band.width(), rows));
-            std::vector<Index> top;
-            std::vector<Index> bottom;
-            Index reached = 0;
-            for (auto kept = ascending.rbegin(); kept != ascending.rend(); ++kept) {
-                const Index c = *kept;
-                const Index mirrored = cols - c;
-                columns.advanceThrough(reached + 1, mirrored - 1, reversed, bound, endDiagonal);
-                columns.advance(mirrored, reversed[mirrored - 1]);
-                columns.trimAbove(bound, mirrored - endDiagonal);
-                reached = mirrored;
-                const auto rank = static_cast<std::size_t>(std::find(order.begin(), order.end(), c) - order.begin());
-                if (best && best->rank < rank) continue;
-                latest.clear();
-                latest.keep(mirrored, columns);
-                const Index firstRow = std::max<Index>(0, c - band.high);
-                const Index lastRow = std::min(rows, c - band.low);
-                fromLeft.valuesOf(c, rows, firstRow, lastRow, top);
-                latest.valuesOf(mirrored, rows, rows - lastRow, rows - firstRow, bottom);
-                Index least = -1;
-                Index crossing = -1;
-                bool alone = false;
-                for (Index r = firstRow; r <= lastRow; ++r) {
-                    const Index total = top[at(r - firstRow)] + bottom[at(lastRow - r)];
-                    if (least < 0 || total < least) {
-                        least = total;
-                        crossing = r;
-                        alone = true;
-                    } else if (total == least) {
-                        alone = false;
-                    }
+        std::vector<Index> top;
+        std::vector<Index> bottom;
+        // Whether column c is crossed at one cell, from its distances from
+        // the top left and from the bottom right.
+        auto consider = [&](Index c, const KeptColumns& fromTop, const KeptColumns& fromBottom) {
+            const auto rank = static_cast<std::size_t>(std::find(order.begin(), order.end(), c) - order.begin());
+            if (best && best->rank < rank) return;
+            const Index firstRow = std::max<Index>(0, c - band.high);
+            const Index lastRow = std::min(rows, c - band.low);
+            fromTop.valuesOf(c, rows, firstRow, lastRow, top);
+            fromBottom.valuesOf(cols - c, rows, rows - lastRow, rows - firstRow, bottom);
+            Index least = -1;
+            Index crossing = -1;
+            bool alone = false;
+            for (Index r = firstRow; r <= lastRow; ++r) {
+                const Index total = top[at(r - firstRow)] + bottom[at(lastRow - r)];
+                if (least < 0 || total < least) {
+                    least = total;
+                    crossing = r;
+                    alone = true;
+                } else if (total == least) {
+                    alone = false;
                 }
-                if (alone)
-                    best = Crossing{rank, c, crossing, top[at(crossing - firstRow)], bottom[at(lastRow - crossing)]};
+            }
+            if (alone)
+                best = Crossing{rank, c, crossing, top[at(crossing - firstRow)], bottom[at(lastRow - crossing)]};
+        };
+        for (const Index c : order) {
+            if (c < middleLow || c > middleHigh) continue;
+            consider(c, fromLeft, fromRight);
+            if (best) break;
+        }
+        if (!best) {
+            KeptColumns latest;
+            latest.reserve(1, width);
+            for (const Index c : rightKept) {
+                if (c <= middleHigh) continue;
+                toLeft(c);
+                latest.clear();
+                latest.keep(c, left);
+                consider(c, latest, fromRight);
+            }
+            for (auto c = leftKept.rbegin(); c != leftKept.rend(); ++c) {
+                if (*c >= middleLow) continue;
+                toRight(*c);
+                latest.clear();
+                latest.keep(cols - *c, right);
+                consider(*c, fromLeft, latest);
             }
         }
+        top = {};
+        bottom = {};
         fromLeft = {};
+        fromRight = {};
         if (!best) return false;
         solve(r0, r0 + best->row, c0, c0 + best->column, best->leftCost);
         solve(r0 + best->row, r1, c0 + best->column, c1, best->rightCost);
