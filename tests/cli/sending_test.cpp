@@ -248,7 +248,7 @@ double figureAfter(const std::string& report, const std::string& label) {
 // read by the decoder with every gap between characters taken for a word
 // gap, which its reading of the gaps, not the speed, has to mend.
 TEST_F(CliSending, AHandFistIsTimedAsAStopwatchTimesIt) {
-    for (const std::uint64_t seed : {2, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}) {
+    for (const std::uint64_t seed : {2U, 5U, 6U, 7U, 8U, 9U, 10U, 11U, 12U, 13U, 14U, 15U, 16U, 17U, 18U, 19U}) {
         const HandKeying keying = keyByHand(ExamText, handFistOf(seed), seed);
         writeFile(at("keys.txt"), keying.keyLog);
         const std::string report = grade("keys.txt");
