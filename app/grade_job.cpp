@@ -136,6 +136,7 @@ grade::KeyedCopy keyedCopyOf(const decode::Decoding& decoding) {
         grade::KeyedCharacter character;
         character.text = decoded.text;
         character.startSeconds = decoded.start;
+        character.endSeconds = decoded.end;
         const std::size_t first = decoded.firstElement;
         for (std::size_t element = first; element < first + decoded.elementCount; ++element) {
             const decode::Element& called = decoding.elements[element];

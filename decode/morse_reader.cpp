@@ -12,6 +12,7 @@
 
 #include "decode/codes.hpp"
 #include "text/morse_code.hpp"
+#include "text/morse_timing.hpp"
 #include "text/sent_text.hpp"
 
 namespace plor::decode {
@@ -127,6 +128,23 @@ std::vector<double> windowMeans(const std::vector<double>& values, const std::ve
         }
     }
     return means;
+}
+
+// The overall speed as a stopwatch gives it: the standard units of the
+// elements as taken and of the gaps by their kinds, from the first key-down
+// to the last key-up, over the seconds between them. An exam's speed is
+// timed so, whatever spacing or fist the sender keyed.
+double stopwatchSpeedOf(const Decoding& decoding) {
+    if (decoding.elements.empty()) return 0;
+    double units = 0;
+    for (const Element& element : decoding.elements) units += element.taken == Call::Dah ? DahUnits : DitUnits;
+    for (const Gap& gap : decoding.gaps)
+        units += gap.kind == GapKind::Word        ? WordGapUnits
+                 : gap.kind == GapKind::Character ? CharacterGapUnits
+                                                  : ElementGapUnits;
+    const Element& last = decoding.elements.back();
+    const double seconds = last.start + last.length - decoding.elements.front().start;
+    return seconds > 0 ? stopwatchWpm(units, seconds) : 0;
 }
 
 }  // namespace
@@ -353,22 +371,7 @@ Decoding readTimeline(std::vector<KeySpan> timeline, double toneHz, const std::v
     double* const gapMeans[3] = {&timing.elementGapUnits, &timing.characterGapUnits, &timing.wordGapUnits};
     for (std::size_t kind = 0; kind < 3; ++kind)
         if (gapCounts[kind] > 0) *gapMeans[kind] = gapUnitSums[kind] / static_cast<double>(gapCounts[kind]);
-    // The overall speed by the ARRL's stretch: gaps of 3 and 7 steps of
-    // ta / 19, and S = 60 C / (ta C + 37.2).
-    double stepSeconds = timing.unitSeconds;
-    const std::size_t characterGaps = gapCounts[1], wordGaps = gapCounts[2];
-    if (characterGaps + wordGaps > 0) {
-        // Each gap as from the middle of the edge before to the middle of
-        // the edge after: a receiver's edges, and a sender's weight, move
-        // time between the marks and the gaps, which the unit does not see.
-        const double edges = (meanElementGap - meanDit) / 2;
-        double spacing = 0;
-        for (const Gap& gap : decoding.gaps)
-            if (gap.kind != GapKind::Element) spacing += gap.length - edges;
-        stepSeconds = spacing / (3.0 * static_cast<double>(characterGaps) + 7.0 * static_cast<double>(wordGaps));
-    }
-    const double ta = 19 * stepSeconds;
-    timing.overallWpm = 60 * timing.characterWpm / (ta * timing.characterWpm + 37.2);
+    timing.overallWpm = stopwatchSpeedOf(decoding);
     timing.firstUnitSeconds = unit.front();
     timing.lastUnitSeconds = unit.back();
     return decoding;

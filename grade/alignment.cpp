@@ -29,7 +29,11 @@
 //    the least. A column that holds only one such cell is crossed there by
 //    every path of least cost, and so by every preferred one, whatever the
 //    tie rule; the part splits there into two, each with its exact least
-//    cost and so its own, narrower, band. Each level costs about as much as
+//    cost and so its own, narrower, band. The columns tried are about the
+//    middle and, when it has none, about the quarters and three eighths and
+//    five: a copy with little to do with the test often has no crossing
+//    near its middle but one a little way off, and any crossing splits the
+//    part exactly. Each level costs about as much as
 //    one pass over its band 64 cells at a time, and the bands halve at each
 //    level. Memory is the band of one column per kept column.
 //
@@ -49,6 +53,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "text/sent_text.hpp"
@@ -509,6 +514,13 @@ public:
         minus_.reserve(words);
     }
 
+    // Forgets the columns kept and keeps the room.
+    void clear() {
+        kept_.clear();
+        plus_.clear();
+        minus_.clear();
+    }
+
     void keep(Index column, const BandColumns& columns) {
         kept_.push_back({column, columns.first(), columns.last(), columns.above(), plus_.size()});
         for (Index b = columns.first(); b <= columns.last(); ++b) {
@@ -658,56 +670,104 @@ private:
         splitExactly(r0, r1, c0, c1, band);
     }
 
-    // Splits the part at a column near its middle that every path of least
-    // cost crosses at one cell, and solves both halves; false when no column
-    // within the window is one.
+    // The columns tried for a crossing, nearest the middle first: a window
+    // of `crossingWindow` columns each side of the middle, then of the
+    // quarters and of three eighths and five. A copy with little to do with the test may have no
+    // crossing near its middle but one elsewhere, and any crossing splits
+    // the part exactly.
+    std::vector<Index> crossingColumns(Index cols) const {
+        std::vector<Index> order;
+        for (Index eighth : {4, 2, 6, 3, 5}) {
+            const Index centre = cols * eighth / 8;
+            const Index low = std::max<Index>(1, centre - limits_.crossingWindow);
+            const Index high = std::min(cols - 1, centre + limits_.crossingWindow);
+            for (Index offset = 0; offset <= high - low; ++offset) {
+                const Index c = centre + (offset % 2 ? (offset + 1) / 2 : -(offset / 2));
+                if (c < low || c > high) continue;
+                if (std::find(order.begin(), order.end(), c) == order.end()) order.push_back(c);
+            }
+        }
+        return order;
+    }
+
+    // Splits the part at a column that every path of least cost crosses at
+    // one cell, and solves both halves; false when no column tried is one.
+    // The middle's window is tried first, as one pass from each side to it
+    // finds it; only when it has no crossing do the passes go on, each to
+    // the far side's windows, whose columns from the other side were kept
+    // on the way in and are set against these as they are reached. Of the
+    // crossings found, the one tried first splits the part.
     bool splitAtCrossing(Index r0, Index r1, Index c0, Index c1, Band band, Index bound) {
         const Index rows = r1 - r0;
         const Index cols = c1 - c0;
-        const Index middle = cols / 2;
-        const Index low = std::max<Index>(1, middle - limits_.crossingWindow);
-        const Index high = std::min(cols - 1, middle + limits_.crossingWindow);
+        const std::vector<Index> order = crossingColumns(cols);
+        const Index middleLow = std::max<Index>(1, cols / 2 - limits_.crossingWindow);
+        const Index middleHigh = std::min(cols - 1, cols / 2 + limits_.crossingWindow);
+        std::vector<Index> leftKept;   // the left side's windows and the middle's
+        std::vector<Index> rightKept;  // the middle's and the right side's
+        for (const Index c : order) {
+            if (c <= middleHigh) leftKept.push_back(c);
+            if (c >= middleLow) rightKept.push_back(c);
+        }
+        std::sort(leftKept.begin(), leftKept.end());
+        std::sort(rightKept.begin(), rightKept.end());
 
+        const Index endDiagonal = cols - rows;
+        const Index width = std::min(band.width(), rows);
+        // No path of least cost passes a cell whose distance and indels still
+        // needed exceed the bound: the band's top is trimmed. From the bottom
+        // right the band is the same: diagonal k is diagonal cols - rows - k
+        // the other way.
+        BandColumns left(test_ + r0, rows, band);
+        BandColumns right(reversedTestFrom(r1), rows, band);
+        const unsigned char* reversed = reversedCopyFrom(c1);
+        Index leftAt = 0;
+        Index rightAt = 0;
+        auto toLeft = [&](Index c) {
+            left.advanceThrough(leftAt + 1, c - 1, copy_ + c0, bound, endDiagonal);
+            left.advance(c, copy_[c0 + c - 1]);
+            left.trimAbove(bound, c - endDiagonal);
+            leftAt = c;
+        };
+        auto toRight = [&](Index c) {
+            const Index mirrored = cols - c;
+            right.advanceThrough(rightAt + 1, mirrored - 1, reversed, bound, endDiagonal);
+            right.advance(mirrored, reversed[mirrored - 1]);
+            right.trimAbove(bound, mirrored - endDiagonal);
+            rightAt = mirrored;
+        };
         KeptColumns fromLeft;
         KeptColumns fromRight;
-        fromLeft.reserve(high - low + 1, std::min(band.width(), rows));
-        fromRight.reserve(high - low + 1, std::min(band.width(), rows));
-        {
-            BandColumns columns(test_ + r0, rows, band);
-            // No path of least cost passes a cell whose distance and indels
-            // still needed exceed the bound: the band's top is trimmed.
-            const Index endDiagonal = cols - rows;
-            columns.advanceThrough(1, low - 1, copy_ + c0, bound, endDiagonal);
-            for (Index c = low; c <= high; ++c) {
-                columns.advance(c, copy_[c0 + c - 1]);
-                columns.trimAbove(bound, c - endDiagonal);
-                fromLeft.keep(c, columns);
-            }
+        fromLeft.reserve(static_cast<Index>(leftKept.size()), width);
+        fromRight.reserve(static_cast<Index>(rightKept.size()), width);
+        for (const Index c : leftKept) {
+            toLeft(c);
+            fromLeft.keep(c, left);
         }
-        {
-            // From the bottom right the band is the same: diagonal k is
-            // diagonal cols - rows - k the other way.
-            BandColumns columns(reversedTestFrom(r1), rows, band);
-            const unsigned char* reversed = reversedCopyFrom(c1);
-            const Index endDiagonal = cols - rows;
-            columns.advanceThrough(1, cols - high - 1, reversed, bound, endDiagonal);
-            for (Index c = cols - high; c <= cols - low; ++c) {
-                columns.advance(c, reversed[c - 1]);
-                columns.trimAbove(bound, c - endDiagonal);
-                fromRight.keep(c, columns);
-            }
+        for (auto c = rightKept.rbegin(); c != rightKept.rend(); ++c) {
+            toRight(*c);
+            fromRight.keep(cols - *c, right);
         }
 
+        struct Crossing {
+            std::size_t rank;  // in the order tried
+            Index column;
+            Index row;
+            Index leftCost;
+            Index rightCost;
+        };
+        std::optional<Crossing> best;
         std::vector<Index> top;
         std::vector<Index> bottom;
-        for (Index offset = 0; offset <= high - low; ++offset) {
-            // The middle first, then outwards, one side and the other.
-            const Index c = middle + (offset % 2 ? (offset + 1) / 2 : -(offset / 2));
-            if (c < low || c > high) continue;
+        // Whether column c is crossed at one cell, from its distances from
+        // the top left and from the bottom right.
+        auto consider = [&](Index c, const KeptColumns& fromTop, const KeptColumns& fromBottom) {
+            const auto rank = static_cast<std::size_t>(std::find(order.begin(), order.end(), c) - order.begin());
+            if (best && best->rank < rank) return;
             const Index firstRow = std::max<Index>(0, c - band.high);
             const Index lastRow = std::min(rows, c - band.low);
-            fromLeft.valuesOf(c, rows, firstRow, lastRow, top);
-            fromRight.valuesOf(cols - c, rows, rows - lastRow, rows - firstRow, bottom);
+            fromTop.valuesOf(c, rows, firstRow, lastRow, top);
+            fromBottom.valuesOf(cols - c, rows, rows - lastRow, rows - firstRow, bottom);
             Index least = -1;
             Index crossing = -1;
             bool alone = false;
@@ -721,18 +781,40 @@ private:
                     alone = false;
                 }
             }
-            if (!alone) continue;
-            const Index leftCost = top[at(crossing - firstRow)];
-            const Index rightCost = bottom[at(lastRow - crossing)];
-            top = {};
-            bottom = {};
-            fromLeft = {};
-            fromRight = {};
-            solve(r0, r0 + crossing, c0, c0 + c, leftCost);
-            solve(r0 + crossing, r1, c0 + c, c1, rightCost);
-            return true;
+            if (alone)
+                best = Crossing{rank, c, crossing, top[at(crossing - firstRow)], bottom[at(lastRow - crossing)]};
+        };
+        for (const Index c : order) {
+            if (c < middleLow || c > middleHigh) continue;
+            consider(c, fromLeft, fromRight);
+            if (best) break;
         }
-        return false;
+        if (!best) {
+            KeptColumns latest;
+            latest.reserve(1, width);
+            for (const Index c : rightKept) {
+                if (c <= middleHigh) continue;
+                toLeft(c);
+                latest.clear();
+                latest.keep(c, left);
+                consider(c, latest, fromRight);
+            }
+            for (auto c = leftKept.rbegin(); c != leftKept.rend(); ++c) {
+                if (*c >= middleLow) continue;
+                toRight(*c);
+                latest.clear();
+                latest.keep(cols - *c, right);
+                consider(*c, fromLeft, latest);
+            }
+        }
+        top = {};
+        bottom = {};
+        fromLeft = {};
+        fromRight = {};
+        if (!best) return false;
+        solve(r0, r0 + best->row, c0, c0 + best->column, best->leftCost);
+        solve(r0 + best->row, r1, c0 + best->column, c1, best->rightCost);
+        return true;
     }
 
     void splitExactly(Index r0, Index r1, Index c0, Index c1, Band band) {

@@ -45,9 +45,10 @@ struct AlignmentLimits {
     /// search cell by cell, larger ones by the bit-parallel search of a
     /// column that every alignment of least cost crosses at one cell.
     std::int64_t cellSearchCells = std::int64_t{1} << 16;
-    /// How many columns on each side of a part's middle may be tried for
-    /// such a crossing before the part is split cell by cell.
-    std::int64_t crossingWindow = 96;
+    /// How many columns on each side of a part's middle, and of the other
+    /// places tried (alignment.cpp), may be tried for such a crossing
+    /// before the part is split cell by cell.
+    std::int64_t crossingWindow = 8;
     /// The band of diagonals, each side of the straight path, that the
     /// first bound on the least cost is found in; doubled while the bound
     /// improves.

@@ -39,6 +39,7 @@ struct KeyedCharacter {
     KeyedGap gapBefore = KeyedGap::None;
     double gapUnits = 0;  // the length of the gap before it
     double startSeconds = 0;  // when its first element began
+    double endSeconds = 0;    // when its last element ended
 
     /// The units from its first element's start to its last element's end.
     double units() const {

@@ -30,6 +30,7 @@
 
 #include "grade/grading.hpp"
 #include "text/morse_code.hpp"
+#include "text/morse_timing.hpp"
 
 namespace plor::grade {
 namespace {
@@ -241,6 +242,15 @@ ElementAlignment alignElements(std::string_view test, std::string_view keyed, bo
 
 // The cost alone, in two rows on the stack for the codes of characters and
 // of two run together; longer ones (prosigns) take the full table.
+// Whether two codes, joined on one side, differ by one element at most, an
+// element too ambiguous to call taken as whichever call fits: the joined
+// reading must not be lost to the doubt that the candidate is given.
+bool differByOneAtMost(std::string_view test, std::string_view keyed, int cost) {
+    if (cost <= ElementCost) return true;
+    if (keyed.find('?') == std::string_view::npos) return false;
+    return alignElements(test, keyed, true).faults.size() <= 1;
+}
+
 int elementCost(std::string_view test, std::string_view keyed) {
     if (test == keyed) return 0;
     constexpr std::size_t Most = 32;
@@ -366,8 +376,9 @@ std::vector<Group> alignCharacters(const std::vector<TestUnit>& test, const std:
             // is part of the same error, and costs as a gap does.
             if (i > 0 && j > 1 &&
                 nearInLength(test[i - 1].code.size(), keyed[j - 2].code.size() + keyed[j - 1].code.size())) {
-                const int elements = elementCost(test[i - 1].code, keyed[j - 2].code + keyed[j - 1].code);
-                if (elements <= ElementCost) {
+                const std::string joined = keyed[j - 2].code + keyed[j - 1].code;
+                const int elements = elementCost(test[i - 1].code, joined);
+                if (differByOneAtMost(test[i - 1].code, joined, elements)) {
                     const std::int64_t added = ErrorWeight + GapCost + elements +
                                                (keyed[j - 1].wordBefore ? GapCost : 0);
                     for (std::size_t from = 0; from < States; ++from)
@@ -377,8 +388,9 @@ std::vector<Group> alignCharacters(const std::vector<TestUnit>& test, const std:
             }
             if (i > 1 && j > 0 &&
                 nearInLength(test[i - 2].code.size() + test[i - 1].code.size(), keyed[j - 1].code.size())) {
-                const int elements = elementCost(test[i - 2].code + test[i - 1].code, keyed[j - 1].code);
-                if (elements <= ElementCost) {
+                const std::string joined = test[i - 2].code + test[i - 1].code;
+                const int elements = elementCost(joined, keyed[j - 1].code);
+                if (differByOneAtMost(joined, keyed[j - 1].code, elements)) {
                     const std::int64_t added = ErrorWeight + GapCost + elements +
                                                (test[i - 1].wordBefore ? GapCost : 0);
                     for (std::size_t from = 0; from < States; ++from)
@@ -455,13 +467,43 @@ void finishSpread(LengthSpread& spread, double squares) {
     spread.deviation = variance > 0 ? std::sqrt(variance) : 0;
 }
 
-void measureLengths(const KeyedCopy& keyed, FistReport& fist) {
-    double dits = 0, dahs = 0, elementGaps = 0, characterGaps = 0, wordGaps = 0;
+// The length between a dit and a dah, on the scale of ratios, from the
+// elements called: an element too ambiguous to call is counted as the kind
+// it is nearer, since leaving the short dahs and the long dits out would
+// tell the candidate's dahs longer than they were keyed.
+double ditDahBoundary(const KeyedCopy& keyed) {
+    double dits = 0, dahs = 0;
+    std::int64_t ditCount = 0, dahCount = 0;
     for (const KeyedCharacter& character : keyed.characters) {
         if (isErrorSign(character)) continue;
         for (const KeyedElement& element : character.elements) {
-            if (element.kind == KeyedKind::Dit) addLength(fist.dits, dits, element.units);
-            if (element.kind == KeyedKind::Dah) addLength(fist.dahs, dahs, element.units);
+            if (element.kind == KeyedKind::Dit) dits += element.units, ++ditCount;
+            if (element.kind == KeyedKind::Dah) dahs += element.units, ++dahCount;
+        }
+    }
+    const double dit = ditCount > 0 ? dits / static_cast<double>(ditCount) : DitUnits;
+    const double dah = dahCount > 0 ? dahs / static_cast<double>(dahCount) : DahUnits;
+    return std::sqrt(dit * dah);
+}
+
+// Whether `element` counts as a dah, `boundary` apart from a dit.
+bool countsAsDah(const KeyedElement& element, double boundary) {
+    return element.kind == KeyedKind::Dah || (element.kind == KeyedKind::Unclear && element.units > boundary);
+}
+
+// The error sign's own dits and gaps are left out: eight dits or more keyed
+// fast would tell a fist's dits shorter than its letters have them.
+void measureLengths(const KeyedCopy& keyed, FistReport& fist) {
+    double dits = 0, dahs = 0, elementGaps = 0, characterGaps = 0, wordGaps = 0;
+    const double boundary = ditDahBoundary(keyed);
+    for (const KeyedCharacter& character : keyed.characters) {
+        if (isErrorSign(character)) continue;
+        for (const KeyedElement& element : character.elements) {
+            if (countsAsDah(element, boundary)) {
+                addLength(fist.dahs, dahs, element.units);
+            } else {
+                addLength(fist.dits, dits, element.units);
+            }
         }
         for (double gap : character.elementGaps) addLength(fist.elementGaps, elementGaps, gap);
         if (character.gapBefore == KeyedGap::Character)
@@ -519,36 +561,42 @@ void measureDrift(const KeyedCopy& keyed, FistReport& fist) {
     fist.endWpm = w + slope * (points.back().first - t);
 }
 
+// The standard units of what was keyed, from its first key-down to its last
+// key-up: each element by its call (one too ambiguous to call by the nearer
+// of the two, as the fist counts it), each gap by its kind. A stopwatch
+// counts these.
+double standardUnitsOf(const KeyedCopy& keyed) {
+    const double boundary = ditDahBoundary(keyed);
+    double units = 0;
+    for (const KeyedCharacter& character : keyed.characters) {
+        for (const KeyedElement& element : character.elements) {
+            units += countsAsDah(element, boundary) ? DahUnits : DitUnits;
+        }
+        units += static_cast<double>(character.elementGaps.size()) * ElementGapUnits;
+        if (character.gapBefore == KeyedGap::Character) units += CharacterGapUnits;
+        if (character.gapBefore == KeyedGap::Word) units += WordGapUnits;
+    }
+    return units;
+}
+
 SpeedSent measureSpeed(const KeyedCopy& keyed) {
     SpeedSent speed;
     const auto& characters = keyed.characters;
     if (characters.empty()) return speed;
+    // The character speed: the units the candidate keyed, as long as each
+    // was, over the time from the first character's start to the last's.
     double units = 0;
-    double gapUnits = 0;
-    double gapSteps = 0;
     for (std::size_t at = 0; at < characters.size(); ++at) {
-        const KeyedCharacter& character = characters[at];
-        if (at + 1 < characters.size()) units += character.units();
-        if (at > 0) units += character.gapUnits;
-        if (character.gapBefore == KeyedGap::Character) {
-            gapUnits += character.gapUnits;
-            gapSteps += 3;
-        } else if (character.gapBefore == KeyedGap::Word) {
-            gapUnits += character.gapUnits;
-            gapSteps += 7;
-        }
+        if (at + 1 < characters.size()) units += characters[at].units();
+        if (at > 0) units += characters[at].gapUnits;
     }
-    double seconds = characters.size() > 1
-                         ? characters.back().startSeconds - characters.front().startSeconds
-                         : 0;
-    double unitSeconds = seconds > 0 && units > 0 ? seconds / units : keyed.unitSeconds;
+    const double between = characters.back().startSeconds - characters.front().startSeconds;
+    const double unitSeconds = between > 0 && units > 0 ? between / units : keyed.unitSeconds;
     if (!(unitSeconds > 0)) return speed;
-    speed.characterWpm = 1.2 / unitSeconds;
-    // The gaps' step in units, as the recording stretches them: the overall
-    // speed S at character speed C has a step of (600 C - 372 S) / (228 S)
-    // units, 1 when S = C.
-    const double step = gapSteps > 0 ? gapUnits / gapSteps : 1;
-    speed.wpm = 600 * speed.characterWpm / (228 * step + 372);
+    speed.characterWpm = wpmOfUnit(unitSeconds);
+    // The overall speed is the stopwatch's, as an exam's speed is timed.
+    const double seconds = characters.back().endSeconds - characters.front().startSeconds;
+    speed.wpm = seconds > 0 ? stopwatchWpm(standardUnitsOf(keyed), seconds) : speed.characterWpm;
     return speed;
 }
 

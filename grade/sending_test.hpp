@@ -137,7 +137,9 @@ struct FistReport {
 };
 
 struct SpeedSent {
-    double wpm = 0;           // overall, with the gaps as they were keyed
+    /// Overall, as a stopwatch times it: the standard units keyed (fifty a
+    /// word) over the time from the first key-down to the last key-up.
+    double wpm = 0;
     double characterWpm = 0;  // of the characters themselves, 1.2 / unit
 };
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "text/morse_code.hpp"
+#include "text/morse_timing.hpp"
 
 namespace plor::record {
 namespace {
@@ -13,6 +14,22 @@ namespace {
 // deviation and its opposite round alike and the mean stays 0.
 Ticks roundToTicks(double value) {
     return value >= 0 ? static_cast<Ticks>(value + 0.5) : -static_cast<Ticks>(0.5 - value);
+}
+
+// The standard units of `text` from its first key-down to its last key-up,
+// as a stopwatch counts them against the time.
+double standardUnitsOf(const SentText& text) {
+    double units = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        units += morseCode(static_cast<unsigned char>(text.characters()[at])).units;
+        switch (text.gapBefore(at)) {
+        case Gap::None: break;
+        case Gap::Joined: units += ElementGapUnits; break;
+        case Gap::Character: units += CharacterGapUnits; break;
+        case Gap::Word: units += WordGapUnits; break;
+        }
+    }
+    return units;
 }
 
 }  // namespace
@@ -68,6 +85,9 @@ FistKey::FistKey(const KeySource& key, const SentText& text, const Fist& fist, i
       to_(toWpm),
       frame_(key.frame()),
       walk_{BandRandom(seed, BandStream::Fist)} {
+    const double target = standardUnitsOf(text) * SecondsPerUnitAtOneWpm / from_ *
+                          static_cast<double>(frame_.perSecond);
+    fitSpan(target);
     // The frame: the whole walk taken ahead on a copy, its tail as long as
     // the timeline's at the speed the sending ends at.
     Walk ahead = walk_;
@@ -79,10 +99,44 @@ FistKey::FistKey(const KeySource& key, const SentText& text, const Fist& fist, i
     frame_.end = end + roundToTicks(tail);
 }
 
+Ticks FistKey::span() const {
+    Walk ahead = walk_;
+    KeyDown element;
+    Ticks first = -1, last = 0;
+    while (step(ahead, element)) {
+        if (first < 0) first = element.start;
+        last = element.end;
+    }
+    return first < 0 ? 0 : last - first;
+}
+
+void FistKey::fitSpan(double target) {
+    drifting_ = false;
+    // The walk's span is nearly a straight line in the gaps' share: the rest
+    // of the sending, and the gaps between characters and words.
+    const auto at = [this](double gapScale) {
+        gapScale_ = gapScale;
+        return static_cast<double>(span());
+    };
+    const double whole = at(1);
+    const double gaps = at(2) - whole;
+    // The gaps shrink no shorter than the standard ones, or the fist's own
+    // when those are shorter still.
+    const double least = std::min(1.0, std::max(CharacterGapUnits / character_, WordGapUnits / word_));
+    const double wanted = gaps > 0 ? 1 + (target - whole) / gaps : 0;
+    gapScale_ = std::max(wanted, least);
+    // The rest every length alike, and once more for what the ticks rounded.
+    for (int round = 0; round < 2; ++round) {
+        const double keyed = static_cast<double>(span());
+        if (keyed > 0) scale_ *= target / keyed;
+    }
+    drifting_ = true;
+}
+
 Ticks FistKey::length(Walk& walk, double nominal, std::size_t character) const {
     const double share = text_.size() > 1 ? static_cast<double>(character) / static_cast<double>(text_.size() - 1) : 0;
-    const double speed = from_ + (to_ - from_) * share;
-    const double value = nominal * (1 + jitter_ * walk.random.gaussian()) * (from_ / speed);
+    const double speed = drifting_ ? from_ + (to_ - from_) * share : from_;
+    const double value = nominal * scale_ * (1 + jitter_ * walk.random.gaussian()) * (from_ / speed);
     return std::max(roundToTicks(value), std::max<Ticks>(1, roundToTicks(unit_ / 5)));
 }
 
@@ -94,8 +148,8 @@ bool FistKey::step(Walk& walk, KeyDown& element) const {
     if (walk.element == 0 && walk.character > 0) {
         double gap = 2 * (1 - weight_) * unit_;
         const Gap kind = text_.gapBefore(walk.character);
-        if (kind == Gap::Character) gap = character_ * step_ - heavier;
-        if (kind == Gap::Word) gap = word_ * step_ - heavier;
+        if (kind == Gap::Character) gap = gapScale_ * character_ * step_ - heavier;
+        if (kind == Gap::Word) gap = gapScale_ * word_ * step_ - heavier;
         walk.at += length(walk, gap, walk.character);
     }
     double mark = code.isDash(walk.element) ? (dah_ + 2 * weight_ - 1) * unit_ : 2 * weight_ * unit_;

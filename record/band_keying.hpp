@@ -23,7 +23,13 @@
 //   speed from the overall one at the first character to --drift's at the
 //   last, in a straight line over the characters, every length of a
 //   character and of the gap before it scaled alike. Each length is rounded
-//   to a tick and kept above a fifth of a unit.
+//   to a tick and kept above a fifth of a unit. A fist's own timing (long
+//   dahs and gaps, a lengthened last element) would move the sending off
+//   the speed asked, so the gaps between characters and words are stretched
+//   or shrunk, down to the standard gaps, and past that every length alike,
+//   until a stopwatch gives the walk the overall speed: the standard units
+//   of the text (fifty a word) from its first key-down to its last key-up,
+//   over the time that takes. The drift then moves the speed from there.
 #pragma once
 
 #include <cstdint>
@@ -75,6 +81,10 @@ private:
     bool step(Walk& walk, KeyDown& element) const;
     /// A length of `nominal` ticks at the speed of `character`, with jitter.
     Ticks length(Walk& walk, double nominal, std::size_t character) const;
+    /// The ticks from the first key-down of a whole walk to its last key-up.
+    Ticks span() const;
+    /// Sets the scales so that a walk without drift lasts `target` ticks.
+    void fitSpan(double target);
 
     const SentText& text_;
     double unit_;
@@ -87,6 +97,12 @@ private:
     double last_;
     double from_;
     double to_;
+    /// What fitSpan chose: the share the gaps between characters and words
+    /// are keyed at, and the share every length is; the drift is left out
+    /// while they are fitted.
+    double gapScale_ = 1;
+    double scale_ = 1;
+    bool drifting_ = true;
     KeyFrame frame_;
     Walk walk_;
 };

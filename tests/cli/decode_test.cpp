@@ -32,11 +32,14 @@ protected:
     }
 };
 
+// The overall speed told is a stopwatch's: the pangram at 13/18, its gaps
+// stretched by PARIS's rule, runs at 13.9 from its first key-down to its last
+// key-up.
 TEST_F(CliDecode, WritesTheTextAndTellsTheSpeedsAndTone) {
     record({"--record=13/18"}, at("pangram.wav").string());
     Outcome outcome = run({"--decode", "pangram.wav", "text.txt"});
     EXPECT_EQ(outcome.exitStatus, 0);
-    EXPECT_EQ(outcome.standardOutput, decoded(52, "13.0", "18.0", "750"));
+    EXPECT_EQ(outcome.standardOutput, decoded(52, "13.9", "18.0", "750"));
     EXPECT_EQ(readFile(at("text.txt")), Pangram);
 }
 

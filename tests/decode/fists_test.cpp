@@ -13,6 +13,7 @@
 #include "decode/decoding.hpp"
 #include "decode/key_detector.hpp"
 #include "support/decode_support.hpp"
+#include "support/stopwatch.hpp"
 
 namespace plor::decode {
 namespace {
@@ -79,7 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
                     FistCase{"average key", {18, 18}, "average", 0, std::nullopt, 0},
                     FistCase{"average key", {18, 18}, "average", 0, 0, 1},
                     FistCase{"average key", {18, 18}, "average", 0, -6, 2},
-                    FistCase{"average key", {18, 18}, "average", 0, -9, 7},
+                    // Keyed at 18 wpm on a stopwatch, faster than the fist's model alone.
+                    FistCase{"average key", {18, 18}, "average", 0, -9, 10},
                     FistCase{"real fist", {18, 18}, "real", 0, std::nullopt, 0},
                     FistCase{"real fist", {18, 18}, "real", 0, -6, 3},
                     FistCase{"real fist", {18, 18}, "real", 0, -9, 14},
@@ -89,10 +91,12 @@ INSTANTIATE_TEST_SUITE_P(
                     FistCase{"poor key", {16, 16}, "poor", 0, std::nullopt, 12},
                     FistCase{"jitter 15 at 16", {16, 16}, "jitter=15", 0, -9, 11}));
 
-// What the timing tells, on clean sending of a hundred marks and more:
-// the character speed within 2 % and the dah ratio within 0.1 of the
-// keyed ones: the ratio as at a weight of a half, so a fist's R whatever
-// its weight.
+// What the timing tells, on clean sending of a hundred marks and more: the
+// overall speed within 2 % of a stopwatch's on the recording, the dah ratio
+// within 0.1 of the keyed one (as at a weight of a half, so a fist's R
+// whatever its weight), and the machine's character speed within 2 %. A
+// fist's character speed is its own: keyed to the overall speed on a
+// stopwatch, its unit is not the one asked.
 struct TimingCase {
     record::Speed speed;
     const char* fist;
@@ -104,12 +108,12 @@ class DecodeTiming : public testing::TestWithParam<TimingCase> {};
 TEST_P(DecodeTiming, SpeedAndDahRatioAreTheKeyedOnes) {
     const TimingCase& c = GetParam();
     FistCase row{"timing", c.speed, c.fist, 0, std::nullopt, 0};
-    const decode::Decoding decoding = decode::decodeAudio(renderAudio(randomText(3, 200), settingsOf(row, 3)), std::nullopt);
+    const std::string text = randomText(3, 200);
+    const decode::Decoding decoding = decode::decodeAudio(renderAudio(text, settingsOf(row, 3)), std::nullopt);
     ASSERT_TRUE(decoding.found);
-    EXPECT_NEAR(decoding.timing.characterWpm, c.speed.character, 0.02 * c.speed.character);
-    if (c.fist == nullptr) {
-        EXPECT_NEAR(decoding.timing.overallWpm, c.speed.overall, 0.02 * c.speed.overall);
-    }
+    const double stopwatch = stopwatchWpmOf(text, settingsOf(row, 3));
+    EXPECT_NEAR(decoding.timing.overallWpm, stopwatch, 0.02 * stopwatch);
+    if (c.fist == nullptr) EXPECT_NEAR(decoding.timing.characterWpm, c.speed.character, 0.02 * c.speed.character);
     EXPECT_NEAR(decoding.timing.dahRatio, c.dahRatio, 0.1);
 }
 

@@ -9,6 +9,7 @@
 #include "decode/morse_reader.hpp"
 #include "record/band_chain.hpp"
 #include "record/key_timeline.hpp"
+#include "support/stopwatch.hpp"
 
 namespace plor::decode {
 namespace {
@@ -114,7 +115,10 @@ TEST(DecodingValue, CallsGapsAndCharactersAreKept) {
     EXPECT_EQ(decoding.characters[1].elementCount, 4U);
     EXPECT_TRUE(decoding.characters[2].wordBefore);
     EXPECT_NEAR(decoding.timing.characterWpm, 20, 0.01);
-    EXPECT_NEAR(decoding.timing.overallWpm, 10, 0.01);
+    // The overall speed is a stopwatch's: these few characters at 10/20
+    // run faster than PARIS at 10 wpm.
+    EXPECT_NEAR(decoding.timing.overallWpm, test::stopwatchWpmOf("AB C", settings), 0.01);
+    EXPECT_GT(decoding.timing.overallWpm, 11);
     EXPECT_NEAR(decoding.timing.dahRatio, 3, 0.01);
     EXPECT_NEAR(decoding.timing.weight, 0.5, 0.01);
     EXPECT_NEAR(decoding.gaps[0].units, 1, 0.01);

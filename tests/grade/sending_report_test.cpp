@@ -34,7 +34,8 @@ SendingGrading graded(std::string_view test, std::string_view codes, const test:
 
 // THE QUICK BROWN FOX JUMPS 73, keyed with HE run together, a correction,
 // a dah for a dit in X, a word space left out, U split, P missed, and a
-// character too many with an element that cannot be called.
+// character too many with an element that cannot be called (of 2 units,
+// nearer a dah, so counted with the dahs and timed as one).
 TEST(SendingReport, TellsEachErrorAndCorrectionInTheTestsOrder) {
     const std::string lines = linesOf(graded(
         "THE QUICK BROWN FOX JUMPS 73",
@@ -50,9 +51,9 @@ TEST(SendingReport, TellsEachErrorAndCorrectionInTheTestsOrder) {
               "Slot    17: U ..- sent as I T .. -: split.\n"
               "Slot    19: P .--. missed.\n"
               "Slot    25: an extra -.?.\n"
-              "Speed sent: 18.0 wpm, characters at 18.0 wpm.\n"
-              "Timing: dah 3.00 dits, weight 50 %, gaps 1.0 / 3.0 / 7.0 units.\n"
-              "Spread: dit 0.00, dah 0.00, gaps 0.00 / 0.00 / 0.00 units.\n"
+              "Speed sent: 18.1 wpm, characters at 18.0 wpm.\n"
+              "Timing: dah 2.98 dits, weight 50 %, gaps 1.0 / 3.0 / 7.0 units.\n"
+              "Spread: dit 0.00, dah 0.15, gaps 0.00 / 0.00 / 0.00 units.\n"
               "Drift: 18.0 wpm at the start, 18.0 wpm at the end.\n"
               "Too ambiguous to call: element 3 of 3, 2.0 units, in an extra character at slot 25.\n");
 }
@@ -78,7 +79,9 @@ TEST(SendingReport, RoundsItsFiguresAndMarksWhatWasNotKeyed) {
 }
 
 // A sending at 13 wpm with characters at 18, its gaps stretched as a
-// recording stretches them, is told at those speeds.
+// recording stretches them, is told at those speeds: on a stopwatch, from
+// the first key-down to the last key-up, three PARIS without the last word
+// gap run at 13.3.
 TEST(SendingReport, TellsAFarnsworthSendingAtItsTwoSpeeds) {
     test::FistTiming fist;
     const double step = (600.0 * 18 - 372.0 * 13) / (228.0 * 13);
@@ -88,7 +91,7 @@ TEST(SendingReport, TellsAFarnsworthSendingAtItsTwoSpeeds) {
     const std::string lines = linesOf(graded("PARIS PARIS PARIS", ".--. .- .-. .. ... / .--. .- .-. .. ... / "
                                                                     ".--. .- .-. .. ...",
                                              fist));
-    EXPECT_NE(lines.find("Speed sent: 13.0 wpm, characters at 18.0 wpm.\n"
+    EXPECT_NE(lines.find("Speed sent: 13.3 wpm, characters at 18.0 wpm.\n"
                          "Timing: dah 3.00 dits, weight 50 %, gaps 1.0 / 6.0 / 14.1 units.\n"),
               std::string::npos)
         << lines;

@@ -373,7 +373,6 @@ TEST(SendingTest, ACorrectionIsToldAtTheSlotOfTheWordSentAgain) {
 struct SpeedCase {
     const char* name;
     FistTiming fist;
-    double wpm;
     double characterWpm;
 };
 
@@ -396,30 +395,65 @@ FistTiming atSpeed(double wpm) {
     return fist;
 }
 
+// A stopwatch on the keying of `tokens` with a steady `fist`: the standard
+// units of its codes over the seconds its lengths take.
+double stopwatchOf(const std::vector<test::KeyedToken>& tokens, const FistTiming& fist) {
+    double units = 0, keyed = 0;
+    for (std::size_t at = 0; at < tokens.size(); ++at) {
+        if (at > 0) {
+            units += tokens[at].wordBefore ? 7 : 3;
+            keyed += tokens[at].wordBefore ? fist.wordGap : fist.characterGap;
+        }
+        for (std::size_t e = 0; e < tokens[at].code.size(); ++e) {
+            const bool dah = tokens[at].code[e] == '-';
+            units += (dah ? 3 : 1) + (e > 0 ? 1 : 0);
+            keyed += (dah ? fist.dah : fist.dit) + (e > 0 ? fist.elementGap : 0);
+        }
+    }
+    return 1.2 * units / (keyed * fist.firstUnitSeconds);
+}
+
 class SpeedSentOf : public testing::TestWithParam<SpeedCase> {};
 
+// The overall speed is the stopwatch's, whatever the spacing or the fist;
+// the character speed is the unit's.
 TEST_P(SpeedSentOf, AKeyedCopy) {
     const SpeedCase& c = GetParam();
     const SentText test = sentTextOf(ExamText);
     const SendingGrading grading = grade(test, tokensOf(ExamText), c.fist);
-    EXPECT_NEAR(grading.speed.wpm, c.wpm, 0.05);
+    EXPECT_NEAR(grading.speed.wpm, stopwatchOf(tokensOf(ExamText), c.fist), 0.01);
     EXPECT_NEAR(grading.speed.characterWpm, c.characterWpm, 0.05);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SpeedSentOf,
-    testing::Values(SpeedCase{"Standard12", atSpeed(12), 12, 12}, SpeedCase{"Standard25", atSpeed(25), 25, 25},
-                    SpeedCase{"Farnsworth13At18", farnsworth(13, 18), 13, 18},
-                    SpeedCase{"Farnsworth5At15", farnsworth(5, 15), 5, 15},
+    testing::Values(SpeedCase{"Standard12", atSpeed(12), 12}, SpeedCase{"Standard25", atSpeed(25), 25},
+                    SpeedCase{"Farnsworth13At18", farnsworth(13, 18), 18},
+                    SpeedCase{"Farnsworth5At15", farnsworth(5, 15), 15},
                     // Long dahs take longer: the characters are slower than
-                    // the unit alone says.
+                    // the unit alone says, and so is the stopwatch.
                     SpeedCase{"HeavyDahs", [] {
                                   FistTiming fist = atSpeed(20);
                                   fist.dah = 4;
                                   return fist;
                               }(),
-                              20, 20}),
+                              20},
+                    SpeedCase{"LongGaps", [] {
+                                  FistTiming fist = atSpeed(20);
+                                  fist.characterGap = 4.5;
+                                  fist.wordGap = 10;
+                                  return fist;
+                              }(),
+                              20}),
     [](const auto& param) { return std::string(param.param.name); });
+
+// A steady sending at standard timing is timed at its speed exactly, and the
+// 12 wpm one is more than 2 % under 13: the rule's speed is the stopwatch's.
+TEST(SendingTest, AStandardSendingIsTimedAtItsSpeed) {
+    const SentText test = sentTextOf(ExamText);
+    for (double wpm : {5.0, 12.0, 13.0, 30.0})
+        EXPECT_NEAR(grade(test, tokensOf(ExamText), atSpeed(wpm)).speed.wpm, wpm, 1e-6) << wpm;
+}
 
 TEST(SendingTest, DriftIsTheSpeedAtTheStartAndAtTheEnd) {
     const SentText test = sentTextOf(ExamText);
@@ -461,6 +495,79 @@ TEST(SendingTest, TheFistsLengthsAreTheCandidatesOwn) {
     EXPECT_TRUE(grading.fist.mostMistimed.empty());
 }
 
+// The error sign's own dits and gaps, keyed fast as a sender rattles it off,
+// are left out of the fist's figures, and so are the gaps around it; the
+// dits of the letters and their gaps are the candidate's fist. Elements too
+// ambiguous to call count as the kind they are nearer: leaving the short
+// dahs out would tell the dahs longer than they were keyed.
+TEST(SendingTest, TheFistLeavesTheErrorSignOutAndCountsTheAmbiguousElements) {
+    const SentText test = sentTextOf("THE FOX");
+    KeyedCopy keyed = keyedCopyOfCodes("- .... . / ..-. -- ........ ..-. --- -..-");
+    for (KeyedCharacter& character : keyed.characters) {
+        if (!isErrorSign(character)) continue;
+        for (KeyedElement& element : character.elements) element.units = 0.4;
+        for (double& gap : character.elementGaps) gap = 0.4;
+    }
+    const auto grading = gradeSending(test, keyed);
+    ASSERT_TRUE(grading.has_value());
+    ASSERT_EQ(grading->corrections.size(), 1U);
+    EXPECT_NEAR(grading->fist.dits.mean, 1, 1e-9);
+    EXPECT_EQ(grading->fist.dits.count, 4 + 1 + 3 + 3 + 2);  // H E F F X, the error sign's eight out
+    EXPECT_NEAR(grading->fist.elementGaps.mean, 1, 1e-9);
+    EXPECT_NEAR(grading->fist.dahRatio(), 3, 1e-9);
+
+    // Dahs of 3.5 and of 2.5 units; the short ones too ambiguous to call.
+    KeyedCopy uneven = keyedCopyOfCodes("-- --");
+    uneven.characters[0].elements = {{KeyedKind::Dah, 3.5}, {KeyedKind::Unclear, 2.5}};
+    uneven.characters[1].elements = {{KeyedKind::Dah, 3.5}, {KeyedKind::Unclear, 2.5}};
+    const auto both = gradeSending(sentTextOf("MM"), uneven);
+    ASSERT_TRUE(both.has_value());
+    EXPECT_NEAR(both->fist.dahs.mean, 3, 1e-9);
+    EXPECT_EQ(both->fist.dahs.count, 4);
+}
+
+struct AmbiguousCase {
+    const char* name;
+    const char* test;
+    const char* keyed;
+    SentErrorKind kind;
+    std::vector<ElementFault> faults;
+};
+
+void PrintTo(const AmbiguousCase& c, std::ostream* os) { *os << c.name; }
+
+class AmbiguousElements : public testing::TestWithParam<AmbiguousCase> {};
+
+// An element too ambiguous to call moves the alignment: taken as whichever
+// call fits, it makes a split or a run together of what a clear element of
+// the other kind would make a fault of, and the fault told is the one left.
+// Each ambiguous row has its clear neighbour above it.
+TEST_P(AmbiguousElements, ChangeTheErrorsKindsTold) {
+    const AmbiguousCase& c = GetParam();
+    const auto grading = gradeSending(sentTextOf(c.test), keyedCopyOfCodes(c.keyed));
+    ASSERT_TRUE(grading.has_value());
+    ASSERT_EQ(grading->errors.size(), 1U) << c.keyed;
+    EXPECT_EQ(grading->errors[0].kind, c.kind);
+    EXPECT_EQ(grading->errors[0].faults, c.faults);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AmbiguousElements,
+    testing::Values(
+        AmbiguousCase{"RSplitMissingADit", "R", "- .", SentErrorKind::Split, {ElementFault::MissingDit}},
+        // One error, as either call gives, not an extra character and a
+        // wrong one.
+        AmbiguousCase{"RSplitWithAnAmbiguousElement", "R", "? .", SentErrorKind::Split, {ElementFault::MissingDit}},
+        AmbiguousCase{"KSplitMissingADit", "K", "- -", SentErrorKind::Split, {ElementFault::MissingDit}},
+        AmbiguousCase{"KSplitWithAnAmbiguousElement", "K", "? -", SentErrorKind::Split, {ElementFault::MissingDah}},
+        AmbiguousCase{"AIRunTogetherADitForADah", "AI", "....", SentErrorKind::RunTogether,
+                      {ElementFault::DitForDah}},
+        AmbiguousCase{"AIRunTogetherWithAnAmbiguousElement", "AI", ".?..", SentErrorKind::RunTogether, {}},
+        AmbiguousCase{"ETRunTogetherAnExtraDit", "ET", "..-", SentErrorKind::RunTogether, {ElementFault::ExtraDit}},
+        AmbiguousCase{"ETRunTogetherAnExtraAmbiguousElement", "ET", ".?-", SentErrorKind::RunTogether,
+                      {ElementFault::ExtraElement}}),
+    [](const auto& param) { return std::string(param.param.name); });
+
 // A dah ratio or a weight needs both of its lengths: a text of dits alone
 // has neither dah ratio nor, with one-element characters, a weight.
 TEST(SendingTest, LengthsThatWereNotKeyedHaveNoRatio) {
@@ -493,8 +600,8 @@ TEST(SendingTest, TheCharactersMostOftenMistimed) {
 }
 
 // An element between a dit and a dah is named, not guessed; where the rest
-// of its character is right it is no error, and it does not count in the
-// dits' or the dahs' lengths.
+// of its character is right it is no error. Its length counts with the kind
+// it is nearer: these two of 2 units with the nine dahs of 3.
 TEST(SendingTest, AnElementTooAmbiguousToCallIsNamed) {
     const SentText test = sentTextOf("KEY PAD");
     const SendingGrading grading = grade(test, test::tokensOfCodes("-?- . -.-- / .--. .- -?."));
@@ -508,7 +615,8 @@ TEST(SendingTest, AnElementTooAmbiguousToCallIsNamed) {
     EXPECT_EQ(grading.fist.ambiguous[1].slot, 5);
     EXPECT_NEAR(grading.fist.ambiguous[1].units, 2, 1e-9);
     EXPECT_NEAR(grading.fist.dits.mean, 1, 1e-9);
-    EXPECT_NEAR(grading.fist.dahs.mean, 3, 1e-9);
+    EXPECT_NEAR(grading.fist.dahs.mean, (9 * 3 + 2 * 2) / 11.0, 1e-9);
+    EXPECT_EQ(grading.fist.dahs.count, 11);
 
     // One too many is a fault of its own.
     const SendingGrading extra = grade(test, test::tokensOfCodes("-.- . -.--? / .--. .- -.."));

@@ -15,6 +15,7 @@
 #include "record/band_keying.hpp"
 #include "record/key_timeline.hpp"
 #include "support/record_wave.hpp"
+#include "support/stopwatch.hpp"
 
 namespace plor::record {
 namespace {
@@ -116,11 +117,15 @@ TEST(HandKeyStage, IsTheSameForASeedAndOtherForAnother) {
     EXPECT_NE(keyedWith(5), keyedWith(6));
 }
 
-// A fist without jitter keys exact lengths: a dit 2W units, a dah R + 2W - 1,
-// the gap inside a character 2(1 - W), the gaps between characters and
-// words C and D units less the weight's share, a character's last element L
-// percent longer; and its frame is the one its elements come to.
-TEST(FistStage, KeysTheModelsLengthsExactly) {
+// A fist without jitter keys the model's proportions: a dit 2W units, a dah
+// R + 2W - 1, the gap inside a character 2(1 - W), the gaps between
+// characters and words C and D units less the weight's share, a
+// character's last element L percent longer. This fist is slower than
+// 20 wpm on a stopwatch, so its gaps between characters and words shrink
+// alike, to no less than the standard ones, and every length then alike
+// until the text's 23 standard units take 23 units at 20 wpm; its frame is
+// the one its elements come to.
+TEST(FistStage, KeysTheModelsProportionsAtTheSpeedAsked) {
     const SentText sent = sentTextOf("AN T");
     KeyTimeline timeline(sent, Speed{20, 20});
     const double u = static_cast<double>(timeline.unitTicks());
@@ -135,15 +140,79 @@ TEST(FistStage, KeysTheModelsLengthsExactly) {
     const std::vector<KeyDown> elements = elementsOf(key);
     ASSERT_EQ(elements.size(), 5U);  // .- -. -
     auto length = [](const KeyDown& e) { return static_cast<double>(e.end - e.start); };
-    EXPECT_NEAR(length(elements[0]), 1.2 * u, 1);               // a dit
-    EXPECT_NEAR(length(elements[1]), 3.7 * u * 1.2, 1);         // A's last: a dah, 20 % longer
-    EXPECT_NEAR(length(elements[2]), 3.7 * u, 1);               // N's dah
-    EXPECT_NEAR(static_cast<double>(elements[1].start - elements[0].end), 0.8 * u, 1);
-    EXPECT_NEAR(static_cast<double>(elements[2].start - elements[1].end), 3.8 * u, 1);  // 4 - 0.2
-    EXPECT_NEAR(static_cast<double>(elements[4].start - elements[3].end), 8.8 * u, 1);  // 9 - 0.2
+    auto gap = [&](std::size_t after) { return static_cast<double>(elements[after + 1].start - elements[after].end); };
+    const double dit = length(elements[0]);  // 1.2 of the unit keyed
+    const double unit = dit / 1.2;
+    EXPECT_LT(unit, u);
+    EXPECT_NEAR(length(elements[1]) / dit, 3.7 * 1.2 / 1.2, 0.002);  // A's last: a dah, 20 % longer
+    EXPECT_NEAR(length(elements[2]) / dit, 3.7 / 1.2, 0.002);        // N's dah
+    EXPECT_NEAR(gap(0) / dit, 0.8 / 1.2, 0.002);
+    // The weight's share is taken from each gap before a character.
+    const double characterGap = gap(1) + 0.2 * unit, wordGap = gap(3) + 0.2 * unit;
+    EXPECT_NEAR(characterGap / wordGap, 4.0 / 9.0, 0.002);
+    EXPECT_GE(wordGap / unit, 7 - 0.01);
+    const double seconds = static_cast<double>(elements.back().end - elements.front().start) /
+                           static_cast<double>(frame.perSecond);
+    EXPECT_NEAR(seconds, 23 * 1.2 / 20, 0.001);
     EXPECT_EQ(elements.back().end, frame.sendingEnd);
     EXPECT_GT(frame.end, frame.sendingEnd);
 }
+
+// A fist whose gaps are the standard ones and whose text runs fast on a
+// stopwatch keys its gaps between characters longer and the rest as the
+// model has it: only the gaps carry the fit, so the unit is the asked one.
+TEST(FistStage, AFastFistStretchesOnlyItsGaps) {
+    const SentText sent = sentTextOf("TT TTT T");
+    KeyTimeline timeline(sent, Speed{20, 20});
+    const double u = static_cast<double>(timeline.unitTicks());
+    Fist fist;
+    fist.dahHundredths = 250;
+    FistKey key(timeline, sent, fist, 20, 20, 1, timeline.unitTicks(), timeline.stepTicks());
+    const std::vector<KeyDown> elements = elementsOf(key);
+    ASSERT_EQ(elements.size(), 6U);
+    for (const KeyDown& element : elements) EXPECT_NEAR(static_cast<double>(element.end - element.start), 2.5 * u, 1);
+    // Six dahs half a unit short: 3 units over the 3 character gaps and the
+    // 2 word gaps, 3 x 3 + 2 x 7 = 23 units of them.
+    const double characterGap = static_cast<double>(elements[1].start - elements[0].end);
+    EXPECT_NEAR(characterGap / u, 3 * (1 + 3.0 / 23), 0.01);
+}
+
+struct StopwatchCase {
+    const char* fist;  // --fist's value
+    Speed speed;
+    int jitterPercent;  // --jitter's, on top of the fist
+};
+
+void PrintTo(const StopwatchCase& c, std::ostream* os) { *os << c.fist << " at " << c.speed.overall; }
+
+class FistOnAStopwatch : public testing::TestWithParam<StopwatchCase> {};
+
+// Every fist, at any speed, Farnsworth's too, with a hand key's jitter on
+// top: a stopwatch gives the recording the overall speed asked, as the
+// recorder tells it, on the exam text and on groups of every character.
+TEST_P(FistOnAStopwatch, TimesTheRecordingAtTheSpeedAsked) {
+    const StopwatchCase& c = GetParam();
+    for (const char* text : {"VVV CQ DE K1XYZ THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG 73 <SK>",
+                             "0Q9Z. ,/?-@$ 5B8X 3Y7J 1W4K MHO 6P2V"}) {
+        RecordSettings settings;
+        settings.speed = c.speed;
+        settings.band.fist = parseFist(c.fist);
+        ASSERT_TRUE(settings.band.fist.has_value()) << c.fist;
+        settings.band.jitterPercent = c.jitterPercent;
+        const double told = c.speed.overall;
+        EXPECT_NEAR(test::stopwatchWpmOf(text, settings), told, (c.jitterPercent > 0 ? 0.01 : 0.002) * told) << text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FistOnAStopwatch,
+                         testing::Values(StopwatchCase{"paddle", {20, 20}, 0},
+                                         StopwatchCase{"average", {13, 13}, 0},
+                                         StopwatchCase{"average", {13, 18}, 0},
+                                         StopwatchCase{"poor", {5, 15}, 0},
+                                         StopwatchCase{"real", {18, 18}, 0},
+                                         StopwatchCase{"dah=4.5,weight=45,jitter=5", {18, 18}, 0},
+                                         StopwatchCase{"dah=2.2,char=2.2,word=5", {25, 25}, 0},
+                                         StopwatchCase{"average", {13, 13}, 10}));
 
 // With jitter, each length moves by a share of itself, the same on every
 // run of a seed and otherwise on another; the frame stays the elements'.

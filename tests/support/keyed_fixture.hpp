@@ -129,6 +129,7 @@ inline KeyedCopy keyedCopyOf(const std::vector<KeyedToken>& tokens, const FistTi
             character.elements.push_back({kind, units});
         }
         seconds += character.units() * unit;
+        character.endSeconds = seconds;
         copy.characters.push_back(std::move(character));
     }
     return copy;
