@@ -25,7 +25,8 @@ bool readAllBytes(std::FILE* input, std::vector<unsigned char>& bytes, std::uint
 
 Failed DecodeJob::open(Inputs& inputs) {
     input_ = inputs.open(command_.input, status::OpenInput);
-    if (input_ == nullptr) return status_.tellFailure(status::OpenInput, command_.input, status::whyNotOpened(inputs.error()));
+    if (input_ == nullptr)
+        return status_.tellFailure(status::OpenInput, command_.input, status::whyNotOpened(inputs.error()));
     return std::nullopt;
 }
 
