@@ -43,6 +43,8 @@ const std::string SpeedHelp =
     " (C: " + to_string(record::DefaultCharacterWpm) + ", or S if S is more)";
 const std::string ToneDefault = to_string(record::DefaultToneHz);
 const std::string RiseDefault = to_string(record::DefaultRiseMs);
+const std::string BitrateDefaults = record::describeDefaultBitrates();
+const std::string RateDefaults = record::describeDefaultRates();
 const std::string FadingAllowed =
     "FADING is PERIOD[/DEPTH][/random], whole numbers with " + to_string(record::MinFadingSeconds) +
     " <= PERIOD <= " + to_string(record::MaxFadingSeconds) + " and " + to_string(record::MinFadingDepthPercent) +
@@ -101,7 +103,7 @@ const Option Options[] = {
                if (format) command.record.format = *format;
                return format.has_value();
            }),
-    whole("bitrate", "KBPS", record::MinBitrateKbps, record::MaxBitrateKbps, "24 for MP3, 16 for Opus, Vorbis quality 10",
+    whole("bitrate", "KBPS", record::MinBitrateKbps, record::MaxBitrateKbps, BitrateDefaults.c_str(),
           "the bit rate of an Ogg Vorbis, Opus or MP3 recording in kbit/s, the nearest its format has",
           ForRecord, [](Command& command, int kbps) { command.record.bitrateKbps = kbps; }),
     whole("tone", "HZ", record::MinToneHz, record::MaxToneHz, ToneDefault.c_str(),
@@ -110,7 +112,7 @@ const Option Options[] = {
               command.record.toneHz = hz;
               command.decodeToneHz = hz;
           }),
-    whole("rate", "HZ", record::MinSampleRate, record::MaxSampleRate, "22050, MP3 11025",
+    whole("rate", "HZ", record::MinSampleRate, record::MaxSampleRate, RateDefaults.c_str(),
           "the sample rate of a recording; for MP3 one of MPEG audio's nine", ForRecord,
           [](Command& command, int hz) {
               command.record.sampleRate = hz;

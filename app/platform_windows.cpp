@@ -222,6 +222,27 @@ void prepareStandardOutput(OutputKind kind) {
     if (kind != OutputKind::Text) _setmode(_fileno(stdout), _O_BINARY);
 }
 
+namespace {
+
+// The error number that tells, as on POSIX systems, why a name would not
+// open, for the reason the message gives.
+int errnoOf(DWORD error) {
+    switch (error) {
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION: return EACCES;
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME: return ENOENT;
+    case ERROR_TOO_MANY_OPEN_FILES: return EMFILE;
+    case ERROR_WRITE_PROTECT: return EROFS;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return ENOSPC;
+    default: return EIO;
+    }
+}
+
+}  // namespace
+
 bool OutputFile::find(const char* name) {
     name_ = name;
     DWORD attributes = GetFileAttributesA(name);
@@ -245,7 +266,7 @@ bool OutputFile::find(const char* name) {
     }
     DWORD error = GetLastError();
     if (error != ERROR_FILE_NOT_FOUND) {
-        errno = error == ERROR_ACCESS_DENIED ? EACCES : EIO;
+        errno = errnoOf(error);
         return false;
     }
     target_ = name;

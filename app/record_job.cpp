@@ -37,7 +37,8 @@ Failed RecordJob::open(Inputs& inputs) {
                                            .c_str());
     encoding_ = record::chooseEncoding(format_, settings);
     input_ = inputs.open(command_.input, status::OpenInput);
-    if (input_ == nullptr) return status_.tellFailure(status::OpenInput, command_.input, status::whyNotOpened(inputs.error()));
+    if (input_ == nullptr)
+        return status_.tellFailure(status::OpenInput, command_.input, status::whyNotOpened(inputs.error()));
     return std::nullopt;
 }
 

@@ -22,7 +22,8 @@ exam::SlotKernel chosenSlotKernel() {
 
 Failed ReportJob::open(Inputs& inputs) {
     input_ = inputs.open(command_.input, status::OpenInput);
-    if (input_ == nullptr) return status_.tellFailure(status::OpenInput, command_.input, status::whyNotOpened(inputs.error()));
+    if (input_ == nullptr)
+        return status_.tellFailure(status::OpenInput, command_.input, status::whyNotOpened(inputs.error()));
     return std::nullopt;
 }
 

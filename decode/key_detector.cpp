@@ -41,6 +41,39 @@ bool atASendersSpeed(const Decoding& reading) {
     return reading.found && reading.timing.characterWpm <= MostCharacterWpm;
 }
 
+// A gap between two marks shorter than this share of the unit, and than
+// MostHoleSeconds, is a hole in the sound (an audio interface's underrun
+// drops 3 to 10 ms), not the key lifted: a key lifted between elements is
+// up a unit, and the model's prior all but forbids a gap under a third of
+// it, unless the sound itself is gone, which in a clean recording is
+// thousands of nats of evidence. A poor hand lifts the key for a quarter of
+// a unit at times, 20 ms and more at 16 wpm: the holes are held to 12 ms.
+constexpr double HoleUnits = 0.35;
+constexpr double MostHoleSeconds = 0.012;
+
+// The timeline with each hole closed: the marks either side of it and the
+// hole made one mark, taken for a dah when it is longer than two units.
+void closeHoles(std::vector<KeySpan>& timeline, std::vector<SpanKind>* kinds, double unitSeconds) {
+    const bool kinded = kinds != nullptr && kinds->size() == timeline.size();
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < timeline.size(); ++i) {
+        const bool hole = kept > 0 && i + 1 < timeline.size() && !timeline[i].down && timeline[kept - 1].down &&
+                          timeline[i + 1].down && timeline[i].length < std::min(HoleUnits * unitSeconds, MostHoleSeconds);
+        if (hole) {
+            KeySpan& mark = timeline[kept - 1];
+            mark.length = timeline[i + 1].start + timeline[i + 1].length - mark.start;
+            if (kinded) (*kinds)[kept - 1] = mark.length > 2 * unitSeconds ? SpanKind::Dah : SpanKind::Dit;
+            ++i;
+            continue;
+        }
+        timeline[kept] = timeline[i];
+        if (kinded) (*kinds)[kept] = (*kinds)[i];
+        ++kept;
+    }
+    timeline.resize(kept);
+    if (kinded) kinds->resize(kept);
+}
+
 // The local unit in frames at each of `frames` + 1 frames, from the
 // elements of `reading`; `fallback` before its first element's unit is known.
 std::vector<double> localUnits(const Decoding& reading, std::size_t frames, double fallback, double frameSeconds) {
@@ -139,15 +172,17 @@ DetectedKey detectKey(const Audio& audio, std::optional<int> toneHz, Segmentatio
     for (std::size_t t = 0; t < learningUnits.size(); ++t)
         learningUnits[t] = unitFrames[t * LearningStride] / static_cast<double>(LearningStride);
     const double learningSeconds = frameSeconds * static_cast<double>(LearningStride);
-    const std::vector<KeySpan> once =
+    std::vector<KeySpan> once =
         decideInPieces(searchMarksAndGaps, learning, learningUnits, makePriors(first->reading.timing, learningUnits),
                        learningSeconds, first->timeline, unitSeconds, segmentation, nullptr);
+    closeHoles(once, nullptr, first->reading.timing.unitSeconds);
     if (!holdsMorse(once)) return key;
     const Decoding again = readTimeline(once, hz);
     if (!again.found) return key;
     const std::vector<double> secondUnits = localUnits(again, frames, unitSeconds / frameSeconds, frameSeconds);
     std::vector<KeySpan> decided = decideInPieces(searchCharacters, model, secondUnits, makePriors(again.timing, secondUnits),
                                                   frameSeconds, once, unitSeconds, segmentation, &key.kinds);
+    closeHoles(decided, &key.kinds, again.timing.unitSeconds);
     if (!holdsMorse(decided) || !atASendersSpeed(readTimeline(decided, hz, key.kinds))) {
         key.kinds.clear();
         return key;

@@ -4,6 +4,8 @@
 #include "record/audio_format.hpp"
 
 #include <cstddef>
+#include <iterator>
+#include <string>
 
 #include "record/encoders.hpp"
 #include "record/record_settings.hpp"
@@ -86,6 +88,26 @@ bool formatIsLossy(AudioFormat format) { return formatHandler(format).lossy; }
 int defaultSampleRate(AudioFormat format) {
     const int own = formatHandler(format).ownRate;
     return own != 0 ? own : DefaultSampleRate;
+}
+
+// The formats with a bit rate of their own first, from the last row, then
+// those with a quality.
+std::string describeDefaultBitrates() {
+    std::string told;
+    const auto add = [&told](const std::string& part) { told += (told.empty() ? "" : ", ") + part; };
+    for (std::size_t at = std::size(Table); at-- > 0;)
+        if (Table[at].defaultKilobits > 0) add(std::to_string(Table[at].defaultKilobits) + " for " + Table[at].title);
+    for (const FormatHandler& row : Table)
+        if (row.defaultQualityTenths > 0)
+            add(std::string(row.title) + " quality " + std::to_string(row.defaultQualityTenths / 10));
+    return told;
+}
+
+std::string describeDefaultRates() {
+    std::string told = std::to_string(DefaultSampleRate);
+    for (const FormatHandler& row : Table)
+        if (row.ownRate != 0) told += std::string(", ") + row.title + " " + std::to_string(row.ownRate);
+    return told;
 }
 
 std::optional<AudioFormat> parseAudioFormat(std::string_view name) {

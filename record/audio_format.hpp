@@ -51,6 +51,12 @@ bool formatHoldsRate(AudioFormat format, int rate);
 /// 48000"); empty for a format that holds any.
 std::string ratesOfFormat(AudioFormat format);
 
+/// The defaults --bitrate stands for, as the help states them, from the
+/// table: "24 for MP3, 16 for Opus, Ogg Vorbis quality 10".
+std::string describeDefaultBitrates();
+/// The defaults --rate stands for: "22050, MP3 11025".
+std::string describeDefaultRates();
+
 /// One line for --version: the formats this build records, and those it
 /// was built without, if any.
 std::string describeBuiltFormats();

@@ -63,6 +63,10 @@ INSTANTIATE_TEST_SUITE_P(
         // The notes and the report would cut each other in one file.
         StreamCase{"NotesIntoTheOutputFile", "exec \"$@\" 2>out.txt", {"-u", "plus.txt", "out.txt"},
                    failure("open output file", "out.txt", why::StandardErrorsFile), nullptr, {}},
+        // The README's own second command as a script runs it: the report
+        // and its messages would share one file.
+        StreamCase{"ReportIntoTheFileOfItsMessages", "exec \"$@\" >so.txt 2>&1", {"now.txt", "-"},
+                   failure("open output file", "-", why::StandardStreamsShareAFile), "so.txt", {}},
         StreamCase{"NotesIntoStandardOutputsFile", "exec \"$@\" >so.txt 2>&1",
                    {"-u", "plus.txt", "-"}, failure("open output file", "-", why::StandardStreamsShareAFile), "so.txt", {}},
         // Notes written to the text would be read back as text.

@@ -214,6 +214,42 @@ Audio driftingTone(const std::string& text, double fromHz, double toHz, std::opt
     return audio;
 }
 
+// Dropouts: an audio interface's underruns cut holes of 3 to 10 ms in the
+// sound, every 157 ms here, so that most elements lose a few milliseconds
+// in one place or two. A hole far shorter than a unit is no gap: a dah cut
+// in two by one read as two dits before.
+struct DropoutCase {
+    int holeMs;
+    std::optional<int> noiseDb;
+};
+
+void PrintTo(const DropoutCase& c, std::ostream* os) {
+    *os << c.holeMs << " ms holes" << (c.noiseDb ? " at " + std::to_string(*c.noiseDb) + " dB" : std::string(" clean"));
+}
+
+class DecodeDropouts : public testing::TestWithParam<DropoutCase> {};
+
+TEST_P(DecodeDropouts, AHoleIsNoGap) {
+    const DropoutCase& c = GetParam();
+    const std::string text = randomText(31, 150);
+    record::RecordSettings settings;
+    settings.speed = {20, 20};
+    settings.band.noiseDb = c.noiseDb;
+    settings.band.seed = 31;
+    Audio audio = renderAudio(text, settings);
+    const std::size_t every = static_cast<std::size_t>(audio.sampleRate) * 157 / 1000;
+    const std::size_t hole = static_cast<std::size_t>(audio.sampleRate * c.holeMs / 1000);
+    for (std::size_t at = every; at + hole < audio.samples.size(); at += every)
+        std::fill_n(audio.samples.begin() + static_cast<std::ptrdiff_t>(at), hole, std::int16_t{0});
+    const Decoding decoding = decodeAudio(audio, std::nullopt);
+    ASSERT_TRUE(decoding.found);
+    EXPECT_EQ(withoutSpaces(decodedText(decoding)), withoutSpaces(text));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DecodeDropouts,
+                         testing::Values(DropoutCase{3, std::nullopt}, DropoutCase{5, std::nullopt},
+                                         DropoutCase{10, std::nullopt}, DropoutCase{5, 10}, DropoutCase{10, 10}));
+
 struct DriftCase {
     double toHz;  // from 750 Hz
     std::optional<int> noiseDb;
