@@ -18,14 +18,14 @@ struct CodeBook {
     std::array<char, 256> character{};
 };
 
-constexpr unsigned codeIndex(int length, unsigned dashes) { return (1U << length) | dashes; }
+constexpr unsigned codeIndex(int length, unsigned dahs) { return (1U << length) | dahs; }
 
 constexpr CodeBook makeCodeBook() {
     CodeBook book{};
     for (int byte = 0; byte < 256; ++byte) {
         const MorseCode code = morseCode(static_cast<unsigned char>(byte));
         if (code.length == 0) continue;
-        book.character[codeIndex(code.length, code.dashes)] = static_cast<char>(byte);
+        book.character[codeIndex(code.length, code.dahs)] = static_cast<char>(byte);
     }
     return book;
 }
@@ -33,7 +33,7 @@ constexpr CodeBook makeCodeBook() {
 constexpr CodeBook Book = makeCodeBook();
 
 // The prosigns whose codes are no character, as the letters they are sent
-// as; the code is written dots and dashes, first element first.
+// as; the code is written dots and dahs, first element first.
 struct ProsignEntry {
     const char* code;
     const char* letters;
@@ -46,10 +46,10 @@ constexpr ProsignEntry Prosigns[] = {
 
 bool sameCode(const Code& code, const char* written) {
     int length = 0;
-    unsigned dashes = 0;
+    unsigned dahs = 0;
     for (; written[length] != '\0'; ++length)
-        if (written[length] == '-') dashes |= 1U << length;
-    return length == code.length && dashes == code.dashes;
+        if (written[length] == '-') dahs |= 1U << length;
+    return length == code.length && dahs == code.dahs;
 }
 
 
@@ -64,7 +64,7 @@ std::string splitIntoLetters(const Code& code) {
     for (int end = 1; end <= n; ++end)
         for (int length = 1; length <= std::min(end, 6); ++length) {
             const int begin = end - length;
-            const Code part{length, (code.dashes >> begin) & ((1U << length) - 1)};
+            const Code part{length, (code.dahs >> begin) & ((1U << length) - 1)};
             if (characterOf(part) == 0 || fewest[static_cast<std::size_t>(begin)] + 1 >= fewest[static_cast<std::size_t>(end)])
                 continue;
             // Letters only: a digit or a mark inside a prosign is not how
@@ -77,7 +77,7 @@ std::string splitIntoLetters(const Code& code) {
     std::string letters;
     for (int end = n; end > 0; end = cut[static_cast<std::size_t>(end)]) {
         const int begin = cut[static_cast<std::size_t>(end)];
-        letters.insert(letters.begin(), characterOf(Code{end - begin, (code.dashes >> begin) & ((1U << (end - begin)) - 1)}));
+        letters.insert(letters.begin(), characterOf(Code{end - begin, (code.dahs >> begin) & ((1U << (end - begin)) - 1)}));
     }
     return letters;
 }
@@ -86,7 +86,7 @@ std::string splitIntoLetters(const Code& code) {
 
 char characterOf(const Code& code) {
     if (code.length < 1 || code.length > MostCodeElements) return 0;
-    return Book.character[codeIndex(code.length, code.dashes)];
+    return Book.character[codeIndex(code.length, code.dahs)];
 }
 
 const char* prosignOf(const Code& code) {
@@ -102,11 +102,11 @@ const std::vector<CodeNode>& codeTree() {
         const auto add = [&nodes](const Code& code) {
             int at = 0;
             for (int e = 0; e < code.length; ++e) {
-                const int kind = static_cast<int>((code.dashes >> e) & 1U);
+                const int kind = static_cast<int>((code.dahs >> e) & 1U);
                 if (nodes[static_cast<std::size_t>(at)].child[kind] < 0) {
                     CodeNode node;
                     node.parent = at;
-                    node.code = Code{e + 1, code.dashes & ((1U << (e + 1)) - 1)};
+                    node.code = Code{e + 1, code.dahs & ((1U << (e + 1)) - 1)};
                     nodes.push_back(node);
                     nodes[static_cast<std::size_t>(at)].child[kind] = static_cast<int>(nodes.size() - 1);
                 }
@@ -116,12 +116,12 @@ const std::vector<CodeNode>& codeTree() {
         };
         for (int byte = 0; byte < 256; ++byte) {
             const MorseCode code = morseCode(static_cast<unsigned char>(byte));
-            if (code.length > 0) nodes[add(Code{code.length, code.dashes})].character = static_cast<char>(byte);
+            if (code.length > 0) nodes[add(Code{code.length, code.dahs})].character = static_cast<char>(byte);
         }
         for (const ProsignEntry& entry : Prosigns) {
             Code code;
             for (; entry.code[code.length] != '\0'; ++code.length)
-                if (entry.code[code.length] == '-') code.dashes |= 1U << code.length;
+                if (entry.code[code.length] == '-') code.dahs |= 1U << code.length;
             if (code.length <= MostCodeElements && characterOf(code) == 0) nodes[add(code)].prosign = entry.letters;
         }
         // The error sign is eight dits or more, as many as the sender keys.

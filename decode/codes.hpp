@@ -12,10 +12,10 @@ namespace plor::decode {
 constexpr int MostCodeElements = 7;
 
 /// A code as keyed: `length` elements, element i a dah when bit i of
-/// `dashes` is set.
+/// `dahs` is set.
 struct Code {
     int length = 0;
-    unsigned dashes = 0;
+    unsigned dahs = 0;
 };
 
 /// The character of `code`, or 0 when it is none.

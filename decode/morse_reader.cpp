@@ -295,7 +295,7 @@ Decoding readTimeline(std::vector<KeySpan> timeline, double toneHz, const std::v
         Code code{static_cast<int>(i + 1 - first), 0};
         if (code.length <= 16)
             for (std::size_t e = first; e <= i; ++e)
-                if (decoding.elements[e].taken == Call::Dah) code.dashes |= 1U << (e - first);
+                if (decoding.elements[e].taken == Call::Dah) code.dahs |= 1U << (e - first);
         Character character;
         character.firstElement = first;
         character.elementCount = i + 1 - first;
@@ -317,7 +317,7 @@ Decoding readTimeline(std::vector<KeySpan> timeline, double toneHz, const std::v
                 }
             }
             Code flipped = code;
-            flipped.dashes ^= 1U << (nearest - first);
+            flipped.dahs ^= 1U << (nearest - first);
             if (closest < 2 * AmbiguousLogMargin && characterOf(flipped) != 0) {
                 character.text = std::string(1, characterOf(flipped));
                 character.repaired = true;
@@ -361,7 +361,7 @@ Decoding readTimeline(std::vector<KeySpan> timeline, double toneHz, const std::v
     const double meanDit = dits > 0 ? ditSum / static_cast<double>(dits) : std::exp(kinds.low);
     const double meanElementGap = elementGaps > 0 ? elementGapSum / static_cast<double>(elementGaps) : meanDit;
     timing.unitSeconds = (meanDit + meanElementGap) / 2;
-    timing.characterWpm = 1.2 / timing.unitSeconds;
+    timing.characterWpm = wpmOfUnit(timing.unitSeconds);
     // The dah in dits as at a weight of a half: the time the weight (or the
     // receiver's edges) takes from each gap given back to the marks, so
     // that the ratio is the sender's, the weight told apart.

@@ -66,7 +66,7 @@ std::string codeOf(unsigned char folded) {
     const MorseCode code = morseCode(folded);
     std::string text;
     for (int element = 0; element < code.length; ++element)
-        text.push_back(code.isDash(element) ? '-' : '.');
+        text.push_back(code.isDah(element) ? '-' : '.');
     return text;
 }
 
@@ -539,7 +539,7 @@ void measureDrift(const KeyedCopy& keyed, FistReport& fist) {
         const double seconds = characters[at + 1].startSeconds - characters[at].startSeconds;
         const double units = characters[at].units() + characters[at + 1].gapUnits;
         if (seconds <= 0 || units <= 0) continue;
-        points.emplace_back(characters[at].startSeconds, 1.2 * units / seconds);
+        points.emplace_back(characters[at].startSeconds, stopwatchWpm(units, seconds));
     }
     if (points.size() < 3) return;
     double t = 0, w = 0;

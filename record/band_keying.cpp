@@ -152,7 +152,7 @@ bool FistKey::step(Walk& walk, KeyDown& element) const {
         if (kind == Gap::Word) gap = gapScale_ * word_ * step_ - heavier;
         walk.at += length(walk, gap, walk.character);
     }
-    double mark = code.isDash(walk.element) ? (dah_ + 2 * weight_ - 1) * unit_ : 2 * weight_ * unit_;
+    double mark = code.isDah(walk.element) ? (dah_ + 2 * weight_ - 1) * unit_ : 2 * weight_ * unit_;
     const bool lastOfCharacter = walk.element + 1 == code.length;
     if (lastOfCharacter) mark *= 1 + last_;
     element.start = walk.at;

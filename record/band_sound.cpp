@@ -10,6 +10,7 @@
 #include "record/key_timeline.hpp"
 #include "record/keyed_tone.hpp"
 #include "record/tone_renderer.hpp"
+#include "text/morse_timing.hpp"
 #include "text/sent_text.hpp"
 
 namespace plor::record {
@@ -89,7 +90,7 @@ private:
     // this many fill the file at any speed.
     static SentText textFor(const RecordSettings& settings, std::uint64_t samples) {
         const auto seconds = samples / static_cast<std::uint64_t>(settings.sampleRate) + 1;
-        const auto unitsPerSecond = static_cast<std::uint64_t>(settings.speed.character) * 50 / 60 + 1;
+        const auto unitsPerSecond = static_cast<std::uint64_t>(settings.speed.character) * UnitsPerWord / 60 + 1;
         const std::uint64_t characters = seconds * unitsPerSecond / 4 + 16;
         QrmText source(settings.band.seed);
         std::string text;

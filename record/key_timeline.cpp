@@ -46,7 +46,7 @@ Ticks KeyTimeline::gapTicks(Gap gap) const {
 bool KeyTimeline::next(KeyDown& element) {
     if (character_ == text_.size()) return false;
     const MorseCode code = morseCode(static_cast<unsigned char>(text_.characters()[character_]));
-    const Ticks length = (code.isDash(element_) ? DashUnits : DotUnits) * unit_;
+    const Ticks length = (code.isDah(element_) ? DahUnits : DitUnits) * unit_;
     element = KeyDown{at_, at_ + length, character_};
     at_ += length;
     if (++element_ < code.length) {

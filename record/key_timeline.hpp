@@ -2,7 +2,7 @@
 // sent text at its speeds. It is the first of the recording's three parts
 // (timeline, renderer to samples, container) and knows nothing of samples.
 //
-// The unit is u = 1.2 / C seconds; a dot lasts u, a dash 3u, the gap inside
+// The unit is u = 1.2 / C seconds; a dit lasts u, a dah 3u, the gap inside
 // a character u. Between characters and words the gaps are 3 and 7 steps of
 // ta / 19, where ta = (60 C - 37.2 S) / (C S) is the ARRL's stretch of the
 // gaps for an overall speed S below the character speed C; at C = S a step

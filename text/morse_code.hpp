@@ -2,7 +2,7 @@
 // indexed by the folded byte.
 //
 // A code is held as its number of elements and a bit per element (1 for a
-// dash), first element in the lowest bit, so the writer walks a code with
+// dah), first element in the lowest bit, so the writer walks a code with
 // shifts and never parses a string at run time. The table is built at
 // compile time from the codes written out once below, and checked there to
 // hold a code for exactly the bytes the listing counts: a character the listing
@@ -15,24 +15,21 @@
 #include <string_view>
 
 #include "text/alphabet.hpp"
+#include "text/morse_timing.hpp"
 
 namespace plor {
 
-/// One character's code: `length` elements, element i a dash when bit i of
-/// `dashes` is set. A length of 0 means the byte is not sent.
+/// One character's code: `length` elements, element i a dah when bit i of
+/// `dahs` is set. A length of 0 means the byte is not sent.
 struct MorseCode {
     std::uint8_t length = 0;
-    std::uint8_t dashes = 0;
-    /// The character's duration in units: a dot is 1, a dash 3, and 1
-    /// between two elements.
+    std::uint8_t dahs = 0;
+    /// The character's duration in units: its elements and the gaps between
+    /// them, by the timing of Morse code.
     std::uint8_t units = 0;
 
-    constexpr bool isDash(int element) const { return ((dashes >> element) & 1U) != 0; }
+    constexpr bool isDah(int element) const { return ((dahs >> element) & 1U) != 0; }
 };
-
-/// Units of a dot and of a dash.
-inline constexpr int DotUnits = 1;
-inline constexpr int DashUnits = 3;
 
 namespace detail {
 
@@ -57,11 +54,11 @@ constexpr std::array<MorseCode, 256> makeCodeTable() {
     std::array<MorseCode, 256> table{};
     for (const CodeEntry& entry : CodeList) {
         MorseCode code;
-        int units = -1;  // no gap before the first element
+        int units = -ElementGapUnits;  // no gap before the first element
         for (char element : entry.code) {
-            bool dash = element == '-';
-            if (dash) code.dashes = static_cast<std::uint8_t>(code.dashes | (1U << code.length));
-            units += 1 + (dash ? DashUnits : DotUnits);
+            const bool dah = element == '-';
+            if (dah) code.dahs = static_cast<std::uint8_t>(code.dahs | (1U << code.length));
+            units += ElementGapUnits + (dah ? DahUnits : DitUnits);
             ++code.length;
         }
         code.units = static_cast<std::uint8_t>(units);

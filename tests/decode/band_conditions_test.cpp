@@ -173,7 +173,7 @@ Audio driftingTone(const std::string& text, double fromHz, double toHz, std::opt
         }
         const MorseCode code = morseCode(static_cast<unsigned char>(c));
         for (int e = 0; e < code.length; ++e) {
-            spans.emplace_back(true, (code.isDash(e) ? DashUnits : DotUnits) * unit);
+            spans.emplace_back(true, (code.isDah(e) ? DahUnits : DitUnits) * unit);
             spans.emplace_back(false, unit);
         }
         spans.back().second = 3 * unit;

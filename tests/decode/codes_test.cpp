@@ -16,7 +16,7 @@ namespace {
 // A code written as dots and dashes, first element first.
 std::string written(const Code& code) {
     std::string text;
-    for (int e = 0; e < code.length; ++e) text += ((code.dashes >> e) & 1U) != 0 ? '-' : '.';
+    for (int e = 0; e < code.length; ++e) text += ((code.dahs >> e) & 1U) != 0 ? '-' : '.';
     return text;
 }
 
@@ -111,11 +111,11 @@ TEST(CodeTree, EveryNodeFollowsFromItsParentAndLeadsSomewhere) {
         ASSERT_LT(static_cast<std::size_t>(node.parent), v);
         const CodeNode& parent = tree[static_cast<std::size_t>(node.parent)];
         EXPECT_EQ(node.code.length, parent.code.length + 1);
-        const int last = static_cast<int>((node.code.dashes >> (node.code.length - 1)) & 1U);
+        const int last = static_cast<int>((node.code.dahs >> (node.code.length - 1)) & 1U);
         EXPECT_EQ(parent.child[last], static_cast<int>(v));
-        EXPECT_EQ(node.code.dashes & ~(1U << (node.code.length - 1)), parent.code.dashes);
+        EXPECT_EQ(node.code.dahs & ~(1U << (node.code.length - 1)), parent.code.dahs);
         EXPECT_TRUE(node.ends() || node.continues()) << written(node.code);
-        EXPECT_LE(node.code.length, node.code.dashes == 0 ? MostErrorSignDits : MostCodeElements);
+        EXPECT_LE(node.code.length, node.code.dahs == 0 ? MostErrorSignDits : MostCodeElements);
         if (node.character != 0) {
             EXPECT_EQ(characterOf(node.code), node.character);
         }

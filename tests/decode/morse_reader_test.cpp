@@ -267,7 +267,7 @@ std::vector<decode::KeySpan> handKeyed(const std::string& text, const std::vecto
         const auto node = std::find_if(tree.begin(), tree.end(), [&](const decode::CodeNode& n) { return n.character == text[i]; });
         for (int e = 0; e < node->code.length; ++e) {
             if (e > 0) gap(1);
-            const double units = (node->code.dashes >> e & 1U) != 0 ? 3 : 1;
+            const double units = (node->code.dahs >> e & 1U) != 0 ? 3 : 1;
             timeline.push_back({at, units * Unit, true});
             at += units * Unit;
         }

@@ -87,7 +87,7 @@ inline HandKeying keyByHand(std::string_view text, const HandFist& fist, std::ui
                 clock += jittered(1);
                 standardUnits += 1;
             }
-            const bool dah = code.isDash(element);
+            const bool dah = code.isDah(element);
             const auto down = std::llround(clock);
             clock += jittered(dah ? fist.dahDits : 1);
             const auto up = std::max(std::llround(clock), down + 1);

@@ -45,7 +45,7 @@ struct FistTiming {
 inline std::string codeText(unsigned char folded) {
     const MorseCode code = morseCode(folded);
     std::string text;
-    for (int element = 0; element < code.length; ++element) text.push_back(code.isDash(element) ? '-' : '.');
+    for (int element = 0; element < code.length; ++element) text.push_back(code.isDah(element) ? '-' : '.');
     return text;
 }
 

@@ -20,7 +20,7 @@ inline double standardUnitsOf(const SentText& sent) {
     for (std::size_t at = 0; at < sent.size(); ++at) {
         const MorseCode code = morseCode(static_cast<unsigned char>(sent.characters()[at]));
         for (int element = 0; element < code.length; ++element) {
-            units += code.isDash(element) ? DahUnits : DitUnits;
+            units += code.isDah(element) ? DahUnits : DitUnits;
             if (element > 0) units += ElementGapUnits;
         }
         const Gap gap = sent.gapBefore(at);
