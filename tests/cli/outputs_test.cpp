@@ -81,6 +81,10 @@ TEST_F(CliOutputs, ACsvIsWrittenWholeWhenStandardOutputsReaderLeaves) {
 // status 1: none is ended part-way by an abort when the math library, loaded
 // on demand, finds no descriptor left.
 TEST_F(CliOutputs, NoDescriptorToSpareIsToldByEveryJob) {
+    // The sanitizers' runtimes need descriptors of their own (UBSan's check
+    // of a dynamic type reads the process's maps, and without one it
+    // reports an object it cannot see).
+    if (PLOR_SANITIZED) GTEST_SKIP() << "the sanitizers' runtimes need descriptors of their own";
     ASSERT_EQ(run({"--record=20", "test.txt", "test.wav"}).exitStatus, 0);
     const struct {
         std::vector<std::string> arguments;
