@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "compose/sheet.hpp"
-#include "record/recording.hpp"
 #include "text/whole_number.hpp"
 
 namespace plor {
@@ -32,17 +31,6 @@ std::optional<std::int64_t> sheetCreationTime() {
     const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
     if (epoch == nullptr) return std::nullopt;
     return parseWholeNumber<std::int64_t>(epoch, 0, INT64_MAX);
-}
-
-// The composed text at the default timing of a recording at its speed:
-// characters at 15 wpm, or at the speed when it is more.
-DecimalText recordedMinutes(const compose::ComposedExam& exam) {
-    SentText sent;
-    (void)sent.add(exam.text);
-    record::RecordSettings settings;
-    const int speed = exam.settings.speed;
-    settings.speed = {speed, speed > record::DefaultCharacterWpm ? speed : record::DefaultCharacterWpm};
-    return record::sendingMinutesText(sent, settings);
 }
 
 }  // namespace
@@ -91,8 +79,7 @@ WriteEnd ComposeJob::write(OutputStream& out) {
 }
 
 int ComposeJob::tell() {
-    return status_.tellComposed(command_.compose.seed, exam_->slots, command_.compose.speed,
-                                recordedMinutes(*exam_));
+    return status_.tellComposed(command_.compose.seed, exam_->slots, command_.compose.speed, exam_->heardMinutes);
 }
 
 }  // namespace plor

@@ -173,7 +173,7 @@ constexpr Option Options[] = {
                return seed.has_value();
            }),
     whole("minutes", "M", compose::MinMinutes, compose::MaxMinutes, "5",
-          "the length of a composed test, at least the 120 slots that the 43 characters need",
+          "the minutes a composed test's recording lasts, enough to send the 43 characters",
           ForCompose, [](Command& command, int minutes) { command.compose.minutes = minutes; }),
     whole("month", "M", 1, 12, nullptr,
           "the month of the composed QSO, which gives its weather {range}; without it, drawn with "
