@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include "compose/sheet.hpp"
-#include "record/recording.hpp"
 #include "base/whole_number.hpp"
 
 namespace plor {
@@ -44,21 +43,6 @@ SheetDate sheetCreationTime() {
     return {seconds.has_value(), seconds};
 }
 
-// The composed text at the default timing of a recording at its speed:
-// characters at 15 wpm, or at the speed when it is more.
-DecimalText recordedMinutes(const compose::ComposedExam& exam) {
-    SentText sent;
-    (void)sent.add(exam.text);
-    record::RecordSettings settings;
-    const int speed = exam.settings.speed;
-    settings.speed = {speed, speed > record::DefaultCharacterWpm ? speed : record::DefaultCharacterWpm};
-    return record::sendingMinutesText(sent, settings);
-}
-
-// The test's length as the room hears it, which the sheet gives: the
-// recording's, until the composed exam carries its length as heard.
-DecimalText heardMinutes(const compose::ComposedExam& exam) { return recordedMinutes(exam); }
-
 }  // namespace
 
 Failed ComposeJob::open(Inputs&) { return std::nullopt; }
@@ -79,7 +63,7 @@ std::vector<FurtherOutput> ComposeJob::furtherOutputs() {
         const compose::Paper paper = command_.paper ? *command_.paper : systemPaper();
         outputs.push_back({command_.sheet, pdf ? OutputKind::Binary : OutputKind::PlainText, status::OpenSheet,
                            status::WriteSheet, true, [this, pdf, paper](OutputStream& out) {
-                               const DecimalText heard = heardMinutes(*exam_);
+                               const DecimalText& heard = exam_->heardMinutes;
                                if (!pdf)
                                    compose::writeTextSheet(*exam_, heard.view(), out);
                                else if (compose::writePdfSheet(*exam_, heard.view(), paper,
@@ -120,8 +104,7 @@ WriteEnd ComposeJob::write(OutputStream& out) {
 }
 
 int ComposeJob::tell() {
-    return status_.tellComposed(command_.compose.seed, exam_->slots, command_.compose.speed,
-                                recordedMinutes(*exam_));
+    return status_.tellComposed(command_.compose.seed, exam_->slots, command_.compose.speed, exam_->heardMinutes);
 }
 
 }  // namespace plor

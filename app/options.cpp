@@ -74,8 +74,8 @@ const std::string ExamSpeedHelp =
     "composed test's (" + to_string(compose::ComposeSettings{}.speed) + "; " + to_string(compose::MinSpeed) +
     " to " + to_string(compose::MaxSpeed) + ")";
 const std::string MinutesDefault = to_string(compose::ComposeSettings{}.minutes);
-const std::string MinutesHelp = "the length of a composed test, at least the " + to_string(compose::MinSlots) +
-                                " slots that the " + to_string(RequiredSet.size()) + " characters need";
+const std::string MinutesHelp =
+    "the minutes a composed test's recording lasts, enough to send the " + to_string(RequiredSet.size()) + " characters";
 
 // Every option, in the order --help shows them. --help and --version are
 // read apart: they end the reading at once.

@@ -111,16 +111,11 @@ int StatusStream::tellRecordingLength(const DecimalText& minutes, int overallWpm
 
 int StatusStream::tellComposed(std::uint64_t seed, std::int64_t slots, int wpm,
                                const DecimalText& recorded) {
-    const DecimalText minutes = formatHundredths(static_cast<std::uint64_t>(slots),
-                                                 static_cast<std::uint64_t>(slotsPerMinute(wpm)));
     // %llu and %lld serve on Windows too: mingw-w64's printf knows them, as
     // the wine cases show.
-    std::fprintf(out_,
-                 "Composed exam %llu: %lld slots, %.*s minutes at %d wpm; recorded at %d wpm it lasts %.*s "
-                 "minutes.\n",
-                 static_cast<unsigned long long>(seed), static_cast<long long>(slots),
-                 static_cast<int>(minutes.size), minutes.text, wpm, wpm, static_cast<int>(recorded.size),
-                 recorded.text);
+    std::fprintf(out_, "Composed exam %llu: %lld slots; recorded at %d wpm it lasts %.*s minutes.\n",
+                 static_cast<unsigned long long>(seed), static_cast<long long>(slots), wpm,
+                 static_cast<int>(recorded.size), recorded.text);
     return tellNormalEnd();
 }
 

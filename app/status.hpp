@@ -157,7 +157,8 @@ public:
     /// the normal end.
     int tellRecordingLength(const DecimalText& minutes, int overallWpm, int characterWpm,
                             const std::string& encoding = "");
-    /// "Composed exam SEED: N slots, M minutes at W wpm.", then the normal end.
+    /// "Composed exam SEED: N slots; recorded at W wpm it lasts M minutes.",
+    /// the one length the key and the sheet give too, then the normal end.
     int tellComposed(std::uint64_t seed, std::int64_t slots, int wpm, const DecimalText& recorded);
     /// How many characters of the text `name` are not sent, when there are
     /// any: one line, before the recording's length.

@@ -3,6 +3,8 @@
 // it gives; and the examiner's key.
 #include "compose/compose.hpp"
 
+#include "compose/heard_length.hpp"
+#include "compose/required_characters.hpp"
 #include "text/decimal.hpp"
 #include "text/report_head.hpp"
 #include "text/sent_text.hpp"
@@ -12,10 +14,15 @@ namespace {
 
 constexpr int MaxDraws = 1'000'000;
 
-bool holdsRequiredSet(std::string_view text) {
-    TallyTable tallies;
-    for (char c : text) tallies.add(foldByte(static_cast<unsigned char>(c)));
-    return tallies.holdsRequiredSet();
+// How far, in hundredths, the recording may be from the minutes asked: two
+// where the goal is three, so that rounding the minutes told never shows
+// more.
+constexpr std::uint64_t HeardToleranceHundredths = 2;
+
+// True when `heard` is within the tolerance of `asked` ticks.
+bool heardFits(std::uint64_t heard, std::uint64_t asked) {
+    const std::uint64_t off = heard > asked ? heard - asked : asked - heard;
+    return off * 100 <= asked * HeardToleranceHundredths;
 }
 
 // The stream of chance of an exam: the seed, the speed and the minutes
@@ -81,7 +88,13 @@ void writeRows(const ComposedExam& exam, OutputStream& out) {
 
 std::optional<ComposedExam> composeExam(const ComposeSettings& settings) {
     if (settings.minutes < minMinutes(settings.speed)) return std::nullopt;
-    const SlotCount least = lengthInSlots(settings.speed, settings.minutes);
+    // The slots a text is drawn to start at 5 x S x M, the report's length,
+    // and follow what each text drawn is heard to last: a text's heard
+    // length over its slots depends on its characters and its spaces, and
+    // at 5 wpm on the Farnsworth spacing.
+    SlotCount least = lengthInSlots(settings.speed, settings.minutes);
+    const std::uint64_t asked = static_cast<std::uint64_t>(settings.minutes) *
+                                heardLength(SentText(), settings.speed).ticksPerMinute;
     Random random = randomOf(settings);
     // The month is drawn first, and then kept whether given or not, so that
     // the month drawn, given, gives the same text.
@@ -94,12 +107,22 @@ std::optional<ComposedExam> composeExam(const ComposeSettings& settings) {
     // microseconds. The bound only keeps a fault from hanging the run.
     for (int drawn = 0; drawn < MaxDraws; ++drawn) {
         std::optional<Qso> qso = drawQso(random, least, least + MaxOver, exam.settings.month);
-        if (!qso || !holdsRequiredSet(qso->text)) continue;
+        if (!qso || !sentTallies(qso->text).holdsRequiredSet()) continue;
+        SentText sent;
+        if (!sent.add(qso->text)) continue;
+        const HeardLength heard = heardLength(sent, settings.speed);
+        if (!heardFits(heard.ticks, asked)) {
+            const SlotCount scaled = static_cast<SlotCount>(
+                (static_cast<std::uint64_t>(qso->slots) * asked + heard.ticks / 2) / heard.ticks);
+            least = scaled > MinSlots ? scaled : MinSlots;
+            continue;
+        }
         std::optional<std::vector<Fact>> quiz = drawQuiz(random, qso->facts);
         if (!quiz) continue;
         exam.facts = std::move(qso->facts);
         exam.overs = std::move(qso->overs);
         exam.slots = qso->slots;
+        exam.heardMinutes = heardMinutes(heard);
         exam.quiz = std::move(*quiz);
         exam.text = std::move(qso->text);
         return exam;
@@ -111,11 +134,9 @@ void writeExamText(const ComposedExam& exam, OutputStream& out) { out.write(exam
 
 std::string examHead(const ComposedExam& exam) {
     const ComposeSettings& s = exam.settings;
-    const DecimalText minutes = formatHundredths(static_cast<std::uint64_t>(exam.slots),
-                                                 static_cast<std::uint64_t>(slotsPerMinute(s.speed)));
     return "Exam " + std::to_string(s.seed) + ": " + std::to_string(s.speed) + " wpm, " +
-           std::to_string(s.minutes) + " minutes, " + std::to_string(exam.slots) + " slots (" +
-           std::string(minutes.view()) + " minutes at " + std::to_string(s.speed) + " wpm)";
+           std::string(exam.heardMinutes.view()) + " minutes as recorded, " + std::to_string(exam.slots) +
+           " slots";
 }
 
 void writeKey(const ComposedExam& exam, OutputStream& out) {

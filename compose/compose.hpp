@@ -17,6 +17,7 @@
 
 #include "compose/compose_settings.hpp"
 #include "compose/qso.hpp"
+#include "text/decimal.hpp"
 #include "text/output_stream.hpp"
 
 namespace plor::compose {
@@ -28,6 +29,10 @@ struct ComposedExam {
     ComposeSettings settings;  // the month as drawn when none was given
     std::string text;          // lines of at most 72 columns, each ending in a line feed
     SlotCount slots = 0;       // as the report counts them
+    // The minutes the recording at the exam's speed lasts (heard_length.hpp),
+    // within 3 % of those asked: the one length the status line, the key
+    // and the sheet give.
+    DecimalText heardMinutes{};
     std::vector<Fact> quiz;    // QuizQuestions questions, in the order the text answers them
     std::vector<Fact> facts;   // every fact the text answers once, the quiz's among them
     std::vector<std::string> overs;  // the preamble, then each over's words
@@ -41,8 +46,8 @@ struct ComposedExam {
 /// The text, as it is to be sent.
 void writeExamText(const ComposedExam& exam, OutputStream& out);
 
-/// The exam's head as the key and the sheet give it: "Exam 7: 13 wpm, 3
-/// minutes, 197 slots (3.03 minutes at 13 wpm)".
+/// The exam's head as the key and the sheet give it: "Exam 7: 13 wpm, 3.01
+/// minutes as recorded, 181 slots".
 [[nodiscard]] std::string examHead(const ComposedExam& exam);
 
 /// The examiner's key: a line `Key to exam N` and the head, the test in the

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "compose/heard_length.hpp"
 #include "text/alphabet.hpp"
 #include "text/decimal.hpp"
 
@@ -35,9 +36,22 @@ struct ComposeSettings {
     return slotsPerMinute(speed) * minutes;
 }
 
-/// The fewest minutes a composed text lasts at `speed`.
+/// How long the shortest first over may be heard: MinSlots slots of a text
+/// as dense as a first over is (its report, prices and times are digits,
+/// of five elements each), at most 8 units inside characters and 3.5 units
+/// of gaps between them a slot, the second of which Farnsworth spacing
+/// stretches.
+inline constexpr std::uint64_t DenseUnitsPerSlot = 8;
+inline constexpr std::uint64_t DenseGapHalvesPerSlot = 7;
+
+/// The fewest minutes a composed text lasts at `speed`: those in which the
+/// recording holds the shortest first over.
 [[nodiscard]] constexpr int minMinutes(int speed) {
-    return static_cast<int>((MinSlots + slotsPerMinute(speed) - 1) / slotsPerMinute(speed));
+    const int character = recordedCharacterWpm(speed);
+    const std::uint64_t ticks = MinSlots * (2 * DenseUnitsPerSlot * unitTicks(speed) +
+                                            DenseGapHalvesPerSlot * stepTicks(speed, character)) / 2;
+    const std::uint64_t minute = ticksPerMinute(speed, character);
+    return static_cast<int>((ticks + minute - 1) / minute);
 }
 
 }  // namespace plor::compose

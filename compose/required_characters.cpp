@@ -3,6 +3,7 @@
 #include "compose/required_characters.hpp"
 
 #include "text/alphabet.hpp"
+#include "text/sent_text.hpp"
 
 namespace plor::compose {
 namespace {
@@ -45,6 +46,18 @@ struct Place {
 
 }  // namespace
 
+TallyTable sentTallies(std::string_view text) {
+    TallyTable tallies;
+    SentText sent;
+    if (!sent.add(text)) return tallies;
+    for (std::size_t at = 0; at < sent.size(); ++at) {
+        const bool joined = sent.gapBefore(at) == Gap::Joined ||
+                            (at + 1 < sent.size() && sent.gapBefore(at + 1) == Gap::Joined);
+        if (!joined) tallies.add(static_cast<unsigned char>(sent.characters()[at]));
+    }
+    return tallies;
+}
+
 bool fillRequiredCharacters(Random& random, std::vector<FreeField> fields, const std::vector<std::string*>& texts,
                             const std::vector<std::string*>& answers) {
     std::string whole;
@@ -58,8 +71,7 @@ bool fillRequiredCharacters(Random& random, std::vector<FreeField> fields, const
         blankToken(fixed, field.value);
         fixed += ' ' + field.value.substr(0, field.from) + ' ' + field.value.substr(field.to);
     }
-    TallyTable tallies;
-    for (char c : fixed) tallies.add(foldByte(static_cast<unsigned char>(c)));
+    const TallyTable tallies = sentTallies(fixed);
     std::string missingLetters, missingDigits;
     for (char c : RequiredSet) {
         if (tallies.isPresent(static_cast<unsigned char>(c))) continue;

@@ -9,8 +9,14 @@
 #include <vector>
 
 #include "compose/random.hpp"
+#include "text/alphabet.hpp"
 
 namespace plor::compose {
+
+/// The tallies of the characters `text` sends as themselves: the letters
+/// of a prosign (<BT>, <SK>) are keyed as one character of their own, so
+/// they send none of their letters.
+[[nodiscard]] TallyTable sentTallies(std::string_view text);
 
 /// A field of the text whose characters from `from` to `to` (not included)
 /// are free: letters only, or digits only.

@@ -11,6 +11,7 @@
 
 #include "record/audio_format.hpp"
 #include "record/band_conditions.hpp"
+#include "text/morse_timing.hpp"
 
 namespace plor::record {
 
@@ -26,8 +27,8 @@ struct Speed {
 inline constexpr int MinWpm = 1;
 inline constexpr int MaxWpm = 60;
 /// The character speed for the slower tests when none is given: the overall
-/// speed is used instead when it is higher.
-inline constexpr int DefaultCharacterWpm = 15;
+/// speed is used instead when it is higher (text/morse_timing.hpp).
+using plor::DefaultCharacterWpm;
 
 inline constexpr int MinToneHz = 200;
 inline constexpr int MaxToneHz = 3000;

@@ -31,6 +31,11 @@ inline constexpr double SecondsPerUnitAtOneWpm = 60.0 / UnitsPerWord;
 inline constexpr int WordCharacterUnits = 31;
 inline constexpr int WordSpacingUnits = UnitsPerWord - WordCharacterUnits;
 
+/// The character speed of a recording of the slower tests when none is
+/// given (the overall speed where that is higher): the recorder keys by it,
+/// and the composer sizes an exam by the recording it gives.
+inline constexpr int DefaultCharacterWpm = 15;
+
 /// The seconds of one unit at `wpm`.
 constexpr double unitSeconds(double wpm) { return SecondsPerUnitAtOneWpm / wpm; }
 

@@ -23,14 +23,11 @@ SlotCount goldenSlots() {
     return sent.slots();
 }
 
-// What plor tells of the golden exam: its slots and minutes as the report
-// counts them, then, after "recorded at 5 wpm it lasts", the recording's
-// length, which ComposedExamTellsTheRecordingsLength checks.
+// What plor tells of the golden exam: its slots as the report counts them,
+// then, after "recorded at 5 wpm it lasts", the recording's length, which
+// ComposedExamTellsTheRecordingsLength checks.
 std::string sevenTold() {
-    const SlotCount slots = goldenSlots();
-    const DecimalText minutes = formatHundredths(static_cast<std::uint64_t>(slots), 25);
-    return "Composed exam 7: " + std::to_string(slots) + " slots, " + std::string(minutes.view()) +
-           " minutes at 5 wpm; recorded at 5 wpm it lasts ";
+    return "Composed exam 7: " + std::to_string(goldenSlots()) + " slots; recorded at 5 wpm it lasts ";
 }
 
 bool toldSeven(const std::string& told) {
@@ -66,14 +63,15 @@ TEST_F(Cli, ComposedExamIsWhatTheReportAsks) {
 
 struct Asked {
     std::vector<std::string> options;
-    int slots;
+    int minutes;
     int wpm;
 };
 
 class CliComposedLengths : public Cli, public testing::WithParamInterface<Asked> {};
 
-// The length the report gives is the one asked for, and the one told.
-TEST_P(CliComposedLengths, AreTheReportsLengths) {
+// The minutes told are those asked within 3 %, and the slots told the
+// report's.
+TEST_P(CliComposedLengths, AreTheMinutesAskedAndTheReportsSlots) {
     const Asked& c = GetParam();
     std::vector<std::string> arguments = c.options;
     arguments.push_back("exam.txt");
@@ -81,12 +79,13 @@ TEST_P(CliComposedLengths, AreTheReportsLengths) {
     ASSERT_EQ(composed.exitStatus, 0) << composed.standardOutput;
     int slots = 0;
     int wpm = 0;
+    double minutes = 0;
     ASSERT_EQ(std::sscanf(composed.standardOutput.c_str(),
-                          "Composed exam %*u: %d slots, %*[0-9.] minutes at %d wpm;", &slots, &wpm),
-              2)
+                          "Composed exam %*u: %d slots; recorded at %d wpm it lasts %lf minutes.", &slots, &wpm,
+                          &minutes),
+              3)
         << composed.standardOutput;
-    EXPECT_GE(slots, c.slots);
-    EXPECT_LE(slots, c.slots + 5);
+    EXPECT_NEAR(minutes, c.minutes, 0.03 * c.minutes);
     EXPECT_EQ(wpm, c.wpm);
     ASSERT_EQ(run({"exam.txt", "exam.report"}).exitStatus, 0);
     const std::string listing = readFile(at("exam.report"));
@@ -98,10 +97,10 @@ TEST_P(CliComposedLengths, AreTheReportsLengths) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CliComposedLengths,
-    testing::Values(Asked{{"--compose=0"}, 125, 5},
-                    Asked{{"--compose=18446744073709551615", "--speed=13", "--minutes=2"}, 130, 13},
-                    Asked{{"--compose", "12", "--minutes", "1", "--speed", "40"}, 200, 40},
-                    Asked{{"--speed=20", "--compose=3", "--minutes=60"}, 6000, 20}));
+    testing::Values(Asked{{"--compose=0"}, 5, 5},
+                    Asked{{"--compose=18446744073709551615", "--speed=13", "--minutes=3"}, 3, 13},
+                    Asked{{"--compose", "12", "--minutes", "1", "--speed", "40"}, 1, 40},
+                    Asked{{"--speed=20", "--compose=3", "--minutes=60"}, 60, 20}));
 
 TEST_F(Cli, ComposedExamAndQuizGoToStandardOutput) {
     ASSERT_EQ(run({"--compose=7", "exam.txt", "--quiz=quiz.txt"}).exitStatus, 0);
@@ -175,8 +174,8 @@ INSTANTIATE_TEST_SUITE_P(
         ComposeError{{"--compose=7", "--minutes=4", "exam.txt"},
                      "a composed exam at 5 wpm lasts at least 5 minutes ('--minutes=5'): a "
                      "shorter one cannot hold all 43 characters"},
-        ComposeError{{"--compose=7", "--speed=13", "--minutes=1", "exam.txt"},
-                     "a composed exam at 13 wpm lasts at least 2 minutes ('--minutes=2'): a "
+        ComposeError{{"--compose=7", "--speed=13", "--minutes=2", "exam.txt"},
+                     "a composed exam at 13 wpm lasts at least 3 minutes ('--minutes=3'): a "
                      "shorter one cannot hold all 43 characters"},
         ComposeError{{"--compose=-1", "exam.txt"}, "invalid value '-1' for option '--compose': " + SeedRange},
         ComposeError{{"--compose=18446744073709551616", "exam.txt"},
@@ -273,17 +272,19 @@ namespace {
 using namespace test;
 
 // The status line's recording length is the one the recording of the text
-// tells, at the speed's default timing.
+// tells, at the speed's default timing, and the one the key gives.
 TEST_F(Cli, ComposedExamTellsTheRecordingsLength) {
-    for (const char* speed : {"5", "20"}) {
+    for (const char* speed : {"5", "13", "20"}) {
         SCOPED_TRACE(std::string(speed) + " wpm");
-        Outcome composed = run({"--compose=7", std::string("--speed=") + speed, "exam.txt"});
+        Outcome composed = run({"--compose=7", std::string("--speed=") + speed, "exam.txt", "--quiz=key.txt"});
         ASSERT_EQ(composed.exitStatus, 0) << composed.standardOutput;
         const std::string told = composed.standardOutput;
+        const std::string key = readFile(at("key.txt"));
         const std::string recordedAt = std::string("; recorded at ") + speed + " wpm it lasts ";
         const std::size_t at = told.find(recordedAt);
         ASSERT_NE(at, std::string::npos) << told;
         const std::string minutes = told.substr(at + recordedAt.size(), told.find(" minutes.", at) - at - recordedAt.size());
+        EXPECT_NE(key.find(" wpm, " + minutes + " minutes as recorded, "), std::string::npos) << key;
         Outcome recorded = run({std::string("--record=") + speed, "exam.txt", "exam.wav"});
         ASSERT_EQ(recorded.exitStatus, 0) << recorded.standardOutput;
         char line[96];

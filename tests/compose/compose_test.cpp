@@ -9,6 +9,7 @@
 
 #include "compose/call_sign.hpp"
 #include "compose/sheet.hpp"
+#include "operator_rules.hpp"
 #include "support/composed.hpp"
 
 namespace plor::compose {
@@ -28,22 +29,22 @@ void PrintTo(const Length& length, std::ostream* os) {
 class ComposedLengths : public testing::TestWithParam<Length> {};
 
 // Seeds of every kind, the extremes among them; the lengths are the
-// shortest at several speeds (120 to 125 slots), some usual ones, and the
-// longest.
-TEST_P(ComposedLengths, HoldEveryRequiredCharacterInTheirLength) {
+// shortest at several speeds, some usual ones, and the longest. A
+// recording at the speed lasts the minutes asked within 3 %, by Morse
+// timing's own rules (operator_rules.hpp), and the minutes the exam tells
+// are those; every required character is keyed as itself.
+TEST_P(ComposedLengths, HoldEveryRequiredCharacterInTheirMinutes) {
     const Length length = GetParam();
-    const SlotCount least = lengthInSlots(length.speed, length.minutes);
     for (std::uint64_t seed : {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{7},
                                std::uint64_t{1234567}, UINT64_MAX}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         const ComposedExam exam = composed(seed, length.speed, length.minutes);
         const SentText sent = sentOf(exam.text);
         EXPECT_EQ(sent.slots(), exam.slots);
-        EXPECT_GE(sent.slots(), least);
-        EXPECT_LE(sent.slots(), least + MaxOver);
-        TallyTable tallies;
-        for (char c : sent.characters()) tallies.add(static_cast<unsigned char>(c));
-        for (char c : RequiredSet) EXPECT_TRUE(tallies.isPresent(static_cast<unsigned char>(c))) << c;
+        const double seconds = sendingSeconds(sent, length.speed, std::max(length.speed, 15));
+        EXPECT_NEAR(seconds / 60, length.minutes, 0.03 * length.minutes);
+        EXPECT_NEAR(std::stod(std::string(exam.heardMinutes.view())), seconds / 60, 0.006);
+        EXPECT_EQ(unsentRequired(sent), "");
     }
 }
 
@@ -71,9 +72,9 @@ TEST_P(ComposedLengths, AreLinesOfPlainAsciiWords) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, ComposedLengths,
-                         testing::Values(Length{5, 5}, Length{6, 4}, Length{8, 3}, Length{12, 2},
-                                         Length{24, 1}, Length{13, 2}, Length{20, 2}, Length{40, 1},
-                                         Length{13, 10}, Length{5, 60}, Length{40, 60}));
+                         testing::Values(Length{5, 5}, Length{6, 5}, Length{8, 4}, Length{13, 3},
+                                         Length{14, 2}, Length{27, 2}, Length{28, 1}, Length{20, 2},
+                                         Length{40, 1}, Length{13, 10}, Length{5, 60}, Length{40, 60}));
 
 TEST(ComposedExam, IsTheSameForTheSameSettings) {
     for (Length length : {Length{5, 5}, Length{20, 30}}) {
@@ -96,9 +97,7 @@ TEST(ComposedExam, OfSeedSevenIsTheGoldenOne) {
     };
     EXPECT_EQ(written(writeExamText, exam), golden("compose-7.txt"));
     EXPECT_EQ(written(writeKey, exam), golden("compose-7.quiz"));
-    // The sheet's length as heard is the recording's, which the command
-    // line's golden test holds.
-    const auto sheet = [](const ComposedExam& e, OutputStream& out) { writeTextSheet(e, "4.96", out); };
+    const auto sheet = [](const ComposedExam& e, OutputStream& out) { writeTextSheet(e, e.heardMinutes.view(), out); };
     EXPECT_EQ(written(sheet, exam), golden("compose-7.sheet"));
 }
 
@@ -139,8 +138,9 @@ struct TooShort {
 
 class TooShortLengths : public testing::TestWithParam<TooShort> {};
 
-// 120 slots hold the shortest first over: 5 minutes at 5 wpm, 4 at 6, 2 at
-// 13 or 23, 1 from 24 up.
+// The shortest first over is heard for 5 minutes at 5 wpm, 5 at 6, 4 at 7
+// or 8, 3 from 9 to 13 (Farnsworth spacing stretches its gaps), 2 from 14
+// to 27, 1 from 28 up.
 TEST_P(TooShortLengths, AreRefusedBelowTheLeast) {
     const TooShort c = GetParam();
     EXPECT_EQ(minMinutes(c.speed), c.least);
@@ -149,9 +149,18 @@ TEST_P(TooShortLengths, AreRefusedBelowTheLeast) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Speeds, TooShortLengths,
-                         testing::Values(TooShort{5, 5}, TooShort{6, 4}, TooShort{8, 3},
-                                         TooShort{13, 2}, TooShort{23, 2}, TooShort{24, 1},
-                                         TooShort{40, 1}));
+                         testing::Values(TooShort{5, 5}, TooShort{6, 5}, TooShort{8, 4}, TooShort{9, 3},
+                                         TooShort{13, 3}, TooShort{14, 2}, TooShort{27, 2},
+                                         TooShort{28, 1}, TooShort{40, 1}));
+
+// At every speed the least minutes compose, seed after seed: a bound set
+// too low would leave the composer drawing until it gives up.
+TEST(TooShortLengths, TheLeastComposesAtEverySpeed) {
+    for (int speed = MinSpeed; speed <= MaxSpeed; ++speed)
+        for (std::uint64_t seed = 0; seed < 12; ++seed)
+            EXPECT_TRUE(composeExam({seed, speed, minMinutes(speed)}).has_value())
+                << "seed " << seed << " at " << speed << " wpm";
+}
 
 // The prefixes of the countries: one letter, or two, before the digit.
 const std::set<std::string> Prefixes = [] {

@@ -4,10 +4,12 @@
 // length, reports with a tone of 9, money of the station's country, 73 and
 // <SK> at the end, prosigns in brackets, one temperature an over, times
 // that go forward, facts that agree, and lines that read well in print.
+#include <iostream>
 #include <map>
 #include <sstream>
 
 #include "compose/climate.hpp"
+#include "operator_rules.hpp"
 #include "support/composed.hpp"
 
 namespace plor::compose {
@@ -139,12 +141,10 @@ std::vector<int> ownTimesIn(const std::string& over) {
 
 void scanOne(const ComposedExam& exam, int speed, int minutes, Figures& f) {
     ++f.texts;
-    const SlotCount least = lengthInSlots(speed, minutes);
-    if (exam.slots < least || exam.slots > least + MaxOver) ++f.textsOffLength;
-    TallyTable tallies;
     const SentText sent = sentOf(exam.text);
-    for (char c : sent.characters()) tallies.add(static_cast<unsigned char>(c));
-    if (!tallies.holdsRequiredSet()) ++f.textsMissingCharacters;
+    const double heard = sendingSeconds(sent, speed, std::max(speed, 15)) / 60;
+    if (heard < 0.97 * minutes || heard > 1.03 * minutes) ++f.textsOffLength;
+    if (!unsentRequired(sent).empty()) ++f.textsMissingCharacters;
     // The close: the last over has 73 and ends the contact with <SK>.
     const std::string& last = exam.overs.back();
     if (last.find("73") != std::string::npos && last.find("<SK>") != std::string::npos) ++f.closedWith73AndSk;
@@ -330,21 +330,39 @@ TEST(Scan, MonthGivenAsDrawnIsTheSameText) {
     }
 }
 
-// A test of exactly the length asked for, 5 x S x M slots, is a text of
-// that length: the least is met, not passed.
-TEST(Scan, SomeTextsAreExactlyTheirLength) {
+// Every required character is keyed as itself in thousands of texts: a
+// letter that stands only inside <BT> or <SK> is not sent. Only a few
+// seeds in thousands lose one when the composer's check is left out, so
+// the suite's few seeds elsewhere would not see it.
+TEST(Scan, EveryRequiredCharacterIsSentAsItselfInThousandsOfTexts) {
     for (int speed : {5, 13, 20}) {
-        int exact = 0;
-        for (std::uint64_t seed = 0; seed < 100; ++seed) {
-            const ComposedExam exam = composed(seed, speed, 5);
-            if (exam.slots == lengthInSlots(speed, 5)) {
-                ++exact;
-                EXPECT_EQ(sentOf(exam.text).slots(), 5 * speed * 5);
-            }
+        int unsent = 0;
+        for (std::uint64_t seed = 0; seed < 3000; ++seed) {
+            const ComposedExam exam = composed(seed, speed, speed == 5 ? 5 : 3);
+            const std::string missing = unsentRequired(sentOf(exam.text));
+            if (missing.empty()) continue;
+            if (++unsent <= 3) ADD_FAILURE() << "seed " << seed << " at " << speed << " wpm sends no " << missing;
         }
-        EXPECT_GT(exact, 0) << speed << " wpm";
+        EXPECT_EQ(unsent, 0) << speed << " wpm";
     }
 }
+
+}  // namespace
+}  // namespace plor::compose
+
+namespace plor::compose {
+namespace {
+
+class OperatorScan : public testing::TestWithParam<int> {};
+
+TEST_P(OperatorScan, ReadsAsAnOperatorWouldSendIt) {
+    const int speed = GetParam();
+    test::OperatorFigures f;
+    for (std::uint64_t seed = 0; seed < 300; ++seed) test::scanAsOperator(test::composed(seed, speed, 5), speed, 5, f);
+    std::cout << speed << " wpm: " << testing::PrintToString(f) << "\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, OperatorScan, testing::Values(5, 13, 20));
 
 }  // namespace
 }  // namespace plor::compose

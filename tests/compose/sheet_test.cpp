@@ -48,9 +48,8 @@ TEST(Key, EndsWithTheAnswersAfterTheHeadRowsAndQuestions) {
 
 TEST(Key, HeadTellsTheExamsNumberSpeedAndLength) {
     const ComposedExam exam = composed(2027, 13, 3);
-    const DecimalText minutes = formatHundredths(static_cast<std::uint64_t>(exam.slots), 65);
-    EXPECT_EQ(examHead(exam), "Exam 2027: 13 wpm, 3 minutes, " + std::to_string(exam.slots) + " slots (" +
-                                  std::string(minutes.view()) + " minutes at 13 wpm)");
+    EXPECT_EQ(examHead(exam), "Exam 2027: 13 wpm, " + std::string(exam.heardMinutes.view()) +
+                                  " minutes as recorded, " + std::to_string(exam.slots) + " slots");
 }
 
 // The text sheet of `exam`, told that it lasts `heard` minutes.
