@@ -112,8 +112,10 @@ int runSequence(const Command& command, StatusStream& status) {
         outputs.add(output.name, output.kind, output.mayBeStandardOutput);
         names.push_back({output.name, output.openWhat, output.writeWhat});
     }
-    // From the start, so that the two never mix.
-    if (outputs.anyToStandardOutput()) status.moveTo(stderr);
+    // From the start, so that the two never mix; and where standard output
+    // was closed when plor started, the messages still reach someone.
+    if (outputs.anyToStandardOutput() || (wasClosedAtStart(status.file()) && !wasClosedAtStart(stderr)))
+        status.moveTo(stderr);
 
     // Every job but the report computes, with libm loaded on demand: it is
     // loaded before anything is opened, while a descriptor is still free.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/help.hpp"
+#include "compose/sheet.hpp"
 #include "record/audio_format.hpp"
 #include "app/platform.hpp"
 #include "text/decimal.hpp"
@@ -77,6 +78,15 @@ int StatusStream::tellHelp(const std::string& optionLines) {
 int StatusStream::tellVersion() {
     std::fputs(VersionText, out_);
     std::fputs(record::describeBuiltFormats().c_str(), out_);
+    // The other parts a missing library leaves out, each with the library
+    // to install, as the README promises the version says.
+    std::fputs(compose::pdfSheetBuilt() ? "Writes candidates' sheets as text and PDF.\n"
+                                        : "Writes candidates' sheets as text; built without PDF (cairo).\n",
+               out_);
+    std::fputs(decode::audioLibraryBuilt()
+                   ? "Decodes WAV, FLAC, Ogg Vorbis, Opus, MP3, AIFF and CAF, and key logs.\n"
+                   : "Decodes WAV and key logs; built without FLAC, Ogg Vorbis, Opus, MP3, AIFF and CAF (libsndfile).\n",
+               out_);
     return finish(Success);
 }
 

@@ -36,6 +36,23 @@ TEST_F(Cli, VersionComesFromTheBuild) {
     }
 }
 
+// The version tells what a missing library left out of the build, and what
+// it tells is what the build does: a PDF sheet is written where it says so,
+// and refused where it says the build is without it.
+TEST_F(Cli, VersionTellsWhatTheBuildHolds) {
+    const std::string version = run({"--version"}).standardOutput;
+    const bool pdf = version.find("Writes candidates' sheets as text and PDF.\n") != std::string::npos;
+    EXPECT_TRUE(pdf || version.find("built without PDF (cairo)") != std::string::npos) << version;
+    EXPECT_TRUE(version.find("Decodes WAV, FLAC") != std::string::npos ||
+                version.find("Decodes WAV and key logs; built without FLAC") != std::string::npos)
+        << version;
+    Outcome sheet = run({"--compose=7", "exam.txt", "--sheet=sheet.pdf"});
+    // The sheet's one font is the machine's to have, not the build's.
+    if (pdf && sheet.exitStatus != 0 && sheet.standardOutput.find("fonts-dejavu-core") != std::string::npos)
+        GTEST_SKIP() << "the PDF sheet's font is not installed";
+    EXPECT_EQ(sheet.exitStatus == 0, pdf) << version << sheet.standardOutput;
+}
+
 struct OptionErrorCase {
     std::vector<std::string> arguments;
     std::string error;  // after "plor: "

@@ -7,6 +7,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "support/cli_fixture.hpp"
 
@@ -163,15 +166,41 @@ TEST_F(Cli, ASessionsCopyFromStandardInputIsGradedFromAFileOrAPipe) {
     EXPECT_EQ(graded[0], graded[1]);
 }
 
-// A standard output closed at start takes no message: the report is
-// written, and the exit status says the outcome reached no one.
-TEST_F(Cli, ClosedStandardOutputIsAFailedStatus) {
-    test::Run how;
-    how.wrapper = {"sh", "-c", "exec \"$@\" >&-", "sh"};
-    how.arguments = {"now.txt", "out.txt"};
-    Outcome outcome = run(how);
-    EXPECT_EQ(outcome.exitStatus, 1);
-    EXPECT_EQ(readFile(at("out.txt")), sourceFile("tests/golden/now.report"));
+// A standard output closed at start takes no message, so the messages go
+// to standard error, a refusal's reason among them; with both closed the
+// report is still written, and the exit status says the outcome reached no
+// one.
+TEST_F(Cli, ClosedStandardOutputTellsOnStandardError) {
+    struct Case {
+        const char* shell;
+        std::vector<std::string> arguments;
+        int exitStatus;
+        bool reportWritten;
+        std::string standardError;
+    };
+    const Case cases[] = {
+        {"exec \"$@\" >&-", {"now.txt", "out.txt"}, 0, true, NormalEnd},
+        {"exec \"$@\" >&- 2>&-", {"now.txt", "out.txt"}, 1, true, ""},
+        {"exec \"$@\" >&-", {"--compose=5", "--quiz=key.txt", "--sheet=/dev/stdout", "out.txt"}, 1, false,
+         "closed when plor started"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(at("out.txt"));
+        test::Run how;
+        how.wrapper = {"sh", "-c", c.shell, "sh"};
+        how.arguments = c.arguments;
+        Outcome outcome = run(how);
+        const std::string label = std::string(c.shell) + " " + c.arguments.front();
+        EXPECT_EQ(outcome.exitStatus, c.exitStatus) << label << ": " << outcome.standardError;
+        EXPECT_EQ(std::filesystem::exists(at("out.txt")), c.reportWritten) << label;
+        if (c.reportWritten)
+            EXPECT_EQ(readFile(at("out.txt")), sourceFile("tests/golden/now.report")) << label;
+        if (c.standardError == NormalEnd)
+            EXPECT_EQ(outcome.standardError, NormalEnd) << label;
+        else
+            EXPECT_NE(outcome.standardError.find(c.standardError), std::string::npos) << label << ": "
+                                                                                        << outcome.standardError;
+    }
 }
 
 // Binary output to a terminal is refused, as gzip refuses it, whether the
