@@ -48,8 +48,9 @@ TEST_F(Cli, VersionTellsWhatTheBuildHolds) {
         << version;
     Outcome sheet = run({"--compose=7", "exam.txt", "--sheet=sheet.pdf"});
     // The sheet's one font is the machine's to have, not the build's.
-    if (pdf && sheet.exitStatus != 0 && sheet.standardOutput.find("fonts-dejavu-core") != std::string::npos)
+    if (pdf && sheet.exitStatus != 0 && sheet.standardOutput.find("fonts-dejavu-core") != std::string::npos) {
         GTEST_SKIP() << "the PDF sheet's font is not installed";
+    }
     EXPECT_EQ(sheet.exitStatus == 0, pdf) << version << sheet.standardOutput;
 }
 

@@ -286,7 +286,9 @@ TEST_P(CliCopyRules, AreOneARowOnOnePage) {
     const auto copyPage = std::find_if(rules.begin(), rules.end(), [](int count) { return count > 0; });
     ASSERT_NE(copyPage, rules.end()) << "no copy rule drawn";
     const auto copyEnd = std::find(copyPage, rules.end(), 0);
-    if (GetParam().fitsAPage) EXPECT_EQ(*copyPage, rows);
+    if (GetParam().fitsAPage) {
+        EXPECT_EQ(*copyPage, rows);
+    }
     else EXPECT_GT(copyEnd - copyPage, 1);
     EXPECT_EQ(std::accumulate(copyPage, copyEnd, 0), rows);
     EXPECT_EQ(std::accumulate(rules.begin(), rules.end(), 0), rows);

@@ -193,13 +193,15 @@ TEST_F(Cli, ClosedStandardOutputTellsOnStandardError) {
         const std::string label = std::string(c.shell) + " " + c.arguments.front();
         EXPECT_EQ(outcome.exitStatus, c.exitStatus) << label << ": " << outcome.standardError;
         EXPECT_EQ(std::filesystem::exists(at("out.txt")), c.reportWritten) << label;
-        if (c.reportWritten)
+        if (c.reportWritten) {
             EXPECT_EQ(readFile(at("out.txt")), sourceFile("tests/golden/now.report")) << label;
-        if (c.standardError == NormalEnd)
+        }
+        if (c.standardError == NormalEnd) {
             EXPECT_EQ(outcome.standardError, NormalEnd) << label;
-        else
-            EXPECT_NE(outcome.standardError.find(c.standardError), std::string::npos) << label << ": "
-                                                                                        << outcome.standardError;
+        } else {
+            EXPECT_NE(outcome.standardError.find(c.standardError), std::string::npos)
+                << label << ": " << outcome.standardError;
+        }
     }
 }
 

@@ -113,7 +113,9 @@ TEST_P(DecodeTiming, SpeedAndDahRatioAreTheKeyedOnes) {
     ASSERT_TRUE(decoding.found);
     const double stopwatch = stopwatchWpmOf(text, settingsOf(row, 3));
     EXPECT_NEAR(decoding.timing.overallWpm, stopwatch, 0.02 * stopwatch);
-    if (c.fist == nullptr) EXPECT_NEAR(decoding.timing.characterWpm, c.speed.character, 0.02 * c.speed.character);
+    if (c.fist == nullptr) {
+        EXPECT_NEAR(decoding.timing.characterWpm, c.speed.character, 0.02 * c.speed.character);
+    }
     EXPECT_NEAR(decoding.timing.dahRatio, c.dahRatio, 0.1);
 }
 
