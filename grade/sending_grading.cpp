@@ -19,7 +19,7 @@
 //     rather than two run together.
 // Of readings of equal cost, a pair of characters is taken first, then a
 // missed or an extra character, then a split or a run together.
-#include "grade/sending_test.hpp"
+#include "grade/sending_grading.hpp"
 
 #include <algorithm>
 #include <array>
