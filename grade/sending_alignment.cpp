@@ -158,8 +158,20 @@ constexpr std::size_t NoGroupYet = 0;
 constexpr std::size_t stateOf(bool testWord, bool keyedWord) {
     return std::size_t{1} + (testWord ? std::size_t{2} : 0) + (keyedWord ? std::size_t{1} : 0);
 }
-constexpr bool testWordIn(std::size_t state) { return state >= 3; }
-constexpr bool keyedWordIn(std::size_t state) { return state == 2 || state == 4; }
+constexpr bool testWordIn(std::size_t state) { return state >= stateOf(true, false); }
+constexpr bool keyedWordIn(std::size_t state) {
+    return state == stateOf(false, true) || state == stateOf(true, true);
+}
+
+// A trace is one byte: the step in its low bits, the state it came from
+// above them. Both are read back where the path is traced.
+constexpr unsigned StepBits = 3;
+constexpr unsigned StepMask = (1U << StepBits) - 1;
+static_assert(static_cast<unsigned>(Step::Extra) <= StepMask, "a step fits in its bits");
+static_assert(((States - 1) << StepBits) <= 0xFFU, "a step and a state fit in a trace's byte");
+
+// Three rows of costs are kept: a run together reaches two rows back.
+constexpr std::size_t CostRows = 3;
 
 }  // namespace
 
@@ -170,10 +182,9 @@ std::vector<Group> alignCharacters(const std::vector<TestUnit>& test, const std:
     constexpr std::int64_t Unreached = std::numeric_limits<std::int64_t>::max();
     // A step and the state it came from, for each cell and state.
     std::vector<std::uint8_t> traces((n + 1) * width * States, 0);
-    // Three rows of costs: a run together reaches two rows back.
-    std::vector<std::int64_t> rows(3 * width * States, Unreached);
+    std::vector<std::int64_t> rows(CostRows * width * States, Unreached);
     auto cost = [&](std::size_t i, std::size_t j, std::size_t state) -> std::int64_t& {
-        return rows[((i % 3) * width + j) * States + state];
+        return rows[((i % CostRows) * width + j) * States + state];
     };
     auto wordSpaceError = [&](std::size_t state, std::size_t t, std::size_t k) -> std::int64_t {
         if (state == NoGroupYet) return 0;
@@ -195,7 +206,7 @@ std::vector<Group> alignCharacters(const std::vector<TestUnit>& test, const std:
                 if (before + added < cost(i, j, to)) {
                     cost(i, j, to) = before + added;
                     traces[(i * width + j) * States + to] =
-                        static_cast<std::uint8_t>(static_cast<std::size_t>(step) | (from << 3));
+                        static_cast<std::uint8_t>(static_cast<std::size_t>(step) | (from << StepBits));
                 }
             };
             if (i > 0 && j > 0) {
@@ -262,8 +273,8 @@ std::vector<Group> alignCharacters(const std::vector<TestUnit>& test, const std:
     while (i > 0 || j > 0) {
         const std::uint8_t trace = traces[(i * width + j) * States + state];
         Group group;
-        group.step = static_cast<Step>(trace & 7U);
-        state = trace >> 3U;
+        group.step = static_cast<Step>(trace & StepMask);
+        state = trace >> StepBits;
         i -= group.tests();
         j -= group.keyeds();
         group.test = i;
