@@ -10,7 +10,7 @@
 #include "app/run_sequence.hpp"
 #include "grade/candidate_page.hpp"
 #include "grade/grading.hpp"
-#include "grade/sending_test.hpp"
+#include "grade/sending_grading.hpp"
 #include "grade/session_summary.hpp"
 #include "text/sent_text.hpp"
 

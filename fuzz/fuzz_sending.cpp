@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "grade/sending_test.hpp"
+#include "grade/sending_grading.hpp"
 #include "support/keyed_fixture.hpp"
 
 using namespace plor;

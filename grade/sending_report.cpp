@@ -11,13 +11,17 @@
 namespace plor::grade {
 namespace {
 
+// The width a slot and the error counts are padded to: the one the grading
+// report gives its own counts, so that the whole report reads alike.
+constexpr int CountWidth = 5;
+
 void writeCount(OutputStream& report, std::int64_t value, int width) {
     report.writeNumber(static_cast<std::uint64_t>(value), width);
 }
 
 void writeSlot(OutputStream& report, SlotCount slot) {
     report.write("Slot ");
-    writeCount(report, slot, 5);
+    writeCount(report, slot, CountWidth);
     report.write(": ");
 }
 
@@ -212,9 +216,9 @@ SessionCopy::Figures sentFiguresOf(const Grading& written, const SendingGrading&
 
 void writeSendingLines(const SendingGrading& sending, OutputStream& report) {
     report.write("\nSending errors: ");
-    writeCount(report, sending.uncorrected(), 5);
+    writeCount(report, sending.uncorrected(), CountWidth);
     report.write(" uncorrected, ");
-    writeCount(report, static_cast<std::int64_t>(sending.corrections.size()), 5);
+    writeCount(report, static_cast<std::int64_t>(sending.corrections.size()), CountWidth);
     report.write(" corrected.\n");
     // Errors and corrections in the test's order; a correction before the
     // errors at its slot, since it was keyed before the word sent again.

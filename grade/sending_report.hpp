@@ -7,7 +7,7 @@
 
 #include "grade/grading.hpp"
 #include "grade/grading_rules.hpp"
-#include "grade/sending_test.hpp"
+#include "grade/sending_grading.hpp"
 #include "grade/session_summary.hpp"
 #include "text/output_stream.hpp"
 #include "text/sent_text.hpp"

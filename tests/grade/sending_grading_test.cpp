@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "grade/sending_test.hpp"
+#include "grade/sending_grading.hpp"
 #include "support/keyed_fixture.hpp"
 
 namespace plor::grade {
@@ -49,7 +49,7 @@ SendingGrading grade(const SentText& test, const std::vector<KeyedToken>& keyed,
     return grading ? *grading : SendingGrading{};
 }
 
-TEST(SendingTest, ACopyKeyedAsTheTestHasNoError) {
+TEST(SendingGrading, ACopyKeyedAsTheTestHasNoError) {
     const SentText test = sentTextOf(ExamText);
     const SendingGrading grading = grade(test, tokensOf(ExamText));
     EXPECT_TRUE(grading.errors.empty()) << grading.errors.front().test;
@@ -177,7 +177,7 @@ bool slotOfRunAround(const std::vector<KeyedToken>& exact, const std::vector<Slo
 // and the last character: what is keyed before the test's first character
 // and after its last is not graded, so a piece split off there may be read
 // as such, and the fault as another.
-TEST(SendingTest, EachPlantedFaultIsFoundWithItsKindAtItsSlot) {
+TEST(SendingGrading, EachPlantedFaultIsFoundWithItsKindAtItsSlot) {
     const SentText test = sentTextOf(ExamText);
     const std::vector<KeyedToken> exact = tokensOf(ExamText);
     const std::vector<SlotCount> slots = slotsOf(test);
@@ -204,7 +204,7 @@ TEST(SendingTest, EachPlantedFaultIsFoundWithItsKindAtItsSlot) {
 
 // Faults of every kind planted far apart in one copy: each is counted once,
 // with its kind, and no other error appears between them.
-TEST(SendingTest, FaultsPlantedTogetherAreCountedByKind) {
+TEST(SendingGrading, FaultsPlantedTogetherAreCountedByKind) {
     const SentText test = sentTextOf(ExamText);
     std::vector<KeyedToken> keyed = tokensOf(ExamText);
     std::map<SentErrorKind, int> planted;
@@ -229,7 +229,7 @@ TEST(SendingTest, FaultsPlantedTogetherAreCountedByKind) {
 // Faults planted at random, touching or not: the reading with the fewest
 // errors never has more errors than were planted, and its errors stand in
 // the test's order.
-TEST(SendingTest, RandomFaultsGiveNoMoreErrorsThanPlanted) {
+TEST(SendingGrading, RandomFaultsGiveNoMoreErrorsThanPlanted) {
     const SentText test = sentTextOf(ExamText);
     const std::vector<KeyedToken> exact = tokensOf(ExamText);
     std::uint64_t state = 7;
@@ -254,7 +254,7 @@ TEST(SendingTest, RandomFaultsGiveNoMoreErrorsThanPlanted) {
 
 // A word gap inside a split, or between two characters run together, is
 // told with it, as one error.
-TEST(SendingTest, AWordGapWithinASplitOrARunTogetherIsPartOfIt) {
+TEST(SendingGrading, AWordGapWithinASplitOrARunTogetherIsPartOfIt) {
     const SendingGrading split = grade(sentTextOf("MA AN"), test::tokensOfCodes("-- . / - / .- -."));
     ASSERT_EQ(split.errors.size(), 1U);
     EXPECT_EQ(split.errors[0].kind, SentErrorKind::Split);
@@ -272,7 +272,7 @@ TEST(SendingTest, AWordGapWithinASplitOrARunTogetherIsPartOfIt) {
 
 // A word space belongs with the characters after it: one missed after a
 // word gap leaves the gap to the next, which is no error.
-TEST(SendingTest, AWordGapMovesPastWhatWasMissedOrExtra) {
+TEST(SendingGrading, AWordGapMovesPastWhatWasMissedOrExtra) {
     const SendingGrading missed = grade(sentTextOf("AB CD"), test::tokensOfCodes(".- -... / -.."));
     ASSERT_EQ(missed.errors.size(), 1U);
     EXPECT_EQ(missed.errors[0].kind, SentErrorKind::Missed);
@@ -284,7 +284,7 @@ TEST(SendingTest, AWordGapMovesPastWhatWasMissedOrExtra) {
     EXPECT_EQ(word.errors[0].kind, SentErrorKind::Extra);
 }
 
-TEST(SendingTest, AProsignSentAsItsLettersIsSplit) {
+TEST(SendingGrading, AProsignSentAsItsLettersIsSplit) {
     const SentText test = sentTextOf("73 <SK>");
     const SendingGrading grading = grade(test, test::tokensOfCodes("--... ...-- / ... -.-"));
     ASSERT_EQ(grading.errors.size(), 1U);
@@ -362,7 +362,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The word sent again stands where the word taken back stood: the
 // correction is told at its slot.
-TEST(SendingTest, ACorrectionIsToldAtTheSlotOfTheWordSentAgain) {
+TEST(SendingGrading, ACorrectionIsToldAtTheSlotOfTheWordSentAgain) {
     const SentText test = sentTextOf("THE QUICK FOX");
     const SendingGrading grading = grade(
         test, test::tokensOfCodes("- .... . / --.- ..- .. -.- ........ --.- ..- .. -.-. -.- / ..-. --- -..-"));
@@ -449,13 +449,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A steady sending at standard timing is timed at its speed exactly, and the
 // 12 wpm one is more than 2 % under 13: the rule's speed is the stopwatch's.
-TEST(SendingTest, AStandardSendingIsTimedAtItsSpeed) {
+TEST(SendingGrading, AStandardSendingIsTimedAtItsSpeed) {
     const SentText test = sentTextOf(ExamText);
     for (double wpm : {5.0, 12.0, 13.0, 30.0})
         EXPECT_NEAR(grade(test, tokensOf(ExamText), atSpeed(wpm)).speed.wpm, wpm, 1e-6) << wpm;
 }
 
-TEST(SendingTest, DriftIsTheSpeedAtTheStartAndAtTheEnd) {
+TEST(SendingGrading, DriftIsTheSpeedAtTheStartAndAtTheEnd) {
     const SentText test = sentTextOf(ExamText);
     FistTiming fist;
     fist.firstUnitSeconds = 1.2 / 18;
@@ -476,7 +476,7 @@ TEST(SendingTest, DriftIsTheSpeedAtTheStartAndAtTheEnd) {
     EXPECT_FALSE(shortOne.fist.hasDrift);
 }
 
-TEST(SendingTest, TheFistsLengthsAreTheCandidatesOwn) {
+TEST(SendingGrading, TheFistsLengthsAreTheCandidatesOwn) {
     const SentText test = sentTextOf(ExamText);
     FistTiming fist;
     fist.dit = 1.2;
@@ -500,7 +500,7 @@ TEST(SendingTest, TheFistsLengthsAreTheCandidatesOwn) {
 // dits of the letters and their gaps are the candidate's fist. Elements too
 // ambiguous to call count as the kind they are nearer: leaving the short
 // dahs out would tell the dahs longer than they were keyed.
-TEST(SendingTest, TheFistLeavesTheErrorSignOutAndCountsTheAmbiguousElements) {
+TEST(SendingGrading, TheFistLeavesTheErrorSignOutAndCountsTheAmbiguousElements) {
     const SentText test = sentTextOf("THE FOX");
     KeyedCopy keyed = keyedCopyOfCodes("- .... . / ..-. -- ........ ..-. --- -..-");
     for (KeyedCharacter& character : keyed.characters) {
@@ -570,7 +570,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A dah ratio or a weight needs both of its lengths: a text of dits alone
 // has neither dah ratio nor, with one-element characters, a weight.
-TEST(SendingTest, LengthsThatWereNotKeyedHaveNoRatio) {
+TEST(SendingGrading, LengthsThatWereNotKeyedHaveNoRatio) {
     const SendingGrading grading = grade(sentTextOf("E E E"), tokensOf("E E E"));
     EXPECT_EQ(grading.fist.dahRatio(), 0);
     EXPECT_EQ(grading.fist.weightPercent(), 0);
@@ -579,7 +579,7 @@ TEST(SendingTest, LengthsThatWereNotKeyedHaveNoRatio) {
 }
 
 // B is sent with its dah far too long each time, Q once of twice.
-TEST(SendingTest, TheCharactersMostOftenMistimed) {
+TEST(SendingGrading, TheCharactersMostOftenMistimed) {
     const SentText test = sentTextOf("BOB QUIET QUEST BIB");
     std::vector<KeyedToken> tokens = tokensOf("BOB QUIET QUEST BIB");
     KeyedCopy keyed = keyedCopyOf(tokens);
@@ -602,7 +602,7 @@ TEST(SendingTest, TheCharactersMostOftenMistimed) {
 // An element between a dit and a dah is named, not guessed; where the rest
 // of its character is right it is no error. Its length counts with the kind
 // it is nearer: these two of 2 units with the nine dahs of 3.
-TEST(SendingTest, AnElementTooAmbiguousToCallIsNamed) {
+TEST(SendingGrading, AnElementTooAmbiguousToCallIsNamed) {
     const SentText test = sentTextOf("KEY PAD");
     const SendingGrading grading = grade(test, test::tokensOfCodes("-?- . -.-- / .--. .- -?."));
     EXPECT_TRUE(grading.errors.empty());
@@ -626,7 +626,7 @@ TEST(SendingTest, AnElementTooAmbiguousToCallIsNamed) {
     EXPECT_EQ(extra.fist.ambiguous[0].element, 5U);
 }
 
-TEST(SendingTest, EmptyTestOrCopy) {
+TEST(SendingGrading, EmptyTestOrCopy) {
     const SendingGrading nothing = grade(sentTextOf(""), {});
     EXPECT_TRUE(nothing.errors.empty());
     EXPECT_EQ(nothing.speed.characterWpm, 0);
@@ -649,7 +649,7 @@ TEST(SendingTest, EmptyTestOrCopy) {
 
 // The test's warm-up is not graded: the candidate may send it or not, and
 // its faults are none.
-TEST(SendingTest, TheWarmUpIsNotGraded) {
+TEST(SendingGrading, TheWarmUpIsNotGraded) {
     const SentText test = sentTextOf("VVV VVV CQ DE K1XYZ");
     for (const char* keyed : {"VVV VVV CQ DE K1XYZ", "CQ DE K1XYZ", "VVV CQ DE K1XYZ", "VVV VVV VVV CQ DE K1XYZ"}) {
         const SendingGrading grading = grade(test, tokensOf(keyed));
@@ -661,7 +661,7 @@ TEST(SendingTest, TheWarmUpIsNotGraded) {
     EXPECT_EQ(faulty.errors[0].test, "Z");
 }
 
-TEST(SendingTest, AnAlignmentTooLargeIsRefused) {
+TEST(SendingGrading, AnAlignmentTooLargeIsRefused) {
     const std::string letters(3000, 'E');
     const SentText test = sentTextOf(letters);
     EXPECT_FALSE(gradeSending(test, keyedCopyOf(tokensOf(letters))).has_value());
