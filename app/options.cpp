@@ -45,6 +45,25 @@ const std::string ToneDefault = to_string(record::DefaultToneHz);
 const std::string RiseDefault = to_string(record::DefaultRiseMs);
 const std::string BitrateDefaults = record::describeDefaultBitrates();
 const std::string RateDefaults = record::describeDefaultRates();
+// A length in hundredths of a unit or a dit, as the fist's limits hold it.
+std::string ofHundredths(int hundredths) {
+    const std::string whole = to_string(hundredths / 100);
+    const int rest = hundredths % 100;
+    if (rest == 0) return whole;
+    const std::string digits = to_string(100 + rest).substr(1);
+    return whole + "." + (digits[1] == '0' ? digits.substr(0, 1) : digits);
+}
+const std::string FistAllowed =
+    "FIST is paddle, average, poor or real, then or instead KEY=VALUE pairs split by commas: dah=" +
+    ofHundredths(record::MinDahHundredths) + ".." + ofHundredths(record::MaxDahHundredths) + ", weight=" +
+    to_string(record::MinWeightPercent) + ".." + to_string(record::MaxWeightPercent) + ", jitter=0.." +
+    to_string(record::MaxFistJitterPercent) + ", char=" + ofHundredths(record::MinCharacterGapHundredths) + ".." +
+    ofHundredths(record::MaxCharacterGapHundredths) + ", word=" + ofHundredths(record::MinCharacterGapHundredths) +
+    ".." + ofHundredths(record::MaxWordGapHundredths) + " (longer than char), last=0.." +
+    to_string(record::MaxLastPercent);
+const std::string PassAllowed = "RULE is solid, errors:K (0 <= K <= " + to_string(grade::MaxAllowedErrors) +
+                                ") or quiz:K (0 <= K <= " + to_string(grade::MaxAnswers) +
+                                "), or several joined by commas";
 const std::string FadingAllowed =
     "FADING is PERIOD[/DEPTH][/random], whole numbers with " + to_string(record::MinFadingSeconds) +
     " <= PERIOD <= " + to_string(record::MaxFadingSeconds) + " and " + to_string(record::MinFadingDepthPercent) +
@@ -141,8 +160,7 @@ const Option Options[] = {
           "PCT percent of a unit its deviation",
           ForRecord, [](Command& command, int percent) { command.record.band.jitterPercent = percent; }),
     valued("fist", "FIST",
-           "FIST is paddle, average, poor or real, then or instead KEY=VALUE pairs split by commas: "
-           "dah=2..5, weight=30..70, jitter=0..25, char=2..10, word=2..30 (longer than char), last=0..60",
+           FistAllowed.c_str(),
            "a recording as from a sender's hand: paddle, average, poor or real, then or instead "
            "KEY=VALUE pairs split by commas: dah (dits), weight (%), jitter (% of each length), char "
            "and word (gaps in units), last (% longer last element of a character)",
@@ -177,8 +195,7 @@ const Option Options[] = {
     whole("speed", "S", grade::MinExamSpeed, grade::MaxExamSpeed, nullptr, ExamSpeedHelp.c_str(),
           ForGrade | ForCompose, [](Command& command, int wpm) { command.grading.speed = wpm; }),
     valued("pass", "RULE",
-           "RULE is solid, errors:K (0 <= K <= 2097152) or quiz:K (0 <= K <= 99), or several joined "
-           "by commas",
+           PassAllowed.c_str(),
            "solid (a minute of solid copy at S, the default), errors:K (at most K errors) or quiz:K "
            "(at least K quiz answers right); rules joined by commas pass a copy when any holds: "
            "solid,quiz:7",
