@@ -32,6 +32,12 @@ constexpr double AmbiguousLogMargin = 0.15;
 // must not split into two kinds.
 constexpr double LeastKindRatio = 1.7;
 
+// The kinds that stand one to three, a dit and a dah, and a gap inside a
+// character and one between characters, are two clusters only when their
+// means stand this far apart: a sending of dits alone, or of characters
+// keyed without a gap between them, must not split into two.
+constexpr double LeastOneToThreeRatio = 1.8;
+
 // A gap this many times the median of the gaps between characters and
 // words is a pause: a word gap whatever the others are. The longest word
 // gap stands about 2.3 times a character's, at any Farnsworth spacing, and
@@ -175,7 +181,7 @@ Decoding readTimeline(std::vector<KeySpan> timeline, double toneHz, const std::v
     for (std::size_t i = 0; i < n; ++i) logs[i] = std::log(marks[i]);
     TwoMeans kinds = twoMeans(logs);
     double ratio = std::exp(kinds.high - kinds.low);
-    if (n < 2 || ratio < 1.8) {
+    if (n < 2 || ratio < LeastOneToThreeRatio) {
         const double shortestGap = gapsAfter.empty() ? std::exp(kinds.low)
                                                      : *std::min_element(gapsAfter.begin(), gapsAfter.end());
         const double mean = std::exp((kinds.low + kinds.high) / 2);
@@ -252,7 +258,7 @@ Decoding readTimeline(std::vector<KeySpan> timeline, double toneHz, const std::v
     for (double value : gapUnits)
         if (value < std::min(wordBoundary, std::log(12.0))) shorter.push_back(value);
     Split characters = bestSplit(shorter);
-    if (characters.found && std::exp(characters.highMean - characters.lowMean) >= 1.8 &&
+    if (characters.found && std::exp(characters.highMean - characters.lowMean) >= LeastOneToThreeRatio &&
         std::exp(characters.lowMean) < 2.0 && characters.boundary > std::log(1.5))
         elementBoundary = characters.boundary;
 
