@@ -125,7 +125,7 @@ const std::vector<CodeNode>& codeTree() {
             if (code.length <= MostCodeElements && characterOf(code) == 0) nodes[add(code)].prosign = entry.letters;
         }
         // The error sign is eight dits or more, as many as the sender keys.
-        for (int dits = 8; dits <= MostErrorSignDits; ++dits) nodes[add(Code{dits, 0})].prosign = "HH";
+        for (int dits = ErrorSignDits; dits <= MostErrorSignDits; ++dits) nodes[add(Code{dits, 0})].prosign = "HH";
         return nodes;
     }();
     return tree;

@@ -10,15 +10,12 @@
 #include <utility>
 #include <vector>
 
+#include "text/morse_code.hpp"
+
 namespace plor::grade {
-namespace {
-
-constexpr std::size_t ErrorSignDits = 8;
-
-}  // namespace
 
 bool isErrorSign(const KeyedCharacter& character) {
-    if (character.elements.size() < ErrorSignDits) return false;
+    if (character.elements.size() < static_cast<std::size_t>(ErrorSignDits)) return false;
     for (const KeyedElement& element : character.elements)
         if (element.kind != KeyedKind::Dit) return false;
     return true;

@@ -31,6 +31,10 @@ struct MorseCode {
     constexpr bool isDah(int element) const { return ((dahs >> element) & 1U) != 0; }
 };
 
+/// The error sign: eight dits or more, sent where the sender takes back
+/// the word just keyed.
+inline constexpr int ErrorSignDits = 8;
+
 namespace detail {
 
 struct CodeEntry {
