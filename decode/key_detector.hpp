@@ -67,7 +67,8 @@ enum class Segmentation { InPieces, Whole };
 [[nodiscard]] DetectedKey detectKey(const Audio& audio, std::optional<int> toneHz,
                                     Segmentation segmentation = Segmentation::InPieces);
 
-/// The whole decoding of `audio`: its key timeline read into characters.
+/// The whole decoding of `audio`: read as a stream in windows
+/// (stream_decoder.hpp), its key timeline read into characters.
 [[nodiscard]] Decoding decodeAudio(const Audio& audio, std::optional<int> toneHz);
 
 }  // namespace plor::decode
