@@ -55,6 +55,8 @@ struct DetectedKey {
     /// What the key's model took each span of the timeline for.
     std::vector<SpanKind> kinds;
     double toneHz = 0;
+    /// Another station heard beside the tone (envelope.hpp's Pitch), or 0.
+    double otherToneHz = 0;
 };
 
 /// How the key's model decides a long recording: in pieces cut at its long

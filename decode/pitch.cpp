@@ -88,6 +88,19 @@ constexpr double NearNoiseHz[2] = {100, 200};
 constexpr double FarNoiseHz[2] = {400, 600};
 
 
+namespace {
+
+// A peak's offset from its bin, from the parabola through the logs of the
+// three powers around it.
+double peakOffset(const std::vector<double>& power, std::size_t peak) {
+    const double a = std::log(power[peak - 1] + 1e-30), b = std::log(power[peak] + 1e-30),
+                 c = std::log(power[peak + 1] + 1e-30);
+    const double denominator = a - 2 * b + c;
+    return denominator < 0 ? std::clamp(0.5 * (a - c) / denominator, -0.5, 0.5) : 0;
+}
+
+}  // namespace
+
 Pitch findPitch(const Audio& audio, std::optional<int> toneHz) {
     std::size_t size = 256;
     while (static_cast<double>(size) < audio.sampleRate / SegmentsASecond) size <<= 1;
@@ -157,12 +170,7 @@ Pitch findPitch(const Audio& audio, std::optional<int> toneHz) {
     std::size_t peak = lowBin;
     for (std::size_t k = lowBin; k <= highBin; ++k)
         if (power[k] > power[peak]) peak = k;
-    // The peak between bins, from the parabola through the logs of three.
-    const double a = std::log(power[peak - 1] + 1e-30), b = std::log(power[peak] + 1e-30),
-                 c = std::log(power[peak + 1] + 1e-30);
-    const double denominator = a - 2 * b + c;
-    const double offset = denominator < 0 ? std::clamp(0.5 * (a - c) / denominator, -0.5, 0.5) : 0;
-    pitch.hz = (static_cast<double>(peak) + offset) * binHz;
+    pitch.hz = (static_cast<double>(peak) + peakOffset(power, peak)) * binHz;
     pitch.binHz = binHz;
     // The band's median, over the searched band widened to the whole of it.
     const auto medianLow = static_cast<std::size_t>(std::max(2.0, LowestSearchedHz / binHz));
@@ -194,6 +202,22 @@ Pitch findPitch(const Audio& audio, std::optional<int> toneHz) {
         const double near = medianOf(side, NearNoiseHz[0], NearNoiseHz[1]), far = medianOf(side, FarNoiseHz[0], FarNoiseHz[1]);
         if (far > 0) pitch.narrowing = std::max(pitch.narrowing, near / far);
     }
+    // Another station: the highest peak of the whole searched band away from
+    // the tone, a bin higher than its neighbours.
+    const auto firstBin = static_cast<std::size_t>(std::max(2.0, std::ceil(LowestSearchedHz / binHz)));
+    const auto lastBin = std::min(power.size() - 2, static_cast<std::size_t>(HighestSearchedHz / binHz));
+    double otherPower = 0;
+    for (std::size_t k = firstBin; k <= lastBin; ++k) {
+        if (std::fabs(static_cast<double>(k) * binHz - pitch.hz) < OtherStationHz) continue;
+        if (power[k] < power[k - 1] || power[k] < power[k + 1]) continue;
+        const double at = power[k - 1] + power[k] + power[k + 1];
+        if (at > otherPower) {
+            otherPower = at;
+            pitch.otherHz = (static_cast<double>(k) + peakOffset(power, k)) * binHz;
+        }
+    }
+    const bool clear = median > 0 && otherPower / (3 * median) >= pitch.needed;
+    if (!clear || otherPower < peakPower * std::pow(10.0, -OtherStationBelowDb / 10)) pitch.otherHz = 0;
     return pitch;
 }
 
