@@ -54,7 +54,7 @@ int DecodeJob::tellReadFailure() { return status_.tellFailure(status::ReadInput,
 int DecodeJob::tell() {
     const decode::Timing& timing = decoding_.timing;
     return status_.tellDecoded(decoding_.sentCharacters(), timing.overallWpm, timing.characterWpm,
-                               keyLog_ ? -1.0 : decoding_.toneHz);
+                               keyLog_ ? -1.0 : decoding_.toneHz, decoding_.otherToneHz);
 }
 
 }  // namespace plor

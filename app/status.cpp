@@ -142,10 +142,12 @@ int StatusStream::tellFormatUnavailable(const char* format, bool built) {
     return tellOptionError(error.c_str());
 }
 
-int StatusStream::tellDecoded(std::uint64_t characters, double overallWpm, double characterWpm, double toneHz) {
+int StatusStream::tellDecoded(std::uint64_t characters, double overallWpm, double characterWpm, double toneHz,
+                               double otherToneHz) {
     std::fprintf(out_, "Decoded %s %s at %.1f wpm, characters at %.1f wpm", std::to_string(characters).c_str(),
                  characters == 1 ? "character" : "characters", overallWpm, characterWpm);
     if (toneHz >= 0) std::fprintf(out_, ", tone %.0f Hz", toneHz);
+    if (otherToneHz > 0) std::fprintf(out_, ", another station heard at %.0f Hz", otherToneHz);
     std::fputs(".\n", out_);
     return tellNormalEnd();
 }

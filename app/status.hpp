@@ -168,8 +168,11 @@ public:
     /// the command line, with the usage text.
     int tellFormatUnavailable(const char* format, bool built);
     /// "Decoded N characters at S wpm, characters at C wpm, tone F Hz.", the
-    /// tone left out for a key log (a negative `toneHz`), then the normal end.
-    int tellDecoded(std::uint64_t characters, double overallWpm, double characterWpm, double toneHz);
+    /// tone left out for a key log (a negative `toneHz`), and ", another
+    /// station heard at G Hz" before the stop where `otherToneHz` is one;
+    /// then the normal end.
+    int tellDecoded(std::uint64_t characters, double overallWpm, double characterWpm, double toneHz,
+                    double otherToneHz = 0);
     /// "No Morse code found in NAME.", then the abnormal end.
     int tellNoMorse(const char* name);
     /// A key log's line that is refused, and why.

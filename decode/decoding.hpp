@@ -92,6 +92,8 @@ struct Decoding {
     bool found = false;
     /// The tone's pitch; 0 for a key log.
     double toneHz = 0;
+    /// The tone of another station heard beside it, or 0.
+    double otherToneHz = 0;
     std::vector<KeySpan> timeline;
     std::vector<Element> elements;
     /// The gap after each element but the last: gaps[i] follows elements[i].

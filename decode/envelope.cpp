@@ -13,6 +13,26 @@
 
 namespace plor::decode {
 
+namespace {
+
+// Lloyd's iterations for the two levels stop when the means stand still,
+// and after 20 rounds at most (they settle in a few).
+constexpr int MostLevelRounds = 20;
+// The levels' first guesses: the 20th percentile (the key is up most of
+// the time) and the 98th (the loudest marks, past the noise's peaks).
+constexpr std::size_t LowRank = 5;
+constexpr std::size_t HighRank = 50;
+// A stretch whose own levels key fewer than a twentieth of its blocks has
+// found no marks of its own.
+constexpr std::size_t KeyedShareOfAStretch = 20;
+// Levels found afresh in a fade's trough must stand six times over the
+// whole recording's key-up floor; levels found from the whole recording's,
+// at least three tenths of its keyed level.
+constexpr double RestartedOverFloor = 6;
+constexpr double LeastShareOfGlobal = 0.3;
+
+}  // namespace
+
 // The running sums of the baseband: sums[b] is blocks [0, b).
 // In two passes over parts at once: each part's total, then each part's
 // sums from the totals of the parts before it, added in their order.
@@ -97,7 +117,7 @@ Split splitAt(const double* values, std::size_t begin, std::size_t end, double m
 Levels twoLevels(const double* values, std::size_t n, Levels start) {
     Levels levels = start;
     std::vector<Split> parts(partsOf(n, PartBlocks));
-    for (int round = 0; round < 20; ++round) {
+    for (int round = 0; round < MostLevelRounds; ++round) {
         const double middle = (levels.low + levels.high) / 2;
         Split all;
         if (parts.size() <= 1) {
@@ -197,7 +217,7 @@ Levels globalLevels(const Readings& values) {
     Levels start;
     const std::size_t n = values.size();
     if (n == 0) return start;
-    const std::array<double, 2> ranked = rankedValues<2>(values, {n / 5, n - 1 - n / 50});
+    const std::array<double, 2> ranked = rankedValues<2>(values, {n / LowRank, n - 1 - n / HighRank});
     start.low = ranked[0];
     start.floor = ranked[0];
     start.high = ranked[1];
@@ -231,7 +251,7 @@ void localMidpoints(const Readings& values, const Levels& global, std::size_t st
             double split = (local.low + local.high) / 2;
             for (std::size_t k = 0; k < stretch; ++k) keyed += from[k] >= split ? 1U : 0U;
             bool restarted = false;
-            if (keyed * 20 < stretch) {
+            if (keyed * KeyedShareOfAStretch < stretch) {
                 restarted = true;
                 // A deep fade brings the marks of a stretch under the whole
                 // recording's midpoint, where iterations from its levels find
@@ -247,8 +267,9 @@ void localMidpoints(const Readings& values, const Levels& global, std::size_t st
             }
             // Levels found afresh must stand clear of the noise's own: in a
             // stretch of noise alone they would split its swells.
-            const bool trusted = keyed * 20 >= stretch && local.high > 2 * local.low &&
-                                 (restarted ? local.high > 6 * global.floor : local.high > 0.3 * global.high);
+            const bool trusted = keyed * KeyedShareOfAStretch >= stretch && local.high > KeyedOverUnkeyed * local.low &&
+                                 (restarted ? local.high > RestartedOverFloor * global.floor
+                                            : local.high > LeastShareOfGlobal * global.high);
             centres[i] = static_cast<double>(begin) + static_cast<double>(stretch) / 2;
             midpoints[i] = trusted ? split : (global.low + global.high) / 2;
         }

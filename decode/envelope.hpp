@@ -59,7 +59,18 @@ struct Pitch {
     /// noise, more where a receiver's filter has narrowed the band around
     /// the tone.
     double narrowing = 1;
+    /// Another station's tone: the highest other peak of the band that
+    /// stands clear of the noise and at most OtherStationBelowDb under the
+    /// peak, OtherStationHz or more from it; 0 when none does.
+    double otherHz = 0;
 };
+
+/// Another station is told when its peak stands this far from the tone and
+/// no more than this far under it: the keying's own sidebands, which stand
+/// at odd multiples of half the dit rate, were never told so on clean
+/// recordings at 20 to 60 wpm, and a station 40 Hz off at 6 dB under is.
+inline constexpr double OtherStationHz = 30;
+inline constexpr double OtherStationBelowDb = 12;
 
 /// A narrowing that tells a filtered band: 3 dB.
 inline constexpr double NarrowedNoise = 2.0;

@@ -153,6 +153,7 @@ DetectedKey detectKey(const Audio& audio, std::optional<int> toneHz, Segmentatio
     refinePitch(base, hz, 8, pitch.binHz);
     followPitch(base);
     key.toneHz = hz;
+    key.otherToneHz = pitch.otherHz;
     const std::optional<FirstReading> first = readFirst(base, hz);
     if (!first) return key;
     const double unitSeconds = first->unitSeconds;

@@ -55,6 +55,8 @@ struct DetectedKey {
     /// What the key's model took each span of the timeline for.
     std::vector<SpanKind> kinds;
     double toneHz = 0;
+    /// Another station heard beside the tone (envelope.hpp's Pitch), or 0.
+    double otherToneHz = 0;
 };
 
 /// How the key's model decides a long recording: in pieces cut at its long
@@ -67,7 +69,8 @@ enum class Segmentation { InPieces, Whole };
 [[nodiscard]] DetectedKey detectKey(const Audio& audio, std::optional<int> toneHz,
                                     Segmentation segmentation = Segmentation::InPieces);
 
-/// The whole decoding of `audio`: its key timeline read into characters.
+/// The whole decoding of `audio`: read as a stream in windows
+/// (stream_decoder.hpp), its key timeline read into characters.
 [[nodiscard]] Decoding decodeAudio(const Audio& audio, std::optional<int> toneHz);
 
 }  // namespace plor::decode

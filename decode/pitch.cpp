@@ -70,13 +70,43 @@ void fft(std::vector<Complex>& data, const std::vector<Complex>& turns) {
 // time on windows of two minutes and found the same pitch.
 constexpr std::size_t MostSpectrumSegments = 128;
 
+// A segment of the spectrum is a power of two of samples, at least a fifth
+// of a second (bins of 2.7 Hz at 22050 Hz, narrower than a keyed tone's
+// sidebands), and at least 64 samples in a recording shorter than that.
+constexpr double SegmentsASecond = 5.0;
+constexpr std::size_t LeastSegment = 64;
+// The tone the user gives is looked for within 50 Hz of it: a transmitter's
+// or a receiver's tuning is off by less.
+constexpr double ToneGivenWithinHz = 50.0;
+// The prominence a peak needs to stand clear of the noise's own peaks,
+// which stand the higher the fewer segments are averaged: 2 + 12 / sqrt(n)
+// times the band's median over n segments.
+constexpr double LeastProminence = 2.0;
+constexpr double ProminenceBySegments = 12.0;
+// The noise near the tone and farther off, in hertz from it either side.
+constexpr double NearNoiseHz[2] = {100, 200};
+constexpr double FarNoiseHz[2] = {400, 600};
+
+
+namespace {
+
+// A peak's offset from its bin, from the parabola through the logs of the
+// three powers around it.
+double peakOffset(const std::vector<double>& power, std::size_t peak) {
+    const double a = std::log(power[peak - 1] + 1e-30), b = std::log(power[peak] + 1e-30),
+                 c = std::log(power[peak + 1] + 1e-30);
+    const double denominator = a - 2 * b + c;
+    return denominator < 0 ? std::clamp(0.5 * (a - c) / denominator, -0.5, 0.5) : 0;
+}
+
+}  // namespace
 
 Pitch findPitch(const Audio& audio, std::optional<int> toneHz) {
     std::size_t size = 256;
-    while (static_cast<double>(size) < audio.sampleRate / 5.0) size <<= 1;
+    while (static_cast<double>(size) < audio.sampleRate / SegmentsASecond) size <<= 1;
     const std::size_t total = audio.size();
     const std::int16_t* const samples = audio.data();
-    while (size > 64 && size > total) size >>= 1;
+    while (size > LeastSegment && size > total) size >>= 1;
     Pitch pitch;
     if (total < size) return pitch;
     const std::size_t available = total / size;
@@ -130,8 +160,8 @@ Pitch findPitch(const Audio& audio, std::optional<int> toneHz) {
     const double binHz = static_cast<double>(audio.sampleRate) / static_cast<double>(size);
     double low = LowestSearchedHz, high = HighestSearchedHz;
     if (toneHz) {
-        low = *toneHz - 50.0;
-        high = *toneHz + 50.0;
+        low = *toneHz - ToneGivenWithinHz;
+        high = *toneHz + ToneGivenWithinHz;
     }
     high = std::min(high, audio.sampleRate / 2.0 - 2 * binHz);
     const auto lowBin = static_cast<std::size_t>(std::max(2.0, std::ceil(low / binHz)));
@@ -140,12 +170,7 @@ Pitch findPitch(const Audio& audio, std::optional<int> toneHz) {
     std::size_t peak = lowBin;
     for (std::size_t k = lowBin; k <= highBin; ++k)
         if (power[k] > power[peak]) peak = k;
-    // The peak between bins, from the parabola through the logs of three.
-    const double a = std::log(power[peak - 1] + 1e-30), b = std::log(power[peak] + 1e-30),
-                 c = std::log(power[peak + 1] + 1e-30);
-    const double denominator = a - 2 * b + c;
-    const double offset = denominator < 0 ? std::clamp(0.5 * (a - c) / denominator, -0.5, 0.5) : 0;
-    pitch.hz = (static_cast<double>(peak) + offset) * binHz;
+    pitch.hz = (static_cast<double>(peak) + peakOffset(power, peak)) * binHz;
     pitch.binHz = binHz;
     // The band's median, over the searched band widened to the whole of it.
     const auto medianLow = static_cast<std::size_t>(std::max(2.0, LowestSearchedHz / binHz));
@@ -157,7 +182,7 @@ Pitch findPitch(const Audio& audio, std::optional<int> toneHz) {
     const double median = band[band.size() / 2];
     const double peakPower = power[peak - 1] + power[peak] + power[peak + 1];
     pitch.prominence = median > 0 ? peakPower / (3 * median) : (peakPower > 0 ? HUGE_VAL : 0);
-    pitch.needed = 2.0 + 12.0 / std::sqrt(static_cast<double>(segments));
+    pitch.needed = LeastProminence + ProminenceBySegments / std::sqrt(static_cast<double>(segments));
     // The noise near the tone against the noise farther off, each as the
     // median of its bins, on either side (a filter's edge may stand on one
     // side only; a side past the spectrum's ends counts none); the keying's
@@ -174,9 +199,25 @@ Pitch findPitch(const Audio& audio, std::optional<int> toneHz) {
         return bins[bins.size() / 2];
     };
     for (const double side : {-1.0, 1.0}) {
-        const double near = medianOf(side, 100, 200), far = medianOf(side, 400, 600);
+        const double near = medianOf(side, NearNoiseHz[0], NearNoiseHz[1]), far = medianOf(side, FarNoiseHz[0], FarNoiseHz[1]);
         if (far > 0) pitch.narrowing = std::max(pitch.narrowing, near / far);
     }
+    // Another station: the highest peak of the whole searched band away from
+    // the tone, a bin higher than its neighbours.
+    const auto firstBin = static_cast<std::size_t>(std::max(2.0, std::ceil(LowestSearchedHz / binHz)));
+    const auto lastBin = std::min(power.size() - 2, static_cast<std::size_t>(HighestSearchedHz / binHz));
+    double otherPower = 0;
+    for (std::size_t k = firstBin; k <= lastBin; ++k) {
+        if (std::fabs(static_cast<double>(k) * binHz - pitch.hz) < OtherStationHz) continue;
+        if (power[k] < power[k - 1] || power[k] < power[k + 1]) continue;
+        const double at = power[k - 1] + power[k] + power[k + 1];
+        if (at > otherPower) {
+            otherPower = at;
+            pitch.otherHz = (static_cast<double>(k) + peakOffset(power, k)) * binHz;
+        }
+    }
+    const bool clear = median > 0 && otherPower / (3 * median) >= pitch.needed;
+    if (!clear || otherPower < peakPower * std::pow(10.0, -OtherStationBelowDb / 10)) pitch.otherHz = 0;
     return pitch;
 }
 

@@ -124,6 +124,7 @@ DetectedKey detectKeyInStream(SampleSource& source, std::optional<int> toneHz) {
         const DetectedKey key = detectKey(window, hint);
         if (!key.timeline.empty()) {
             if (!found) all.toneHz = key.toneHz;
+            if (all.otherToneHz == 0) all.otherToneHz = key.otherToneHz;
             found = true;
             if (!toneHz) hint = static_cast<int>(std::lround(key.toneHz));
         } else if (!found && all.toneHz == 0) {
@@ -160,7 +161,9 @@ Decoding decodeStream(SampleSource& source, std::optional<int> toneHz) {
         none.toneHz = key.toneHz;
         return none;
     }
-    return readTimeline(std::move(key.timeline), key.toneHz, key.kinds);
+    Decoding decoding = readTimeline(std::move(key.timeline), key.toneHz, key.kinds);
+    decoding.otherToneHz = key.otherToneHz;
+    return decoding;
 }
 
 }  // namespace plor::decode

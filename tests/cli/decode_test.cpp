@@ -71,17 +71,18 @@ TEST_F(CliDecode, StandardInputIsReadFromWhereItStands) {
 
 // --tone names the station to decode: the recording's own at 600 Hz, the
 // stronger, is read without it, and the quieter one 400 Hz above (another
-// text) with --tone=1000.
+// text) with --tone=1000; each time the other station is told.
 TEST_F(CliDecode, TheToneGivenIsTheStationDecoded) {
     record({"--record=20", "--tone=600", "--qrm=400/-6", "--seed=3"}, at("two.wav").string());
     Outcome stronger = run({"--decode", "two.wav", "-"});
     EXPECT_EQ(stronger.exitStatus, 0) << stronger.standardError;
     EXPECT_EQ(stronger.standardOutput, Pangram);
-    EXPECT_EQ(stronger.standardError, decoded(52, "20.0", "20.0", "600"));
+    EXPECT_EQ(stronger.standardError, decoded(52, "20.0", "20.0", "600 Hz, another station heard at 1000"));
     Outcome named = run({"--decode", "--tone=1000", "two.wav", "-"});
     EXPECT_EQ(named.exitStatus, 0) << named.standardError;
     EXPECT_NE(named.standardOutput, Pangram);
-    EXPECT_NE(named.standardError.find(", tone 1000 Hz."), std::string::npos) << named.standardError;
+    EXPECT_NE(named.standardError.find(", tone 1000 Hz, another station heard at 600 Hz."), std::string::npos)
+        << named.standardError;
 }
 
 // Every format at the speeds an exam is sent at: a codec's ripple beside

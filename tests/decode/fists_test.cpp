@@ -231,6 +231,31 @@ TEST(DecodeTone, AToneFrom200To3000HzIsFound) {
     }
 }
 
+// Another station is told, at its tone: 40 Hz off at the same strength,
+// 60 Hz off 6 dB under, 400 Hz off 6 dB over (the stronger then decoded);
+// none is told where there is none, clean or in noise, at 20 or 40 wpm,
+// nor for one 20 dB under.
+TEST(DecodeTone, AnotherStationIsTold) {
+    const std::string text = randomText(13, 120);
+    const struct {
+        int wpm, offsetHz, db;  // offsetHz 0: no other station
+        std::optional<int> noiseDb;
+        double told;  // the other tone told, 0 for none
+    } cases[] = {{20, 40, 0, std::nullopt, 790},  {20, 60, -6, 10, 810},         {20, 400, 6, std::nullopt, 750},
+                 {20, 0, 0, std::nullopt, 0},     {40, 0, 0, std::nullopt, 0},   {20, 0, 0, -3, 0},
+                 {20, 150, -20, 10, 0}};
+    for (const auto& c : cases) {
+        record::RecordSettings settings;
+        settings.speed = {c.wpm, c.wpm};
+        settings.band.noiseDb = c.noiseDb;
+        settings.band.seed = 13;
+        if (c.offsetHz != 0) settings.band.qrm = record::Qrm{c.offsetHz, c.db};
+        const Decoding decoding = decodeAudio(renderAudio(text, settings), std::nullopt);
+        ASSERT_TRUE(decoding.found) << c.offsetHz << " Hz off";
+        EXPECT_NEAR(decoding.otherToneHz, c.told, 3) << c.offsetHz << " Hz off at " << c.db << " dB";
+    }
+}
+
 // --tone picks the pitch near the one given, past a louder station; a
 // quieter one beside the tone leaves the text as sent.
 TEST(DecodeTone, TheToneGivenIsTheOneDecoded) {
