@@ -45,7 +45,7 @@ constexpr Area UsAreas[] = {
     {'5', "LA", Climate::SouthEast, {"BATON ROUGE", "SHREVEPORT", ""}},
     {'5', "AR", Climate::SouthEast, {"LITTLE ROCK", "FAYETTEVILLE", ""}},
     {'5', "MS", Climate::SouthEast, {"JACKSON", "BILOXI", ""}},
-    {'5', "NM", Climate::Desert, {"SANTA FE", "TAOS", ""}},
+    {'5', "NM", Climate::HighDesert, {"SANTA FE", "TAOS", ""}},
     {'6', "CA", Climate::California, {"FRESNO", "SAN JOSE", "EUREKA", "CHICO", "MODESTO", "REDDING"}},
     {'7', "WA", Climate::PacificNorthWest, {"SPOKANE", "YAKIMA", "OLYMPIA", "TACOMA", "WENATCHEE", "BELLINGHAM"}},
     {'7', "OR", Climate::PacificNorthWest, {"EUGENE", "BEND", "SALEM", "MEDFORD", "ASTORIA", ""}},
@@ -54,7 +54,8 @@ constexpr Area UsAreas[] = {
     {'7', "WY", Climate::Mountain, {"CHEYENNE", "CODY", ""}},
     {'7', "UT", Climate::Mountain, {"PROVO", "OGDEN", ""}},
     {'7', "NV", Climate::Mountain, {"RENO", "ELKO", ""}},
-    {'7', "AZ", Climate::Desert, {"TUCSON", "FLAGSTAFF", "YUMA", "PRESCOTT", "KINGMAN", ""}},
+    {'7', "AZ", Climate::Desert, {"TUCSON", "YUMA", "KINGMAN", ""}},
+    {'7', "AZ", Climate::HighDesert, {"FLAGSTAFF", "PRESCOTT", ""}},
     {'8', "OH", Climate::GreatLakes, {"TOLEDO", "DAYTON", "AKRON", "CANTON", "LIMA", "ZANESVILLE"}},
     {'8', "MI", Climate::GreatLakes, {"LANSING", "FLINT", "KALAMAZOO", "SAGINAW", "MARQUETTE", ""}},
     {'8', "WV", Climate::MidAtlantic, {"WHEELING", "MORGANTOWN", ""}},
@@ -194,7 +195,20 @@ std::string_view pickOf(Random& random, const std::array<std::string_view, N>& i
 
 // The prefix before the digit and the letters after it. US calls come as
 // 1x2, 1x3, 2x1, 2x2 and 2x3 (letters before and after the digit); a
-// 2x1 or 2x2 call starts with A (AA to AL), K, N or W.
+// 2x1 or 2x2 call starts with A (AA to AK), K, N or W, a 2x3 with K or W.
+// The second letters H, L and P, and AH and AL, are the prefixes of Alaska,
+// Hawaii, the Pacific and the Caribbean, where no station here lives.
+char usSecondLetter(Random& random) {
+    static constexpr std::string_view Mainland = "ABCDEFGIJKMNOQRSTUVWXYZ";
+    return Mainland[random.below(Mainland.size())];
+}
+
+std::string usTwoLetterPrefix(Random& random, const std::string& first) {
+    static constexpr std::string_view AmateurA = "ABCDEFGIJK";
+    if (random.chance(1, 4)) return std::string("A") + AmateurA[random.below(AmateurA.size())];
+    return first + usSecondLetter(random);
+}
+
 std::string usCall(Random& random, char areaDigit) {
     static constexpr std::array<std::string_view, 3> OneLetter = {"K", "N", "W"};
     std::string prefix(pickOf(random, OneLetter));
@@ -203,16 +217,18 @@ std::string usCall(Random& random, char areaDigit) {
     case 0: suffix = 2; break;
     case 1: suffix = 3; break;
     case 2:
-        prefix = random.chance(1, 4) ? std::string("A") + static_cast<char>('A' + random.below(12))
-                                     : prefix + letter(random);
+        prefix = usTwoLetterPrefix(random, prefix);
         suffix = 1;
         break;
     case 3:
-        prefix = random.chance(1, 4) ? std::string("A") + static_cast<char>('A' + random.below(12))
-                                     : prefix + letter(random);
+        prefix = usTwoLetterPrefix(random, prefix);
         suffix = 2;
         break;
-    default: prefix += letter(random); break;
+    default: {
+        static constexpr std::array<std::string_view, 2> TwoByThree = {"K", "W"};
+        prefix = std::string(pickOf(random, TwoByThree)) + usSecondLetter(random);
+        break;
+    }
     }
     return prefix + areaDigit + letters(random, suffix);
 }
@@ -272,9 +288,12 @@ std::string_view drawCity(Random& random, const Area& area) {
 Station drawStation(Random& random, bool portable) {
     const std::size_t country = drawCountry(random);
     const Country& c = Countries[country];
-    const Area& area = drawArea(random, c);
+    const std::size_t areaIndex = random.below(c.areaCount);
+    const Area& area = c.areas[areaIndex];
     Station station;
     station.country = country;
+    station.areaIndex = areaIndex;
+    station.miles = !c.metric || c.rules == Rules::Uk;
     station.city = std::string(drawCity(random, area));
     station.area = std::string(area.name);
     station.climate = area.climate;
@@ -288,6 +307,7 @@ Station drawStation(Random& random, bool portable) {
         while (home->digit == area.digit) home = &drawArea(random, c);
         station.homeCall = callOf(random, c, *home);
         station.call = station.homeCall + "/" + area.digit;
+        station.areaIndex = static_cast<std::size_t>(home - c.areas);
         return station;
     }
     station.homeCall = callOf(random, c, area);
@@ -296,6 +316,15 @@ Station drawStation(Random& random, bool portable) {
         static constexpr std::array<std::string_view, 3> Marks = {"/P", "/M", "/QRP"};
         station.call += pickOf(random, Marks);
     }
+    // A UK foundation licence (M3, M6, M7 and their nations' MM, MW, MI)
+    // allows 25 W.
+    const std::size_t digit = station.homeCall.find_first_of("0123456789");
+    if (c.rules == Rules::Uk && station.homeCall[0] == 'M' &&
+        (station.homeCall[digit] == '3' || station.homeCall[digit] == '6' || station.homeCall[digit] == '7'))
+        station.mostWatts = 25;
+    if (station.call.size() > 4 && station.call.compare(station.call.size() - 4, 4, "/QRP") == 0)
+        station.mostWatts = 5;
+    station.mobile = station.call.size() > 2 && station.call.compare(station.call.size() - 2, 2, "/M") == 0;
     return station;
 }
 
@@ -306,7 +335,7 @@ std::string drawCall(Random& random) {
 
 std::string drawCallOf(Random& random, const Station& station) {
     const Country& c = Countries[station.country < CountryCount ? station.country : 0];
-    return callOf(random, c, drawArea(random, c));
+    return callOf(random, c, c.areas[station.areaIndex < c.areaCount ? station.areaIndex : 0]);
 }
 
 }  // namespace plor::compose

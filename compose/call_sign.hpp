@@ -29,6 +29,10 @@ struct Station {
     NameKind names = NameKind::English;
     bool metric = true;      // Celsius and metres, else Fahrenheit and feet
     std::string currency;    // "$", or "EUR", "GBP", "YEN" written after the sum
+    std::size_t areaIndex = 0;  // its home area: the club's and the family's calls are of it
+    bool miles = false;      // distances in miles: the US and the UK
+    int mostWatts = 500;     // what its licence and its mark allow: 5 W for /QRP, 25 for a UK M3
+    bool mobile = false;     // signs /M: no beam, no tower
 
     bool paysInDollars() const { return currency == "$"; }
 };
@@ -40,8 +44,8 @@ struct Station {
 /// draw for the stories of a long QSO.
 [[nodiscard]] std::string drawCall(Random& random);
 
-/// A call of the country of `station`: its club's, a relative's, its
-/// operator's first call.
+/// A call of the country and the call area of `station`: its club's, a
+/// relative's, its operator's first call.
 [[nodiscard]] std::string drawCallOf(Random& random, const Station& station);
 
 }  // namespace plor::compose

@@ -26,7 +26,8 @@ constexpr ClimateRow Climates[] = {
     {Climate::California, 3, 13, 15, 32, false},
     {Climate::PacificNorthWest, 1, 8, 12, 26, false},
     {Climate::Mountain, -12, 1, 12, 30, false},
-    {Climate::Desert, 4, 18, 25, 40, false},
+    {Climate::Desert, 4, 18, 25, 40, false},      // Yuma, Tucson: the low desert
+    {Climate::HighDesert, -9, 6, 11, 29, false},  // Flagstaff, Santa Fe: 2000 m up
     {Climate::GreatLakes, -9, 0, 16, 28, false},
     {Climate::NorthernPlains, -18, -6, 15, 28, false},
     {Climate::Plains, -9, 2, 19, 31, false},
@@ -70,6 +71,11 @@ struct WeatherWord {
     int least;
     int most;
 };
+
+// Words that an American operator does not use of the weather, and the
+// word of a storm's season.
+bool isBritish(std::string_view word) { return word == "BRIGHT" || word == "DULL" || word == "GREY"; }
+bool isThunder(std::string_view word) { return word == "THUNDER"; }
 
 constexpr int Any = 99;
 
@@ -120,10 +126,21 @@ bool weatherFits(std::string_view word, int celsius) {
     return false;
 }
 
-std::string drawWeather(Random& random, int celsius) {
+WeatherPlace weatherPlace(Climate climate, int month, bool american) {
+    const ClimateRow& row = rowOf(climate);
+    const int northernMonth = (row.southern ? month + 6 - 1 : month - 1) % 12 + 1;
+    const bool desert = climate == Climate::Desert || climate == Climate::HighDesert;
+    const bool thunder = desert ? northernMonth >= 7 && northernMonth <= 9 : northernMonth >= 5 && northernMonth <= 9;
+    return {american, thunder};
+}
+
+std::string drawWeather(Random& random, int celsius, WeatherPlace place) {
     std::vector<std::string_view> fitting;
-    for (const WeatherWord& weather : Weathers)
-        if (celsius >= weather.least && celsius <= weather.most) fitting.push_back(weather.word);
+    for (const WeatherWord& weather : Weathers) {
+        if (celsius < weather.least || celsius > weather.most) continue;
+        if ((place.american && isBritish(weather.word)) || (!place.thunder && isThunder(weather.word))) continue;
+        fitting.push_back(weather.word);
+    }
     return std::string(random.pick(fitting));
 }
 

@@ -20,7 +20,7 @@ namespace plor::compose {
 /// The climates of the places in call_sign.cpp.
 enum class Climate : unsigned char {
     NewEngland, MidAtlantic, SouthEast, Florida, SouthCentral, California, PacificNorthWest,
-    Mountain, Desert, GreatLakes, NorthernPlains, Plains,
+    Mountain, Desert, HighDesert, GreatLakes, NorthernPlains, Plains,
     CanadaAtlantic, CanadaCentral, Prairies, BritishColumbia,
     Britain, Scotland, Germany,
     JapanNorth, JapanTohoku, JapanCentral, JapanSouth,
@@ -39,8 +39,20 @@ struct TemperatureRange {
 /// A temperature of `range`, drawn.
 [[nodiscard]] int drawTemperature(Random& random, TemperatureRange range);
 
-/// A word or two for the weather at `celsius`, drawn among those that fit it.
-[[nodiscard]] std::string drawWeather(Random& random, int celsius);
+/// What the words of a station's weather depend on besides the degrees:
+/// the English it speaks, and whether thunder comes in its season.
+struct WeatherPlace {
+    bool american = false;  // no BRIGHT, DULL or GREY
+    bool thunder = true;
+};
+
+/// The place of `climate` in `month`: thunder in the summer half of the
+/// year, and in the deserts only with the monsoon, July to September.
+[[nodiscard]] WeatherPlace weatherPlace(Climate climate, int month, bool american);
+
+/// A word or two for the weather at `celsius`, drawn among those that fit it
+/// and the place.
+[[nodiscard]] std::string drawWeather(Random& random, int celsius, WeatherPlace place);
 
 /// True when `word` is one the weather of `celsius` can be told with.
 [[nodiscard]] bool weatherFits(std::string_view word, int celsius);

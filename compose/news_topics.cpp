@@ -56,7 +56,8 @@ bool tellAge(Telling& t) {
 bool tellLicensed(Telling& t) {
     Random& r = t.random;
     const Operator& op = t.op;
-    if (r.chance(1, 2)) {
+    // The first call is a call from outside the QSO: one an over.
+    if (r.chance(1, 2) || !t.over.mayNameCall()) {
         const std::string years = number(op.yearsLicensed);
         static constexpr std::array<std::string_view, 3> Forms = {"HAM FER", "LICENSED", "BEEN A HAM"};
         t.over.say(pickOf(r, Forms) + " " + years + " YRS");
@@ -66,7 +67,7 @@ bool tellLicensed(Telling& t) {
     const std::string year = number(ThisYear - op.yearsLicensed);
     static constexpr std::array<std::string_view, 3> Forms = {"FIRST LIC AS", "LIC AS", "FIRST CALL WAS"};
     const std::string form = pickOf(r, Forms);
-    t.over.say(form + " " + drawCallOf(r, op.station) + " IN " + year);
+    t.over.say(form + " " + t.over.nameCall(drawCallOf(r, op.station)) + " IN " + year);
     t.over.tell("licensed", op.index, "Year the operator of " + op.role + " was first licensed", year);
     return true;
 }
@@ -99,10 +100,11 @@ bool tellTrade(Telling& t) {
 
 bool tellKey(Telling& t) {
     const Operator& op = t.op;
+    if (!t.over.mayNameCall()) return false;
     // The call first: a key is one of a few words that many texts share.
     const std::string key = pickOf(t.random, Keys);
     const std::string a = key == "PADDLES" ? "" : article(key);
-    const std::string call = drawCallOf(t.random, op.station);
+    const std::string call = t.over.nameCall(drawCallOf(t.random, op.station));
     if (t.random.chance(1, 2)) t.over.say(call + " SOLD ME " + a + key);
     else t.over.say(call + " MADE MY " + key);
     t.over.tell("key", op.index, "Key of " + op.role, key);
@@ -111,7 +113,8 @@ bool tellKey(Telling& t) {
 
 bool tellClub(Telling& t) {
     const Operator& op = t.op;
-    const std::string call = drawCallOf(t.random, op.station);
+    if (!t.over.mayNameCall()) return false;
+    const std::string call = t.over.nameCall(drawCallOf(t.random, op.station));
     switch (t.random.below(3)) {
     case 0:
         t.over.say("CLUB CALL IS " + call);
@@ -143,7 +146,8 @@ bool tellEmail(Telling& t) {
 
 bool tellRelative(Telling& t) {
     const Operator& op = t.op;
-    const std::string call = drawCallOf(t.random, op.station);
+    if (!t.over.mayNameCall()) return false;
+    const std::string call = t.over.nameCall(drawCallOf(t.random, op.station));
     if (t.random.chance(1, 2)) t.over.say("MY " + op.relative + " IS " + call);
     else t.over.say("MY " + op.relative + " " + call + " SAYS HI");
     t.over.tell("relative", op.index, "Call of the " + lower(op.relative) + " of the operator of " + op.role,
@@ -174,10 +178,8 @@ bool tellForecast(Telling& t) {
     const Operator& op = t.op;
     static constexpr std::array<std::string_view, 9> Days = {"TMW", "SAT", "SUN", "MON", "TUE",
                                                              "WED", "THU", "FRI", "TONITE"};
-    const int least = std::max(op.month.least, op.celsius - 5);
-    const int most = std::min(op.month.most, op.celsius + 5);
-    const int celsius = r.between(least, most);
-    const std::string weather = drawWeather(r, celsius);
+    const int celsius = op.forecastCelsius;
+    const std::string& weather = op.forecastWeather;
     const std::string day = pickOf(r, Days);
     t.over.mention("weather", op.index, weather);
     if (t.over.temperatures > 0) {
@@ -197,24 +199,57 @@ bool tellForecast(Telling& t) {
 // few words from either end.
 bool tellStory(Telling& t) {
     Random& r = t.random;
-    const std::string call = drawCall(r);
+    if (!t.over.mayNameCall()) return false;
+    const std::string call = t.over.nameCall(drawCall(r));
     const std::string verb = pickOf(r, Worked);
-    switch (r.below(3)) {
-    case 0: t.over.say(verb + " " + call + " ON " + band(r)); break;
-    case 1: t.over.say(pickOf(r, WhenLately) + " " + verb + " " + call); break;
-    default: {
-        const std::string other = drawCall(r);
-        t.over.say(verb + " " + call + " ES " + other);
+    if (r.chance(1, 2)) t.over.say(verb + " " + call + " ON " + band(r));
+    else t.over.say(pickOf(r, WhenLately) + " " + verb + " " + call);
+    return true;
+}
+
+// A grid square, as operators chase them: two letters A to R, two digits.
+std::string gridSquare(Random& r) {
+    std::string grid;
+    grid += static_cast<char>('A' + r.below(18));
+    grid += static_cast<char>('A' + r.below(18));
+    grid += static_cast<char>('0' + r.below(10));
+    grid += static_cast<char>('0' + r.below(10));
+    return grid;
+}
+
+// What the station did on the bands, and no call, so that a long QSO can
+// go on when its over has named the one call it may. Grid squares, counts
+// and times keep two texts from sharing the sentence as a call would; each
+// form ends with a grid, as two of them may follow each other.
+bool tellActivity(Telling& t) {
+    Random& r = t.random;
+    // Each form once an over, so that no two of its sentences open alike.
+    std::vector<int> unused;
+    for (int form = 0; form < 4; ++form)
+        if ((t.over.activities & (1U << form)) == 0) unused.push_back(form);
+    if (unused.empty()) return false;
+    const int form = r.pick(unused);
+    t.over.activities |= 1U << form;
+    const std::string first = gridSquare(r);
+    const std::string second = gridSquare(r);
+    const std::string where = band(r);
+    switch (form) {
+    case 0: {
+        const std::string count = number(r.between(1000, 9999));
+        t.over.say("QSO NR " + count + " ON " + where + " WAS " + first);
         break;
     }
+    case 1: t.over.say("WORKED " + first + " ON " + where + " ES " + second); break;
+    case 2: t.over.say("NEW GRIDS " + first + " ES " + second); break;
+    default: t.over.say("ON " + where + " HEARD " + first + " ES " + second); break;
     }
     return true;
 }
 
 bool tellSked(Telling& t) {
     Random& r = t.random;
-    if (t.over.skeds >= 2) return false;
-    const std::string call = drawCall(r);
+    if (t.over.skeds >= 2 || !t.over.mayNameCall()) return false;
+    const std::string call = t.over.nameCall(drawCall(r));
     const std::string where = band(r);
     const std::optional<int> when = laterTime(r, t.op);
     if (!when) return false;
@@ -230,7 +265,8 @@ bool tellSked(Telling& t) {
 // than now, but not the sender's own.
 bool tellSpot(Telling& t) {
     Random& r = t.random;
-    const std::string call = drawCall(r);
+    if (!t.over.mayNameCall()) return false;
+    const std::string call = t.over.nameCall(drawCall(r));
     Operator heard = t.op;
     const std::optional<int> when = laterTime(r, heard);
     if (when && r.chance(1, 2)) t.over.say(call + " QRV @ " + writtenTime(*when));

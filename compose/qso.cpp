@@ -32,15 +32,21 @@ constexpr std::array<Topic, 10> OnceTopics = {Topic::Time,     Topic::Age,   Top
                                               Topic::Relative, Topic::Club,  Topic::Condx,
                                               Topic::Forecast};
 // What a long QSO comes back to: stations worked, skeds, stations heard on
-// the air. Each names a call, which no other text has; conditions and the
-// forecast, which need none, are told once.
-constexpr std::array<Topic, 3> RepeatedTopics = {Topic::Story, Topic::Sked, Topic::Spot};
+// the air, each with a call, which no other text has (one an over), and
+// what the bands were like; conditions and the forecast are told once.
+constexpr std::array<Topic, 4> RepeatedTopics = {Topic::Story, Topic::Sked, Topic::Spot, Topic::Activity};
 
 // The closing greetings, each with the 73 that every QSO closes with, of
 // many lengths, so that one of them ends the text on its length.
 // How the first over answers the call it answers.
 constexpr std::array<std::string_view, 10> Answers = {
     "", "R", "GM", "GA", "GE", "TNX FER CALL", "TNX CALL", "GM OM", "GE OM", "R R"};
+
+// How a text of one over hands the QSO to the station it answers, after
+// its question: it is the first over of a QSO, not the last.
+constexpr std::array<std::string_view, 11> HandOvers = {
+    "K", "<KN>", "<AR> K", "<AR> <KN>", "PSE K", "PSE <KN>", "<AR> PSE K", "<AR> PSE <KN>", "<BK>", "PSE <BK>",
+    "<AR> <BK>"};
 
 constexpr std::array<std::string_view, 11> Greetings = {
     "73",       "VY 73",    "73 73",       "BEST 73",      "73 ES GL",   "GL ES 73",
@@ -97,11 +103,11 @@ Over QsoWriter::preamble() {
     return over;
 }
 
-// A topic that has nothing true left to say gives way to a story, which
-// always has.
+// A topic that has nothing true left to say gives way to what the bands
+// were like, which always has.
 void QsoWriter::tell(Over& over, Topic topic, Operator& op) {
     Telling telling{random_, over, op};
-    if (!tellTopic(topic, telling)) (void)tellTopic(Topic::Story, telling);
+    if (!tellTopic(topic, telling)) (void)tellTopic(Topic::Activity, telling);
 }
 
 void QsoWriter::open(Over& over, int index) {
@@ -153,17 +159,21 @@ void QsoWriter::handOver(Over& over, int index) {
 
 // The close of the last over, drawn until one ends the text on the length:
 // thanks, perhaps a next meeting, a greeting with its 73, and <SK>. A text
-// of one over asks for the report instead of thanking for the QSO.
+// of one over asks for the report and hands over instead.
 std::optional<Over> QsoWriter::closeOnLength(const Over& body, int index, SlotCount least,
                                              SlotCount most) {
     const Style& style = sender(index).style;
+    static_assert(HandOvers.size() == Greetings.size(), "one loop draws a greeting or a hand-over");
+    const auto& closes = lone_ ? HandOvers : Greetings;
     std::array<SlotCount, Greetings.size()> greetingSlots{};
-    for (std::size_t at = 0; at < Greetings.size(); ++at) greetingSlots[at] = slotsOf(inStyle(Greetings[at], style));
+    for (std::size_t at = 0; at < closes.size(); ++at) greetingSlots[at] = slotsOf(inStyle(closes[at], style));
     std::array<SlotCount, Answers.size()> answerSlots{};
     for (std::size_t at = 1; at < Answers.size(); ++at) answerSlots[at] = slotsOf(inStyle(Answers[at], style)) + 2;
     for (int tried = 0; tried < 12; ++tried) {
         Over over = body;
         Operator& op = sender(index);
+        // A text of one over is the first over of a QSO: it asks for the
+        // report and hands over, with no 73 and no <SK>.
         if (lone_) {
             static constexpr std::array<std::string_view, 3> Asking = {"HW?", "QSL?", "HW CPY?"};
             over.say(pickOf(random_, Asking));
@@ -187,11 +197,11 @@ std::optional<Over> QsoWriter::closeOnLength(const Over& body, int index, SlotCo
             }
         }
         std::string end = random_.chance(1, 2) ? " <SK> " + calls(index) : " " + calls(index) + " <SK>";
-        // The close of a lone over is short, its greetings the shortest,
-        // after the call, which sets it apart from another text's.
+        // A lone over signs with its call before it hands over, which sets
+        // its close apart from another text's.
         if (lone_) {
-            over.say("DE " + op.station.call);
-            end = " <SK>";
+            over.say(calls(index));
+            end = "";
         }
         // A lone over's VVV groups, one to three, and its answer to the
         // call are still to be written: they too meet the length, so that
@@ -210,7 +220,7 @@ std::optional<Over> QsoWriter::closeOnLength(const Over& body, int index, SlotCo
         for (int groups = lone_ ? 1 : 0; groups <= (lone_ ? 3 : 0); ++groups)
             for (std::size_t answer = 0; answer < answers; ++answer)
                 for (std::size_t greeting = 0; greeting < Greetings.size(); ++greeting) {
-                    if (lone_ && Greetings[greeting].size() > 7) continue;
+
                     const SlotCount slots = ended + 3 * groups + answerSlots[answer] + greetingSlots[greeting];
                     if (slots >= least && slots <= most) fitting.push_back({greeting, groups, answer, slots});
                 }
@@ -223,7 +233,7 @@ std::optional<Over> QsoWriter::closeOnLength(const Over& body, int index, SlotCo
         for (const Ending& e : fitting)
             if (e.slots == length) ofLength.push_back(e);
         const Ending& ending = random_.pick(ofLength);
-        over.say(std::string(Greetings[ending.greeting]) + end);
+        over.say(std::string(closes[ending.greeting]) + end);
         if (lone_) {
             // The answer goes after the calls that open the over.
             std::string answer;
@@ -359,8 +369,9 @@ std::optional<Qso> QsoWriter::write(SlotCount least, SlotCount most) {
 }
 
 // The free characters: the suffixes of the two stations' calls, the
-// numbers of their rigs, and the sums of their prices (a price in yen
-// keeps its hundreds).
+// numbers of their rigs, and the digits of the sums of their
+// prices after the first, which keeps the sum in its item's range (a price
+// in yen keeps its hundreds too).
 bool QsoWriter::fillRequired(std::vector<Over>& overs) {
     std::vector<FreeField> fields;
     for (const Operator* op : {&first_, &second_}) {
@@ -368,9 +379,9 @@ bool QsoWriter::fillRequired(std::vector<Over>& overs) {
         fields.push_back({call, call.find_last_of("0123456789") + 1, call.size(), true});
         fields.push_back({op->rig, op->rig.find('-') + 1, op->rig.size(), false});
         const std::string& price = op->price;
-        if (price[0] == '$') fields.push_back({price, 1, price.size(), false});
-        else if (op->station.currency == "YEN") fields.push_back({price, 0, price.find(' ') - 2, false});
-        else fields.push_back({price, 0, price.find(' '), false});
+        if (price[0] == '$') fields.push_back({price, 2, price.size(), false});
+        else if (op->station.currency == "YEN") fields.push_back({price, 1, price.find(' ') - 2, false});
+        else fields.push_back({price, 1, price.find(' '), false});
     }
     std::vector<std::string*> texts, answers;
     for (Over& o : overs) {

@@ -42,8 +42,9 @@ inline constexpr std::size_t LineWidth = 72;
 [[nodiscard]] SlotCount slotsOf(std::string_view text);
 
 /// `words` as lines of at most LineWidth columns for the printed page,
-/// each ending in a line feed: broken at spaces, but never after `@` nor
-/// between a number and its unit (5 W, 40 FT, 12 C, 85 EUR).
+/// each ending in a line feed: broken at spaces, but never after `@` or
+/// DE, between a number and its unit (5 W, 40 FT, 12 C., 85 EUR) nor
+/// inside an offset (17 KM NW OF BATH).
 [[nodiscard]] std::string breakLines(std::string_view words);
 
 /// A QSO of `least` to `most` slots held in `month` (1 to 12), drawn from

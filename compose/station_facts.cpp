@@ -3,6 +3,7 @@
 // the month, the years licensed and the family from the age.
 #include "compose/station_facts.hpp"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -42,12 +43,31 @@ std::string drawHeight(Random& random, bool metric) {
     return metric ? number(random.between(4, 30)) + " M" : number(random.between(12, 99)) + " FT";
 }
 
-std::string drawPower(Random& random) {
+// A power the station's licence and mark allow: at most 5 W for /QRP, 25 W
+// for a UK foundation licence.
+std::string drawPower(Random& random, int mostWatts) {
     static constexpr std::array<int, 24> Watts = {1,  2,  3,  4,  5,   8,   10,  12,
                                                   15, 20, 25, 30, 40,  50,  60,  75,
                                                   80, 90, 100, 120, 150, 200, 400, 500};
-    return number(Watts[random.below(Watts.size())]) + " W";
+    std::vector<int> allowed;
+    for (int watts : Watts)
+        if (watts <= mostWatts) allowed.push_back(watts);
+    return number(random.pick(allowed)) + " W";
 }
+
+// What an item costs, in dollars: its own range, new or used. A range runs
+// from a round sum to one below another, since the free digits of a sum
+// (all but its first) may be drawn again for the required characters.
+struct PriceRange {
+    std::string_view item;
+    int least;
+    int most;
+};
+
+constexpr std::array<PriceRange, 8> PriceRanges = {{
+    {"RIG", 200, 2999}, {"KEY", 30, 399}, {"ANT", 30, 899}, {"TUNER", 50, 699},
+    {"KEYER", 40, 399}, {"MAST", 50, 899}, {"AMP", 400, 3999}, {"ROTATOR", 100, 899},
+}};
 
 // A relative whose call the operator can tell at its age: a child licensed
 // once the operator is past 35, a grandchild past 60, a father before 55.
@@ -92,8 +112,10 @@ std::string inStyle(std::string_view phrase, const Style& style) {
 std::string drawRst(Random& random) {
     // One draw a statement: the order in which the operands of + are
     // evaluated is the compiler's choice, and the text must not depend on it.
-    const int readability = random.between(3, 5);
-    const int strength = random.between(3, 9);
+    // Readability 5 in most reports, 4 in many, 3 in few, as CW operators
+    // give them; the strength mostly 5 to 9.
+    const int readability = random.chance(3, 5) ? 5 : random.chance(3, 4) ? 4 : 3;
+    const int strength = random.chance(4, 5) ? random.between(5, 9) : random.between(3, 4);
     const int tone = random.chance(19, 20) ? 9 : 8;
     return number(readability) + number(strength) + number(tone);
 }
@@ -118,11 +140,15 @@ std::optional<int> laterTime(Random& random, Operator& op) {
     return op.clock;
 }
 
-std::string drawPrice(Random& random, const Station& station) {
-    if (station.currency == "YEN") return number(random.between(10, 999) * 100) + " YEN";
-    // Three or four digits: a sum is the field that sets its sentence apart.
-    const std::string sum = number(random.chance(1, 4) ? random.between(1000, 4999) : random.between(100, 999));
-    return station.paysInDollars() ? "$" + sum : sum + " " + station.currency;
+std::string drawPrice(Random& random, const Station& station, std::string_view item) {
+    PriceRange range = PriceRanges[0];
+    for (const PriceRange& r : PriceRanges)
+        if (r.item == item) range = r;
+    const int dollars = random.between(range.least, range.most);
+    // Yen on the yen scale, in hundreds; pounds at three quarters.
+    if (station.currency == "YEN") return number(dollars * 150 / 100 * 100) + " YEN";
+    const int sum = station.currency == "GBP" ? dollars * 3 / 4 : dollars;
+    return station.paysInDollars() ? "$" + number(sum) : number(sum) + " " + station.currency;
 }
 
 Operator drawOperator(Random& random, bool portable, int index, int month, int now) {
@@ -134,15 +160,25 @@ Operator drawOperator(Random& random, bool portable, int index, int month, int n
     op.rst = drawRst(random);
     const std::string series = pickOf(random, RigSeries);
     op.rig = series + "-" + number(random.chance(1, 3) ? random.between(100, 999) : random.between(1, 99));
-    op.power = drawPower(random);
-    op.antenna = pickOf(random, Antennas);
+    op.power = drawPower(random, op.station.mostWatts);
+    op.antenna = op.station.mobile ? pickOf(random, MobileAntennas) : pickOf(random, Antennas);
     op.height = drawHeight(random, op.station.metric);
+    // The season's facts come from a stream of their own, drawn from the
+    // seed's, so that another month changes the weather and the
+    // temperatures and leaves every other draw as it was.
+    Random season(random.next() ^ static_cast<std::uint64_t>(month));
+    season.next();
     op.month = monthRange(op.station.climate, month);
-    op.celsius = drawTemperature(random, op.month);
-    op.weather = drawWeather(random, op.celsius);
+    op.place = weatherPlace(op.station.climate, month, op.station.currency == "$" && !op.station.metric);
+    op.celsius = drawTemperature(season, op.month);
+    op.weather = drawWeather(season, op.celsius, op.place);
     op.temperature = writtenTemperature(op.celsius, !op.station.metric);
+    const int least = std::max(op.month.least, op.celsius - 5);
+    const int most = std::min(op.month.most, op.celsius + 5);
+    op.forecastCelsius = season.between(least, most);
+    op.forecastWeather = drawWeather(season, op.forecastCelsius, op.place);
     op.purchase = pickOf(random, Purchases);
-    op.price = drawPrice(random, op.station);
+    op.price = drawPrice(random, op.station, op.purchase);
     op.age = random.between(14, 88);
     op.yearsLicensed = random.between(1, op.age - 8);
     op.relative = drawRelative(random, op.age);

@@ -42,9 +42,12 @@ struct Operator {
     std::string antenna;
     std::string height;
     TemperatureRange month;  // the temperatures of its place in the exam's month
+    WeatherPlace place;  // what its weather's words depend on
     int celsius = 0;   // today's, in that range
     std::string temperature;
     std::string weather;
+    int forecastCelsius = 0;  // a day of the same month, a few degrees from today
+    std::string forecastWeather;
     std::string purchase;
     std::string price;
     int age = 0;
@@ -69,11 +72,12 @@ struct Operator {
 /// is nearly over or the station told its QRT.
 [[nodiscard]] std::optional<int> laterTime(Random& random, Operator& op);
 
-/// A report as it is given by ear: readability 3 to 5, strength 3 to 9,
-/// and the tone 9 in nineteen reports of twenty, else 8.
+/// A report as it is given by ear: readability mostly 5 or 4, strength
+/// mostly 5 to 9, and the tone 9 in nineteen reports of twenty, else 8.
 [[nodiscard]] std::string drawRst(Random& random);
 
-/// The price of a thing in the money of `station`: "$120", "85 EUR".
-[[nodiscard]] std::string drawPrice(Random& random, const Station& station);
+/// The price of `item` (one of Purchases) in the money of `station`, in
+/// the item's range: "$120", "85 EUR", "45000 YEN".
+[[nodiscard]] std::string drawPrice(Random& random, const Station& station, std::string_view item);
 
 }  // namespace plor::compose

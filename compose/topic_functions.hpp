@@ -39,6 +39,7 @@ bool tellRelative(Telling& t);
 bool tellCondx(Telling& t);
 bool tellForecast(Telling& t);
 bool tellStory(Telling& t);
+bool tellActivity(Telling& t);
 bool tellSked(Telling& t);
 bool tellSpot(Telling& t);
 

@@ -49,10 +49,13 @@ bool tellQth(Telling& t) {
     // A city near which the station lives is told alone, so that the
     // distance stands near the end of the sentence.
     std::string told = place;
-    if (r.chance(2, 3)) {
+    // A place of many letters is told with its distance: its words alone
+    // would be a minute of copy that another text may share.
+    const bool longPlace = place.size() > 12;
+    if (r.chance(2, 3) || longPlace) {
         const std::string distance = number(r.between(2, 40));
         told = op.station.city;
-        t.over.say("QTH " + distance + (op.station.metric ? " KM " : " MI ") + pickOf(r, Directions) +
+        t.over.say("QTH " + distance + (op.station.miles ? " MI " : " KM ") + pickOf(r, Directions) +
                    " OF " + told);
     } else {
         t.over.say(pickOf(r, Forms) + " " + place);
@@ -81,6 +84,13 @@ bool tellAntenna(Telling& t) {
     const Operator& op = t.op;
     // Mostly with its height: an antenna is one of a few words that many
     // texts share.
+    // A mobile's antenna is on the car: no height, the band it is cut for.
+    if (op.station.mobile) {
+        const bool plain = t.random.chance(1, 2);
+        t.over.say((plain ? "ANT " : "ANT IS " + article(op.antenna)) + op.antenna + " FER " + band(t.random));
+        t.over.tell("antenna", op.index, "Antenna of " + op.role, op.antenna);
+        return true;
+    }
     switch (t.random.below(5)) {
     case 0: t.over.say("ANT " + op.height + " " + op.antenna); break;
     case 1: t.over.say("ANT " + op.antenna + " UP " + op.height); break;
@@ -153,6 +163,7 @@ constexpr TopicRow Topics[] = {
     {Topic::Key, tellKey},           {Topic::Email, tellEmail},       {Topic::Relative, tellRelative},
     {Topic::Club, tellClub},         {Topic::Condx, tellCondx},       {Topic::Forecast, tellForecast},
     {Topic::Story, tellStory},       {Topic::Sked, tellSked},         {Topic::Spot, tellSpot},
+    {Topic::Activity, tellActivity},
 };
 
 }  // namespace

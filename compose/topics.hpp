@@ -31,6 +31,16 @@ struct Over {
     const Style* style = nullptr;  // the sender's
     int temperatures = 0;          // at most one an over
     int skeds = 0;                 // at most two an over
+    int outsideCalls = 0;          // calls neither station signs: at most one an over
+    unsigned activities = 0;       // the forms of what the bands were like told, one bit each
+
+    /// True while the over may still name a call from outside the QSO.
+    bool mayNameCall() const { return outsideCalls == 0; }
+    /// `call`, counted as the over's call from outside.
+    const std::string& nameCall(const std::string& call) {
+        ++outsideCalls;
+        return call;
+    }
 
     /// Words, in the sender's style, after those before.
     void say(std::string_view phrase);
@@ -44,7 +54,7 @@ struct Over {
 enum class Topic {
     Rst, Name, Qth, Rig, Antenna, Weather, Price, DollarQsl,  // the first over of each station
     Time, Age, Licensed, Trade, Key, Email, Relative, Club, Condx, Forecast,  // once each, later
-    Story, Sked, Spot,                                        // as often as the QSO lasts
+    Story, Sked, Spot, Activity,                              // as often as the QSO lasts
 };
 
 /// What a topic is told with: the chance, the over, and the station that
@@ -57,7 +67,7 @@ struct Telling {
 
 /// Tells `topic` as one sentence with its end, or nothing when the text so
 /// far leaves it nothing true to say (a third sked in an over, a time
-/// after the station's QRT): false then.
+/// after the station's QRT, a second call from outside): false then.
 bool tellTopic(Topic topic, Telling& telling);
 
 /// The lowercase of a word, as a question names a thing.

@@ -55,6 +55,9 @@ inline constexpr std::array<std::string_view, 24> Trades = {
 inline constexpr std::array<std::string_view, 16> RigSeries = {
     "ZB", "QJ", "XF", "JV", "WQ", "YZ", "PX", "GJ", "BQ", "VZ", "KJ", "ZX", "QV", "FX", "JB", "XQ"};
 
+/// The antennas of a station that signs /M: on the car, no height.
+inline constexpr std::array<std::string_view, 4> MobileAntennas = {"WHIP", "HAMSTICK", "SCREWDRIVER", "HF WHIP"};
+
 /// What a station owns that cost it money, and what it did with it.
 inline constexpr std::array<std::string_view, 8> Purchases = {
     "RIG", "KEY", "ANT", "TUNER", "KEYER", "MAST", "AMP", "ROTATOR"};
@@ -82,6 +85,7 @@ constexpr bool allWritten(const std::array<std::string_view, N>& list) {
 static_assert(allWritten(EnglishNames) && allWritten(GermanNames) && allWritten(JapaneseNames));
 static_assert(allWritten(Antennas));
 static_assert(allWritten(Keys) && allWritten(Trades) && allWritten(RigSeries));
+static_assert(allWritten(MobileAntennas));
 static_assert(allWritten(Purchases) && allWritten(Bands) && allWritten(Worked));
 static_assert(allWritten(WhenLately));
 

@@ -281,8 +281,9 @@ inline void scanAsOperator(const ComposedExam& exam, int speed, int minutes, Ope
             if (!s.empty() && s[0] == "ANT" && sender.size() > 2 && sender.substr(sender.size() - 2) == "/M") {
                 bool high = false;
                 for (std::size_t w = 0; w < s.size(); ++w)
+                    // A height: N FT, or N M but a band (FER 40 M).
                     if (s[w] == "YAGI" || s[w] == "BEAM" || s[w] == "TOWER" || s[w] == "QUAD" || s[w] == "FT" ||
-                        (s[w] == "M" && w > 0 && isDigitChar(s[w - 1][0])))
+                        (s[w] == "M" && w > 1 && isDigitChar(s[w - 1][0]) && s[w - 2] != "FER" && s[w - 2] != "FOR"))
                         high = true;
                 if (high) ++f.mobileBeam;
             }

@@ -52,7 +52,7 @@ struct Figures {
     int toneNine = 0;
     int prices = 0;
     int pricesInTheirMoney = 0;
-    int closedWith73AndSk = 0;
+    int closedWith73AndSk = 0;  // or, a text of one over, handed over
     int plainProsigns = 0;
     int oversWithTwoTemperatures = 0;
     int oversWithThreeSkeds = 0;
@@ -147,7 +147,14 @@ void scanOne(const ComposedExam& exam, int speed, int minutes, Figures& f) {
     if (!unsentRequired(sent).empty()) ++f.textsMissingCharacters;
     // The close: the last over has 73 and ends the contact with <SK>.
     const std::string& last = exam.overs.back();
-    if (last.find("73") != std::string::npos && last.find("<SK>") != std::string::npos) ++f.closedWith73AndSk;
+    // A text of one over is a QSO's first over: it asks and hands over, with
+    // no <SK>; a longer one closes with 73 and <SK>.
+    const bool handsOver = last.find('?') != std::string::npos && last.find("<SK>") == std::string::npos &&
+                           (last.back() == 'K' || last.compare(last.size() - 4, 4, "<KN>") == 0 ||
+                            last.compare(last.size() - 4, 4, "<BK>") == 0);
+    if (exam.overs.size() == 2 ? handsOver
+                               : last.find("73") != std::string::npos && last.find("<SK>") != std::string::npos)
+        ++f.closedWith73AndSk;
     std::map<std::string, int> clock;
     for (std::size_t at = 1; at < exam.overs.size(); ++at) {
         const std::string& over = exam.overs[at];
@@ -359,7 +366,32 @@ TEST_P(OperatorScan, ReadsAsAnOperatorWouldSendIt) {
     const int speed = GetParam();
     test::OperatorFigures f;
     for (std::uint64_t seed = 0; seed < 300; ++seed) test::scanAsOperator(test::composed(seed, speed, 5), speed, 5, f);
+    // The figures, for docs/compose.md.
     std::cout << speed << " wpm: " << testing::PrintToString(f) << "\n";
+    SCOPED_TRACE(testing::PrintToString(f));
+    EXPECT_EQ(f.offMinutes, 0);
+    EXPECT_LE(f.worstOff, 0.03);
+    EXPECT_EQ(f.unsentCharacters, 0);
+    EXPECT_EQ(f.nSuffix2x3, 0);
+    EXPECT_EQ(f.pacificPrefix, 0);
+    EXPECT_EQ(f.qrpOverFive, 0);
+    EXPECT_EQ(f.mobileBeam, 0);
+    EXPECT_EQ(f.foundationOver25, 0);
+    EXPECT_GT(f.prices, 0);
+    EXPECT_EQ(f.pricesOffScale, 0);
+    EXPECT_EQ(f.usBritishWords, 0);
+    EXPECT_EQ(f.ukKilometres, 0);
+    EXPECT_EQ(f.desertThunder, 0);
+    EXPECT_EQ(f.highDesertWarmWinter, 0);
+    EXPECT_EQ(f.loneAskedAndClosed, 0);
+    EXPECT_EQ(f.oversWithTwoOutside, 0);
+    EXPECT_LE(20 * f.repeatedOpenings, f.texts);
+    EXPECT_LE(100 * f.nearCalls, f.texts);
+    EXPECT_GE(f.reports, f.texts);
+    EXPECT_GE(10 * f.readabilityFourOrFive, 8 * f.reports);
+    EXPECT_EQ(f.splitUnits, 0);
+    EXPECT_EQ(f.splitDe, 0);
+    EXPECT_EQ(f.splitOffsets, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Speeds, OperatorScan, testing::Values(5, 13, 20));
