@@ -22,7 +22,7 @@ inline constexpr std::size_t CopyHeadBytes = decode::SniffBytes;
 
 /// The most bytes of a recording or key log graded as a sending: it is held
 /// whole for the grading.
-inline constexpr std::uint64_t MostKeyedCopyBytes = std::uint64_t{2} << 30;
+inline constexpr std::uint64_t MaxKeyedCopyBytes = std::uint64_t{2} << 30;
 
 /// The kind of the copy named `name` whose first bytes are `head` (fewer
 /// when the copy is shorter).

@@ -89,7 +89,7 @@ public:
     bool add(const unsigned char* bytes, std::size_t size) {
         if (!decided_) decide(bytes, size);
         if (keyedCopy_) {
-            if (keyed_.size() + size > MostKeyedCopyBytes) return false;
+            if (keyed_.size() + size > MaxKeyedCopyBytes) return false;
             keyed_.insert(keyed_.end(), bytes, bytes + size);
             return true;
         }

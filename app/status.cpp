@@ -168,7 +168,7 @@ std::string badKeyLogLine(std::uint64_t line, decode::KeyLogFault fault) {
     case KeyLogFault::UpWithoutDown: return its + " lifts the key, which no down has put down since the last up.";
     case KeyLogFault::OutOfOrder: return its + " gives a time before the time of the event above it.";
     case KeyLogFault::TooLate:
-        return its + " gives a time past the " + std::to_string(decode::MostKeyLogDays) + " days that plor reads.";
+        return its + " gives a time past the " + std::to_string(decode::MaxKeyLogDays) + " days that plor reads.";
     }
     return its + " is no key event (down MS, up MS, MARK,MS or SPACE,MS).";
 }

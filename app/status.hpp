@@ -92,9 +92,9 @@ inline constexpr const char* TooManyOpen =
 inline constexpr const char* NotAudio =
     "It is neither audio that plor reads (WAV, FLAC, Ogg Vorbis, Opus, MP3) nor a key log.";
 inline const std::string TooLongToDecodeText =
-    "It holds more than the " + std::to_string(decode::MostSamples) + " samples that plor decodes.";
+    "It holds more than the " + std::to_string(decode::MaxSamples) + " samples that plor decodes.";
 inline const std::string RateTooLowToDecodeText =
-    "Its sample rate is below the " + std::to_string(decode::LeastSampleRate) + " Hz that plor decodes.";
+    "Its sample rate is below the " + std::to_string(decode::MinDecodedSampleRate) + " Hz that plor decodes.";
 inline const char* const TooLongToDecode = TooLongToDecodeText.c_str();
 inline const char* const RateTooLowToDecode = RateTooLowToDecodeText.c_str();
 inline constexpr const char* UnreadableCopy = "It could not be read.";

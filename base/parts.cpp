@@ -104,7 +104,7 @@ bool runOnPool(Sharing& sharing, std::size_t threads) {
 }  // namespace
 
 std::size_t partsAtOnce() {
-    static const std::size_t cores = std::clamp<std::size_t>(detail::usableCores(), 1, MostPartsAtOnce);
+    static const std::size_t cores = std::clamp<std::size_t>(detail::usableCores(), 1, MaxPartsAtOnce);
     const std::size_t most = limit.load(std::memory_order_relaxed);
     return most == 0 ? cores : std::min(cores, most);
 }

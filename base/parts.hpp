@@ -20,10 +20,10 @@ namespace plor {
 /// The most threads runParts starts, however many cores there are: the
 /// decoder's steps read memory more than they compute, and more threads
 /// than this only wait on the memory.
-inline constexpr std::size_t MostPartsAtOnce = 16;
+inline constexpr std::size_t MaxPartsAtOnce = 16;
 
 /// How many parts run at once: the cores this process may use, at most
-/// MostPartsAtOnce, and at most the limit set by limitPartsAtOnce.
+/// MaxPartsAtOnce, and at most the limit set by limitPartsAtOnce.
 std::size_t partsAtOnce();
 
 /// Sets the most parts run at once from now on (1: one at a time, on the

@@ -85,7 +85,7 @@ std::string splitIntoLetters(const Code& code) {
 }  // namespace
 
 char characterOf(const Code& code) {
-    if (code.length < 1 || code.length > MostCodeElements) return 0;
+    if (code.length < 1 || code.length > MaxCodeElements) return 0;
     return Book.character[codeIndex(code.length, code.dahs)];
 }
 
@@ -122,10 +122,10 @@ const std::vector<CodeNode>& codeTree() {
             Code code;
             for (; entry.code[code.length] != '\0'; ++code.length)
                 if (entry.code[code.length] == '-') code.dahs |= 1U << code.length;
-            if (code.length <= MostCodeElements && characterOf(code) == 0) nodes[add(code)].prosign = entry.letters;
+            if (code.length <= MaxCodeElements && characterOf(code) == 0) nodes[add(code)].prosign = entry.letters;
         }
         // The error sign is eight dits or more, as many as the sender keys.
-        for (int dits = ErrorSignDits; dits <= MostErrorSignDits; ++dits) nodes[add(Code{dits, 0})].prosign = "HH";
+        for (int dits = ErrorSignDits; dits <= MaxErrorSignDits; ++dits) nodes[add(Code{dits, 0})].prosign = "HH";
         return nodes;
     }();
     return tree;

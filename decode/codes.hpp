@@ -9,7 +9,7 @@ namespace plor::decode {
 
 /// A code is at most this many elements; a character with more is letters
 /// run together.
-constexpr int MostCodeElements = 7;
+constexpr int MaxCodeElements = 7;
 
 /// A code as keyed: `length` elements, element i a dah when bit i of
 /// `dahs` is set.
@@ -30,12 +30,12 @@ struct Code {
 
 /// The most dits of an error sign the tree of codes holds; the reader
 /// takes a longer run of elements for one too.
-constexpr int MostErrorSignDits = 16;
+constexpr int MaxErrorSignDits = 16;
 
 /// One node of the tree of codes: the code of the elements on the way from
 /// the root (the empty code, node 0) to it. A node is in the tree when it
-/// is a character, a prosign of at most MostCodeElements elements, an error
-/// sign (eight dits up to MostErrorSignDits, as "HH"), or on the way to one.
+/// is a character, a prosign of at most MaxCodeElements elements, an error
+/// sign (eight dits up to MaxErrorSignDits, as "HH"), or on the way to one.
 struct CodeNode {
     /// The node one dit (0) or one dah (1) further, or -1.
     int child[2] = {-1, -1};

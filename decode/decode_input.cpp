@@ -52,7 +52,7 @@ bool parseMilliseconds(std::string_view text, double& value) {
             scale /= 10;
             whole += (c - '0') * scale;
         } else {
-            whole = std::min(whole * 10 + (c - '0'), 10 * MostKeyLogMilliseconds);
+            whole = std::min(whole * 10 + (c - '0'), 10 * MaxKeyLogMilliseconds);
         }
     }
     value = whole;
@@ -132,7 +132,7 @@ DecodeInput readKeyLogFrom(ByteSource& bytes) {
         const std::size_t got = bytes.read(block, sizeof block);
         text.insert(text.end(), block, block + got);
         if (bytes.failed()) return refused(InputProblem::ReadFailed);
-        if (text.size() > MostKeyLogBytes) return refused(InputProblem::TooLong);
+        if (text.size() > MaxKeyLogBytes) return refused(InputProblem::TooLong);
         if (got < sizeof block) return readKeyLog(text);
     }
 }
@@ -209,9 +209,9 @@ DecodeInput readKeyLog(Bytes bytes) {
         const bool lengths = event == Event::Mark || event == Event::Space;
         if (form == Event::None) form = lengths ? Event::Mark : Event::Down;
         if (lengths != (form == Event::Mark)) return refuse(KeyLogFault::MixedForms, number);
-        if (ms > MostKeyLogMilliseconds) return refuse(KeyLogFault::TooLate, number);
+        if (ms > MaxKeyLogMilliseconds) return refuse(KeyLogFault::TooLate, number);
         if (lengths) {
-            if (clock + ms > MostKeyLogMilliseconds) return refuse(KeyLogFault::TooLate, number);
+            if (clock + ms > MaxKeyLogMilliseconds) return refuse(KeyLogFault::TooLate, number);
             input.timeline.push_back(KeySpan{clock / 1000, ms / 1000, event == Event::Mark});
             clock += ms;
             return true;
@@ -238,11 +238,11 @@ void takeSamples(SampleSource& source, DecodeInput& input, std::optional<std::ui
     std::vector<std::int16_t>& samples = input.audio.samples;
     // Grown a block at a time, a vector would hold up to twice the samples
     // while it moves them.
-    if (expected) samples.reserve(static_cast<std::size_t>(std::min(*expected, MostSamples)));
+    if (expected) samples.reserve(static_cast<std::size_t>(std::min(*expected, MaxSamples)));
     constexpr std::size_t Block = 1 << 14;
     for (;;) {
         const std::size_t had = samples.size();
-        if (had >= MostSamples) {
+        if (had >= MaxSamples) {
             std::int16_t more;
             if (source.read(&more, 1) == 0) break;
             input = refused(InputProblem::TooLong);

@@ -31,14 +31,14 @@ namespace plor::decode {
 
 /// The most samples (after the channels are mixed) that are held for a
 /// decoding of the whole: about six and a half hours at 22050 Hz.
-inline constexpr std::uint64_t MostSamples = std::uint64_t{1} << 29;
+inline constexpr std::uint64_t MaxSamples = std::uint64_t{1} << 29;
 /// The least sample rate: below it no tone of the searched band is held.
-inline constexpr int LeastSampleRate = 4000;
+inline constexpr int MinDecodedSampleRate = 4000;
 /// The most a key log's times may run to: past it, a time is a mistake.
-inline constexpr int MostKeyLogDays = 100;
-inline constexpr double MostKeyLogMilliseconds = MostKeyLogDays * 24 * 3600 * 1000.0;
+inline constexpr int MaxKeyLogDays = 100;
+inline constexpr double MaxKeyLogMilliseconds = MaxKeyLogDays * 24 * 3600 * 1000.0;
 /// The most bytes of a key log.
-inline constexpr std::uint64_t MostKeyLogBytes = std::uint64_t{64} << 20;
+inline constexpr std::uint64_t MaxKeyLogBytes = std::uint64_t{64} << 20;
 
 enum class InputKind { Audio, KeyLog, Text };
 
@@ -55,8 +55,8 @@ enum class InputProblem {
     None,
     NotAudio,         // neither audio that can be read nor a key log
     BadKeyLog,        // a key log with a line that is refused (keyLogFault)
-    TooLong,          // more than MostSamples, or a key log past MostKeyLogBytes
-    RateTooLow,       // a sample rate below LeastSampleRate
+    TooLong,          // more than MaxSamples, or a key log past MaxKeyLogBytes
+    RateTooLow,       // a sample rate below MinDecodedSampleRate
     NoAudioReader,    // audio other than WAV, and libsndfile could not be loaded
     AudioNotBuilt,    // audio other than WAV, in a build without libsndfile
     ReadFailed,       // an I/O error while the input was read
@@ -69,7 +69,7 @@ enum class KeyLogFault {
     DownWithoutUp,   // a second `down` with no `up` between
     UpWithoutDown,   // a second `up` with no `down` between
     OutOfOrder,      // a time before the one above it
-    TooLate,         // a time past MostKeyLogMilliseconds
+    TooLate,         // a time past MaxKeyLogMilliseconds
 };
 
 struct DecodeInput {
@@ -108,7 +108,7 @@ struct OpenedInput {
 [[nodiscard]] DecodeInput readDecodeInput(Bytes bytes);
 
 /// Takes every sample of `source` into `input.audio`, room for `expected`
-/// of them made at once; TooLong past MostSamples, ReadFailed on an I/O
+/// of them made at once; TooLong past MaxSamples, ReadFailed on an I/O
 /// error. The one place where a decoding of the whole meets the sources
 /// read block by block.
 void takeSamples(SampleSource& source, DecodeInput& input, std::optional<std::uint64_t> expected = std::nullopt);

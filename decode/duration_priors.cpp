@@ -34,10 +34,10 @@ constexpr double CharacterEndShare = 0.75, WordEndShare = 0.25;
 // The readings' learnt lengths are held to what a sending can be: a dah of
 // 2 to 6 dits, a character gap of at least two units and a word gap half as
 // long again, an element gap of at least 0.3 of a unit.
-constexpr double LeastDahRatio = 2.0, MostDahRatio = 6.0;
-constexpr double LeastCharacterGap = 2.0;
-constexpr double LeastWordOverCharacterGap = 1.5;
-constexpr double LeastElementGap = 0.3;
+constexpr double MinDahRatio = 2.0, MaxDahRatio = 6.0;
+constexpr double MinCharacterGap = 2.0;
+constexpr double MinWordOverCharacterGap = 1.5;
+constexpr double MinElementGap = 0.3;
 
 // A table reaches twice its longest peak and two units more, where the
 // longest a mark or a gap is tried.
@@ -68,13 +68,13 @@ DurationPrior makePrior(const std::vector<Peak>& peaks, double spread, double mo
 
 KeyPriors makePriors(const Timing& timing, const std::vector<double>& unitFrames) {
     const double dit = timing.weight * 2;
-    const double dah = std::clamp(timing.dahRatio, LeastDahRatio, MostDahRatio) * timing.weight * 2;
+    const double dah = std::clamp(timing.dahRatio, MinDahRatio, MaxDahRatio) * timing.weight * 2;
     const double characterGap =
-        std::max(LeastCharacterGap, timing.characterGapUnits > 0 ? timing.characterGapUnits : CharacterGapUnits);
+        std::max(MinCharacterGap, timing.characterGapUnits > 0 ? timing.characterGapUnits : CharacterGapUnits);
     const double wordGap =
-        std::max(characterGap * LeastWordOverCharacterGap, timing.wordGapUnits > 0 ? timing.wordGapUnits : WordGapUnits);
+        std::max(characterGap * MinWordOverCharacterGap, timing.wordGapUnits > 0 ? timing.wordGapUnits : WordGapUnits);
     const double elementGap =
-        std::max(LeastElementGap, timing.elementGapUnits > 0 ? timing.elementGapUnits : ElementGapUnits);
+        std::max(MinElementGap, timing.elementGapUnits > 0 ? timing.elementGapUnits : ElementGapUnits);
     const double marks = tableEnd(dah), gaps = tableEnd(characterGap);
     KeyPriors priors;
     // The two-state search's: any mark, any gap.

@@ -17,7 +17,7 @@ namespace {
 
 // Lloyd's iterations for the two levels stop when the means stand still,
 // and after 20 rounds at most (they settle in a few).
-constexpr int MostLevelRounds = 20;
+constexpr int MaxLevelRounds = 20;
 // The levels' first guesses: the 20th percentile (the key is up most of
 // the time) and the 98th (the loudest marks, past the noise's peaks).
 constexpr std::size_t LowRank = 5;
@@ -29,7 +29,7 @@ constexpr std::size_t KeyedShareOfAStretch = 20;
 // whole recording's key-up floor; levels found from the whole recording's,
 // at least three tenths of its keyed level.
 constexpr double RestartedOverFloor = 6;
-constexpr double LeastShareOfGlobal = 0.3;
+constexpr double MinShareOfGlobal = 0.3;
 
 }  // namespace
 
@@ -117,7 +117,7 @@ Split splitAt(const double* values, std::size_t begin, std::size_t end, double m
 Levels twoLevels(const double* values, std::size_t n, Levels start) {
     Levels levels = start;
     std::vector<Split> parts(partsOf(n, PartBlocks));
-    for (int round = 0; round < MostLevelRounds; ++round) {
+    for (int round = 0; round < MaxLevelRounds; ++round) {
         const double middle = (levels.low + levels.high) / 2;
         Split all;
         if (parts.size() <= 1) {
@@ -269,7 +269,7 @@ void localMidpoints(const Readings& values, const Levels& global, std::size_t st
             // stretch of noise alone they would split its swells.
             const bool trusted = keyed * KeyedShareOfAStretch >= stretch && local.high > KeyedOverUnkeyed * local.low &&
                                  (restarted ? local.high > RestartedOverFloor * global.floor
-                                            : local.high > LeastShareOfGlobal * global.high);
+                                            : local.high > MinShareOfGlobal * global.high);
             centres[i] = static_cast<double>(begin) + static_cast<double>(stretch) / 2;
             midpoints[i] = trusted ? split : (global.low + global.high) / 2;
         }

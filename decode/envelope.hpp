@@ -164,10 +164,10 @@ inline constexpr double KeyedOverUnkeyed = 2.0;
 /// clear of the key-up floor (from about 0 dB up), stretches of 12 units
 /// (and at least half a second) follow it.
 inline constexpr double LevelStretchUnits = 40;
-inline constexpr double LeastLevelStretchSeconds = 3.0;
+inline constexpr double MinLevelStretchSeconds = 3.0;
 inline constexpr double ClearOverFloor = 10;
 inline constexpr double ClearStretchUnits = 12;
-inline constexpr double LeastClearStretchSeconds = 0.5;
+inline constexpr double MinClearStretchSeconds = 0.5;
 
 struct Levels {
     double low = 0;

@@ -10,7 +10,7 @@ namespace {
 
 // The most samples held while the choice waits, whatever the channels:
 // 16 MiB of floats, over three minutes of mono at 22050 Hz.
-constexpr std::size_t MostEarlySamples = std::size_t{1} << 22;
+constexpr std::size_t MaxEarlySamples = std::size_t{1} << 22;
 // Below a step of 16 bits, the first seconds are silence.
 constexpr float SilentPeak = 1;
 
@@ -19,7 +19,7 @@ constexpr float SilentPeak = 1;
 FrameMixer::FrameMixer(int channels, int rate, bool fine)
     : channels_(static_cast<std::size_t>(std::max(1, channels))), fine_(fine) {
     const auto wanted = static_cast<std::size_t>(ChoiceSeconds * std::max(1, rate));
-    choiceFrames_ = std::max<std::size_t>(1, std::min(wanted, MostEarlySamples / channels_));
+    choiceFrames_ = std::max<std::size_t>(1, std::min(wanted, MaxEarlySamples / channels_));
     wantedFrames_ = choiceFrames_;
     // One channel of 16 bits has nothing to choose.
     if (channels_ == 1 && !fine_) {
@@ -41,7 +41,7 @@ void FrameMixer::push(const float* frames, std::size_t count) {
     if (early_.size() / channels_ < choiceFrames_) return;
     // Silence so far (a lead-in before the first station) tells nothing:
     // the choice waits for sound, as long as the room for it lasts.
-    if (earlyPeak_ < SilentPeak && early_.size() + wantedFrames_ * channels_ <= MostEarlySamples) {
+    if (earlyPeak_ < SilentPeak && early_.size() + wantedFrames_ * channels_ <= MaxEarlySamples) {
         choiceFrames_ += std::max<std::size_t>(1, wantedFrames_);
         return push(frames + now * channels_, count - now);
     }
@@ -75,7 +75,7 @@ void FrameMixer::choose() {
         }
         // Lifted only when quiet, and brought down only where full scale
         // would not hold it.
-        if (peak > 0 && peak < LiftedPeak) lift_ = std::min(MostLift, LiftedPeak / peak);
+        if (peak > 0 && peak < LiftedPeak) lift_ = std::min(MaxLift, LiftedPeak / peak);
         if (peak > 32767) lift_ = 32767 / peak;
     }
     std::vector<float> early;

@@ -32,7 +32,7 @@ inline constexpr double AgreeingCorrelation = 0.5;
 /// so that a passage 12 dB louder still fits.
 inline constexpr double LiftedPeak = 8192;
 /// The most a recording is lifted: 96 dB, past which it is silence.
-inline constexpr double MostLift = 65536;
+inline constexpr double MaxLift = 65536;
 
 class FrameMixer {
 public:

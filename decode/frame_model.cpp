@@ -28,18 +28,18 @@ constexpr std::size_t MarkBlocksOfAStretch = 20;
 // A stretch's keyed level is never taken under a hundredth of the whole
 // recording's power (a tenth of its amplitude): a stretch of silence
 // between sendings keeps a level a mark could be scored at.
-constexpr double LeastKeyedShare = 0.01;
+constexpr double MinKeyedShare = 0.01;
 // Powers that are never zero, so that no score divides by nothing: far
 // under any sample's, even a digital silence's rounding.
-constexpr double LeastAmplitudePower = 1e-9;
-constexpr double LeastNoisePower = 1e-12;
+constexpr double MinAmplitudePower = 1e-9;
+constexpr double MinNoisePower = 1e-12;
 // A lag's correlation counts when at least 100 pairs measure it, and when
 // it stands five standard errors of white noise's clear of none.
-constexpr double LeastPairs = 100;
+constexpr double MinPairs = 100;
 constexpr double ChanceErrors = 5;
 // The most lags the noise's growth is measured over: 512 blocks, about half
-// a second, longer than any coherent sum (MostCoherentSeconds).
-constexpr std::size_t MostGrowthLags = 512;
+// a second, longer than any coherent sum (MaxCoherentSeconds).
+constexpr std::size_t MaxGrowthLags = 512;
 
 
 // The noise of the model's sums, as a share of a block's power: 1 for
@@ -80,7 +80,7 @@ double noiseGrowth(const std::vector<Complex>& blocks, const std::vector<signed 
     std::vector<double> rho(lags + 1, 0);
     bool correlated = false;
     for (std::size_t k = 1; k <= lags; ++k) {
-        if (pairs[k] < LeastPairs) continue;
+        if (pairs[k] < MinPairs) continue;
         const double r = power[k] / pairs[k] / (power[0] / pairs[0]);
         if (std::fabs(r) > ChanceErrors / std::sqrt(pairs[k])) {
             rho[k] = r;
@@ -131,7 +131,7 @@ FrameModel buildFrameModel(const Baseband& base, const std::vector<KeySpan>& fir
             const auto end = std::min(blocks, static_cast<std::size_t>(to / T));
             for (std::size_t b = begin; b < end; ++b) inside[b] = span.down ? 1 : 0;
         }
-        const std::size_t stretchFrames = std::max<std::size_t>(1, static_cast<std::size_t>(std::max(LeastLevelStretchSeconds, LevelStretchUnits * unitSeconds) / frameSeconds));
+        const std::size_t stretchFrames = std::max<std::size_t>(1, static_cast<std::size_t>(std::max(MinLevelStretchSeconds, LevelStretchUnits * unitSeconds) / frameSeconds));
         // The power inside the gaps and the marks, part by part, and the
         // parts' sums added in order.
         struct Powers {
@@ -155,9 +155,9 @@ FrameModel buildFrameModel(const Baseband& base, const std::vector<KeySpan>& fir
                 count[k] += part.count[k];
             }
         const double globalNoise = count[0] > 0 ? power[0] / static_cast<double>(count[0]) : 1;
-        const double globalAmplitude = std::sqrt(std::max(LeastAmplitudePower * globalNoise, (count[1] > 0 ? power[1] / static_cast<double>(count[1]) : 0) - globalNoise));
+        const double globalAmplitude = std::sqrt(std::max(MinAmplitudePower * globalNoise, (count[1] > 0 ? power[1] / static_cast<double>(count[1]) : 0) - globalNoise));
         model.amplitude.assign(frames + 1, globalAmplitude);
-        model.noise.assign(frames + 1, std::max(globalNoise, LeastNoisePower));
+        model.noise.assign(frames + 1, std::max(globalNoise, MinNoisePower));
         // Each stretch's levels stand at its centre, and a frame between
         // two centres takes the straight line between them: levels that
         // jumped at a frame would let a mark pick its levels by where it
@@ -185,8 +185,8 @@ FrameModel buildFrameModel(const Baseband& base, const std::vector<KeySpan>& fir
                 const double noise = c[0] * GapBlocksOfAStretch >= (end - begin) * frameBlocks ? p[0] / static_cast<double>(c[0]) : globalNoise;
                 const double keyed = c[1] * MarkBlocksOfAStretch >= (end - begin) * frameBlocks ? p[1] / static_cast<double>(c[1]) - noise : globalAmplitude * globalAmplitude;
                 centres[i] = static_cast<double>(begin + end) / 2;
-                amplitudes[i] = std::sqrt(std::max(keyed, LeastKeyedShare * globalAmplitude * globalAmplitude));
-                noises[i] = std::max(noise, LeastNoisePower);
+                amplitudes[i] = std::sqrt(std::max(keyed, MinKeyedShare * globalAmplitude * globalAmplitude));
+                noises[i] = std::max(noise, MinNoisePower);
             }
         }, StretchesAPart);
         // `at` is the last centre below the frame, or the first.
@@ -209,12 +209,12 @@ FrameModel buildFrameModel(const Baseband& base, const std::vector<KeySpan>& fir
         // noise alike from block to block (fading to 0 dB made it 2.5 to 8).
         const double growth = narrowing > NarrowedNoise
                                   ? noiseGrowth(base.blocks, inside,
-                                                std::min<std::size_t>(MostGrowthLags, static_cast<std::size_t>(MostCoherentSeconds / T)))
+                                                std::min<std::size_t>(MaxGrowthLags, static_cast<std::size_t>(MaxCoherentSeconds / T)))
                                   : 1.0;
         for (double& noise : model.noise) noise *= growth;
         // The least amplitude a stretch is scored at: a dit at it still
-        // holds LeastDitEvidence nats over the noise, so that the noise's
-        // own swells seldom reach it; never under LeastShare of the level. In
+        // holds MinDitEvidence nats over the noise, so that the noise's
+        // own swells seldom reach it; never under MinShare of the level. In
         // deep noise that is the level itself, and the model is as before.
         const double unitBlocks = unitSeconds / T;
         model.least.resize(frames + 1);
@@ -222,7 +222,7 @@ FrameModel buildFrameModel(const Baseband& base, const std::vector<KeySpan>& fir
             for (std::size_t t = from; t < to; ++t) {
                 const double a = model.amplitude[t];
                 const double v = std::max(model.noise[t], a * a * QuietestNoiseShare);
-                model.least[t] = a * std::clamp(std::sqrt(LeastDitEvidence * v / (unitBlocks * a * a)), LeastShare, 1.0);
+                model.least[t] = a * std::clamp(std::sqrt(MinDitEvidence * v / (unitBlocks * a * a)), MinShare, 1.0);
             }
         });
     }

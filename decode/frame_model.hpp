@@ -59,7 +59,7 @@ inline constexpr std::size_t LearningStride = 4;
 // noise, in nats (see stretchTerms).
 // At 20 the noise's own swells made a character in 300 wrong at 10 dB and
 // at 0 dB; at 40 no white-noise row moved.
-inline constexpr double LeastDitEvidence = 40;
+inline constexpr double MinDitEvidence = 40;
 
 // The least share of the level a stretch is scored at, whatever the noise.
 // A stretch of tone at amplitude b scored at a gains over a gap only when b
@@ -68,7 +68,7 @@ inline constexpr double LeastDitEvidence = 40;
 // 76 % of the characters wrong, at 40 wpm four times as many as were sent);
 // at half, none does, and a fade of 80 % every 5 s still reads whole (one
 // every 2 s at 10 dB loses about a third, where a tenth lost none).
-inline constexpr double LeastShare = 0.5;
+inline constexpr double MinShare = 0.5;
 
 
 // The units of a mark summed coherently: the cells of the grid below. A
@@ -81,7 +81,7 @@ inline constexpr double LeastShare = 0.5;
 inline constexpr double CoherentUnits = 2.5;
 // A pitch half a hertz off turns the phase by a tenth of a turn in this
 // time, which costs a coherent sum a few per cent.
-inline constexpr double MostCoherentSeconds = 0.2;
+inline constexpr double MaxCoherentSeconds = 0.2;
 
 
 // The evidence of the stretch [from, to), which lies in one cell of the grid,
@@ -114,7 +114,7 @@ inline StretchTerms stretchTerms(const FrameModel& model, std::size_t from, std:
 // mark in one cell (of any phase: the matched filter of that stretch), and
 // the stretches' evidence added. Longer coherent sums would gain little
 // and lose much to a pitch a fraction of a hertz off, or a drifting one:
-// the cells are at most MostCoherentSeconds long, whatever the speed. This
+// the cells are at most MaxCoherentSeconds long, whatever the speed. This
 // is one stretch's.
 inline double stretchEvidence(const FrameModel& model, std::size_t from, std::size_t to) {
     const StretchTerms terms = stretchTerms(model, from, to);
@@ -139,7 +139,7 @@ struct GridEvidence {
 
 // The frames of a cell of coherent sums, for a unit of `unitFrames` frames.
 inline std::size_t cellFramesOf(double unitFrames, double frameSeconds) {
-    const double cell = std::min(unitFrames * CoherentUnits, MostCoherentSeconds / frameSeconds);
+    const double cell = std::min(unitFrames * CoherentUnits, MaxCoherentSeconds / frameSeconds);
     return static_cast<std::size_t>(std::max(1.0, std::round(cell)));
 }
 

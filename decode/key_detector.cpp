@@ -35,21 +35,21 @@ bool holdsMorse(const std::vector<KeySpan>& timeline) {
 // within 2 %: a reading faster than that is of something else, noise
 // through a receiver's narrow filter (read at 65 to 350 wpm) or a tone that
 // swells and fades (a tremolo of 5 Hz read at 160 wpm).
-constexpr double MostCharacterWpm = 60 * 1.02;
+constexpr double MaxCharacterWpm = 60 * 1.02;
 
 bool atASendersSpeed(const Decoding& reading) {
-    return reading.found && reading.timing.characterWpm <= MostCharacterWpm;
+    return reading.found && reading.timing.characterWpm <= MaxCharacterWpm;
 }
 
 // A gap between two marks shorter than this share of the unit, and than
-// MostHoleSeconds, is a hole in the sound (an audio interface's underrun
+// MaxHoleSeconds, is a hole in the sound (an audio interface's underrun
 // drops 3 to 10 ms), not the key lifted: a key lifted between elements is
 // up a unit, and the model's prior all but forbids a gap under a third of
 // it, unless the sound itself is gone, which in a clean recording is
 // thousands of nats of evidence. A poor hand lifts the key for a quarter of
 // a unit at times, 20 ms and more at 16 wpm: the holes are held to 12 ms.
 constexpr double HoleUnits = 0.35;
-constexpr double MostHoleSeconds = 0.012;
+constexpr double MaxHoleSeconds = 0.012;
 
 // The timeline with each hole closed: the marks either side of it and the
 // hole made one mark, taken for a dah when it is longer than two units.
@@ -58,7 +58,7 @@ void closeHoles(std::vector<KeySpan>& timeline, std::vector<SpanKind>* kinds, do
     std::size_t kept = 0;
     for (std::size_t i = 0; i < timeline.size(); ++i) {
         const bool hole = kept > 0 && i + 1 < timeline.size() && !timeline[i].down && timeline[kept - 1].down &&
-                          timeline[i + 1].down && timeline[i].length < std::min(HoleUnits * unitSeconds, MostHoleSeconds);
+                          timeline[i + 1].down && timeline[i].length < std::min(HoleUnits * unitSeconds, MaxHoleSeconds);
         if (hole) {
             KeySpan& mark = timeline[kept - 1];
             mark.length = timeline[i + 1].start + timeline[i + 1].length - mark.start;
@@ -103,7 +103,7 @@ struct FirstReading {
 // Morse. A unit is held to 12 ms to 1.5 s: 100 wpm to 0.8 wpm.
 constexpr double FirstFilterSeconds = 0.04;
 constexpr double FilterUnits = 0.5;
-constexpr int MostReadings = 4;
+constexpr int MaxReadings = 4;
 constexpr double SettledShare = 0.05;
 constexpr double ShortestUnitSeconds = 0.012;
 constexpr double LongestUnitSeconds = 1.5;
@@ -116,15 +116,15 @@ std::optional<FirstReading> readFirst(const Baseband& base, double hz) {
     // from one reading to the next.
     const ComplexArray sums = runningSums(base);
     Readings values, middle;
-    for (int round = 0; round < MostReadings; ++round) {
+    for (int round = 0; round < MaxReadings; ++round) {
         const double filterSeconds = round == 0 ? FirstFilterSeconds : FilterUnits * unitSeconds;
         const auto filter = static_cast<std::size_t>(std::max(1.0, std::round(filterSeconds / T)));
         envelope(sums, filter, values);
         const Levels levels = globalLevels(values);
         if (!(levels.high > KeyedOverUnkeyed * levels.low) || levels.high <= 0) return std::nullopt;
         const bool clear = levels.high > ClearOverFloor * levels.floor;
-        const auto stretch = static_cast<std::size_t>(clear ? std::max(LeastClearStretchSeconds, ClearStretchUnits * unitSeconds) / T
-                                                            : std::max(LeastLevelStretchSeconds, LevelStretchUnits * unitSeconds) / T);
+        const auto stretch = static_cast<std::size_t>(clear ? std::max(MinClearStretchSeconds, ClearStretchUnits * unitSeconds) / T
+                                                            : std::max(MinLevelStretchSeconds, LevelStretchUnits * unitSeconds) / T);
         localMidpoints(values, levels, stretch, middle);
         first.timeline = thresholdTimeline(values, middle, T, static_cast<double>(filter) * T / 2);
         if (!holdsMorse(first.timeline)) return std::nullopt;

@@ -30,13 +30,13 @@ constexpr double AmbiguousLogMargin = 0.15;
 // Two clusters of gaps are two kinds only when their means stand this far
 // apart: the gaps between the characters of one word, spread by a hand,
 // must not split into two kinds.
-constexpr double LeastKindRatio = 1.7;
+constexpr double MinKindRatio = 1.7;
 
 // The kinds that stand one to three, a dit and a dah, and a gap inside a
 // character and one between characters, are two clusters only when their
 // means stand this far apart: a sending of dits alone, or of characters
 // keyed without a gap between them, must not split into two.
-constexpr double LeastOneToThreeRatio = 1.8;
+constexpr double MinOneToThreeRatio = 1.8;
 
 // A gap this many times the median of the gaps between characters and
 // words is a pause: a word gap whatever the others are. The longest word
@@ -181,7 +181,7 @@ Decoding readTimeline(std::vector<KeySpan> timeline, double toneHz, const std::v
     for (std::size_t i = 0; i < n; ++i) logs[i] = std::log(marks[i]);
     TwoMeans kinds = twoMeans(logs);
     double ratio = std::exp(kinds.high - kinds.low);
-    if (n < 2 || ratio < LeastOneToThreeRatio) {
+    if (n < 2 || ratio < MinOneToThreeRatio) {
         const double shortestGap = gapsAfter.empty() ? std::exp(kinds.low)
                                                      : *std::min_element(gapsAfter.begin(), gapsAfter.end());
         const double mean = std::exp((kinds.low + kinds.high) / 2);
@@ -247,7 +247,7 @@ Decoding readTimeline(std::vector<KeySpan> timeline, double toneHz, const std::v
         pauseBoundary = pause;
     }
     Split words = bestSplit(longer);
-    if (words.found && std::exp(words.highMean - words.lowMean) >= LeastKindRatio) wordBoundary = words.boundary;
+    if (words.found && std::exp(words.highMean - words.lowMean) >= MinKindRatio) wordBoundary = words.boundary;
     // With no word gaps at all, a gap over 5 units is still a word gap
     // when the character gaps stand near 3.
     if (wordBoundary == HUGE_VAL && !longer.empty()) {
@@ -258,7 +258,7 @@ Decoding readTimeline(std::vector<KeySpan> timeline, double toneHz, const std::v
     for (double value : gapUnits)
         if (value < std::min(wordBoundary, std::log(12.0))) shorter.push_back(value);
     Split characters = bestSplit(shorter);
-    if (characters.found && std::exp(characters.highMean - characters.lowMean) >= LeastOneToThreeRatio &&
+    if (characters.found && std::exp(characters.highMean - characters.lowMean) >= MinOneToThreeRatio &&
         std::exp(characters.lowMean) < 2.0 && characters.boundary > std::log(1.5))
         elementBoundary = characters.boundary;
 

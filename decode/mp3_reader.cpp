@@ -114,7 +114,7 @@ OpenedMp3 openMp3(ByteSource& bytes) {
         api->mpg123_delete(handle);
         return opened;
     }
-    if (rate < LeastSampleRate) {
+    if (rate < MinDecodedSampleRate) {
         api->mpg123_delete(handle);
         opened.problem = InputProblem::RateTooLow;
         return opened;

@@ -68,20 +68,20 @@ void fft(std::vector<Complex>& data, const std::vector<Complex>& turns) {
 // stands some fifty times over the median bin of 2.7 Hz, far over the
 // prominence 128 segments need (3.1); 512 cost a quarter of the decoding's
 // time on windows of two minutes and found the same pitch.
-constexpr std::size_t MostSpectrumSegments = 128;
+constexpr std::size_t MaxSpectrumSegments = 128;
 
 // A segment of the spectrum is a power of two of samples, at least a fifth
 // of a second (bins of 2.7 Hz at 22050 Hz, narrower than a keyed tone's
 // sidebands), and at least 64 samples in a recording shorter than that.
 constexpr double SegmentsASecond = 5.0;
-constexpr std::size_t LeastSegment = 64;
+constexpr std::size_t MinSegment = 64;
 // The tone the user gives is looked for within 50 Hz of it: a transmitter's
 // or a receiver's tuning is off by less.
 constexpr double ToneGivenWithinHz = 50.0;
 // The prominence a peak needs to stand clear of the noise's own peaks,
 // which stand the higher the fewer segments are averaged: 2 + 12 / sqrt(n)
 // times the band's median over n segments.
-constexpr double LeastProminence = 2.0;
+constexpr double MinProminence = 2.0;
 constexpr double ProminenceBySegments = 12.0;
 // The noise near the tone and farther off, in hertz from it either side.
 constexpr double NearNoiseHz[2] = {100, 200};
@@ -106,11 +106,11 @@ Pitch findPitch(const Audio& audio, std::optional<int> toneHz) {
     while (static_cast<double>(size) < audio.sampleRate / SegmentsASecond) size <<= 1;
     const std::size_t total = audio.size();
     const std::int16_t* const samples = audio.data();
-    while (size > LeastSegment && size > total) size >>= 1;
+    while (size > MinSegment && size > total) size >>= 1;
     Pitch pitch;
     if (total < size) return pitch;
     const std::size_t available = total / size;
-    const std::size_t segments = std::min(available * 2 - 1, MostSpectrumSegments);
+    const std::size_t segments = std::min(available * 2 - 1, MaxSpectrumSegments);
     std::vector<double> power(size / 2, 0);
     std::vector<double> window(size);
     for (std::size_t k = 0; k < size; ++k)
@@ -182,7 +182,7 @@ Pitch findPitch(const Audio& audio, std::optional<int> toneHz) {
     const double median = band[band.size() / 2];
     const double peakPower = power[peak - 1] + power[peak] + power[peak + 1];
     pitch.prominence = median > 0 ? peakPower / (3 * median) : (peakPower > 0 ? HUGE_VAL : 0);
-    pitch.needed = LeastProminence + ProminenceBySegments / std::sqrt(static_cast<double>(segments));
+    pitch.needed = MinProminence + ProminenceBySegments / std::sqrt(static_cast<double>(segments));
     // The noise near the tone against the noise farther off, each as the
     // median of its bins, on either side (a filter's edge may stand on one
     // side only; a side past the spectrum's ends counts none); the keying's

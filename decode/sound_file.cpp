@@ -164,7 +164,7 @@ OpenedSound openSoundFile(ByteSource& bytes) {
         api->sf_close(file);
         return opened;
     }
-    if (info.samplerate < LeastSampleRate) {
+    if (info.samplerate < MinDecodedSampleRate) {
         api->sf_close(file);
         opened.problem = InputProblem::RateTooLow;
         return opened;

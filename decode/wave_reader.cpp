@@ -191,7 +191,7 @@ OpenedWave openWave(ByteSource& bytes) {
         }
         if (!bytes.seek(bytes.position() + skip)) return opened;
     }
-    if (layout.rate < static_cast<std::uint32_t>(LeastSampleRate)) {
+    if (layout.rate < static_cast<std::uint32_t>(MinDecodedSampleRate)) {
         opened.problem = InputProblem::RateTooLow;
         return opened;
     }

@@ -46,7 +46,7 @@ Places placesOf(std::string_view test, std::string_view letters) {
 
 // How many times the signs are looked at: once as written, once again
 // beside those read.
-constexpr int MostLooks = 2;
+constexpr int MaxLooks = 2;
 
 }  // namespace
 
@@ -117,7 +117,7 @@ Grading gradePage(const SentText& test, CandidatePage& page, AlignmentProgress* 
     bool anyRead = false;
     // Signs side by side (`= +` for <BT> <AR>) stand by the test's
     // neighbours once those next to them are read: a second look finds them.
-    for (int look = 0; look < MostLooks && !forms.empty(); ++look) {
+    for (int look = 0; look < MaxLooks && !forms.empty(); ++look) {
         const SentText read = readWithProsigns(page.copyText(), forms);
         if (!readWhereSent(test, page.copyText(), read, forms)) break;
         anyRead = true;

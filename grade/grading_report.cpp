@@ -101,7 +101,7 @@ void writeNumberTo(OutputStream& report, std::int64_t value, int width) {
 
 // The most characters of a left-out end the report shows; the rest is
 // counted.
-constexpr std::size_t MostShownLeftOut = 50;
+constexpr std::size_t MaxShownLeftOut = 50;
 
 void writeLeftOut(std::string_view where, std::string_view characters, OutputStream& report) {
     if (characters.empty()) return;
@@ -110,8 +110,8 @@ void writeLeftOut(std::string_view where, std::string_view characters, OutputStr
     report.write(" the copy: ");
     writeNumberTo(report, static_cast<std::int64_t>(characters.size()), 5);
     report.write(characters.size() == 1 ? " character, " : " characters, ");
-    report.write(characters.substr(0, MostShownLeftOut));
-    if (characters.size() > MostShownLeftOut) report.write("...");
+    report.write(characters.substr(0, MaxShownLeftOut));
+    if (characters.size() > MaxShownLeftOut) report.write("...");
     report.put('\n');
 }
 
@@ -176,14 +176,14 @@ void writeRuleVerdict(const PassRule& rule, const Grading& grading, const Gradin
         if (rules.speed != 0) return writeSolidCopyVerdict(held && *held, rules.speed, report);
         report.write("The verdict by solid copy needs the exam's speed (--speed=S).\n");
         return;
-    case PassRule::Kind::MostErrors:
+    case PassRule::Kind::MaxErrors:
         report.write("At most ");
         writeNumberTo(report, rule.least, 0);
         if (grading.sentErrors) report.write(" uncorrected");
         report.write(rule.least == 1 ? " error" : " errors");
         report.write(outcome);
         return;
-    case PassRule::Kind::LeastAnswers:
+    case PassRule::Kind::MinAnswers:
         report.write("At least ");
         writeNumberTo(report, rule.least, 0);
         report.write(rule.least == 1 ? " answer right" : " answers right");

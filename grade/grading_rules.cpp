@@ -23,8 +23,8 @@ std::optional<PassRule> parsePassRule(std::string_view text) {
         PassRule::Kind kind;
         std::int64_t most;
     };
-    for (const Numbered& rule : {Numbered{"errors:", PassRule::Kind::MostErrors, MaxAllowedErrors},
-                                 Numbered{"quiz:", PassRule::Kind::LeastAnswers,
+    for (const Numbered& rule : {Numbered{"errors:", PassRule::Kind::MaxErrors, MaxAllowedErrors},
+                                 Numbered{"quiz:", PassRule::Kind::MinAnswers,
                                           static_cast<std::int64_t>(MaxAnswers)}}) {
         if (text.substr(0, rule.prefix.size()) != rule.prefix) continue;
         const auto number = parseWhole(text.substr(rule.prefix.size()), rule.most);
@@ -59,15 +59,15 @@ std::string rulesText(const std::vector<PassRule>& rules) {
     for (const PassRule& rule : rules) {
         if (!text.empty()) text += ',';
         if (rule.kind == PassRule::Kind::SolidCopy) text += "solid";
-        if (rule.kind == PassRule::Kind::MostErrors) text += "errors:" + std::to_string(rule.least);
-        if (rule.kind == PassRule::Kind::LeastAnswers) text += "quiz:" + std::to_string(rule.least);
+        if (rule.kind == PassRule::Kind::MaxErrors) text += "errors:" + std::to_string(rule.least);
+        if (rule.kind == PassRule::Kind::MinAnswers) text += "quiz:" + std::to_string(rule.least);
     }
     return text;
 }
 
 bool needsQuiz(const std::vector<PassRule>& rules) {
     for (const PassRule& rule : rules)
-        if (rule.kind == PassRule::Kind::LeastAnswers) return true;
+        if (rule.kind == PassRule::Kind::MinAnswers) return true;
     return false;
 }
 
@@ -79,9 +79,9 @@ std::optional<bool> holds(const PassRule& rule, const Grading& grading, int spee
     switch (rule.kind) {
     case PassRule::Kind::SolidCopy:
         return grading.passedAt(speed);
-    case PassRule::Kind::MostErrors:
+    case PassRule::Kind::MaxErrors:
         return grading.sentErrors.value_or(grading.errors.total()) <= rule.least;
-    case PassRule::Kind::LeastAnswers:
+    case PassRule::Kind::MinAnswers:
         return grading.quiz && static_cast<std::int64_t>(grading.quiz->right) >= rule.least;
     }
     return false;

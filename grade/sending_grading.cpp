@@ -122,7 +122,7 @@ std::optional<SendingGrading> gradeSending(const SentText& test, const KeyedCopy
         for (std::size_t& again : corrected.againAt) again = again > warmUp ? again - warmUp : 0;
     }
     const std::vector<KeyedUnit>& keyeds = corrected.units;
-    if ((tests.size() + 1) > MostSendingCells / (keyeds.size() + 1)) return std::nullopt;
+    if ((tests.size() + 1) > MaxSendingCells / (keyeds.size() + 1)) return std::nullopt;
 
     SendingGrading grading;
     grading.copy = copy;
@@ -238,7 +238,7 @@ std::optional<SendingGrading> gradeSending(const SentText& test, const KeyedCopy
         if (a.mistimed != b.mistimed) return a.mistimed > b.mistimed;
         return a.mistimed * b.sent > b.mistimed * a.sent;
     });
-    if (named.size() > MostMistimedNamed) named.resize(MostMistimedNamed);
+    if (named.size() > MaxMistimedNamed) named.resize(MaxMistimedNamed);
     grading.fist.mostMistimed = std::move(named);
     return grading;
 }

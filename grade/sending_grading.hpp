@@ -31,7 +31,7 @@ namespace plor::grade {
 /// The most cells the alignment of a keyed copy may take: a test and a copy
 /// of about 2000 characters each, far more than a sending test of ten
 /// minutes at 20 wpm. A cell holds a byte for each of five states.
-inline constexpr std::size_t MostSendingCells = std::size_t{1} << 22;
+inline constexpr std::size_t MaxSendingCells = std::size_t{1} << 22;
 
 /// How one element of a character differs from the test's code.
 enum class ElementFault : std::uint8_t {
@@ -113,7 +113,7 @@ struct AmbiguousElement {
 inline constexpr double MistimedShare = 0.3;
 
 /// The characters most often mistimed that the report names.
-inline constexpr std::size_t MostMistimedNamed = 3;
+inline constexpr std::size_t MaxMistimedNamed = 3;
 
 struct FistReport {
     LengthSpread dits, dahs, elementGaps, characterGaps, wordGaps;
@@ -159,7 +159,7 @@ struct SendingGrading {
 [[nodiscard]] bool isErrorSign(const KeyedCharacter& character);
 
 /// Grades `keyed` against `test`; nothing when their alignment would take
-/// more than MostSendingCells.
+/// more than MaxSendingCells.
 [[nodiscard]] std::optional<SendingGrading> gradeSending(const SentText& test,
                                                          const KeyedCopy& keyed);
 

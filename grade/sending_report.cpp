@@ -165,7 +165,7 @@ void writeFist(OutputStream& report, const FistReport& fist) {
     }
     std::size_t named = 0;
     for (const AmbiguousElement& element : fist.ambiguous) {
-        if (named++ == MostAmbiguousNamed) break;
+        if (named++ == MaxAmbiguousNamed) break;
         report.write("Too ambiguous to call: element ");
         writeCount(report, static_cast<std::int64_t>(element.element), 0);
         report.write(" of ");
@@ -183,9 +183,9 @@ void writeFist(OutputStream& report, const FistReport& fist) {
         writeCount(report, element.slot, 0);
         report.write(".\n");
     }
-    if (fist.ambiguous.size() > MostAmbiguousNamed) {
+    if (fist.ambiguous.size() > MaxAmbiguousNamed) {
         report.write("Too ambiguous to call: ");
-        writeCount(report, static_cast<std::int64_t>(fist.ambiguous.size() - MostAmbiguousNamed), 0);
+        writeCount(report, static_cast<std::int64_t>(fist.ambiguous.size() - MaxAmbiguousNamed), 0);
         report.write(" more elements.\n");
     }
 }

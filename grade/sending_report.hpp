@@ -25,7 +25,7 @@ void writeFixed(OutputStream& out, double value, int decimals);
 
 /// The most elements too ambiguous to call that are named one a line; the
 /// rest are counted on one more line.
-inline constexpr std::size_t MostAmbiguousNamed = 10;
+inline constexpr std::size_t MaxAmbiguousNamed = 10;
 
 /// The sending's own lines, from the empty line before them to the last:
 ///

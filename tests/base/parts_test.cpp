@@ -52,7 +52,7 @@ TEST(Parts, OneAtATimeRunsInOrderOnTheCallingThread) {
 
 TEST(Parts, TheCoresFoundAreBounded) {
     EXPECT_GE(partsAtOnce(), 1U);
-    EXPECT_LE(partsAtOnce(), MostPartsAtOnce);
+    EXPECT_LE(partsAtOnce(), MaxPartsAtOnce);
     const Limit limit(3);
     EXPECT_LE(partsAtOnce(), 3U);
 }

@@ -115,7 +115,7 @@ TEST(CodeTree, EveryNodeFollowsFromItsParentAndLeadsSomewhere) {
         EXPECT_EQ(parent.child[last], static_cast<int>(v));
         EXPECT_EQ(node.code.dahs & ~(1U << (node.code.length - 1)), parent.code.dahs);
         EXPECT_TRUE(node.ends() || node.continues()) << written(node.code);
-        EXPECT_LE(node.code.length, node.code.dahs == 0 ? MostErrorSignDits : MostCodeElements);
+        EXPECT_LE(node.code.length, node.code.dahs == 0 ? MaxErrorSignDits : MaxCodeElements);
         if (node.character != 0) {
             EXPECT_EQ(characterOf(node.code), node.character);
         }

@@ -60,7 +60,7 @@ FrameModel modelOf(const SearchCase& c) {
     const double v = std::max(c.noise * c.noise, 1e-4);
     model.amplitude.assign(frames.size() + 1, 1.0);
     model.noise.assign(frames.size() + 1, v);
-    const double least = std::clamp(std::sqrt(LeastDitEvidence * v / static_cast<double>(UnitFrames)), LeastShare, 1.0);
+    const double least = std::clamp(std::sqrt(MinDitEvidence * v / static_cast<double>(UnitFrames)), MinShare, 1.0);
     model.least.assign(frames.size() + 1, least);
     return model;
 }

@@ -34,14 +34,14 @@ TEST(PassRuleValues, AreSolidErrorsOrQuizJoinedByCommas) {
         std::vector<std::pair<Kind, std::int64_t>> rules;
     } rows[] = {
         {"solid", true, {{Kind::SolidCopy, 0}}},
-        {"errors:0", true, {{Kind::MostErrors, 0}}},
-        {"errors:12", true, {{Kind::MostErrors, 12}}},
-        {"errors:2097152", true, {{Kind::MostErrors, 2097152}}},
-        {"quiz:7", true, {{Kind::LeastAnswers, 7}}},
-        {"quiz:99", true, {{Kind::LeastAnswers, 99}}},
-        {"solid,quiz:7", true, {{Kind::SolidCopy, 0}, {Kind::LeastAnswers, 7}}},
+        {"errors:0", true, {{Kind::MaxErrors, 0}}},
+        {"errors:12", true, {{Kind::MaxErrors, 12}}},
+        {"errors:2097152", true, {{Kind::MaxErrors, 2097152}}},
+        {"quiz:7", true, {{Kind::MinAnswers, 7}}},
+        {"quiz:99", true, {{Kind::MinAnswers, 99}}},
+        {"solid,quiz:7", true, {{Kind::SolidCopy, 0}, {Kind::MinAnswers, 7}}},
         {"errors:4,solid,quiz:0", true,
-         {{Kind::MostErrors, 4}, {Kind::SolidCopy, 0}, {Kind::LeastAnswers, 0}}},
+         {{Kind::MaxErrors, 4}, {Kind::SolidCopy, 0}, {Kind::MinAnswers, 0}}},
         {"quiz:100", false, {}},
         {"quiz:", false, {}},
         {"solid,", false, {}},
@@ -133,14 +133,14 @@ TEST(SendingVerdicts, NeedTheExamsSpeedSent) {
         PassRule::Kind kind;
         std::optional<bool> held;
     } rows[] = {
-        {12.73, 13, PassRule::Kind::MostErrors, false},
-        {12.75, 13, PassRule::Kind::MostErrors, true},  // 2 % under 13 is 12.74
+        {12.73, 13, PassRule::Kind::MaxErrors, false},
+        {12.75, 13, PassRule::Kind::MaxErrors, true},  // 2 % under 13 is 12.74
         {12.0, 13, PassRule::Kind::SolidCopy, false},
         {13.0, 13, PassRule::Kind::SolidCopy, true},
-        {12.0, 13, PassRule::Kind::LeastAnswers, false},
-        {12.0, 0, PassRule::Kind::MostErrors, true},
+        {12.0, 13, PassRule::Kind::MinAnswers, false},
+        {12.0, 0, PassRule::Kind::MaxErrors, true},
         {12.0, 0, PassRule::Kind::SolidCopy, std::nullopt},
-        {std::nullopt, 13, PassRule::Kind::MostErrors, true},
+        {std::nullopt, 13, PassRule::Kind::MaxErrors, true},
     };
     for (const auto& row : rows) {
         Grading grading = gradingOf(100, 0, 10);
@@ -151,8 +151,8 @@ TEST(SendingVerdicts, NeedTheExamsSpeedSent) {
     }
 }
 
-PassRule mostErrors(std::int64_t most) { return {PassRule::Kind::MostErrors, most}; }
-PassRule leastAnswers(std::int64_t least) { return {PassRule::Kind::LeastAnswers, least}; }
+PassRule mostErrors(std::int64_t most) { return {PassRule::Kind::MaxErrors, most}; }
+PassRule leastAnswers(std::int64_t least) { return {PassRule::Kind::MinAnswers, least}; }
 const PassRule Solid{};
 
 constexpr Verdict Passed = Verdict::Passed;

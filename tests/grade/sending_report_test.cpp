@@ -105,7 +105,7 @@ TEST(SendingReport, NamesTheFirstAmbiguousElementsAndCountsTheRest) {
     for (std::size_t at = lines.find("Too ambiguous to call: element"); at != std::string::npos;
          at = lines.find("Too ambiguous to call: element", at + 1))
         ++named;
-    EXPECT_EQ(named, MostAmbiguousNamed);
+    EXPECT_EQ(named, MaxAmbiguousNamed);
     EXPECT_NE(lines.find("Too ambiguous to call: 2 more elements.\n"), std::string::npos) << lines;
     EXPECT_NE(lines.find("Sending errors:     0 uncorrected"), std::string::npos) << lines;
 }
@@ -146,7 +146,7 @@ TEST(SendingReport, FollowsTheWrittenGradingAndCountsUncorrectedErrors) {
     constexpr const char* Codes = "- .... . / --.- ..- .. -.- ........ --.- ..- .. -.-. -.- / ..-. --- -..- / "
                                   ". - -... .-.. ."; // ABLE with A split
     GradingRules rules;
-    rules.pass = {PassRule{PassRule::Kind::MostErrors, 1}};
+    rules.pass = {PassRule{PassRule::Kind::MaxErrors, 1}};
     const std::string report = reportOf("THE QUICK FOX ABLE", Codes, rules);
     const std::string listing = "    0 THEQUICKFOXABLE\n      THEQUICKFOXEBLE\n                 ^+  [T]\n";
     const std::size_t rows = report.find(listing);
@@ -167,7 +167,7 @@ TEST(SendingReport, FollowsTheWrittenGradingAndCountsUncorrectedErrors) {
     ASSERT_GT(report.size(), verdict.size());
     EXPECT_EQ(report.substr(report.size() - verdict.size()), verdict);
 
-    rules.pass = {PassRule{PassRule::Kind::MostErrors, 0}};
+    rules.pass = {PassRule{PassRule::Kind::MaxErrors, 0}};
     EXPECT_NE(reportOf("THE QUICK FOX ABLE", Codes, rules).find("At most 0 uncorrected errors: not passed.\n"),
               std::string::npos);
 

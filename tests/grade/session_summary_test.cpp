@@ -196,9 +196,9 @@ TEST(SessionCsv, SaysTheRuleAndTheSpeed) {
         return written([&](OutputStream& out) { writeSummaryCsv(test, Session, out); });
     };
     const std::string solid = csvUnder(PracticeTest);
-    const std::string errors = csvUnder(testUnder({PassRule{PassRule::Kind::MostErrors, 4}}, 5));
+    const std::string errors = csvUnder(testUnder({PassRule{PassRule::Kind::MaxErrors, 4}}, 5));
     const std::string us = csvUnder(
-        testUnder({PassRule{}, PassRule{PassRule::Kind::LeastAnswers, 7}}, 5));
+        testUnder({PassRule{}, PassRule{PassRule::Kind::MinAnswers, 7}}, 5));
     const std::string noSpeed = csvUnder(testUnder({PassRule{}}, 0));
     EXPECT_NE(solid, errors);
     EXPECT_NE(solid, us);
