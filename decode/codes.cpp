@@ -125,7 +125,7 @@ const std::vector<CodeNode>& codeTree() {
             if (code.length <= MaxCodeElements && characterOf(code) == 0) nodes[add(code)].prosign = entry.letters;
         }
         // The error sign is eight dits or more, as many as the sender keys.
-        for (int dits = ErrorSignDits; dits <= MaxErrorSignDits; ++dits) nodes[add(Code{dits, 0})].prosign = "HH";
+        for (int dits = ErrorSignDits; dits <= MaxErrorSignDits; ++dits) nodes[add(Code{dits, 0})].prosign = ErrorSignLetters;
         return nodes;
     }();
     return tree;
@@ -136,13 +136,13 @@ const std::vector<CodeNode>& codeTree() {
 // a prosign holds).
 std::string textOf(const Code& code, bool& repaired) {
     if (char c = characterOf(code)) return std::string(1, c);
-    if (const char* letters = prosignOf(code)) return std::string("<") + letters + ">";
+    if (const char* letters = prosignOf(code)) return bracketedProsign(letters);
     repaired = true;
     const std::string letters = splitIntoLetters(code);
     std::string text;
     for (std::size_t at = 0; at < letters.size(); at += MaxProsignLetters) {
         const std::string part = letters.substr(at, MaxProsignLetters);
-        text += part.size() == 1 ? part : "<" + part + ">";
+        text += part.size() == 1 ? part : bracketedProsign(part);
     }
     return text;
 }

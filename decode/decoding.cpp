@@ -1,12 +1,14 @@
 // The decoded text, laid out in lines.
 #include "decode/decoding.hpp"
 
+#include "text/prosign.hpp"
+
 namespace plor::decode {
 
 std::size_t Decoding::sentCharacters() const {
     std::size_t count = 0;
     for (const Character& character : characters)
-        for (char c : character.text) count += c != '<' && c != '>' ? 1 : 0;
+        for (char c : character.text) count += c != ProsignOpen && c != ProsignClose ? 1 : 0;
     return count;
 }
 

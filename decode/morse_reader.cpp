@@ -14,6 +14,7 @@
 #include "text/morse_code.hpp"
 #include "text/morse_timing.hpp"
 #include "text/sent_text.hpp"
+#include "text/prosign.hpp"
 
 namespace plor::decode {
 namespace {
@@ -309,7 +310,7 @@ Decoding readTimeline(std::vector<KeySpan> timeline, double toneHz, const std::v
         character.end = markStarts[i] + marks[i];
         character.wordBefore = wordBefore;
         if (code.length > 16) {
-            character.text = "<HH>";
+            character.text = bracketedProsign(ErrorSignLetters);
             character.repaired = true;
         } else if (characterOf(code) == 0 && prosignOf(code) == nullptr) {
             // The element nearest the boundary, called the other way.

@@ -76,7 +76,7 @@ SentText readWithProsigns(std::string_view text, std::vector<WrittenProsign>& fo
         (void)sent.add(text.substr(from, form.at - from));
         form.first = sent.size();
         if (form.asProsign) {
-            const std::string bracketed = "<" + std::string(ProsignsWritten[form.prosign].letters) + ">";
+            const std::string bracketed = bracketedProsign(ProsignsWritten[form.prosign].letters);
             (void)sent.add(bracketed);
         } else {
             (void)sent.add(text.substr(form.at, form.size));

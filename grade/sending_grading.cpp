@@ -18,6 +18,7 @@
 #include "grade/grading.hpp"
 #include "grade/sending_parts.hpp"
 #include "text/morse_code.hpp"
+#include "text/prosign.hpp"
 
 namespace plor::grade {
 
@@ -48,10 +49,10 @@ std::vector<TestUnit> testUnitsOf(const SentText& test) {
         }
         if (gap == Gap::Joined && !units.empty()) {
             TestUnit& prosign = units.back();
-            if (prosign.text.front() != '<') prosign.text.insert(prosign.text.begin(), '<');
+            if (prosign.text.front() != ProsignOpen) prosign.text.insert(prosign.text.begin(), ProsignOpen);
             else prosign.text.pop_back();
             prosign.text.push_back(static_cast<char>(character));
-            prosign.text.push_back('>');
+            prosign.text.push_back(ProsignClose);
             prosign.code += codeOf(character);
         } else {
             units.push_back({std::string(1, static_cast<char>(character)), codeOf(character),

@@ -34,6 +34,8 @@ struct MorseCode {
 /// The error sign: eight dits or more, sent where the sender takes back
 /// the word just keyed.
 inline constexpr int ErrorSignDits = 8;
+/// The letters the error sign is named by, as a prosign: HH, eight dits.
+inline constexpr const char* ErrorSignLetters = "HH";
 
 namespace detail {
 

@@ -8,11 +8,24 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "text/alphabet.hpp"
 
 namespace plor {
+
+/// The brackets a text writes a prosign's letters in: markup, never sent.
+inline constexpr char ProsignOpen = '<';
+inline constexpr char ProsignClose = '>';
+
+/// `letters` as a text writes them as one prosign: "<SK>".
+inline std::string bracketedProsign(std::string_view letters) {
+    std::string text(1, ProsignOpen);
+    text += letters;
+    text += ProsignClose;
+    return text;
+}
 
 /// The fewest and the most letters of a prosign.
 inline constexpr std::size_t MinProsignLetters = 2;
@@ -45,7 +58,7 @@ public:
             return Step::Letter;
         }
         open_ = false;
-        return byte == '>' && letters_ >= MinProsignLetters ? Step::Closed : Step::Broken;
+        return byte == ProsignClose && letters_ >= MinProsignLetters ? Step::Closed : Step::Broken;
     }
 
 private:

@@ -40,7 +40,7 @@ void SentText::seeProsignByte(unsigned char byte) {
             gaps_[prosignStart_ + letter] = Gap::Joined;
         return;
     }
-    if (byte == '<') {
+    if (byte == ProsignOpen) {
         prosign_.open();
         prosignStart_ = characters_.size();
     }

@@ -7,6 +7,7 @@
 #include <array>
 
 #include "text/alphabet.hpp"
+#include "text/prosign.hpp"
 #include "text/sent_text.hpp"
 #include "text/shown_text.hpp"
 
@@ -59,7 +60,7 @@ void UnsentNotes::countOnly(const unsigned char* bytes, std::size_t size) {
         if (prosign_.isOpen() && takeIntoProsign(b)) continue;
         if (sequenceSize_ == 0) {
             if (Quiet[b]) continue;
-            if (b == '<') {
+            if (b == ProsignOpen) {
                 seeByte(b);
                 continue;
             }
@@ -85,7 +86,7 @@ bool UnsentNotes::takeIntoProsign(unsigned char b) {
     case ProsignRule::Step::Broken:
         break;
     }
-    const unsigned char bracket = '<';
+    const auto bracket = static_cast<unsigned char>(ProsignOpen);
     note(bracketColumn_, &bracket, 1);
     return false;
 }
@@ -105,7 +106,7 @@ void UnsentNotes::seeByte(unsigned char b) {
         return;
     }
     ++column_;
-    if (b == '<') {
+    if (b == ProsignOpen) {
         prosign_.open();
         bracketColumn_ = column_;
         return;
@@ -156,7 +157,7 @@ void UnsentNotes::note(std::uint64_t column, const unsigned char* character, std
 bool UnsentNotes::finish() {
     if (prosign_.isOpen()) {
         prosign_ = ProsignRule{};
-        const unsigned char bracket = '<';
+        const auto bracket = static_cast<unsigned char>(ProsignOpen);
         note(bracketColumn_, &bracket, 1);
     }
     if (sequenceSize_ > 0) noteCutShortSequence();
