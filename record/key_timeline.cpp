@@ -5,20 +5,34 @@
 #include <algorithm>
 
 #include "text/morse_code.hpp"
+#include "text/morse_timing.hpp"
 
 namespace plor::record {
 namespace {
 
-constexpr Ticks CharacterGapSteps = 3;
-constexpr Ticks WordGapSteps = 7;
+constexpr Ticks CharacterGapSteps = CharacterGapUnits;
+constexpr Ticks WordGapSteps = WordGapUnits;
+
+// A second is TicksPerWpmSquared C S ticks (190 C S): ten ticks for each
+// unit of the word's spacing, so that the unit, 60 / (UnitsPerWord C)
+// seconds, is UnitTicks S ticks (228 S) and the Farnsworth step, the
+// word's spacing seconds over its WordSpacingUnits, is StepTicksOfC C -
+// StepTicksOfS S ticks (600 C - 372 S): each a whole count of ticks.
+constexpr Ticks TicksPerWpmSquared = 10 * WordSpacingUnits;
+constexpr Ticks UnitTicks = TicksPerWpmSquared * 60 / UnitsPerWord;
+constexpr Ticks StepTicksOfC = 10 * 60;
+constexpr Ticks StepTicksOfS = 10 * 60 * WordCharacterUnits / UnitsPerWord;
+static_assert(TicksPerWpmSquared * 60 % UnitsPerWord == 0 && 10 * 60 * WordCharacterUnits % UnitsPerWord == 0,
+              "the unit and the step must be whole counts of ticks");
+static_assert(UnitTicks == 228 && StepTicksOfC == 600 && StepTicksOfS == 372);
 
 }  // namespace
 
 KeyTimeline::KeyTimeline(const SentText& text, Speed speed)
     : text_(text),
-      unit_(228 * Ticks{speed.overall}),
-      step_(600 * Ticks{speed.character} - 372 * Ticks{speed.overall}) {
-    frame_.perSecond = 190 * Ticks{speed.character} * speed.overall;
+      unit_(UnitTicks * Ticks{speed.overall}),
+      step_(StepTicksOfC * Ticks{speed.character} - StepTicksOfS * Ticks{speed.overall}) {
+    frame_.perSecond = TicksPerWpmSquared * Ticks{speed.character} * speed.overall;
     const Ticks halfSecond = frame_.perSecond / 2;
     frame_.leadIn = halfSecond;
     Ticks end = 0;
@@ -38,7 +52,7 @@ Ticks KeyTimeline::gapTicks(Gap gap) const {
     case Gap::None: return 0;
     case Gap::Character: return CharacterGapSteps * step_;
     case Gap::Word: return WordGapSteps * step_;
-    case Gap::Joined: return unit_;  // a prosign: the gap between elements
+    case Gap::Joined: return ElementGapUnits * unit_;  // a prosign: the gap between elements
     }
     return 0;
 }
@@ -50,7 +64,7 @@ bool KeyTimeline::next(KeyDown& element) {
     element = KeyDown{at_, at_ + length, character_};
     at_ += length;
     if (++element_ < code.length) {
-        at_ += unit_;  // the gap inside the character
+        at_ += ElementGapUnits * unit_;  // the gap inside the character
         return true;
     }
     element_ = 0;
