@@ -371,12 +371,15 @@ TEST_F(Cli, PdfSheetPassesTheJudges) {
     std::getline(lines, line);
     std::getline(lines, line);
     for (int n = 1; n <= 10 && std::getline(lines, line); ++n) {
-        const std::string answer = line.substr(line.find(". ") + 2);
-        if (answer.size() >= 3) {
+        // The first form, as the text gives it; the two calls, by which the
+        // questions name the stations, apart.
+        std::string answer = line.substr(line.find(". ") + 2);
+        answer = answer.substr(0, answer.find(" | "));
+        if (answer.size() >= 3 && n > 2) {
             EXPECT_EQ(text.find(answer), std::string::npos) << answer;
         }
     }
-    EXPECT_NE(text.find("Call of the first over's sender (after DE)"), std::string::npos) << text;
+    EXPECT_NE(text.find("What is the call of the station that sends first?"), std::string::npos) << text;
     EXPECT_NE(text.find("Answers"), std::string::npos) << text;
     EXPECT_NE(text.find("Name:"), std::string::npos) << text;
     const auto [informed, letter] = judged(pdfinfo + " '" + at("sheet.pdf").string() + "'", at("info.txt"));
