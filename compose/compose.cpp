@@ -3,6 +3,8 @@
 // it gives; and the examiner's key.
 #include "compose/compose.hpp"
 
+#include <algorithm>
+
 #include "compose/heard_length.hpp"
 #include "compose/required_characters.hpp"
 #include "text/decimal.hpp"
@@ -38,17 +40,26 @@ Random randomOf(const ComposeSettings& settings) {
 }
 
 // The two calls, then eight more facts drawn from the rest, in the order
-// the text gives them. Fewer than ten facts with one answer each leave the
+// the text gives them: half of them, where the text has so many, from the
+// overs after the two that open it, so that a long text is asked about
+// from end to end. Fewer than ten facts with one answer each leave the
 // draw to be made again.
 std::optional<std::vector<Fact>> drawQuiz(Random& random, std::vector<Fact> facts) {
     if (facts.size() < QuizQuestions || facts[0].kind != "call" || facts[1].kind != "call")
         return std::nullopt;
-    std::vector<std::size_t> others;
-    for (std::size_t at = 2; at < facts.size(); ++at) others.push_back(at);
-    random.shuffle(others);
+    constexpr std::size_t OpeningOvers = 2;
+    std::vector<std::size_t> opening, later;
+    for (std::size_t at = 2; at < facts.size(); ++at)
+        (facts[at].over > OpeningOvers ? later : opening).push_back(at);
+    random.shuffle(opening);
+    random.shuffle(later);
+    const std::size_t others = QuizQuestions - 2;
+    std::size_t fromLater = std::min(later.size(), others / 2);
+    if (opening.size() < others - fromLater) fromLater = others - opening.size();
     std::vector<bool> asked(facts.size(), false);
     asked[0] = asked[1] = true;
-    for (std::size_t at = 0; at + 2 < QuizQuestions; ++at) asked[others[at]] = true;
+    for (std::size_t at = 0; at < fromLater; ++at) asked[later[at]] = true;
+    for (std::size_t at = 0; at < others - fromLater; ++at) asked[opening[at]] = true;
     std::vector<Fact> quiz;
     for (std::size_t at = 0; at < facts.size(); ++at)
         if (asked[at]) quiz.push_back(std::move(facts[at]));
@@ -151,8 +162,31 @@ void writeKey(const ComposedExam& exam, OutputStream& out) {
         out.writeNumber(++number, 0);
         out.write(". ");
         out.write(fact.answer);
+        for (const std::string& form : acceptedForms(fact)) out.write(" | " + form);
         out.put('\n');
     }
+}
+
+std::vector<std::string> acceptedForms(const Fact& fact) {
+    const std::string& answer = fact.answer;
+    std::vector<std::string> forms;
+    const auto ends = [&answer](std::string_view end) {
+        return answer.size() > end.size() && answer.compare(answer.size() - end.size(), end.size(), end) == 0;
+    };
+    if (fact.kind == "call" || fact.kind == "club" || fact.kind == "relative") {
+        for (std::string_view mark : {"/P", "/M", "/MM", "/QRP"})
+            if (ends(mark)) forms.push_back(answer.substr(0, answer.size() - mark.size()));
+    } else if (fact.kind == "qth") {
+        // The town: after OF in an offset, before the comma of its region.
+        const std::size_t of = answer.find(" OF ");
+        std::string town = of == std::string::npos ? answer : answer.substr(of + 4);
+        town = town.substr(0, town.find(','));
+        if (town != answer) forms.push_back(town);
+    } else if (fact.kind == "price") {
+        if (answer[0] == '$') forms.push_back(answer.substr(1));
+        else if (answer.find(' ') != std::string::npos) forms.push_back(answer.substr(0, answer.find(' ')));
+    }
+    return forms;
 }
 
 std::vector<std::string> hangingLines(const std::string& first, const std::string& text, std::size_t width) {

@@ -50,10 +50,17 @@ void writeExamText(const ComposedExam& exam, OutputStream& out);
 /// minutes as recorded, 181 slots".
 [[nodiscard]] std::string examHead(const ComposedExam& exam);
 
+/// The forms a candidate's answer to `fact` is right in besides the answer
+/// as the text gives it: a call without its /P, /M, /MM or /QRP, the town
+/// of a QTH without its region or its offset, a sum without its currency.
+[[nodiscard]] std::vector<std::string> acceptedForms(const Fact& fact);
+
 /// The examiner's key: a line `Key to exam N` and the head, the test in the
 /// report's numbered rows of 25 slots under its ruler, a line `Questions`
 /// and the questions as `N. QUESTION`, and last a line `Answers` and the
-/// answers as `N. ANSWER`, which is what a grading of quiz answers reads.
+/// answers as `N. ANSWER`, each followed by its accepted forms, each after
+/// ` | ` (`9. 30 KM NW OF CARDIFF | CARDIFF`), which is what a grading of
+/// quiz answers reads.
 void writeKey(const ComposedExam& exam, OutputStream& out);
 
 /// `text` as lines of at most `width` columns, the first beginning with

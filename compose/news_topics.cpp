@@ -22,21 +22,21 @@ bool tellTime(Telling& t) {
     case 0:
     case 1:
         t.over.say((form == 0 ? "QRT @ " : "MUST QRT @ ") + time);
-        t.over.tell("qrt", op.index, "Time " + op.role + " goes QRT", time);
+        t.over.tell("qrt", op.index, "When does " + op.role + " go QRT?", time);
         op.toldQrt = true;
         break;
     case 2:
         t.over.say("QRV DAILY @ " + time);
-        t.over.tell("daily", op.index, "Time " + op.role + " is on daily", time);
+        t.over.tell("daily", op.index, "At what time is " + op.role + " on the air daily?", time);
         break;
     case 3:
         t.over.say("SKED @ " + time);
-        t.over.tell("sked", op.index, "Time of the sked of " + op.role, time);
+        t.over.tell("sked", op.index, "At what time is the sked of " + op.role + "?", time);
         ++t.over.skeds;
         break;
     default:
         t.over.say("ON AGN @ " + time);
-        t.over.tell("onagain", op.index, "Time " + op.role + " is on again", time);
+        t.over.tell("onagain", op.index, "When is " + op.role + " on the air again?", time);
         break;
     }
     return true;
@@ -49,7 +49,7 @@ bool tellAge(Telling& t) {
     const std::string form = pickOf(t.random, Forms);
     const std::string years = form == "I AM" ? " YRS OLD" : t.random.chance(1, 2) ? " YRS" : "";
     t.over.say(form + " " + age + years);
-    t.over.tell("age", op.index, "Age of the operator of " + op.role, age);
+    t.over.tell("age", op.index, "How old is the operator at " + op.role + "?", age);
     return true;
 }
 
@@ -61,14 +61,14 @@ bool tellLicensed(Telling& t) {
         const std::string years = number(op.yearsLicensed);
         static constexpr std::array<std::string_view, 3> Forms = {"HAM FER", "LICENSED", "BEEN A HAM"};
         t.over.say(pickOf(r, Forms) + " " + years + " YRS");
-        t.over.tell("licensed", op.index, "Years the operator of " + op.role + " has been a ham", years);
+        t.over.tell("licensed", op.index, "For how many years has the operator at " + op.role + " been licensed?", years);
         return true;
     }
     const std::string year = number(ThisYear - op.yearsLicensed);
     static constexpr std::array<std::string_view, 3> Forms = {"FIRST LIC AS", "LIC AS", "FIRST CALL WAS"};
     const std::string form = pickOf(r, Forms);
     t.over.say(form + " " + t.over.nameCall(drawCallOf(r, op.station)) + " IN " + year);
-    t.over.tell("licensed", op.index, "Year the operator of " + op.role + " was first licensed", year);
+    t.over.tell("licensed", op.index, "In what year was the operator at " + op.role + " first licensed?", year);
     return true;
 }
 
@@ -82,7 +82,7 @@ bool tellTrade(Telling& t) {
     const std::string& city = op.station.city;
     if (op.age < 18) {
         t.over.say((r.chance(1, 2) ? "I AM A STUDENT IN " : "STILL A STUDENT IN ") + city);
-        t.over.tell("trade", op.index, "Trade of the operator of " + op.role, "STUDENT");
+        t.over.tell("trade", op.index, "What does the operator at " + op.role + " do?", "STUDENT");
         return true;
     }
     const std::string trade = pickOf(r, Trades);
@@ -94,7 +94,7 @@ bool tellTrade(Telling& t) {
     } else {
         t.over.say("I AM " + article(trade) + trade + " IN " + city);
     }
-    t.over.tell("trade", op.index, "Trade of the operator of " + op.role, trade);
+    t.over.tell("trade", op.index, "What is the trade of the operator at " + op.role + "?", trade);
     return true;
 }
 
@@ -107,7 +107,7 @@ bool tellKey(Telling& t) {
     const std::string call = t.over.nameCall(drawCallOf(t.random, op.station));
     if (t.random.chance(1, 2)) t.over.say(call + " SOLD ME " + a + key);
     else t.over.say(call + " MADE MY " + key);
-    t.over.tell("key", op.index, "Key of " + op.role, key);
+    t.over.tell("key", op.index, "What does the operator at " + op.role + " send with?", key);
     return true;
 }
 
@@ -118,11 +118,11 @@ bool tellClub(Telling& t) {
     switch (t.random.below(3)) {
     case 0:
         t.over.say("CLUB CALL IS " + call);
-        t.over.tell("club", op.index, "Club call of " + op.role, call);
+        t.over.tell("club", op.index, "What is the call of the club of " + op.role + "?", call);
         break;
     case 1:
         t.over.say("CLUB STN IS " + call);
-        t.over.tell("club", op.index, "Club call of " + op.role, call);
+        t.over.tell("club", op.index, "What is the call of the club of " + op.role + "?", call);
         break;
     default: t.over.say("MY ELMER WAS " + call); break;
     }
@@ -140,7 +140,7 @@ bool tellEmail(Telling& t) {
     static constexpr std::array<std::string_view, 4> Forms = {"EMAIL", "EMAIL IS", "MY EMAIL",
                                                               "QSL VIA EMAIL"};
     t.over.say(pickOf(r, Forms) + " " + address);
-    t.over.tell("email", op.index, "Email of the operator of " + op.role, address);
+    t.over.tell("email", op.index, "What is the email address of " + op.role + "?", address);
     return true;
 }
 
@@ -150,7 +150,7 @@ bool tellRelative(Telling& t) {
     const std::string call = t.over.nameCall(drawCallOf(t.random, op.station));
     if (t.random.chance(1, 2)) t.over.say("MY " + op.relative + " IS " + call);
     else t.over.say("MY " + op.relative + " " + call + " SAYS HI");
-    t.over.tell("relative", op.index, "Call of the " + lower(op.relative) + " of the operator of " + op.role,
+    t.over.tell("relative", op.index, "What is the call of the " + lower(op.relative) + " of the operator at " + op.role + "?",
                 call);
     return true;
 }

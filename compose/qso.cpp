@@ -115,8 +115,8 @@ void QsoWriter::open(Over& over, int index) {
     const Operator& op = sender(index);
     const Operator& other = receiver(index);
     if (index == 0) {
-        over.tell("call", 0, "Call of " + op.role + " (after DE)", op.station.call);
-        over.tell("call", 1, "Call of " + other.role + " (before DE)", other.station.call);
+        over.tell("call", 0, "What is the call of the station that sends first?", op.station.call);
+        over.tell("call", 1, "What is the call of the station it answers?", other.station.call);
         // A lone over answers as its close makes the length.
         if (lone_) return;
         const std::string answer = pickOf(random_, Answers);
@@ -357,9 +357,26 @@ std::optional<Qso> QsoWriter::write(SlotCount least, SlotCount most) {
             if (m.kind == fact.kind && m.station == fact.station && m.value != fact.answer) return false;
         return true;
     };
-    for (Over& o : overs)
-        for (Fact& fact : o.facts) {
-            if (!answersOnce(fact)) continue;
+    // Nor a question whose words give its answer away (the key of a NAVY
+    // KEY).
+    const auto givesAway = [](const Fact& fact) {
+        std::string question;
+        for (char c : fact.question) question += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        std::size_t at = 0;
+        while (at < fact.answer.size()) {
+            std::size_t end = fact.answer.find(' ', at);
+            if (end == std::string::npos) end = fact.answer.size();
+            const std::string word = fact.answer.substr(at, end - at);
+            const bool letters = std::all_of(word.begin(), word.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+            if (letters && word.size() >= 3 && question.find(word) != std::string::npos) return true;
+            at = end + 1;
+        }
+        return false;
+    };
+    for (std::size_t at = 0; at < overs.size(); ++at)
+        for (Fact& fact : overs[at].facts) {
+            fact.over = at;
+            if (!answersOnce(fact) || givesAway(fact)) continue;
             const bool asked = std::any_of(qso.facts.begin(), qso.facts.end(),
                                            [&](const Fact& f) { return f.question == fact.question; });
             if (!asked) qso.facts.push_back(std::move(fact));
@@ -386,7 +403,11 @@ bool QsoWriter::fillRequired(std::vector<Over>& overs) {
     std::vector<std::string*> texts, answers;
     for (Over& o : overs) {
         texts.push_back(&o.text);
-        for (Fact& fact : o.facts) answers.push_back(&fact.answer);
+        // The questions name the stations by their calls.
+        for (Fact& fact : o.facts) {
+            answers.push_back(&fact.answer);
+            answers.push_back(&fact.question);
+        }
         for (Mention& m : o.mentions) answers.push_back(&m.value);
     }
     return fillRequiredCharacters(random_, std::move(fields), texts, answers);

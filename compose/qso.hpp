@@ -27,6 +27,7 @@ struct Fact {
     std::string answer;
     std::string kind;
     int station = 0;
+    std::size_t over = 0;  // the over that tells it, 1 the first: the quiz asks of the whole text
 };
 
 struct Qso {

@@ -155,7 +155,8 @@ Operator drawOperator(Random& random, bool portable, int index, int month, int n
     Operator op;
     op.station = drawStation(random, portable);
     op.index = index;
-    op.role = index == 0 ? "the first over's sender" : "the station the first over calls";
+    // The quiz names a station by its call, as an examiner asks.
+    op.role = op.station.call;
     op.name = drawName(random, op.station.names);
     op.rst = drawRst(random);
     const std::string series = pickOf(random, RigSeries);

@@ -34,7 +34,7 @@ struct Style {
 struct Operator {
     Station station;
     int index = 0;     // 0 sends the first over, 1 is the station it calls
-    std::string role;  // as the quiz names it
+    std::string role;  // as the quiz names it: its call as signed
     std::string name;
     std::string rst;   // the report this station gives the other
     std::string rig;

@@ -20,7 +20,7 @@ bool tellRst(Telling& t) {
                                                               "UR SIGS", "UR", "UR SIG"};
     const Operator& op = t.op;
     t.over.say(pickOf(t.random, Forms) + " " + op.rst);
-    t.over.tell("rst", op.index, "RST " + op.role + " gives", op.rst);
+    t.over.tell("rst", op.index, "What report does " + op.role + " give?", op.rst);
     return true;
 }
 
@@ -30,7 +30,7 @@ bool tellName(Telling& t) {
     const Operator& op = t.op;
     t.over.say(pickOf(t.random, Forms) + " " + op.name);
     if (t.random.chance(1, 3)) t.over.say(op.name);
-    t.over.tell("name", op.index, "Name of the operator of " + op.role, op.name);
+    t.over.tell("name", op.index, "What is the name of the operator at " + op.role + "?", op.name);
     return true;
 }
 
@@ -48,19 +48,19 @@ bool tellQth(Telling& t) {
     // words around it are few.
     // A city near which the station lives is told alone, so that the
     // distance stands near the end of the sentence.
+    // The QTH as sent: an offset whole, or the place.
     std::string told = place;
     // A place of many letters is told with its distance: its words alone
     // would be a minute of copy that another text may share.
     const bool longPlace = place.size() > 12;
     if (r.chance(2, 3) || longPlace) {
         const std::string distance = number(r.between(2, 40));
-        told = op.station.city;
-        t.over.say("QTH " + distance + (op.station.miles ? " MI " : " KM ") + pickOf(r, Directions) +
-                   " OF " + told);
+        told = distance + (op.station.miles ? " MI " : " KM ") + pickOf(r, Directions) + " OF " + op.station.city;
+        t.over.say("QTH " + told);
     } else {
         t.over.say(pickOf(r, Forms) + " " + place);
     }
-    t.over.tell("qth", op.index, "QTH of " + op.role, told);
+    t.over.tell("qth", op.index, "Where is " + op.role + "?", told);
     return true;
 }
 
@@ -75,8 +75,8 @@ bool tellRig(Telling& t) {
     case 4: t.over.say("TX " + op.rig + " @ " + op.power); break;
     default: t.over.say("HR " + op.rig + " @ " + op.power); break;
     }
-    t.over.tell("rig", op.index, "Rig of " + op.role, op.rig);
-    t.over.tell("power", op.index, "Power of " + op.role, op.power);
+    t.over.tell("rig", op.index, "What rig does " + op.role + " run?", op.rig);
+    t.over.tell("power", op.index, "What power does " + op.role + " run?", op.power);
     return true;
 }
 
@@ -88,7 +88,7 @@ bool tellAntenna(Telling& t) {
     if (op.station.mobile) {
         const bool plain = t.random.chance(1, 2);
         t.over.say((plain ? "ANT " : "ANT IS " + article(op.antenna)) + op.antenna + " FER " + band(t.random));
-        t.over.tell("antenna", op.index, "Antenna of " + op.role, op.antenna);
+        t.over.tell("antenna", op.index, "What antenna does " + op.role + " use?", op.antenna);
         return true;
     }
     switch (t.random.below(5)) {
@@ -98,7 +98,7 @@ bool tellAntenna(Telling& t) {
     case 3: t.over.say("ANT HR " + op.height + " UP, " + article(op.antenna) + op.antenna); break;
     default: t.over.say("ANT IS " + op.antenna + " AT " + op.height); break;
     }
-    t.over.tell("antenna", op.index, "Antenna of " + op.role, op.antenna);
+    t.over.tell("antenna", op.index, "What antenna does " + op.role + " use?", op.antenna);
     return true;
 }
 
@@ -115,8 +115,8 @@ bool tellWeather(Telling& t) {
     default: t.over.say("WX " + op.weather + " ES TEMP " + op.temperature); break;
     }
     ++t.over.temperatures;
-    t.over.tell("weather", op.index, "Weather at " + op.role, op.weather);
-    t.over.tell("temperature", op.index, "Temperature at " + op.role, op.temperature);
+    t.over.tell("weather", op.index, "What is the weather at " + op.role + "?", op.weather);
+    t.over.tell("temperature", op.index, "What temperature does " + op.role + " give?", op.temperature);
     return true;
 }
 
@@ -131,7 +131,9 @@ bool tellPrice(Telling& t) {
     case 4: t.over.say(thing + " WAS " + op.price + " USED"); break;
     default: t.over.say("NEW " + thing + " COST " + op.price); break;
     }
-    t.over.tell("price", op.index, "Price of the " + lower(thing) + " of " + op.role, op.price);
+    // The thing as an examiner names it.
+    const std::string named = thing == "ANT" ? "antenna" : thing == "AMP" ? "amplifier" : lower(thing);
+    t.over.tell("price", op.index, "What did the " + named + " of " + op.role + " cost?", op.price);
     return true;
 }
 

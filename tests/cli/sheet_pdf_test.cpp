@@ -90,9 +90,14 @@ TEST_F(Cli, PdfSheetPassesTheJudges) {
     const std::vector<std::string> questions = keyBlock(key, "Questions");
     const std::vector<std::string> answers = keyBlock(key, "Answers");
     ASSERT_EQ(answers.size(), 10u) << key;
+    std::string asked;
+    for (const std::string& line : questions) asked += line + "\n";
     for (const std::string& line : answers) {
-        const std::string answer = line.substr(line.find(". ") + 2);
-        if (answer.size() >= 3) {
+        // The first form, as the text gives it; a call the questions name
+        // their stations by is on the sheet as a question's word.
+        std::string answer = line.substr(line.find(". ") + 2);
+        answer = answer.substr(0, answer.find(" | "));
+        if (answer.size() >= 3 && asked.find(answer) == std::string::npos) {
             EXPECT_EQ(text.find(answer), std::string::npos) << answer;
         }
     }

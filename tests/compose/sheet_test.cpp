@@ -32,7 +32,7 @@ TEST(Key, EndsWithTheAnswersAfterTheHeadRowsAndQuestions) {
         const std::size_t answers = lines.size() - 11;
         EXPECT_EQ(lines[answers], "Answers");
         for (std::size_t n = 1; n <= QuizQuestions; ++n)
-            EXPECT_EQ(lines[answers + n], std::to_string(n) + ". " + exam.quiz[n - 1].answer);
+            EXPECT_EQ(lines[answers + n].rfind(std::to_string(n) + ". " + exam.quiz[n - 1].answer, 0), 0u);
         // The rows under the ruler: as many as the test's 25-slot rows,
         // each numbered by its first slot.
         const auto ruler = std::find(lines.begin(), lines.end(), "      ....5...10...15...20...25");
@@ -102,9 +102,10 @@ TEST(Sheet, AsksWithoutAnswering) {
         }
         for (const Fact& fact : exam.quiz) {
             EXPECT_NE(sheet.find(fact.question.substr(0, 20)), std::string::npos) << fact.question;
-            // Answers as tokens: none stands on the sheet (the calls and
-            // numbers are nowhere in its words).
-            if (fact.answer.size() >= 3) {
+            // Answers as tokens: none stands on the sheet (the numbers are
+            // nowhere in its words), but the stations' calls, by which the
+            // questions name them.
+            if (fact.answer.size() >= 3 && fact.kind != "call") {
                 EXPECT_EQ(sheet.find(fact.answer), std::string::npos) << fact.answer;
             }
         }
