@@ -69,9 +69,15 @@ constexpr Cost WrongCost = Scale;
 constexpr Cost IndelCost = Scale + 1;
 constexpr Cost Unreachable = Cost{1} << 61;
 constexpr std::int64_t Unlimited = std::int64_t{1} << 62;
+// A distance read from a kept column, a row's worth for every row of a band
+// tried for a crossing: 32 bits, as a text has at most
+// SentText::MaxCharacters, so that the two sides' rows of a long part hold
+// half the memory.
+using Distance = std::int32_t;
+static_assert(2 * SentText::MaxCharacters < (std::size_t{1} << 29));
 // The distance a kept column gives a trimmed row: more than any two real
-// distances added.
-constexpr std::int64_t Trimmed = std::int64_t{1} << 40;
+// distances added, and two of it still a Distance.
+constexpr Distance Trimmed = Distance{1} << 29;
 
 constexpr Index editsOf(Cost cost) { return cost / Scale; }
 
@@ -143,6 +149,42 @@ void passBand(const unsigned char* a, Index lastRow, const unsigned char* b, Ind
         }
         // A cell past the last column keeps its value from the row above:
         // rows further down never read it.
+    }
+}
+
+// passBand() without its trace: the same costs, found without the steps. With no trace
+// to keep, a tie between steps is no matter, only the least cost, so each
+// row is found in two runs: the diagonal and the missed step of every cell,
+// which read only the row above and so go many cells at a time, then the
+// extra steps as a running least from the left, whose chain of one add and
+// one least a cell is all that waits on the cell before. The cell search of
+// parts with no crossing spends nearly all its time here.
+void passBandCosts(const unsigned char* a, Index lastRow, const unsigned char* b, Index cols,
+                   Band band, std::vector<Cost>& values) {
+    values.assign(at(band.width() + 2), Unreachable);
+    Cost* v = values.data() + 1 - band.low;
+    for (Index k = std::max<Index>(band.low, 0); k <= std::min(band.high, cols); ++k) v[k] = k * IndelCost;
+    for (Index r = 1; r <= lastRow; ++r) {
+        const Index last = std::min(band.high, cols - r);
+        Index k = std::max(band.low, -r);
+        if (k == -r) {  // column 0: only missed characters above
+            v[k] = v[k + 1] + IndelCost;
+            ++k;
+        }
+        const Index first = k;
+        const unsigned char testCharacter = a[r - 1];
+        const unsigned char* copyRow = b + (r - 1);
+        // v[k + 1] is still the row above's when v[k] is written.
+        for (k = first; k <= last; ++k) {
+            const Cost diagonal = v[k] + (copyRow[k] == testCharacter ? 0 : WrongCost);
+            const Cost missed = v[k + 1] + IndelCost;
+            v[k] = std::min(diagonal, missed);
+        }
+        Cost running = v[first - 1];  // the cell before: column 0's, or the band's edge
+        for (k = first; k <= last; ++k) {
+            running = std::min(v[k], running + IndelCost);
+            v[k] = running;
+        }
     }
 }
 
@@ -531,13 +573,13 @@ public:
 
     // Writes the distance of rows [top, bottom] of column `column` (which
     // was kept) into out[row - top]; row 0 is the column's own number.
-    void valuesOf(Index column, Index rows, Index top, Index bottom, std::vector<Index>& out) const {
+    void valuesOf(Index column, Index rows, Index top, Index bottom, std::vector<Distance>& out) const {
         const Kept& kept = find(column);
         // Rows above the blocks kept were trimmed: too far to be on a path of
         // least cost. Row 0 is the column's own number in any case.
         out.assign(at(bottom - top + 1), Trimmed);
-        if (top == 0) out[0] = column;
-        Index value = kept.above;
+        if (top == 0) out[0] = static_cast<Distance>(column);
+        auto value = static_cast<Distance>(kept.above);
         for (Index b = kept.first; b <= kept.last; ++b) {
             const std::size_t slot = kept.offset + at(b - kept.first);
             const Index highest = std::min(64 * (b + 1), rows);
@@ -757,8 +799,8 @@ private:
             Index rightCost;
         };
         std::optional<Crossing> best;
-        std::vector<Index> top;
-        std::vector<Index> bottom;
+        std::vector<Distance> top;
+        std::vector<Distance> bottom;
         // Whether column c is crossed at one cell, from its distances from
         // the top left and from the bottom right.
         auto consider = [&](Index c, const KeptColumns& fromTop, const KeptColumns& fromBottom) {
@@ -772,7 +814,7 @@ private:
             Index crossing = -1;
             bool alone = false;
             for (Index r = firstRow; r <= lastRow; ++r) {
-                const Index total = top[at(r - firstRow)] + bottom[at(lastRow - r)];
+                const Index total = Index{top[at(r - firstRow)]} + bottom[at(lastRow - r)];
                 if (least < 0 || total < least) {
                     least = total;
                     crossing = r;
@@ -821,9 +863,9 @@ private:
         const Index rows = r1 - r0;
         const Index cols = c1 - c0;
         const Index middle = rows / 2;
-        passBand<false>(test_ + r0, middle, copy_ + c0, cols, band, fromTop_, nullptr);
-        passBand<false>(reversedTestFrom(r1), rows - middle, reversedCopyFrom(c1), cols, band,
-                        fromBottom_, nullptr);
+        passBandCosts(test_ + r0, middle, copy_ + c0, cols, band, fromTop_);
+        passBandCosts(reversedTestFrom(r1), rows - middle, reversedCopyFrom(c1), cols, band,
+                      fromBottom_);
         // At the middle row, diagonal k from the top is diagonal cols - rows - k
         // from the bottom; the band is the same both ways.
         const Cost* top = fromTop_.data() + 1 - band.low;
