@@ -580,12 +580,17 @@ public:
         out.assign(at(bottom - top + 1), Trimmed);
         if (top == 0) out[0] = static_cast<Distance>(column);
         auto value = static_cast<Distance>(kept.above);
-        for (Index b = kept.first; b <= kept.last; ++b) {
+        for (Index b = kept.first; b <= kept.last && 64 * b < bottom; ++b) {
             const std::size_t slot = kept.offset + at(b - kept.first);
+            const Word plus = plus_[slot];
+            const Word minus = minus_[slot];
+            const Index firstRow = 64 * b + 1;
             const Index highest = std::min(64 * (b + 1), rows);
-            for (Index row = 64 * b + 1; row <= highest; ++row) {
-                const Word bit = Word{1} << ((row - 1) % 64);
-                value += (plus_[slot] & bit) ? 1 : (minus_[slot] & bit) ? -1 : 0;
+            // The differences are taken bit by bit without a branch: on a
+            // copy unrelated to the test they go up and down at random.
+            for (Index row = firstRow; row <= highest; ++row) {
+                const int shift = static_cast<int>(row - firstRow);
+                value += static_cast<Distance>((plus >> shift) & 1) - static_cast<Distance>((minus >> shift) & 1);
                 if (row >= top && row <= bottom) out[at(row - top)] = value;
             }
         }
