@@ -30,8 +30,8 @@
 //    every path of least cost, and so by every preferred one, whatever the
 //    tie rule; the part splits there into two, each with its exact least
 //    cost and so its own, narrower, band. The columns tried are about the
-//    middle and, when it has none, about the quarters and three eighths and
-//    five: a copy with little to do with the test often has no crossing
+//    middle and, when it has none, about the quarters, three eighths and
+//    five, and one eighth and seven: a copy with little to do with the test often has no crossing
 //    near its middle but one a little way off, and any crossing splits the
 //    part exactly. Each level costs about as much as
 //    one pass over its band 64 cells at a time, and the bands halve at each
@@ -719,12 +719,15 @@ private:
 
     // The columns tried for a crossing, nearest the middle first: a window
     // of `crossingWindow` columns each side of the middle, then of the
-    // quarters and of three eighths and five. A copy with little to do with the test may have no
-    // crossing near its middle but one elsewhere, and any crossing splits
-    // the part exactly.
+    // quarters, of three eighths and five, and of one eighth and seven. A
+    // copy with little to do with the test may have no crossing near its
+    // middle but one elsewhere, and any crossing splits the part exactly; a
+    // split off near an end still saves the cell search of the rest (the
+    // windows at one and seven eighths took a 128 KiB copy of other exams
+    // from 4.3 to 3.3 s).
     std::vector<Index> crossingColumns(Index cols) const {
         std::vector<Index> order;
-        for (Index eighth : {4, 2, 6, 3, 5}) {
+        for (Index eighth : {4, 2, 6, 3, 5, 1, 7}) {
             const Index centre = cols * eighth / 8;
             const Index low = std::max<Index>(1, centre - limits_.crossingWindow);
             const Index high = std::min(cols - 1, centre + limits_.crossingWindow);
