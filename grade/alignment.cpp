@@ -30,8 +30,8 @@
 //    every path of least cost, and so by every preferred one, whatever the
 //    tie rule; the part splits there into two, each with its exact least
 //    cost and so its own, narrower, band. The columns tried are about the
-//    middle and, when it has none, about the quarters and three eighths and
-//    five: a copy with little to do with the test often has no crossing
+//    middle and, when it has none, about the quarters, three eighths and
+//    five, and one eighth and seven: a copy with little to do with the test often has no crossing
 //    near its middle but one a little way off, and any crossing splits the
 //    part exactly. Each level costs about as much as
 //    one pass over its band 64 cells at a time, and the bands halve at each
@@ -69,9 +69,15 @@ constexpr Cost WrongCost = Scale;
 constexpr Cost IndelCost = Scale + 1;
 constexpr Cost Unreachable = Cost{1} << 61;
 constexpr std::int64_t Unlimited = std::int64_t{1} << 62;
+// A distance read from a kept column, a row's worth for every row of a band
+// tried for a crossing: 32 bits, as a text has at most
+// SentText::MaxCharacters, so that the two sides' rows of a long part hold
+// half the memory.
+using Distance = std::int32_t;
+static_assert(2 * SentText::MaxCharacters < (std::size_t{1} << 29));
 // The distance a kept column gives a trimmed row: more than any two real
-// distances added.
-constexpr std::int64_t Trimmed = std::int64_t{1} << 40;
+// distances added, and two of it still a Distance.
+constexpr Distance Trimmed = Distance{1} << 29;
 
 constexpr Index editsOf(Cost cost) { return cost / Scale; }
 
@@ -143,6 +149,42 @@ void passBand(const unsigned char* a, Index lastRow, const unsigned char* b, Ind
         }
         // A cell past the last column keeps its value from the row above:
         // rows further down never read it.
+    }
+}
+
+// passBand() without its trace: the same costs, found without the steps. With no trace
+// to keep, a tie between steps is no matter, only the least cost, so each
+// row is found in two runs: the diagonal and the missed step of every cell,
+// which read only the row above and so go many cells at a time, then the
+// extra steps as a running least from the left, whose chain of one add and
+// one least a cell is all that waits on the cell before. The cell search of
+// parts with no crossing spends nearly all its time here.
+void passBandCosts(const unsigned char* a, Index lastRow, const unsigned char* b, Index cols,
+                   Band band, std::vector<Cost>& values) {
+    values.assign(at(band.width() + 2), Unreachable);
+    Cost* v = values.data() + 1 - band.low;
+    for (Index k = std::max<Index>(band.low, 0); k <= std::min(band.high, cols); ++k) v[k] = k * IndelCost;
+    for (Index r = 1; r <= lastRow; ++r) {
+        const Index last = std::min(band.high, cols - r);
+        Index k = std::max(band.low, -r);
+        if (k == -r) {  // column 0: only missed characters above
+            v[k] = v[k + 1] + IndelCost;
+            ++k;
+        }
+        const Index first = k;
+        const unsigned char testCharacter = a[r - 1];
+        const unsigned char* copyRow = b + (r - 1);
+        // v[k + 1] is still the row above's when v[k] is written.
+        for (k = first; k <= last; ++k) {
+            const Cost diagonal = v[k] + (copyRow[k] == testCharacter ? 0 : WrongCost);
+            const Cost missed = v[k + 1] + IndelCost;
+            v[k] = std::min(diagonal, missed);
+        }
+        Cost running = v[first - 1];  // the cell before: column 0's, or the band's edge
+        for (k = first; k <= last; ++k) {
+            running = std::min(v[k], running + IndelCost);
+            v[k] = running;
+        }
     }
 }
 
@@ -531,19 +573,24 @@ public:
 
     // Writes the distance of rows [top, bottom] of column `column` (which
     // was kept) into out[row - top]; row 0 is the column's own number.
-    void valuesOf(Index column, Index rows, Index top, Index bottom, std::vector<Index>& out) const {
+    void valuesOf(Index column, Index rows, Index top, Index bottom, std::vector<Distance>& out) const {
         const Kept& kept = find(column);
         // Rows above the blocks kept were trimmed: too far to be on a path of
         // least cost. Row 0 is the column's own number in any case.
         out.assign(at(bottom - top + 1), Trimmed);
-        if (top == 0) out[0] = column;
-        Index value = kept.above;
-        for (Index b = kept.first; b <= kept.last; ++b) {
+        if (top == 0) out[0] = static_cast<Distance>(column);
+        auto value = static_cast<Distance>(kept.above);
+        for (Index b = kept.first; b <= kept.last && 64 * b < bottom; ++b) {
             const std::size_t slot = kept.offset + at(b - kept.first);
+            const Word plus = plus_[slot];
+            const Word minus = minus_[slot];
+            const Index firstRow = 64 * b + 1;
             const Index highest = std::min(64 * (b + 1), rows);
-            for (Index row = 64 * b + 1; row <= highest; ++row) {
-                const Word bit = Word{1} << ((row - 1) % 64);
-                value += (plus_[slot] & bit) ? 1 : (minus_[slot] & bit) ? -1 : 0;
+            // The differences are taken bit by bit without a branch: on a
+            // copy unrelated to the test they go up and down at random.
+            for (Index row = firstRow; row <= highest; ++row) {
+                const int shift = static_cast<int>(row - firstRow);
+                value += static_cast<Distance>((plus >> shift) & 1) - static_cast<Distance>((minus >> shift) & 1);
                 if (row >= top && row <= bottom) out[at(row - top)] = value;
             }
         }
@@ -672,12 +719,15 @@ private:
 
     // The columns tried for a crossing, nearest the middle first: a window
     // of `crossingWindow` columns each side of the middle, then of the
-    // quarters and of three eighths and five. A copy with little to do with the test may have no
-    // crossing near its middle but one elsewhere, and any crossing splits
-    // the part exactly.
+    // quarters, of three eighths and five, and of one eighth and seven. A
+    // copy with little to do with the test may have no crossing near its
+    // middle but one elsewhere, and any crossing splits the part exactly; a
+    // split off near an end still saves the cell search of the rest (the
+    // windows at one and seven eighths took a 128 KiB copy of other exams
+    // from 4.3 to 3.3 s).
     std::vector<Index> crossingColumns(Index cols) const {
         std::vector<Index> order;
-        for (Index eighth : {4, 2, 6, 3, 5}) {
+        for (Index eighth : {4, 2, 6, 3, 5, 1, 7}) {
             const Index centre = cols * eighth / 8;
             const Index low = std::max<Index>(1, centre - limits_.crossingWindow);
             const Index high = std::min(cols - 1, centre + limits_.crossingWindow);
@@ -757,8 +807,8 @@ private:
             Index rightCost;
         };
         std::optional<Crossing> best;
-        std::vector<Index> top;
-        std::vector<Index> bottom;
+        std::vector<Distance> top;
+        std::vector<Distance> bottom;
         // Whether column c is crossed at one cell, from its distances from
         // the top left and from the bottom right.
         auto consider = [&](Index c, const KeptColumns& fromTop, const KeptColumns& fromBottom) {
@@ -772,7 +822,7 @@ private:
             Index crossing = -1;
             bool alone = false;
             for (Index r = firstRow; r <= lastRow; ++r) {
-                const Index total = top[at(r - firstRow)] + bottom[at(lastRow - r)];
+                const Index total = Index{top[at(r - firstRow)]} + bottom[at(lastRow - r)];
                 if (least < 0 || total < least) {
                     least = total;
                     crossing = r;
@@ -821,9 +871,9 @@ private:
         const Index rows = r1 - r0;
         const Index cols = c1 - c0;
         const Index middle = rows / 2;
-        passBand<false>(test_ + r0, middle, copy_ + c0, cols, band, fromTop_, nullptr);
-        passBand<false>(reversedTestFrom(r1), rows - middle, reversedCopyFrom(c1), cols, band,
-                        fromBottom_, nullptr);
+        passBandCosts(test_ + r0, middle, copy_ + c0, cols, band, fromTop_);
+        passBandCosts(reversedTestFrom(r1), rows - middle, reversedCopyFrom(c1), cols, band,
+                      fromBottom_);
         // At the middle row, diagonal k from the top is diagonal cols - rows - k
         // from the bottom; the band is the same both ways.
         const Cost* top = fromTop_.data() + 1 - band.low;

@@ -53,9 +53,10 @@ public:
     explicit CopyAutomaton(std::string_view copy) {
         states_.reserve(2 * copy.size() + 1);
         // A copy's automaton has about 2.5 transitions a character, in blocks
-        // of 1, 2, 4 ...; room for 3 keeps the block store from growing by
-        // copying, which for a moment held it twice.
-        targets_.reserve(3 * copy.size() + 64);
+        // of 1, 2, 4 ...; a copy of random characters has more than 3. Room
+        // for 6 keeps the block store from ever growing by copying, which
+        // for a moment held it twice; room never written is never resident.
+        targets_.reserve(6 * copy.size() + 64);
         states_.push_back(State{0, None, 0, 0});
         for (char c : copy) extend(sentCode(static_cast<unsigned char>(c)));
     }
