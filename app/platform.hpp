@@ -21,6 +21,12 @@ namespace plor {
 /// False when a closed one could not be filled: nothing is safe to open then.
 [[nodiscard]] bool guardStandardStreams();
 
+/// Has each large block the memory allocator gives plor be given back to the
+/// system when it is freed, so that the grading's large tables, freed in
+/// another order than taken, do not hold the heap at half again what is in
+/// use. Called first in main.
+void settleLargeBlocks();
+
 /// Whether `stream` (stdin, stdout or stderr) was closed when
 /// guardStandardStreams ran: it reads or writes the null device now, which
 /// holds no text and keeps nothing written. openInput("-") and

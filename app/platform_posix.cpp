@@ -9,6 +9,9 @@
 #include "app/platform_posix.hpp"
 
 #include <fcntl.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -104,6 +107,18 @@ bool isPlaceholder(const char* name, const struct stat& info) {
 using namespace posix;
 
 bool wasClosedAtStart(std::FILE* stream) { return closedStandardStream(stream); }
+
+void settleLargeBlocks() {
+#if defined(__GLIBC__)
+    // glibc raises its threshold for mapping a block of its own to the size
+    // of the largest one freed, so that after the grading frees its first
+    // large tables, the alignment's blocks of a megabyte or two come from the
+    // heap. A fixed threshold gives each back when it is freed: a 128 KiB
+    // unrelated copy's peak from 16 to 11 MiB. Other C libraries map large
+    // blocks as they are asked for.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+}
 
 bool guardStandardStreams() {
     for (int fd = 0; fd <= 2; ++fd) {

@@ -144,6 +144,9 @@ std::string finalPath(HANDLE handle) {
 
 bool wasClosedAtStart(std::FILE* stream) { return closedStandardStream(stream); }
 
+// The Windows heap gives large blocks back as they are freed.
+void settleLargeBlocks() {}
+
 bool guardStandardStreams() {
     std::FILE* streams[] = {stdin, stdout, stderr};
     for (int fd = 0; fd <= 2; ++fd) {
