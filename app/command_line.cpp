@@ -30,8 +30,7 @@ std::string choosersOf(JobSet jobs) {
 
 class Reader {
 public:
-    Reader(int argc, char* argv[], bool posixlyCorrect)
-        : argc_(argc), argv_(argv), posixlyCorrect_(posixlyCorrect) {}
+    Reader(int argc, char* argv[], bool posixlyCorrect) : argc_(argc), argv_(argv), posixlyCorrect_(posixlyCorrect) {}
 
     CommandLine read();
 
@@ -158,8 +157,7 @@ bool Reader::apply(const Option& option, const std::string& typed, const char* v
     } else if (option.apply(result_.command, value)) {
         return true;
     }
-    return fail("invalid value " + quoted(value) + " for option " + quoted(typed) + ": " +
-                allowedValue(option));
+    return fail("invalid value " + quoted(value) + " for option " + quoted(typed) + ": " + allowedValue(option));
 }
 
 // The job is the one its option asks for; with none, the report.
@@ -168,8 +166,8 @@ bool Reader::chooseJob() {
     for (const Option* option : given_) {
         if (!option->choosesJob) continue;
         if (chooser != nullptr && chooser != option)
-            return fail("options " + quoted(longName(*chooser)) + " and " +
-                        quoted(longName(*option)) + " cannot go together");
+            return fail("options " + quoted(longName(*chooser)) + " and " + quoted(longName(*option)) +
+                        " cannot go together");
         chooser = option;
     }
     if (chooser == nullptr) return true;
@@ -216,8 +214,7 @@ bool Reader::sortFiles() {
     int piped = 0;
     for (const char* copy : command.copies) {
         if (!isStandardStream(copy)) continue;
-        if (isStandardStream(command.input))
-            return fail("INPUT and COPY cannot both be standard input");
+        if (isStandardStream(command.input)) return fail("INPUT and COPY cannot both be standard input");
         if (++piped > 1) return fail("two COPY files cannot both be standard input");
     }
     if (command.job == Job::Grade && command.quiz != nullptr && isStandardStream(command.quiz) &&
@@ -225,8 +222,7 @@ bool Reader::sortFiles() {
         return fail("the quiz's KEY and INPUT or COPY cannot both be standard input");
     if (command.job == Job::Grade && grade::needsQuiz(command.grading.pass) && command.quiz == nullptr)
         return fail("the rule 'quiz:K' of '--pass' needs '--quiz=KEY', the composed quiz's key");
-    if (command.summary != nullptr && command.output != nullptr &&
-        sameName(command.summary, command.output))
+    if (command.summary != nullptr && command.output != nullptr && sameName(command.summary, command.output))
         return fail("the summary CSV and OUTPUT cannot be the same file");
     return true;
 }
@@ -237,8 +233,7 @@ bool Reader::sortFiles() {
 // least length.
 bool Reader::sortComposeFiles() {
     Command& command = result_.command;
-    if (files_.size() != 1)
-        return fail("'--compose' needs one OUTPUT file (OUTPUT - is standard output)");
+    if (files_.size() != 1) return fail("'--compose' needs one OUTPUT file (OUTPUT - is standard output)");
     command.output = files_[0];
     if (command.grading.speed != 0) command.compose.speed = command.grading.speed;
     const compose::ComposeSettings& settings = command.compose;
@@ -257,8 +252,9 @@ bool Reader::sortComposeFiles() {
     if (command.quiz != nullptr && sameName(command.sheet, command.quiz))
         return fail("SHEET and QUIZ cannot be the same file");
     if (compose::isPdfSheetName(command.sheet) && !compose::pdfSheetBuilt())
-        return fail("this build of plor writes no PDF sheet (it was built without cairo): name a "
-                    "text SHEET, any name not ending in .pdf");
+        return fail(
+            "this build of plor writes no PDF sheet (it was built without cairo): name a "
+            "text SHEET, any name not ending in .pdf");
     return true;
 }
 

@@ -61,7 +61,7 @@ enum class Reading {
     NoArgument,  // nothing at all was given: the usage text
     Help,
     Version,
-    Error,       // what is wrong is in `error`, without the "plor: " prefix
+    Error,  // what is wrong is in `error`, without the "plor: " prefix
 };
 
 struct CommandLine {

@@ -66,8 +66,7 @@ std::vector<FurtherOutput> ComposeJob::furtherOutputs() {
                                const DecimalText& heard = exam_->heardMinutes;
                                if (!pdf)
                                    compose::writeTextSheet(*exam_, heard.view(), out);
-                               else if (compose::writePdfSheet(*exam_, heard.view(), paper,
-                                                               sheetCreationTime().seconds,
+                               else if (compose::writePdfSheet(*exam_, heard.view(), paper, sheetCreationTime().seconds,
                                                                out) != compose::PdfSheet::Written)
                                    return false;
                                return !out.failed();
@@ -85,12 +84,12 @@ Failed ComposeJob::prepare() {
             return status_.tellFailure(status::OpenSheet, command_.sheet, why.c_str());
         }
         switch (compose::loadPdfSheetWriter()) {
-        case compose::PdfSheet::Written: break;
-        case compose::PdfSheet::FontMissing: {
-            const std::string why = status::noSheetFont(compose::SheetFontFamily, compose::SheetFontPackage);
-            return status_.tellFailure(status::OpenSheet, command_.sheet, why.c_str());
-        }
-        default: return status_.tellFailure(status::OpenSheet, command_.sheet, status::NoCairo);
+            case compose::PdfSheet::Written: break;
+            case compose::PdfSheet::FontMissing: {
+                const std::string why = status::noSheetFont(compose::SheetFontFamily, compose::SheetFontPackage);
+                return status_.tellFailure(status::OpenSheet, command_.sheet, why.c_str());
+            }
+            default: return status_.tellFailure(status::OpenSheet, command_.sheet, status::NoCairo);
         }
     }
     exam_ = compose::composeExam(command_.compose);

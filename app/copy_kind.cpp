@@ -13,9 +13,9 @@ CopyKind copyKindOf(std::string_view name, std::string_view head) {
         return CopyKind::Recording;
     const decode::Bytes bytes(reinterpret_cast<const unsigned char*>(head.data()), head.size());
     switch (decode::sniffInput(bytes)) {
-    case decode::InputKind::Audio: return CopyKind::Recording;
-    case decode::InputKind::KeyLog: return CopyKind::KeyLog;
-    case decode::InputKind::Text: break;
+        case decode::InputKind::Audio: return CopyKind::Recording;
+        case decode::InputKind::KeyLog: return CopyKind::KeyLog;
+        case decode::InputKind::Text: break;
     }
     return CopyKind::Written;
 }

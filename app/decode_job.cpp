@@ -31,15 +31,15 @@ Failed DecodeJob::tellProblem(const decode::DecodeInput& input) {
     using decode::InputProblem;
     const char* why = nullptr;
     switch (input.problem) {
-    case InputProblem::None: return std::nullopt;
-    case InputProblem::NotAudio: why = status::NotAudio; break;
-    case InputProblem::BadKeyLog:
-        return status_.tellBadKeyLogLine(command_.input, input.badLine, input.keyLogFault);
-    case InputProblem::TooLong: why = status::TooLongToDecode; break;
-    case InputProblem::RateTooLow: why = status::RateTooLowToDecode; break;
-    case InputProblem::NoAudioReader: why = status::NoAudioReader; break;
-    case InputProblem::AudioNotBuilt: why = status::AudioNotBuilt; break;
-    case InputProblem::ReadFailed: return tellReadFailure();
+        case InputProblem::None: return std::nullopt;
+        case InputProblem::NotAudio: why = status::NotAudio; break;
+        case InputProblem::BadKeyLog:
+            return status_.tellBadKeyLogLine(command_.input, input.badLine, input.keyLogFault);
+        case InputProblem::TooLong: why = status::TooLongToDecode; break;
+        case InputProblem::RateTooLow: why = status::RateTooLowToDecode; break;
+        case InputProblem::NoAudioReader: why = status::NoAudioReader; break;
+        case InputProblem::AudioNotBuilt: why = status::AudioNotBuilt; break;
+        case InputProblem::ReadFailed: return tellReadFailure();
     }
     return status_.tellFailure(status::DecodeInput, command_.input, why);
 }

@@ -25,8 +25,7 @@ namespace {
 // elsewhere standard error keeps only the messages.
 class TerminalProgress final : public grade::AlignmentProgress {
 public:
-    explicit TerminalProgress(const char* name)
-        : name_(name), start_(Clock::now()), shown_(isTerminal(stderr)) {}
+    explicit TerminalProgress(const char* name) : name_(name), start_(Clock::now()), shown_(isTerminal(stderr)) {}
     TerminalProgress(const TerminalProgress&) = delete;
     TerminalProgress& operator=(const TerminalProgress&) = delete;
 
@@ -38,11 +37,10 @@ public:
     void tell(std::int64_t done, std::int64_t total) override {
         if (!shown_) return;
         const auto now = Clock::now();
-        if (now - start_ < std::chrono::seconds(1) || now - last_ < std::chrono::milliseconds(200))
-            return;
+        if (now - start_ < std::chrono::seconds(1) || now - last_ < std::chrono::milliseconds(200)) return;
         last_ = now;
-        width_ = std::fprintf(stderr, "\rgrading %s: %3d%%", showName(name_).c_str(),
-                              static_cast<int>(done * 100 / total));
+        width_ =
+            std::fprintf(stderr, "\rgrading %s: %3d%%", showName(name_).c_str(), static_cast<int>(done * 100 / total));
         std::fflush(stderr);
     }
 
@@ -141,8 +139,8 @@ grade::KeyedCopy keyedCopyOf(const decode::Decoding& decoding) {
         for (std::size_t element = first; element < first + decoded.elementCount; ++element) {
             const decode::Element& called = decoding.elements[element];
             const grade::KeyedKind kind = called.call == decode::Call::Dit   ? grade::KeyedKind::Dit
-                                   : called.call == decode::Call::Dah ? grade::KeyedKind::Dah
-                                                                      : grade::KeyedKind::Unclear;
+                                          : called.call == decode::Call::Dah ? grade::KeyedKind::Dah
+                                                                             : grade::KeyedKind::Unclear;
             character.elements.push_back({kind, called.units});
             if (element > first) character.elementGaps.push_back(decoding.gaps[element - 1].units);
         }
@@ -159,20 +157,19 @@ grade::KeyedCopy keyedCopyOf(const decode::Decoding& decoding) {
 std::string whyNotDecoded(const decode::DecodeInput& input) {
     using decode::InputProblem;
     switch (input.problem) {
-    case InputProblem::None: break;
-    case InputProblem::NotAudio: return status::NotAudio;
-    case InputProblem::BadKeyLog: return status::badKeyLogLine(input.badLine, input.keyLogFault);
-    case InputProblem::TooLong: return status::TooLongToDecode;
-    case InputProblem::RateTooLow: return status::RateTooLowToDecode;
-    case InputProblem::NoAudioReader: return status::NoAudioReader;
-    case InputProblem::AudioNotBuilt: return status::AudioNotBuilt;
-    case InputProblem::ReadFailed: return status::UnreadableCopy;
+        case InputProblem::None: break;
+        case InputProblem::NotAudio: return status::NotAudio;
+        case InputProblem::BadKeyLog: return status::badKeyLogLine(input.badLine, input.keyLogFault);
+        case InputProblem::TooLong: return status::TooLongToDecode;
+        case InputProblem::RateTooLow: return status::RateTooLowToDecode;
+        case InputProblem::NoAudioReader: return status::NoAudioReader;
+        case InputProblem::AudioNotBuilt: return status::AudioNotBuilt;
+        case InputProblem::ReadFailed: return status::UnreadableCopy;
     }
     return {};
 }
 
-constexpr const char* TooLongToGradeAsSent =
-    "Its sending and the test are too long to align, element by element.";
+constexpr const char* TooLongToGradeAsSent = "Its sending and the test are too long to align, element by element.";
 
 }  // namespace
 
@@ -193,7 +190,8 @@ std::optional<std::string> GradeJob::readCopy(std::FILE* file, const char* name,
     if (input.problem != decode::InputProblem::None) return whyNotDecoded(input);
     // A recording that holds no Morse is a sending of nothing: every
     // character of the test is missed.
-    std::optional<grade::SendingGrading> sending = grade::gradeSending(test_, keyedCopyOf(decode::decodeInput(input, std::nullopt)));
+    std::optional<grade::SendingGrading> sending =
+        grade::gradeSending(test_, keyedCopyOf(decode::decodeInput(input, std::nullopt)));
     if (!sending) return std::string(TooLongToGradeAsSent);
     sentCopy_ = SentText(grade::MaxGradedCharacters);
     if (!sentCopy_.add(sending->copy)) return std::string(status::TooManyToGrade);
@@ -255,8 +253,7 @@ Failed GradeJob::readKey() {
     const TextEnd end = readPage(keyFile_, name, false, key, noted);
     if (end == TextEnd::ReadFailed) return status_.tellFailure(ReadKey, name);
     if (end != TextEnd::Read) return status_.tellFailure(ReadKey, name, whyNotGraded(end));
-    if (!key.answers() || key.answers()->byNumber.empty())
-        return status_.tellFailure(ReadKey, name, NoAnswersInKey);
+    if (!key.answers() || key.answers()->byNumber.empty()) return status_.tellFailure(ReadKey, name, NoAnswersInKey);
     key_ = key.answers();
     return std::nullopt;
 }
@@ -270,8 +267,7 @@ void GradeJob::gradePage(const char* name) {
 Failed GradeJob::prepare() {
     TextEnd end = readWhole(input_, command_.input, command_.unsent, test_, noted_);
     if (end == TextEnd::ReadFailed) return status_.tellFailure(status::ReadInput, command_.input);
-    if (end != TextEnd::Read)
-        return status_.tellFailure(status::GradeInput, command_.input, whyNotGraded(end));
+    if (end != TextEnd::Read) return status_.tellFailure(status::GradeInput, command_.input, whyNotGraded(end));
     if (keyFile_ != nullptr) {
         if (Failed failed = readKey()) return failed;
     }
@@ -291,15 +287,14 @@ bool GradeJob::gradeCopyAt(std::size_t index) {
     const char* name = command_.copies[index];
     std::FILE* file = copyFiles_[index];
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> reopened(nullptr, std::fclose);
-    if (file == nullptr && later_[index].kind == FileIdentity::None)
-        return false;  // told when it would not open
+    if (file == nullptr && later_[index].kind == FileIdentity::None) return false;  // told when it would not open
     if (file == nullptr) {
         // The copy set aside at the start: the same file, or none.
         reopened.reset(openInput(name));
         const int error = errno;
         if (!reopened || !sameFile(identityOf(reopened.get()), later_[index])) {
             status_.tellProblem(status::OpenCopy, name,
-                               reopened ? status::ChangedSinceStart : status::whyNotOpened(error));
+                                reopened ? status::ChangedSinceStart : status::whyNotOpened(error));
             copyFailed_ = true;
             return false;
         }

@@ -42,7 +42,8 @@ inline constexpr const char* HelpTail =
     "(usage shown).\n";
 
 inline constexpr const char* VersionText =
-    "plor " PLOR_VERSION "\n"
+    "plor " PLOR_VERSION
+    "\n"
     "Copyright (c) 2026 The plor developers. MIT License: see the LICENSE file.\n";
 
 }  // namespace plor::status

@@ -22,11 +22,11 @@ int main(int argc, char* argv[]) {
     const CommandLine line = readCommandLine(argc, argv, std::getenv("POSIXLY_CORRECT") != nullptr);
     status::StatusStream status;
     switch (line.reading) {
-    case Reading::NoArgument: return status.tellUsage();
-    case Reading::Help: return status.tellHelp(optionsHelp());
-    case Reading::Version: return status.tellVersion();
-    case Reading::Error: return status.tellOptionError(line.error.c_str());
-    case Reading::Run: break;
+        case Reading::NoArgument: return status.tellUsage();
+        case Reading::Help: return status.tellHelp(optionsHelp());
+        case Reading::Version: return status.tellVersion();
+        case Reading::Error: return status.tellOptionError(line.error.c_str());
+        case Reading::Run: break;
     }
     return runJob(line.command, status);
 }

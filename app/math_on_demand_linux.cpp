@@ -25,16 +25,16 @@ __extension__ typedef __complex__ double ComplexDouble;
 
 // Each row: the result, the name, the parameters and the arguments as they
 // are passed on.
-#define PLOR_MATH_FUNCTIONS(X)                                     \
-    X(double, atan2, (double y, double x), (y, x))                 \
-    X(double, cabs, (ComplexDouble z), (z))                        \
-    X(double, cos, (double x), (x))                                \
-    X(double, exp, (double x), (x))                                \
-    X(double, fmod, (double x, double y), (x, y))                  \
-    X(long long, llround, (double x), (x))                         \
-    X(double, log, (double x), (x))                                \
-    X(long, lround, (double x), (x))                               \
-    X(double, round, (double x), (x))                              \
+#define PLOR_MATH_FUNCTIONS(X)                                                   \
+    X(double, atan2, (double y, double x), (y, x))                               \
+    X(double, cabs, (ComplexDouble z), (z))                                      \
+    X(double, cos, (double x), (x))                                              \
+    X(double, exp, (double x), (x))                                              \
+    X(double, fmod, (double x, double y), (x, y))                                \
+    X(long long, llround, (double x), (x))                                       \
+    X(double, log, (double x), (x))                                              \
+    X(long, lround, (double x), (x))                                             \
+    X(double, round, (double x), (x))                                            \
     X(void, sincos, (double x, double* sine, double* cosine), (x, sine, cosine)) \
     X(double, sqrt, (double x), (x))
 

@@ -25,8 +25,8 @@ volatile std::sig_atomic_t haveNewFile[MaxNewFiles] = {};
 // and is told; SIGTRAP is left to debuggers. The real-time signals, which
 // only a program that means them sends, keep their default.
 constexpr int CaughtSignals[] = {
-    SIGHUP,  SIGINT,  SIGQUIT, SIGTERM,   SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
-    SIGPROF, SIGXCPU, SIGABRT, SIGBUS,    SIGFPE,  SIGILL,  SIGSEGV, SIGSYS,
+    SIGHUP,    SIGINT,  SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
+    SIGPROF,   SIGXCPU, SIGABRT, SIGBUS,  SIGFPE,  SIGILL,  SIGSEGV, SIGSYS,
 #ifdef SIGPOLL
     SIGPOLL,
 #endif

@@ -22,8 +22,8 @@ constexpr Option whole(const char* name, const char* value, int min, int max, co
                        const char* help, JobSet jobs, Store store) {
     return {name, 0, value, help, jobs, false, min, max, shownDefault, store, nullptr, nullptr};
 }
-constexpr Option valued(const char* name, const char* value, const char* allowed, const char* help,
-                        JobSet jobs, bool choosesJob, Apply apply) {
+constexpr Option valued(const char* name, const char* value, const char* allowed, const char* help, JobSet jobs,
+                        bool choosesJob, Apply apply) {
     return {name, 0, value, help, jobs, choosesJob, 0, 0, nullptr, nullptr, allowed, apply};
 }
 
@@ -35,11 +35,12 @@ bool isName(const char* value) { return *value != '\0'; }
 // The parts of the help and of the messages that state a limit or a
 // default, built from the constants that set them.
 using std::to_string;
-const std::string SpeedAllowed = "SPEED is S or S/C, whole numbers with " + to_string(record::MinWpm) +
-                                 " <= S <= C <= " + to_string(record::MaxWpm);
+const std::string SpeedAllowed =
+    "SPEED is S or S/C, whole numbers with " + to_string(record::MinWpm) + " <= S <= C <= " + to_string(record::MaxWpm);
 const std::string SpeedHelp =
     "write OUTPUT as a recording of the text in Morse code; SPEED is S or S/C, the overall and the character "
-    "speed in words per minute, " + to_string(record::MinWpm) + " <= S <= C <= " + to_string(record::MaxWpm) +
+    "speed in words per minute, " +
+    to_string(record::MinWpm) + " <= S <= C <= " + to_string(record::MaxWpm) +
     " (C: " + to_string(record::DefaultCharacterWpm) + ", or S if S is more)";
 const std::string ToneDefault = to_string(record::DefaultToneHz);
 const std::string RiseDefault = to_string(record::DefaultRiseMs);
@@ -55,8 +56,8 @@ std::string ofHundredths(int hundredths) {
 }
 const std::string FistAllowed =
     "FIST is paddle, average, poor or real, then or instead KEY=VALUE pairs split by commas: dah=" +
-    ofHundredths(record::MinDahHundredths) + ".." + ofHundredths(record::MaxDahHundredths) + ", weight=" +
-    to_string(record::MinWeightPercent) + ".." + to_string(record::MaxWeightPercent) + ", jitter=0.." +
+    ofHundredths(record::MinDahHundredths) + ".." + ofHundredths(record::MaxDahHundredths) +
+    ", weight=" + to_string(record::MinWeightPercent) + ".." + to_string(record::MaxWeightPercent) + ", jitter=0.." +
     to_string(record::MaxFistJitterPercent) + ", char=" + ofHundredths(record::MinCharacterGapHundredths) + ".." +
     ofHundredths(record::MaxCharacterGapHundredths) + ", word=" + ofHundredths(record::MinCharacterGapHundredths) +
     ".." + ofHundredths(record::MaxWordGapHundredths) + " (longer than char), last=0.." +
@@ -90,11 +91,12 @@ const std::string ComposeHelp = "write OUTPUT as a new exam text, a QSO holding 
                                 "SEED, speed and minutes give the same text";
 const std::string ExamSpeedHelp =
     "the exam's speed in words per minute {range}, which the verdict by solid copy needs; with --compose, the "
-    "composed test's (" + to_string(compose::ComposeSettings{}.speed) + "; " + to_string(compose::MinSpeed) +
-    " to " + to_string(compose::MaxSpeed) + ")";
+    "composed test's (" +
+    to_string(compose::ComposeSettings{}.speed) + "; " + to_string(compose::MinSpeed) + " to " +
+    to_string(compose::MaxSpeed) + ")";
 const std::string MinutesDefault = to_string(compose::ComposeSettings{}.minutes);
-const std::string MinutesHelp =
-    "the minutes a composed test's recording lasts, enough to send the " + to_string(RequiredSet.size()) + " characters";
+const std::string MinutesHelp = "the minutes a composed test's recording lasts, enough to send the " +
+                                to_string(RequiredSet.size()) + " characters";
 
 // Every option, in the order --help shows them. --help and --version are
 // read apart: they end the reading at once.
@@ -123,8 +125,8 @@ const Option Options[] = {
                return format.has_value();
            }),
     whole("bitrate", "KBPS", record::MinBitrateKbps, record::MaxBitrateKbps, BitrateDefaults.c_str(),
-          "the bit rate of an Ogg Vorbis, Opus or MP3 recording in kbit/s, the nearest its format has",
-          ForRecord, [](Command& command, int kbps) { command.record.bitrateKbps = kbps; }),
+          "the bit rate of an Ogg Vorbis, Opus or MP3 recording in kbit/s, the nearest its format has", ForRecord,
+          [](Command& command, int kbps) { command.record.bitrateKbps = kbps; }),
     whole("tone", "HZ", record::MinToneHz, record::MaxToneHz, ToneDefault.c_str(),
           "the tone of a recording; with --decode, the tone to look for", ForRecord | ForDecode,
           [](Command& command, int hz) {
@@ -138,8 +140,8 @@ const Option Options[] = {
               command.record.sampleRateGiven = true;
           }),
     whole("rise", "MS", record::MinRiseMs, record::MaxRiseMs, RiseDefault.c_str(),
-          "the rise and fall of each element of a recording, in milliseconds; 0 is hard keying",
-          ForRecord, [](Command& command, int ms) { command.record.riseMs = ms; }),
+          "the rise and fall of each element of a recording, in milliseconds; 0 is hard keying", ForRecord,
+          [](Command& command, int ms) { command.record.riseMs = ms; }),
     whole("noise", "DB", record::MinNoiseDb, record::MaxNoiseDb, nullptr,
           "noise in a recording: DB is the tone's power over the noise's in 2500 Hz", ForRecord,
           [](Command& command, int db) { command.record.band.noiseDb = db; }),
@@ -159,8 +161,7 @@ const Option Options[] = {
           "a recording as from a hand key: each element and gap off by a random share of a unit, "
           "PCT percent of a unit its deviation",
           ForRecord, [](Command& command, int percent) { command.record.band.jitterPercent = percent; }),
-    valued("fist", "FIST",
-           FistAllowed.c_str(),
+    valued("fist", "FIST", FistAllowed.c_str(),
            "a recording as from a sender's hand: paddle, average, poor or real, then or instead "
            "KEY=VALUE pairs split by commas: dah (dits), weight (%), jitter (% of each length), char "
            "and word (gaps in units), last (% longer last element of a character)",
@@ -192,10 +193,9 @@ const Option Options[] = {
            }),
     // The speed of the exam, for a grading or a composing; a composed
     // exam's narrower range is checked once the job is known.
-    whole("speed", "S", grade::MinExamSpeed, grade::MaxExamSpeed, nullptr, ExamSpeedHelp.c_str(),
-          ForGrade | ForCompose, [](Command& command, int wpm) { command.grading.speed = wpm; }),
-    valued("pass", "RULE",
-           PassAllowed.c_str(),
+    whole("speed", "S", grade::MinExamSpeed, grade::MaxExamSpeed, nullptr, ExamSpeedHelp.c_str(), ForGrade | ForCompose,
+          [](Command& command, int wpm) { command.grading.speed = wpm; }),
+    valued("pass", "RULE", PassAllowed.c_str(),
            "solid (a minute of solid copy at S, the default), errors:K (at most K errors) or quiz:K "
            "(at least K quiz answers right); rules joined by commas pass a copy when any holds: "
            "solid,quiz:7",
@@ -212,9 +212,7 @@ const Option Options[] = {
                command.summary = value;
                return true;
            }),
-    valued("compose", "SEED", ComposeSeedAllowed.c_str(),
-           ComposeHelp.c_str(),
-           ForCompose, true,
+    valued("compose", "SEED", ComposeSeedAllowed.c_str(), ComposeHelp.c_str(), ForCompose, true,
            [](Command& command, const char* value) {
                auto seed = parseWholeNumber<std::uint64_t>(value, 0, std::numeric_limits<std::uint64_t>::max());
                if (seed) command.compose.seed = *seed;
@@ -246,13 +244,15 @@ const Option Options[] = {
                return isName(value);
            }),
     valued("paper", "PAPER", "PAPER is a4 or letter",
-           "the PDF sheet's paper, a4 or letter (without it, /etc/papersize, else a4)", ForCompose,
-           false,
+           "the PDF sheet's paper, a4 or letter (without it, /etc/papersize, else a4)", ForCompose, false,
            [](Command& command, const char* value) {
                const std::string_view name(value);
-               if (name == "a4") command.paper = compose::Paper::A4;
-               else if (name == "letter") command.paper = compose::Paper::Letter;
-               else return false;
+               if (name == "a4")
+                   command.paper = compose::Paper::A4;
+               else if (name == "letter")
+                   command.paper = compose::Paper::Letter;
+               else
+                   return false;
                return true;
            }),
     // Chooses its job and takes no value.
@@ -264,7 +264,6 @@ const Option Options[] = {
     flag("help", 'h', "show this help and exit", ForEveryJob, Ignore),
     flag("version", 'V', "show the version and exit", ForEveryJob, Ignore),
 };
-
 
 constexpr std::size_t OptionCount = sizeof Options / sizeof Options[0];
 const Option& HelpOption = Options[OptionCount - 2];

@@ -30,12 +30,12 @@ using Apply = bool (*)(Command& command, const char* value);
 using Store = void (*)(Command& command, int number);
 
 struct Option {
-    const char* name;     // the long name, without "--"
-    char letter;          // the short name, or 0
-    const char* value;    // the value's name in the help, "HZ"; null: it takes none
-    const char* help;     // what it does, one sentence for --help
-    JobSet jobs;          // the jobs it belongs to
-    bool choosesJob;      // it is the option that asks for its one job
+    const char* name;   // the long name, without "--"
+    char letter;        // the short name, or 0
+    const char* value;  // the value's name in the help, "HZ"; null: it takes none
+    const char* help;   // what it does, one sentence for --help
+    JobSet jobs;        // the jobs it belongs to
+    bool choosesJob;    // it is the option that asks for its one job
     // A whole number from `min` to `max` (its default `shownDefault`, if
     // any, both shown where `help` has "{range}", else after it) goes to
     // `store`; any other value is read by `apply`, and `allowed` says what

@@ -33,8 +33,7 @@ bool OutputSet::anyFile() const {
 // Whether the output `at` may be written: it is no input, no file that
 // standard output or standard error writes to (where the status messages
 // and the notes go), and no output declared before it, under any name.
-std::optional<OutputFailure> OutputSet::check(std::size_t at,
-                                              const std::vector<FileIdentity>& inputs) const {
+std::optional<OutputFailure> OutputSet::check(std::size_t at, const std::vector<FileIdentity>& inputs) const {
     const Output& output = outputs_[at];
     const auto refused = [at](const char* why) { return OutputFailure{at, 0, why}; };
     if (output.name == nullptr) return std::nullopt;
@@ -49,8 +48,7 @@ std::optional<OutputFailure> OutputSet::check(std::size_t at,
         // The messages move to standard error; were it standard output's
         // own regular file (> f 2>&1), they would land inside the output.
         // A terminal or a pipe that both share is read as it comes.
-        if (out.kind == FileIdentity::File && isDiskFile(stdout) &&
-            sameFile(out, identityOf(stderr)))
+        if (out.kind == FileIdentity::File && isDiskFile(stdout) && sameFile(out, identityOf(stderr)))
             return refused(refusal::StandardStreamsShareAFile);
         return std::nullopt;
     }
@@ -144,9 +142,9 @@ std::optional<OutputFailure> OutputSet::commit() {
         for (std::size_t at = 0; at < outputs_.size(); ++at) {
             Output& output = outputs_[at];
             if (!output.file) continue;
-            const Step its = output.file->copiesBack() ? CopiedBack
+            const Step its = output.file->copiesBack()                                  ? CopiedBack
                              : output.file->identity().kind == FileIdentity::NotYetMade ? Fresh
-                                                                                         : Renamed;
+                                                                                        : Renamed;
             if (its != step || output.file->publish()) continue;
             OutputFailure failure{at, errno};
             failure.keptAt = output.file->keptAt();

@@ -42,10 +42,8 @@ inline constexpr const char* IsStandardOutputsFile =
     "It is the file that standard output writes to, where plor's messages or another output go.";
 inline constexpr const char* IsStandardErrorsFile =
     "It is the file that standard error writes to, where plor's messages and notes go.";
-inline constexpr const char* LeadsToClosedStream =
-    "It leads to a standard stream that was closed when plor started.";
-inline constexpr const char* NotToStandardOutput =
-    "Only the run's output and a quiz may go to standard output.";
+inline constexpr const char* LeadsToClosedStream = "It leads to a standard stream that was closed when plor started.";
+inline constexpr const char* NotToStandardOutput = "Only the run's output and a quiz may go to standard output.";
 inline constexpr const char* StandardOutputClosed = "Standard output was closed when plor started.";
 inline constexpr const char* StandardOutputTaken = "Another output of this run goes to standard output.";
 inline constexpr const char* StandardOutputIsAnInput = "Standard output writes to an input of this run.";

@@ -86,7 +86,7 @@ public:
     void unmap();
 
 private:
-    void* base_ = nullptr;   // where the mapping begins, a page boundary
+    void* base_ = nullptr;           // where the mapping begins, a page boundary
     unsigned long long length_ = 0;  // of the whole mapping
     const unsigned char* data_ = nullptr;
     unsigned long long size_ = 0;
@@ -219,7 +219,7 @@ private:
 #ifdef _WIN32
     void* found_ = nullptr;  // the existing file's handle, from find to open
 #else
-    int found_ = -1;  // the existing file's descriptor, from find to open
+    int found_ = -1;   // the existing file's descriptor, from find to open
 #endif
     unsigned int mode_ = 0;  // the old file's mode, for the new file
     bool existed_ = false;

@@ -56,8 +56,7 @@ std::string pathOfDescriptor(int fd, const char* name, const struct stat& opened
     char link[32];
     std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
     std::string path = linkTarget(link);
-    if (!path.empty() && path[0] == '/' && stat(path.c_str(), &found) == 0 && isOpened(found))
-        return path;
+    if (!path.empty() && path[0] == '/' && stat(path.c_str(), &found) == 0 && isOpened(found)) return path;
     return "";
 }
 
@@ -156,8 +155,7 @@ bool OutputFile::makeNewFile(OutputKind) {
     } else if (existed_) {
         struct stat made, old = identity_.info;
         given = fstat(fd, &made) == 0 &&
-                ((made.st_uid == old.st_uid && made.st_gid == old.st_gid) ||
-                 fchown(fd, old.st_uid, old.st_gid) == 0) &&
+                ((made.st_uid == old.st_uid && made.st_gid == old.st_gid) || fchown(fd, old.st_uid, old.st_gid) == 0) &&
                 fchmod(fd, mode_) == 0;
     } else {
         const mode_t mask = umask(0);

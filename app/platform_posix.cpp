@@ -66,8 +66,7 @@ bool closedStandardStream(std::FILE* stream) {
 bool sameInode(const struct stat& a, const struct stat& b) {
     if (a.st_ino != b.st_ino) return false;
     if (a.st_dev == b.st_dev) return true;
-    return a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
-           a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+    return a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
 }
 
 FileIdentity identityOf(const struct stat& info) {
@@ -226,8 +225,8 @@ std::FILE* openConsole() { return std::fopen("/dev/tty", "w"); }
 bool namesStandardOutput(const char* name) {
     if (isStandardStream(name)) return true;
     struct stat target, out;
-    return stat(name, &target) == 0 && fstat(STDOUT_FILENO, &out) == 0 &&
-           !S_ISCHR(target.st_mode) && sameInode(target, out);
+    return stat(name, &target) == 0 && fstat(STDOUT_FILENO, &out) == 0 && !S_ISCHR(target.st_mode) &&
+           sameInode(target, out);
 }
 
 void prepareStandardOutput(OutputKind) {}

@@ -36,8 +36,7 @@ FileIdentity identityOf(HANDLE handle) {
     if (handle == INVALID_HANDLE_VALUE || handle == nullptr) return identity;
     DWORD type = GetFileType(handle);
     if (type != FILE_TYPE_DISK) {
-        if (type != FILE_TYPE_UNKNOWN || GetLastError() == NO_ERROR)
-            identity.kind = FileIdentity::Device;
+        if (type != FILE_TYPE_UNKNOWN || GetLastError() == NO_ERROR) identity.kind = FileIdentity::Device;
         return identity;
     }
     FILE_ID_INFO extended;
@@ -185,9 +184,7 @@ bool isTerminal(std::FILE* stream) {
 
 // Names are read without case, and a device's name ("NUL", "nul") is the
 // same wherever it is typed.
-bool sameName(const char* a, const char* b) {
-    return _stricmp(fullPath(a).c_str(), fullPath(b).c_str()) == 0;
-}
+bool sameName(const char* a, const char* b) { return _stricmp(fullPath(a).c_str(), fullPath(b).c_str()) == 0; }
 
 bool isDiskFile(std::FILE* stream) { return GetFileType(handleOf(stream)) == FILE_TYPE_DISK; }
 
@@ -213,8 +210,8 @@ std::FILE* openConsole() { return std::fopen("CON", "w"); }
 
 bool namesStandardOutput(const char* name) {
     if (isStandardStream(name)) return true;
-    HANDLE handle = CreateFileA(name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    HANDLE handle = CreateFileA(name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return false;
     FileIdentity target = identityOf(handle);
     CloseHandle(handle);
@@ -231,16 +228,16 @@ namespace {
 // open, for the reason the message gives.
 int errnoOf(DWORD error) {
     switch (error) {
-    case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION: return EACCES;
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_NAME:
-    case ERROR_BAD_PATHNAME: return ENOENT;
-    case ERROR_TOO_MANY_OPEN_FILES: return EMFILE;
-    case ERROR_WRITE_PROTECT: return EROFS;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL: return ENOSPC;
-    default: return EIO;
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION: return EACCES;
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_NAME:
+        case ERROR_BAD_PATHNAME: return ENOENT;
+        case ERROR_TOO_MANY_OPEN_FILES: return EMFILE;
+        case ERROR_WRITE_PROTECT: return EROFS;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL: return ENOSPC;
+        default: return EIO;
     }
 }
 
@@ -253,8 +250,8 @@ bool OutputFile::find(const char* name) {
         errno = EISDIR;
         return false;
     }
-    HANDLE handle = CreateFileA(name, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE handle = CreateFileA(name, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle != INVALID_HANDLE_VALUE) {
         found_ = handle;
         identity_ = identityOf(handle);
@@ -262,8 +259,7 @@ bool OutputFile::find(const char* name) {
             existed_ = true;
             BY_HANDLE_FILE_INFORMATION info;
             // A file with other hard links would lose them to a new file.
-            if (GetFileInformationByHandle(handle, &info) && info.nNumberOfLinks == 1)
-                target_ = finalPath(handle);
+            if (GetFileInformationByHandle(handle, &info) && info.nNumberOfLinks == 1) target_ = finalPath(handle);
         }
         return true;
     }
@@ -292,8 +288,8 @@ bool OutputFile::makeNewFile(OutputKind kind) {
         made_ = newFileName(folder, separator);
         slot_ = claimSlot(made_);
         if (slot_ < 0) break;
-        handle = CreateFileA(made_.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                             nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        handle = CreateFileA(made_.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle == INVALID_HANDLE_VALUE) {
             haveNewFile[slot_] = 0;
             slot_ = -1;
@@ -319,8 +315,8 @@ bool OutputFile::makeNewFile(OutputKind kind) {
 
 bool OutputFile::openInPlace(OutputKind kind) {
     if (found_ == nullptr) {
-        HANDLE handle = CreateFileA(name_.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE handle = CreateFileA(name_.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle == INVALID_HANDLE_VALUE) {
             errno = EACCES;
             return false;
@@ -357,8 +353,8 @@ bool OutputFile::publish() {
     // The handle that found the old file would keep it from being replaced.
     if (found_ != nullptr) CloseHandle(static_cast<HANDLE>(found_));
     found_ = nullptr;
-    const bool moved = MoveFileExA(made_.c_str(), target_.c_str(),
-                                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    const bool moved =
+        MoveFileExA(made_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
     if (moved) {
         haveNewFile[slot_] = 0;
         slot_ = -1;

@@ -23,7 +23,8 @@ RecordJob::RecordJob(const Command& command, status::StatusStream& status)
     : JobSteps(command, status), format_(record::chosenFormat(command.record, command.output)) {}
 
 Failed RecordJob::open(Inputs& inputs) {
-    if (!record::encoderLoads(format_)) return status_.tellFormatUnavailable(record::formatTitle(format_), record::formatBuilt(format_));
+    if (!record::encoderLoads(format_))
+        return status_.tellFormatUnavailable(record::formatTitle(format_), record::formatBuilt(format_));
     const record::RecordSettings& settings = command_.record;
     const std::string title = record::formatTitle(format_);
     if (settings.bitrateKbps && !record::formatIsLossy(format_))
@@ -49,18 +50,19 @@ Failed RecordJob::prepare() {
     if (end == TextEnd::TooLarge)
         return status_.tellFailure(status::RecordInput, command_.input, status::TooLargeToHold);
     switch (record::checkRecording(sent_, command_.record, format_)) {
-    case record::RecordCheck::Fits: return std::nullopt;
-    case record::RecordCheck::PastWaveLimit:
-        return status_.tellFailure(status::RecordInput, command_.input, status::PastWaveLimit);
-    case record::RecordCheck::TooManyCharacters:
-        return status_.tellFailure(status::RecordInput, command_.input, status::TooManyToRecord);
+        case record::RecordCheck::Fits: return std::nullopt;
+        case record::RecordCheck::PastWaveLimit:
+            return status_.tellFailure(status::RecordInput, command_.input, status::PastWaveLimit);
+        case record::RecordCheck::TooManyCharacters:
+            return status_.tellFailure(status::RecordInput, command_.input, status::TooManyToRecord);
     }
     return std::nullopt;
 }
 
 WriteEnd RecordJob::write(OutputStream& out) {
     const record::AudioTags tags{record::titleOfText(command_.input), commentOfSettings(command_.record)};
-    return record::writeRecording(sent_, command_.record, encoding_, tags, out) ? WriteEnd::Written : WriteEnd::OutputFailed;
+    return record::writeRecording(sent_, command_.record, encoding_, tags, out) ? WriteEnd::Written
+                                                                                : WriteEnd::OutputFailed;
 }
 
 int RecordJob::tellReadFailure() { return status_.tellFailure(status::ReadInput, command_.input); }
@@ -73,8 +75,8 @@ int RecordJob::tell() {
         status_.tellUnsentCount(unsent_.count(), command_.input);
     }
     const record::Speed speed = command_.record.speed;
-    return status_.tellRecordingLength(record::sendingMinutesText(sent_, command_.record), speed.overall, speed.character,
-                                       record::describeEncoding(encoding_));
+    return status_.tellRecordingLength(record::sendingMinutesText(sent_, command_.record), speed.overall,
+                                       speed.character, record::describeEncoding(encoding_));
 }
 
 }  // namespace plor

@@ -40,8 +40,6 @@ WriteEnd ReportJob::write(OutputStream& out) {
 
 int ReportJob::tellReadFailure() { return status_.tellFailure(status::ReadInput, command_.input); }
 
-int ReportJob::tell() {
-    return tellNormalEnd();
-}
+int ReportJob::tell() { return tellNormalEnd(); }
 
 }  // namespace plor

@@ -90,8 +90,7 @@ Failed checkStreams(const Command& command, const Inputs& inputs, StatusStream& 
     if (command.unsent) {
         if (wasClosedAtStart(stderr)) return status.tellFailure(status::WriteNotes);
         for (std::size_t at = 0; at < files.size(); ++at)
-            if (sharesFile(stderr, files[at]))
-                return status.tellFailure(status::WriteNotesOver, inputs.name(at));
+            if (sharesFile(stderr, files[at])) return status.tellFailure(status::WriteNotesOver, inputs.name(at));
     }
     for (std::size_t first = 0; first < files.size(); ++first)
         for (std::size_t second = first + 1; second < files.size(); ++second)
@@ -120,8 +119,7 @@ int runSequence(const Command& command, StatusStream& status) {
     // Every job but the report computes, with libm loaded on demand: it is
     // loaded before anything is opened, while a descriptor is still free.
     if constexpr (!std::is_same_v<Steps, ReportJob>) {
-        if (!mathLibraryLoads())
-            return status.tellFailure(status::LoadMath, nullptr, status::whyMathNotLoaded(errno));
+        if (!mathLibraryLoads()) return status.tellFailure(status::LoadMath, nullptr, status::whyMathNotLoaded(errno));
     }
     Inputs inputs;
     if (Failed failed = job.open(inputs)) return *failed;
@@ -172,11 +170,8 @@ struct JobRow {
 };
 
 constexpr JobRow Jobs[] = {
-    {Job::Report, runSequence<ReportJob>},
-    {Job::Record, runSequence<RecordJob>},
-    {Job::Grade, runSequence<GradeJob>},
-    {Job::Compose, runSequence<ComposeJob>},
-    {Job::Decode, runSequence<DecodeJob>},
+    {Job::Report, runSequence<ReportJob>},   {Job::Record, runSequence<RecordJob>}, {Job::Grade, runSequence<GradeJob>},
+    {Job::Compose, runSequence<ComposeJob>}, {Job::Decode, runSequence<DecodeJob>},
 };
 
 }  // namespace

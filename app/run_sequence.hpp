@@ -141,8 +141,7 @@ struct FurtherOutput {
 /// it tells on, and whether every note on its texts was written.
 class JobSteps {
 public:
-    JobSteps(const Command& command, status::StatusStream& status)
-        : command_(command), status_(status) {}
+    JobSteps(const Command& command, status::StatusStream& status) : command_(command), status_(status) {}
 
     /// The outputs a job writes beside its own: none, unless it says so.
     std::vector<FurtherOutput> furtherOutputs() { return {}; }

@@ -83,10 +83,11 @@ int StatusStream::tellVersion() {
     std::fputs(compose::pdfSheetBuilt() ? "Writes candidates' sheets as text and PDF.\n"
                                         : "Writes candidates' sheets as text; built without PDF (cairo).\n",
                out_);
-    std::fputs(decode::audioLibraryBuilt()
-                   ? "Decodes WAV, FLAC, Ogg Vorbis, Opus, MP3, AIFF and CAF, and key logs.\n"
-                   : "Decodes WAV and key logs; built without FLAC, Ogg Vorbis, Opus, MP3, AIFF and CAF (libsndfile).\n",
-               out_);
+    std::fputs(
+        decode::audioLibraryBuilt()
+            ? "Decodes WAV, FLAC, Ogg Vorbis, Opus, MP3, AIFF and CAF, and key logs.\n"
+            : "Decodes WAV and key logs; built without FLAC, Ogg Vorbis, Opus, MP3, AIFF and CAF (libsndfile).\n",
+        out_);
     return finish(Success);
 }
 
@@ -119,8 +120,7 @@ int StatusStream::tellRecordingLength(const DecimalText& minutes, int overallWpm
     return tellNormalEnd();
 }
 
-int StatusStream::tellComposed(std::uint64_t seed, std::int64_t slots, int wpm,
-                               const DecimalText& recorded) {
+int StatusStream::tellComposed(std::uint64_t seed, std::int64_t slots, int wpm, const DecimalText& recorded) {
     // %llu and %lld serve on Windows too: mingw-w64's printf knows them, as
     // the wine cases show.
     std::fprintf(out_, "Composed exam %llu: %lld slots; recorded at %d wpm it lasts %.*s minutes.\n",
@@ -143,7 +143,7 @@ int StatusStream::tellFormatUnavailable(const char* format, bool built) {
 }
 
 int StatusStream::tellDecoded(std::uint64_t characters, double overallWpm, double characterWpm, double toneHz,
-                               double otherToneHz) {
+                              double otherToneHz) {
     std::fprintf(out_, "Decoded %s %s at %.1f wpm, characters at %.1f wpm", std::to_string(characters).c_str(),
                  characters == 1 ? "character" : "characters", overallWpm, characterWpm);
     if (toneHz >= 0) std::fprintf(out_, ", tone %.0f Hz", toneHz);
@@ -161,14 +161,14 @@ std::string badKeyLogLine(std::uint64_t line, decode::KeyLogFault fault) {
     const std::string its = "Its line " + std::to_string(line);
     using decode::KeyLogFault;
     switch (fault) {
-    case KeyLogFault::NoEvent: break;
-    case KeyLogFault::MixedForms:
-        return its + " mixes the log's two forms: down MS and up MS, or MARK,MS and SPACE,MS, not both.";
-    case KeyLogFault::DownWithoutUp: return its + " puts the key down, and no up follows it.";
-    case KeyLogFault::UpWithoutDown: return its + " lifts the key, which no down has put down since the last up.";
-    case KeyLogFault::OutOfOrder: return its + " gives a time before the time of the event above it.";
-    case KeyLogFault::TooLate:
-        return its + " gives a time past the " + std::to_string(decode::MaxKeyLogDays) + " days that plor reads.";
+        case KeyLogFault::NoEvent: break;
+        case KeyLogFault::MixedForms:
+            return its + " mixes the log's two forms: down MS and up MS, or MARK,MS and SPACE,MS, not both.";
+        case KeyLogFault::DownWithoutUp: return its + " puts the key down, and no up follows it.";
+        case KeyLogFault::UpWithoutDown: return its + " lifts the key, which no down has put down since the last up.";
+        case KeyLogFault::OutOfOrder: return its + " gives a time before the time of the event above it.";
+        case KeyLogFault::TooLate:
+            return its + " gives a time past the " + std::to_string(decode::MaxKeyLogDays) + " days that plor reads.";
     }
     return its + " is no key event (down MS, up MS, MARK,MS or SPACE,MS).";
 }

@@ -58,7 +58,8 @@ inline constexpr const char* WriteConsole = "write to console";
 // The limits below are told from the constants that set them.
 inline std::string roundedSize(std::uint64_t bytes) {
     constexpr std::uint64_t MiB = std::uint64_t{1} << 20, GiB = std::uint64_t{1} << 30;
-    return bytes >= GiB ? std::to_string((bytes + GiB / 2) / GiB) + " GiB" : std::to_string((bytes + MiB / 2) / MiB) + " MiB";
+    return bytes >= GiB ? std::to_string((bytes + GiB / 2) / GiB) + " GiB"
+                        : std::to_string((bytes + MiB / 2) / MiB) + " MiB";
 }
 inline const std::string PastWaveLimitText =
     "Its recording would pass the " + roundedSize(record::MaxWaveDataBytes) + " that a WAV file can hold.";
@@ -84,11 +85,10 @@ inline std::string noSheetFont(const char* family, const char* package) {
 }
 /// Why a PDF sheet is refused: SOURCE_DATE_EPOCH gives no date it can hold.
 inline std::string badSourceDateEpoch(std::int64_t latest) {
-    return "SOURCE_DATE_EPOCH is set, but not to a whole number of seconds from 0 to " +
-           std::to_string(latest) + " (the end of the year 9999), the date the sheet would give.";
+    return "SOURCE_DATE_EPOCH is set, but not to a whole number of seconds from 0 to " + std::to_string(latest) +
+           " (the end of the year 9999), the date the sheet would give.";
 }
-inline constexpr const char* TooManyOpen =
-    "The run has as many files open as the system lets it have.";
+inline constexpr const char* TooManyOpen = "The run has as many files open as the system lets it have.";
 inline constexpr const char* NotAudio =
     "It is neither audio that plor reads (WAV, FLAC, Ogg Vorbis, Opus, MP3) nor a key log.";
 inline const std::string TooLongToDecodeText =
@@ -106,8 +106,7 @@ inline constexpr const char* AudioNotBuilt =
 inline constexpr const char* AbnormalEnd = "zelk:  abnormal termination.\n";
 inline constexpr const char* NormalEnd = "\n\nzelk:  normal termination.\n";
 
-inline constexpr const char* ChangedSinceStart =
-    "It is no longer the file it was when the run began.";
+inline constexpr const char* ChangedSinceStart = "It is no longer the file it was when the run began.";
 inline constexpr const char* NoConsole =
     "plor has no terminal to show it on: name an output file, or - for standard output.";
 inline constexpr const char* CutCopyIntoLinks =

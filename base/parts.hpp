@@ -38,9 +38,7 @@ void limitPartsAtOnce(std::size_t most);
 void runParts(std::size_t count, const std::function<void(std::size_t)>& part);
 
 /// The number of parts of `size` items cut into parts of `partSize`.
-constexpr std::size_t partsOf(std::size_t size, std::size_t partSize) {
-    return (size + partSize - 1) / partSize;
-}
+constexpr std::size_t partsOf(std::size_t size, std::size_t partSize) { return (size + partSize - 1) / partSize; }
 
 namespace detail {
 

@@ -28,8 +28,8 @@ template <class Number>
         if (!negative && high < 0) return std::nullopt;
     }
     // The magnitude's bound: a negative number goes down to `low`.
-    const std::uint64_t most = negative ? std::uint64_t{0} - static_cast<std::uint64_t>(low)
-                                        : static_cast<std::uint64_t>(high);
+    const std::uint64_t most =
+        negative ? std::uint64_t{0} - static_cast<std::uint64_t>(low) : static_cast<std::uint64_t>(high);
     const std::optional<std::uint64_t> magnitude = parseDigits(text, most);
     if (!magnitude) return std::nullopt;
     const Number value =

@@ -38,8 +38,7 @@ void recordWith(benchmark::State& state, void (*set)(plor::record::BandCondition
         samples += 5 * 60 * 22050;  // nearly: the silence at the ends aside
     }
     std::fclose(sink);
-    state.counters["samples/s"] =
-        benchmark::Counter(static_cast<double>(samples), benchmark::Counter::kIsRate);
+    state.counters["samples/s"] = benchmark::Counter(static_cast<double>(samples), benchmark::Counter::kIsRate);
 }
 
 void BM_Clean(benchmark::State& state) {

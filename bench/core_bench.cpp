@@ -18,10 +18,10 @@ namespace {
 // A seeded mix of words, digits, marks, spaces and line ends.
 std::string englishLikeText(std::size_t size) {
     static const char* const words[] = {
-        "the", "of", "and", "to", "in", "a", "is", "that", "for", "it", "as", "was", "with",
-        "be", "by", "on", "not", "he", "this", "are", "or", "his", "from", "at", "which",
-        "But", "Radio", "Amateur", "QTH", "Licence", "station", "copy", "signal", "73",
-        "1989", "5", "W1AW", "de", "CQ", "report,", "weather.", "name?", "-", "@", "$", "/"};
+        "the",   "of",  "and",   "to",      "in",       "a",       "is",      "that", "for",    "it",  "as",   "was",
+        "with",  "be",  "by",    "on",      "not",      "he",      "this",    "are",  "or",     "his", "from", "at",
+        "which", "But", "Radio", "Amateur", "QTH",      "Licence", "station", "copy", "signal", "73",  "1989", "5",
+        "W1AW",  "de",  "CQ",    "report,", "weather.", "name?",   "-",       "@",    "$",      "/"};
     std::mt19937 random(1989);
     std::uniform_int_distribution<std::size_t> pick(0, sizeof words / sizeof *words - 1);
     std::string text;
@@ -63,25 +63,15 @@ void BM_ListWide(benchmark::State& state) { listText(state, plor::exam::SlotKern
 
 // On a shared machine other work only ever adds time, so the fastest of many
 // short repetitions is the steadiest figure.
-double fastest(const std::vector<double>& times) {
-    return *std::min_element(times.begin(), times.end());
-}
+double fastest(const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); }
 
 BENCHMARK(BM_ListPortable)
     ->Repetitions(30)
     ->MinTime(0.02)
     ->ComputeStatistics("min", fastest)
     ->ReportAggregatesOnly(true);
-BENCHMARK(BM_ListVector)
-    ->Repetitions(30)
-    ->MinTime(0.02)
-    ->ComputeStatistics("min", fastest)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_ListWide)
-    ->Repetitions(30)
-    ->MinTime(0.02)
-    ->ComputeStatistics("min", fastest)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_ListVector)->Repetitions(30)->MinTime(0.02)->ComputeStatistics("min", fastest)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ListWide)->Repetitions(30)->MinTime(0.02)->ComputeStatistics("min", fastest)->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -21,9 +21,9 @@ int main(int argc, char** argv) {
     const std::string text((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
     const plor::test::HandKeying keying = plor::test::keyByHand(text, plor::test::handFistOf(seed), seed);
     std::fwrite(keying.keyLog.data(), 1, keying.keyLog.size(), stdout);
-    std::fprintf(stderr,
-                 "unit %.2f wpm, dah %.2f, gaps %.2f / %.2f units, jitter %.0f %%: stopwatch %.3f wpm, dah ratio %.3f\n",
-                 keying.fist.wpm, keying.fist.dahDits, keying.fist.characterGapUnits, keying.fist.wordGapUnits,
-                 100 * keying.fist.jitter, keying.stopwatchWpm, keying.dahRatio);
+    std::fprintf(
+        stderr, "unit %.2f wpm, dah %.2f, gaps %.2f / %.2f units, jitter %.0f %%: stopwatch %.3f wpm, dah ratio %.3f\n",
+        keying.fist.wpm, keying.fist.dahDits, keying.fist.characterGapUnits, keying.fist.wordGapUnits,
+        100 * keying.fist.jitter, keying.stopwatchWpm, keying.dahRatio);
     return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
 }

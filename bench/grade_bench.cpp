@@ -25,10 +25,10 @@ namespace {
 // A seeded mix of words, call signs, digits, marks, spaces and line ends.
 std::string examLikeText(std::size_t size, unsigned seed = 1989) {
     static const char* const words[] = {
-        "the", "of", "and", "to", "in", "a", "is", "that", "for", "it", "as", "was", "with",
-        "be", "by", "on", "not", "he", "this", "are", "or", "his", "from", "at", "which",
-        "RST", "QTH", "rig", "antenna", "copy", "signal", "73", "579,", "1989", "5", "W1AW",
-        "de", "CQ", "report,", "weather.", "name?", "-8", "@", "$", "/", "K1XYZ"};
+        "the",   "of",  "and",     "to",       "in",      "a",    "is",     "that", "for",  "it",   "as",   "was",
+        "with",  "be",  "by",      "on",       "not",     "he",   "this",   "are",  "or",   "his",  "from", "at",
+        "which", "RST", "QTH",     "rig",      "antenna", "copy", "signal", "73",   "579,", "1989", "5",    "W1AW",
+        "de",    "CQ",  "report,", "weather.", "name?",   "-8",   "@",      "$",    "/",    "K1XYZ"};
     std::mt19937 random(seed);
     std::uniform_int_distribution<std::size_t> pick(0, sizeof words / sizeof *words - 1);
     std::string text;
@@ -53,17 +53,13 @@ std::string copyWithErrors(std::string_view sent) {
     std::string copy;
     for (char c : sent) {
         switch (percent(random)) {
-        case 0:
-            copy += plor::RequiredSet[anyCharacter(random)];
-            break;
-        case 1:
-            break;
-        case 2:
-            copy += c;
-            copy += plor::RequiredSet[anyCharacter(random)];
-            break;
-        default:
-            copy += c;
+            case 0: copy += plor::RequiredSet[anyCharacter(random)]; break;
+            case 1: break;
+            case 2:
+                copy += c;
+                copy += plor::RequiredSet[anyCharacter(random)];
+                break;
+            default: copy += c;
         }
     }
     return copy;
@@ -123,23 +119,19 @@ void BM_SolidCopy(benchmark::State& state) {
 void BM_Alignment(benchmark::State& state) {
     const plor::SentText test = reduce(texts().test);
     const plor::SentText copy = reduce(texts().copy);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(plor::grade::alignCopy(test.characters(), copy.characters()).size());
+    for (auto _ : state) benchmark::DoNotOptimize(plor::grade::alignCopy(test.characters(), copy.characters()).size());
 }
 
 void BM_UnrelatedCopyFreeEnds(benchmark::State& state) {
     const plor::SentText test = reduce(examLikeText(16 * 1024));
     const plor::SentText copy = reduce(examLikeText(16 * 1024, 256));
     for (auto _ : state)
-        benchmark::DoNotOptimize(
-            plor::grade::alignCopyFreeEnds(test.characters(), copy.characters()).edits.size());
+        benchmark::DoNotOptimize(plor::grade::alignCopyFreeEnds(test.characters(), copy.characters()).edits.size());
 }
 
 // On a shared machine other work only ever adds time, so the fastest of
 // several repetitions is the steadiest figure.
-double fastest(const std::vector<double>& times) {
-    return *std::min_element(times.begin(), times.end());
-}
+double fastest(const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); }
 
 BENCHMARK(BM_GradeWhole)
     ->Unit(benchmark::kMillisecond)

@@ -30,8 +30,7 @@ int main(int argc, char* argv[]) {
     plor::SentText text(plor::record::MaxRecordedCharacters);
     static unsigned char block[64 * 1024];
     std::size_t size = 0;
-    while ((size = std::fread(block, 1, sizeof block, input)) > 0 && text.add(block, size)) {
-    }
+    while ((size = std::fread(block, 1, sizeof block, input)) > 0 && text.add(block, size)) {}
     std::fclose(input);
 
     plor::record::RecordSettings settings;

@@ -152,8 +152,8 @@ struct Country {
 };
 
 template <std::size_t N>
-constexpr Country country(Rules rules, NameKind names, bool metric, std::string_view currency,
-                          const Area (&areas)[N], std::size_t weight) {
+constexpr Country country(Rules rules, NameKind names, bool metric, std::string_view currency, const Area (&areas)[N],
+                          std::size_t weight) {
     return Country{rules, names, metric, currency, areas, N, weight};
 }
 
@@ -214,21 +214,21 @@ std::string usCall(Random& random, char areaDigit) {
     std::string prefix(pickOf(random, OneLetter));
     int suffix = 3;
     switch (random.below(5)) {
-    case 0: suffix = 2; break;
-    case 1: suffix = 3; break;
-    case 2:
-        prefix = usTwoLetterPrefix(random, prefix);
-        suffix = 1;
-        break;
-    case 3:
-        prefix = usTwoLetterPrefix(random, prefix);
-        suffix = 2;
-        break;
-    default: {
-        static constexpr std::array<std::string_view, 2> TwoByThree = {"K", "W"};
-        prefix = std::string(pickOf(random, TwoByThree)) + usSecondLetter(random);
-        break;
-    }
+        case 0: suffix = 2; break;
+        case 1: suffix = 3; break;
+        case 2:
+            prefix = usTwoLetterPrefix(random, prefix);
+            suffix = 1;
+            break;
+        case 3:
+            prefix = usTwoLetterPrefix(random, prefix);
+            suffix = 2;
+            break;
+        default: {
+            static constexpr std::array<std::string_view, 2> TwoByThree = {"K", "W"};
+            prefix = std::string(pickOf(random, TwoByThree)) + usSecondLetter(random);
+            break;
+        }
     }
     return prefix + areaDigit + letters(random, suffix);
 }
@@ -245,32 +245,30 @@ std::string ukPrefix(Random& random, char nation) {
 }
 
 std::string callOf(Random& random, const Country& c, const Area& area) {
-    static constexpr std::array<std::string_view, 8> GermanPrefixes = {"DL", "DK", "DJ", "DF",
-                                                                       "DH", "DG", "DB", "DO"};
-    static constexpr std::array<std::string_view, 6> JapanPrefixes = {"JA", "JH", "JR",
-                                                                      "JE", "JF", "JG"};
+    static constexpr std::array<std::string_view, 8> GermanPrefixes = {"DL", "DK", "DJ", "DF", "DH", "DG", "DB", "DO"};
+    static constexpr std::array<std::string_view, 6> JapanPrefixes = {"JA", "JH", "JR", "JE", "JF", "JG"};
     const int shortOrLong = random.between(2, 3);
     switch (c.rules) {
-    case Rules::Us: return usCall(random, area.digit);
-    case Rules::Canada: {
-        std::string prefix = area.digit == '9' || random.chance(1, 2) ? "VE" : "VA";
-        return prefix + area.digit + letters(random, shortOrLong);
-    }
-    case Rules::Uk: {
-        const std::string prefix = ukPrefix(random, area.digit);
-        return prefix + letters(random, 3);
-    }
-    case Rules::Germany: {
-        const std::string prefix(pickOf(random, GermanPrefixes));
-        const auto digit = static_cast<char>('1' + random.below(9));
-        return prefix + digit + letters(random, shortOrLong);
-    }
-    case Rules::Japan: {
-        const std::string prefix(pickOf(random, JapanPrefixes));
-        return prefix + area.digit + letters(random, 3);
-    }
-    case Rules::Australia: return std::string("VK") + area.digit + letters(random, shortOrLong);
-    case Rules::NewZealand: return std::string("ZL") + area.digit + letters(random, shortOrLong);
+        case Rules::Us: return usCall(random, area.digit);
+        case Rules::Canada: {
+            std::string prefix = area.digit == '9' || random.chance(1, 2) ? "VE" : "VA";
+            return prefix + area.digit + letters(random, shortOrLong);
+        }
+        case Rules::Uk: {
+            const std::string prefix = ukPrefix(random, area.digit);
+            return prefix + letters(random, 3);
+        }
+        case Rules::Germany: {
+            const std::string prefix(pickOf(random, GermanPrefixes));
+            const auto digit = static_cast<char>('1' + random.below(9));
+            return prefix + digit + letters(random, shortOrLong);
+        }
+        case Rules::Japan: {
+            const std::string prefix(pickOf(random, JapanPrefixes));
+            return prefix + area.digit + letters(random, 3);
+        }
+        case Rules::Australia: return std::string("VK") + area.digit + letters(random, shortOrLong);
+        case Rules::NewZealand: return std::string("ZL") + area.digit + letters(random, shortOrLong);
     }
     return {};
 }
@@ -322,8 +320,7 @@ Station drawStation(Random& random, bool portable) {
     if (c.rules == Rules::Uk && station.homeCall[0] == 'M' &&
         (station.homeCall[digit] == '3' || station.homeCall[digit] == '6' || station.homeCall[digit] == '7'))
         station.mostWatts = 25;
-    if (station.call.size() > 4 && station.call.compare(station.call.size() - 4, 4, "/QRP") == 0)
-        station.mostWatts = 5;
+    if (station.call.size() > 4 && station.call.compare(station.call.size() - 4, 4, "/QRP") == 0) station.mostWatts = 5;
     station.mobile = station.call.size() > 2 && station.call.compare(station.call.size() - 2, 2, "/M") == 0;
     return station;
 }

@@ -20,19 +20,19 @@ namespace plor::compose {
 enum class NameKind { English, German, Japanese };
 
 struct Station {
-    std::string call;        // as signed, with any portable mark
-    std::string homeCall;    // without it
-    std::string city;        // the QTH: a city
-    std::string area;        // and its state, province or country
+    std::string call;                    // as signed, with any portable mark
+    std::string homeCall;                // without it
+    std::string city;                    // the QTH: a city
+    std::string area;                    // and its state, province or country
     Climate climate = Climate::Britain;  // its area's
-    std::size_t country = 0;  // which of the countries: the same for the calls it tells of
+    std::size_t country = 0;             // which of the countries: the same for the calls it tells of
     NameKind names = NameKind::English;
-    bool metric = true;      // Celsius and metres, else Fahrenheit and feet
-    std::string currency;    // "$", or "EUR", "GBP", "YEN" written after the sum
+    bool metric = true;         // Celsius and metres, else Fahrenheit and feet
+    std::string currency;       // "$", or "EUR", "GBP", "YEN" written after the sum
     std::size_t areaIndex = 0;  // its home area: the club's and the family's calls are of it
-    bool miles = false;      // distances in miles: the US and the UK
-    int mostWatts = 500;     // what its licence and its mark allow: 5 W for /QRP, 25 for a UK M3
-    bool mobile = false;     // signs /M: no beam, no tower
+    bool miles = false;         // distances in miles: the US and the UK
+    int mostWatts = 500;        // what its licence and its mark allow: 5 W for /QRP, 25 for a UK M3
+    bool mobile = false;        // signs /M: no beam, no tower
 
     bool paysInDollars() const { return currency == "$"; }
 };

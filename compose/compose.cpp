@@ -45,12 +45,10 @@ Random randomOf(const ComposeSettings& settings) {
 // from end to end. Fewer than ten facts with one answer each leave the
 // draw to be made again.
 std::optional<std::vector<Fact>> drawQuiz(Random& random, std::vector<Fact> facts) {
-    if (facts.size() < QuizQuestions || facts[0].kind != "call" || facts[1].kind != "call")
-        return std::nullopt;
+    if (facts.size() < QuizQuestions || facts[0].kind != "call" || facts[1].kind != "call") return std::nullopt;
     constexpr std::size_t OpeningOvers = 2;
     std::vector<std::size_t> opening, later;
-    for (std::size_t at = 2; at < facts.size(); ++at)
-        (facts[at].over > OpeningOvers ? later : opening).push_back(at);
+    for (std::size_t at = 2; at < facts.size(); ++at) (facts[at].over > OpeningOvers ? later : opening).push_back(at);
     random.shuffle(opening);
     random.shuffle(later);
     const std::size_t others = QuizQuestions - 2;
@@ -104,8 +102,8 @@ std::optional<ComposedExam> composeExam(const ComposeSettings& settings) {
     // length over its slots depends on its characters and its spaces, and
     // at 5 wpm on the Farnsworth spacing.
     SlotCount least = lengthInSlots(settings.speed, settings.minutes);
-    const std::uint64_t asked = static_cast<std::uint64_t>(settings.minutes) *
-                                heardLength(SentText(), settings.speed).ticksPerMinute;
+    const std::uint64_t asked =
+        static_cast<std::uint64_t>(settings.minutes) * heardLength(SentText(), settings.speed).ticksPerMinute;
     Random random = randomOf(settings);
     // The month is drawn first, and then kept whether given or not, so that
     // the month drawn, given, gives the same text.
@@ -146,8 +144,7 @@ void writeExamText(const ComposedExam& exam, OutputStream& out) { out.write(exam
 std::string examHead(const ComposedExam& exam) {
     const ComposeSettings& s = exam.settings;
     return "Exam " + std::to_string(s.seed) + ": " + std::to_string(s.speed) + " wpm, " +
-           std::string(exam.heardMinutes.view()) + " minutes as recorded, " + std::to_string(exam.slots) +
-           " slots";
+           std::string(exam.heardMinutes.view()) + " minutes as recorded, " + std::to_string(exam.slots) + " slots";
 }
 
 void writeKey(const ComposedExam& exam, OutputStream& out) {
@@ -183,8 +180,10 @@ std::vector<std::string> acceptedForms(const Fact& fact) {
         town = town.substr(0, town.find(','));
         if (town != answer) forms.push_back(town);
     } else if (fact.kind == "price") {
-        if (answer[0] == '$') forms.push_back(answer.substr(1));
-        else if (answer.find(' ') != std::string::npos) forms.push_back(answer.substr(0, answer.find(' ')));
+        if (answer[0] == '$')
+            forms.push_back(answer.substr(1));
+        else if (answer.find(' ') != std::string::npos)
+            forms.push_back(answer.substr(0, answer.find(' ')));
     }
     return forms;
 }

@@ -33,8 +33,8 @@ struct ComposedExam {
     // within 3 % of those asked: the one length the status line, the key
     // and the sheet give.
     DecimalText heardMinutes{};
-    std::vector<Fact> quiz;    // QuizQuestions questions, in the order the text answers them
-    std::vector<Fact> facts;   // every fact the text answers once, the quiz's among them
+    std::vector<Fact> quiz;          // QuizQuestions questions, in the order the text answers them
+    std::vector<Fact> facts;         // every fact the text answers once, the quiz's among them
     std::vector<std::string> overs;  // the preamble, then each over's words
 };
 

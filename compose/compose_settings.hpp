@@ -32,9 +32,7 @@ struct ComposeSettings {
 };
 
 /// The slots of a test that lasts `minutes` at `speed`.
-[[nodiscard]] constexpr SlotCount lengthInSlots(int speed, int minutes) {
-    return slotsPerMinute(speed) * minutes;
-}
+[[nodiscard]] constexpr SlotCount lengthInSlots(int speed, int minutes) { return slotsPerMinute(speed) * minutes; }
 
 /// How long the shortest first over may be heard: MinSlots slots of a text
 /// as dense as a first over is (its report, prices and times are digits,
@@ -48,8 +46,8 @@ inline constexpr std::uint64_t DenseGapHalvesPerSlot = 7;
 /// recording holds the shortest first over.
 [[nodiscard]] constexpr int minMinutes(int speed) {
     const int character = recordedCharacterWpm(speed);
-    const std::uint64_t ticks = MinSlots * (2 * DenseUnitsPerSlot * unitTicks(speed) +
-                                            DenseGapHalvesPerSlot * stepTicks(speed, character)) / 2;
+    const std::uint64_t ticks =
+        MinSlots * (2 * DenseUnitsPerSlot * unitTicks(speed) + DenseGapHalvesPerSlot * stepTicks(speed, character)) / 2;
     const std::uint64_t minute = ticksPerMinute(speed, character);
     return static_cast<int>((ticks + minute - 1) / minute);
 }

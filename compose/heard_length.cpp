@@ -15,10 +15,10 @@ HeardLength heardLength(const SentText& sent, int wpm) {
     for (std::size_t at = 0; at < sent.size(); ++at) {
         units += morseCode(static_cast<unsigned char>(sent.characters()[at])).units;
         switch (sent.gapBefore(at)) {
-        case Gap::None: break;
-        case Gap::Character: steps += CharacterGapUnits; break;
-        case Gap::Word: steps += WordGapUnits; break;
-        case Gap::Joined: units += ElementGapUnits; break;  // a prosign's letters are one character
+            case Gap::None: break;
+            case Gap::Character: steps += CharacterGapUnits; break;
+            case Gap::Word: steps += WordGapUnits; break;
+            case Gap::Joined: units += ElementGapUnits; break;  // a prosign's letters are one character
         }
     }
     return {units * unit + steps * step, ticksPerMinute(wpm, character)};

@@ -41,7 +41,7 @@ static_assert(60 * 10 * WordSpacingUnits % UnitsPerWord == 0 && 10 * WordCharact
               "a unit and a step are whole ticks");
 
 struct HeardLength {
-    std::uint64_t ticks = 0;           // from the first key-down to the last key-up
+    std::uint64_t ticks = 0;  // from the first key-down to the last key-up
     std::uint64_t ticksPerMinute = 1;
 };
 

@@ -26,8 +26,8 @@ std::string_view bare(std::string_view word) {
 }
 
 bool isUnit(std::string_view word) {
-    static constexpr std::array<std::string_view, 14> Units = {
-        "W", "M", "FT", "C", "F", "KM", "MI", "EUR", "GBP", "YEN", "YRS", "EL", "MIN", "HRS"};
+    static constexpr std::array<std::string_view, 14> Units = {"W",   "M",   "FT",  "C",   "F",  "KM",  "MI",
+                                                               "EUR", "GBP", "YEN", "YRS", "EL", "MIN", "HRS"};
     return std::find(Units.begin(), Units.end(), bare(word)) != Units.end();
 }
 
@@ -72,8 +72,10 @@ std::string breakLines(std::string_view words) {
     std::vector<std::string> units;
     for (std::size_t at = 0; at < list.size(); ++at) {
         const bool joins = at > 0 && !units.empty() && joinsBefore(list, at);
-        if (joins) units.back() += " " + std::string(list[at]);
-        else units.emplace_back(list[at]);
+        if (joins)
+            units.back() += " " + std::string(list[at]);
+        else
+            units.emplace_back(list[at]);
     }
     std::string text;
     std::size_t column = 0;

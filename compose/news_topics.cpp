@@ -19,25 +19,25 @@ bool tellTime(Telling& t) {
     if (!when) return false;
     const std::string time = writtenTime(*when);
     switch (form) {
-    case 0:
-    case 1:
-        t.over.say((form == 0 ? "QRT @ " : "MUST QRT @ ") + time);
-        t.over.tell("qrt", op.index, "When does " + op.role + " go QRT?", time);
-        op.toldQrt = true;
-        break;
-    case 2:
-        t.over.say("QRV DAILY @ " + time);
-        t.over.tell("daily", op.index, "At what time is " + op.role + " on the air daily?", time);
-        break;
-    case 3:
-        t.over.say("SKED @ " + time);
-        t.over.tell("sked", op.index, "At what time is the sked of " + op.role + "?", time);
-        ++t.over.skeds;
-        break;
-    default:
-        t.over.say("ON AGN @ " + time);
-        t.over.tell("onagain", op.index, "When is " + op.role + " on the air again?", time);
-        break;
+        case 0:
+        case 1:
+            t.over.say((form == 0 ? "QRT @ " : "MUST QRT @ ") + time);
+            t.over.tell("qrt", op.index, "When does " + op.role + " go QRT?", time);
+            op.toldQrt = true;
+            break;
+        case 2:
+            t.over.say("QRV DAILY @ " + time);
+            t.over.tell("daily", op.index, "At what time is " + op.role + " on the air daily?", time);
+            break;
+        case 3:
+            t.over.say("SKED @ " + time);
+            t.over.tell("sked", op.index, "At what time is the sked of " + op.role + "?", time);
+            ++t.over.skeds;
+            break;
+        default:
+            t.over.say("ON AGN @ " + time);
+            t.over.tell("onagain", op.index, "When is " + op.role + " on the air again?", time);
+            break;
     }
     return true;
 }
@@ -61,7 +61,8 @@ bool tellLicensed(Telling& t) {
         const std::string years = number(op.yearsLicensed);
         static constexpr std::array<std::string_view, 3> Forms = {"HAM FER", "LICENSED", "BEEN A HAM"};
         t.over.say(pickOf(r, Forms) + " " + years + " YRS");
-        t.over.tell("licensed", op.index, "For how many years has the operator at " + op.role + " been licensed?", years);
+        t.over.tell("licensed", op.index, "For how many years has the operator at " + op.role + " been licensed?",
+                    years);
         return true;
     }
     const std::string year = number(ThisYear - op.yearsLicensed);
@@ -105,8 +106,10 @@ bool tellKey(Telling& t) {
     const std::string key = pickOf(t.random, Keys);
     const std::string a = key == "PADDLES" ? "" : article(key);
     const std::string call = t.over.nameCall(drawCallOf(t.random, op.station));
-    if (t.random.chance(1, 2)) t.over.say(call + " SOLD ME " + a + key);
-    else t.over.say(call + " MADE MY " + key);
+    if (t.random.chance(1, 2))
+        t.over.say(call + " SOLD ME " + a + key);
+    else
+        t.over.say(call + " MADE MY " + key);
     t.over.tell("key", op.index, "What does the operator at " + op.role + " send with?", key);
     return true;
 }
@@ -116,15 +119,15 @@ bool tellClub(Telling& t) {
     if (!t.over.mayNameCall()) return false;
     const std::string call = t.over.nameCall(drawCallOf(t.random, op.station));
     switch (t.random.below(3)) {
-    case 0:
-        t.over.say("CLUB CALL IS " + call);
-        t.over.tell("club", op.index, "What is the call of the club of " + op.role + "?", call);
-        break;
-    case 1:
-        t.over.say("CLUB STN IS " + call);
-        t.over.tell("club", op.index, "What is the call of the club of " + op.role + "?", call);
-        break;
-    default: t.over.say("MY ELMER WAS " + call); break;
+        case 0:
+            t.over.say("CLUB CALL IS " + call);
+            t.over.tell("club", op.index, "What is the call of the club of " + op.role + "?", call);
+            break;
+        case 1:
+            t.over.say("CLUB STN IS " + call);
+            t.over.tell("club", op.index, "What is the call of the club of " + op.role + "?", call);
+            break;
+        default: t.over.say("MY ELMER WAS " + call); break;
     }
     return true;
 }
@@ -137,8 +140,7 @@ bool tellEmail(Telling& t) {
     const std::string user = r.chance(1, 2) ? op.name : op.name + "." + home;
     const std::string host = r.chance(1, 2) ? home : "QSL." + home;
     const std::string address = user + "@" + host + pickOf(r, Ends);
-    static constexpr std::array<std::string_view, 4> Forms = {"EMAIL", "EMAIL IS", "MY EMAIL",
-                                                              "QSL VIA EMAIL"};
+    static constexpr std::array<std::string_view, 4> Forms = {"EMAIL", "EMAIL IS", "MY EMAIL", "QSL VIA EMAIL"};
     t.over.say(pickOf(r, Forms) + " " + address);
     t.over.tell("email", op.index, "What is the email address of " + op.role + "?", address);
     return true;
@@ -148,17 +150,19 @@ bool tellRelative(Telling& t) {
     const Operator& op = t.op;
     if (!t.over.mayNameCall()) return false;
     const std::string call = t.over.nameCall(drawCallOf(t.random, op.station));
-    if (t.random.chance(1, 2)) t.over.say("MY " + op.relative + " IS " + call);
-    else t.over.say("MY " + op.relative + " " + call + " SAYS HI");
-    t.over.tell("relative", op.index, "What is the call of the " + lower(op.relative) + " of the operator at " + op.role + "?",
-                call);
+    if (t.random.chance(1, 2))
+        t.over.say("MY " + op.relative + " IS " + call);
+    else
+        t.over.say("MY " + op.relative + " " + call + " SAYS HI");
+    t.over.tell("relative", op.index,
+                "What is the call of the " + lower(op.relative) + " of the operator at " + op.role + "?", call);
     return true;
 }
 
 bool tellCondx(Telling& t) {
     Random& r = t.random;
-    static constexpr std::array<std::string_view, 8> Conditions = {
-        "GOOD", "POOR", "FB", "NOISY", "BETTER", "WEAK", "OPEN", "FADING"};
+    static constexpr std::array<std::string_view, 8> Conditions = {"GOOD",   "POOR", "FB",   "NOISY",
+                                                                   "BETTER", "WEAK", "OPEN", "FADING"};
     const std::string where = band(r);
     const std::string flux = "SFI " + number(r.between(65, 260));
     const std::string condition = pickOf(r, Conditions);
@@ -166,8 +170,10 @@ bool tellCondx(Telling& t) {
     const int k = r.between(0, 7);
     const int a = r.between(2, 40);
     const std::string index = "A " + number(a) + ", K " + number(k);
-    if (r.chance(1, 2)) t.over.say(flux + ", " + where + " " + condition + ", " + index);
-    else t.over.say(where + " " + condition + ", " + flux + ", " + index);
+    if (r.chance(1, 2))
+        t.over.say(flux + ", " + where + " " + condition + ", " + index);
+    else
+        t.over.say(where + " " + condition + ", " + flux + ", " + index);
     return true;
 }
 
@@ -176,7 +182,7 @@ bool tellCondx(Telling& t) {
 bool tellForecast(Telling& t) {
     Random& r = t.random;
     const Operator& op = t.op;
-    static constexpr std::array<std::string_view, 9> Days = {"TMW", "SAT", "SUN", "MON", "TUE",
+    static constexpr std::array<std::string_view, 9> Days = {"TMW", "SAT", "SUN", "MON",   "TUE",
                                                              "WED", "THU", "FRI", "TONITE"};
     const int celsius = op.forecastCelsius;
     const std::string& weather = op.forecastWeather;
@@ -188,8 +194,10 @@ bool tellForecast(Telling& t) {
     }
     const std::string temperature = writtenTemperature(celsius, !op.station.metric);
     // A temperature at one end.
-    if (r.chance(1, 2)) t.over.say("FCST " + weather + " " + day + ", " + temperature);
-    else t.over.say(temperature + " ES " + weather + " " + day);
+    if (r.chance(1, 2))
+        t.over.say("FCST " + weather + " " + day + ", " + temperature);
+    else
+        t.over.say(temperature + " ES " + weather + " " + day);
     ++t.over.temperatures;
     t.over.mention("temperature", op.index, temperature);
     return true;
@@ -202,8 +210,10 @@ bool tellStory(Telling& t) {
     if (!t.over.mayNameCall()) return false;
     const std::string call = t.over.nameCall(drawCall(r));
     const std::string verb = pickOf(r, Worked);
-    if (r.chance(1, 2)) t.over.say(verb + " " + call + " ON " + band(r));
-    else t.over.say(pickOf(r, WhenLately) + " " + verb + " " + call);
+    if (r.chance(1, 2))
+        t.over.say(verb + " " + call + " ON " + band(r));
+    else
+        t.over.say(pickOf(r, WhenLately) + " " + verb + " " + call);
     return true;
 }
 
@@ -234,14 +244,14 @@ bool tellActivity(Telling& t) {
     const std::string second = gridSquare(r);
     const std::string where = band(r);
     switch (form) {
-    case 0: {
-        const std::string count = number(r.between(1000, 9999));
-        t.over.say("QSO NR " + count + " ON " + where + " WAS " + first);
-        break;
-    }
-    case 1: t.over.say("WORKED " + first + " ON " + where + " ES " + second); break;
-    case 2: t.over.say("NEW GRIDS " + first + " ES " + second); break;
-    default: t.over.say("ON " + where + " HEARD " + first + " ES " + second); break;
+        case 0: {
+            const std::string count = number(r.between(1000, 9999));
+            t.over.say("QSO NR " + count + " ON " + where + " WAS " + first);
+            break;
+        }
+        case 1: t.over.say("WORKED " + first + " ON " + where + " ES " + second); break;
+        case 2: t.over.say("NEW GRIDS " + first + " ES " + second); break;
+        default: t.over.say("ON " + where + " HEARD " + first + " ES " + second); break;
     }
     return true;
 }
@@ -254,8 +264,10 @@ bool tellSked(Telling& t) {
     const std::optional<int> when = laterTime(r, t.op);
     if (!when) return false;
     const std::string time = writtenTime(*when);
-    if (r.chance(1, 2)) t.over.say("SKED WITH " + call + " ON " + where + " @ " + time);
-    else t.over.say("MEET " + call + " ON " + where + " @ " + time);
+    if (r.chance(1, 2))
+        t.over.say("SKED WITH " + call + " ON " + where + " @ " + time);
+    else
+        t.over.say("MEET " + call + " ON " + where + " @ " + time);
     t.over.mention("sked", t.op.index, time);
     ++t.over.skeds;
     return true;
@@ -269,8 +281,10 @@ bool tellSpot(Telling& t) {
     const std::string call = t.over.nameCall(drawCall(r));
     Operator heard = t.op;
     const std::optional<int> when = laterTime(r, heard);
-    if (when && r.chance(1, 2)) t.over.say(call + " QRV @ " + writtenTime(*when));
-    else t.over.say("SPOTTED " + call + " ON " + band(r));
+    if (when && r.chance(1, 2))
+        t.over.say(call + " QRV @ " + writtenTime(*when));
+    else
+        t.over.say("SPOTTED " + call + " ON " + band(r));
     return true;
 }
 

@@ -27,10 +27,9 @@ std::string pickOf(Random& random, const std::array<std::string_view, N>& items)
 
 constexpr std::array<Topic, 6> ProfileTopics = {Topic::Name,    Topic::Qth,     Topic::Rig,
                                                 Topic::Antenna, Topic::Weather, Topic::Price};
-constexpr std::array<Topic, 10> OnceTopics = {Topic::Time,     Topic::Age,   Topic::Licensed,
-                                              Topic::Trade,    Topic::Key,   Topic::Email,
-                                              Topic::Relative, Topic::Club,  Topic::Condx,
-                                              Topic::Forecast};
+constexpr std::array<Topic, 10> OnceTopics = {Topic::Time,  Topic::Age,     Topic::Licensed, Topic::Trade,
+                                              Topic::Key,   Topic::Email,   Topic::Relative, Topic::Club,
+                                              Topic::Condx, Topic::Forecast};
 // What a long QSO comes back to: stations worked, skeds, stations heard on
 // the air, each with a call, which no other text has (one an over), and
 // what the bands were like; conditions and the forecast are told once.
@@ -39,18 +38,18 @@ constexpr std::array<Topic, 4> RepeatedTopics = {Topic::Story, Topic::Sked, Topi
 // The closing greetings, each with the 73 that every QSO closes with, of
 // many lengths, so that one of them ends the text on its length.
 // How the first over answers the call it answers.
-constexpr std::array<std::string_view, 10> Answers = {
-    "", "R", "GM", "GA", "GE", "TNX FER CALL", "TNX CALL", "GM OM", "GE OM", "R R"};
+constexpr std::array<std::string_view, 10> Answers = {"",         "R",     "GM",    "GA", "GE", "TNX FER CALL",
+                                                      "TNX CALL", "GM OM", "GE OM", "R R"};
 
 // How a text of one over hands the QSO to the station it answers, after
 // its question: it is the first over of a QSO, not the last.
-constexpr std::array<std::string_view, 11> HandOvers = {
-    "K", "<KN>", "<AR> K", "<AR> <KN>", "PSE K", "PSE <KN>", "<AR> PSE K", "<AR> PSE <KN>", "<BK>", "PSE <BK>",
-    "<AR> <BK>"};
+constexpr std::array<std::string_view, 11> HandOvers = {"K",     "<KN>",     "<AR> K",     "<AR> <KN>",
+                                                        "PSE K", "PSE <KN>", "<AR> PSE K", "<AR> PSE <KN>",
+                                                        "<BK>",  "PSE <BK>", "<AR> <BK>"};
 
-constexpr std::array<std::string_view, 11> Greetings = {
-    "73",       "VY 73",    "73 73",       "BEST 73",      "73 ES GL",   "GL ES 73",
-    "73 ES CUL", "73 ES GN", "VY 73 ES GL", "73 ES GUD DX", "73 ES GL OM"};
+constexpr std::array<std::string_view, 11> Greetings = {"73",          "VY 73",        "73 73",      "BEST 73",
+                                                        "73 ES GL",    "GL ES 73",     "73 ES CUL",  "73 ES GN",
+                                                        "VY 73 ES GL", "73 ES GUD DX", "73 ES GL OM"};
 
 class QsoWriter {
 public:
@@ -85,16 +84,14 @@ private:
     Random& random_;
     bool lone_ = false;   // the text is of one over
     int loneGroups_ = 0;  // and its VVV groups
-    int now_;  // minutes of the UTC day the QSO is held at
+    int now_;             // minutes of the UTC day the QSO is held at
     Operator first_;
     Operator second_;
     std::vector<Topic> firstOnce_;
     std::vector<Topic> secondOnce_;
 };
 
-std::string QsoWriter::calls(int index) {
-    return receiver(index).station.call + " DE " + sender(index).station.call;
-}
+std::string QsoWriter::calls(int index) { return receiver(index).station.call + " DE " + sender(index).station.call; }
 
 Over QsoWriter::preamble() {
     Over over;
@@ -125,8 +122,8 @@ void QsoWriter::open(Over& over, int index) {
         over.endSentence(random_);
         return;
     }
-    static constexpr std::array<std::string_view, 8> Openings = {"R", "R R", "FB", "TNX", "OK",
-                                                                 "SOLID CPY", "FB OM", "R TNX"};
+    static constexpr std::array<std::string_view, 8> Openings = {"R",  "R R",       "FB",    "TNX",
+                                                                 "OK", "SOLID CPY", "FB OM", "R TNX"};
     over.say(pickOf(random_, Openings));
     if (random_.chance(1, 2)) over.say(other.name);
     over.endSentence(random_);
@@ -135,8 +132,8 @@ void QsoWriter::open(Over& over, int index) {
 // The end of an over that hands the QSO to the other station: a question,
 // then <AR>, the calls and <KN>, or shorter forms of the same.
 void QsoWriter::handOver(Over& over, int index) {
-    static constexpr std::array<std::string_view, 8> Questions = {
-        "HW CPY?", "HW?", "SO HW?", "HW COPY?", "QSL?", "HW CPI?", "OK?", "SO HW CPY?"};
+    static constexpr std::array<std::string_view, 8> Questions = {"HW CPY?", "HW?",     "SO HW?", "HW COPY?",
+                                                                  "QSL?",    "HW CPI?", "OK?",    "SO HW CPY?"};
     // The question mostly names the other operator, once it is known.
     if (index > 0 && random_.chance(2, 3)) {
         static constexpr std::array<std::string_view, 3> Asking = {"HW CPY ", "OK ", "SO HW "};
@@ -148,20 +145,19 @@ void QsoWriter::handOver(Over& over, int index) {
     // the profiles; the short ones after may hand over with a prosign.
     const std::string both = calls(index);
     switch (random_.below(index < 2 ? 3 : 6)) {
-    case 0: over.say("<AR> " + both + " <KN>"); break;
-    case 1: over.say(both + " <KN>"); break;
-    case 2: over.say(both + " K"); break;
-    case 3: over.say("<AR> <KN>"); break;
-    case 4: over.say("<BK>"); break;
-    default: over.say("<KN>"); break;
+        case 0: over.say("<AR> " + both + " <KN>"); break;
+        case 1: over.say(both + " <KN>"); break;
+        case 2: over.say(both + " K"); break;
+        case 3: over.say("<AR> <KN>"); break;
+        case 4: over.say("<BK>"); break;
+        default: over.say("<KN>"); break;
     }
 }
 
 // The close of the last over, drawn until one ends the text on the length:
 // thanks, perhaps a next meeting, a greeting with its 73, and <SK>. A text
 // of one over asks for the report and hands over instead.
-std::optional<Over> QsoWriter::closeOnLength(const Over& body, int index, SlotCount least,
-                                             SlotCount most) {
+std::optional<Over> QsoWriter::closeOnLength(const Over& body, int index, SlotCount least, SlotCount most) {
     const Style& style = sender(index).style;
     static_assert(HandOvers.size() == Greetings.size(), "one loop draws a greeting or a hand-over");
     const auto& closes = lone_ ? HandOvers : Greetings;
@@ -179,8 +175,7 @@ std::optional<Over> QsoWriter::closeOnLength(const Over& body, int index, SlotCo
             over.say(pickOf(random_, Asking));
         } else {
             static constexpr std::array<std::string_view, 7> Thanks = {
-                "TNX FER QSO", "TNX QSO", "TNX FER FB QSO", "TNX FER CHAT", "TNX AGN", "MNY TNX",
-                "TNX FER RPT"};
+                "TNX FER QSO", "TNX QSO", "TNX FER FB QSO", "TNX FER CHAT", "TNX AGN", "MNY TNX", "TNX FER RPT"};
             // With the other's name, which sets the close apart.
             over.say(pickOf(random_, Thanks) + " " + receiver(index).name);
             over.endSentence(random_);
@@ -220,7 +215,6 @@ std::optional<Over> QsoWriter::closeOnLength(const Over& body, int index, SlotCo
         for (int groups = lone_ ? 1 : 0; groups <= (lone_ ? 3 : 0); ++groups)
             for (std::size_t answer = 0; answer < answers; ++answer)
                 for (std::size_t greeting = 0; greeting < Greetings.size(); ++greeting) {
-
                     const SlotCount slots = ended + 3 * groups + answerSlots[answer] + greetingSlots[greeting];
                     if (slots >= least && slots <= most) fitting.push_back({greeting, groups, answer, slots});
                 }
@@ -396,9 +390,12 @@ bool QsoWriter::fillRequired(std::vector<Over>& overs) {
         fields.push_back({call, call.find_last_of("0123456789") + 1, call.size(), true});
         fields.push_back({op->rig, op->rig.find('-') + 1, op->rig.size(), false});
         const std::string& price = op->price;
-        if (price[0] == '$') fields.push_back({price, 2, price.size(), false});
-        else if (op->station.currency == "YEN") fields.push_back({price, 1, price.find(' ') - 2, false});
-        else fields.push_back({price, 1, price.find(' '), false});
+        if (price[0] == '$')
+            fields.push_back({price, 2, price.size(), false});
+        else if (op->station.currency == "YEN")
+            fields.push_back({price, 1, price.find(' ') - 2, false});
+        else
+            fields.push_back({price, 1, price.find(' '), false});
     }
     std::vector<std::string*> texts, answers;
     for (Over& o : overs) {

@@ -31,9 +31,9 @@ struct Fact {
 };
 
 struct Qso {
-    std::string text;          // lines of at most LineWidth columns, each with its line end
-    SlotCount slots = 0;       // as the report counts them
-    std::vector<Fact> facts;   // in the order the text gives them, each with one answer in it
+    std::string text;                // lines of at most LineWidth columns, each with its line end
+    SlotCount slots = 0;             // as the report counts them
+    std::vector<Fact> facts;         // in the order the text gives them, each with one answer in it
     std::vector<std::string> overs;  // the preamble, then each over's words, as sent
 };
 

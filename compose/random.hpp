@@ -54,8 +54,7 @@ public:
     /// Fisher and Yates' shuffle.
     template <class T>
     void shuffle(std::vector<T>& items) {
-        for (std::size_t last = items.size(); last > 1; --last)
-            std::swap(items[last - 1], items[below(last)]);
+        for (std::size_t last = items.size(); last > 1; --last) std::swap(items[last - 1], items[below(last)]);
     }
 
 private:

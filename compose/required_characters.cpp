@@ -18,8 +18,7 @@ void forEachToken(const std::string& text, const std::string& token, Each each) 
     for (std::size_t at = text.find(token); at != std::string::npos; at = text.find(token, at + 1)) {
         const std::size_t end = at + token.size();
         const bool starts = at == 0 || !isTokenCharacter(text[at - 1]) || !isTokenCharacter(token[0]);
-        const bool ends = end == text.size() || !isTokenCharacter(text[end]) ||
-                          !isTokenCharacter(token.back());
+        const bool ends = end == text.size() || !isTokenCharacter(text[end]) || !isTokenCharacter(token.back());
         if (starts && ends) each(at);
     }
 }
@@ -51,8 +50,8 @@ TallyTable sentTallies(std::string_view text) {
     SentText sent;
     if (!sent.add(text)) return tallies;
     for (std::size_t at = 0; at < sent.size(); ++at) {
-        const bool joined = sent.gapBefore(at) == Gap::Joined ||
-                            (at + 1 < sent.size() && sent.gapBefore(at + 1) == Gap::Joined);
+        const bool joined =
+            sent.gapBefore(at) == Gap::Joined || (at + 1 < sent.size() && sent.gapBefore(at + 1) == Gap::Joined);
         if (!joined) tallies.add(static_cast<unsigned char>(sent.characters()[at]));
     }
     return tallies;
@@ -75,9 +74,12 @@ bool fillRequiredCharacters(Random& random, std::vector<FreeField> fields, const
     std::string missingLetters, missingDigits;
     for (char c : RequiredSet) {
         if (tallies.isPresent(static_cast<unsigned char>(c))) continue;
-        if (c >= 'A' && c <= 'Z') missingLetters += c;
-        else if (c >= '0' && c <= '9') missingDigits += c;
-        else return false;
+        if (c >= 'A' && c <= 'Z')
+            missingLetters += c;
+        else if (c >= '0' && c <= '9')
+            missingDigits += c;
+        else
+            return false;
     }
     std::vector<std::string> now;
     now.reserve(present.size());
@@ -87,9 +89,12 @@ bool fillRequiredCharacters(Random& random, std::vector<FreeField> fields, const
     std::vector<Place> letterPlaces, firstPlaces, laterPlaces;
     for (std::size_t f = 0; f < present.size(); ++f)
         for (std::size_t at = present[f]->from; at < present[f]->to; ++at) {
-            if (present[f]->letters) letterPlaces.push_back({&now[f], at});
-            else if (at == present[f]->from) firstPlaces.push_back({&now[f], at});
-            else laterPlaces.push_back({&now[f], at});
+            if (present[f]->letters)
+                letterPlaces.push_back({&now[f], at});
+            else if (at == present[f]->from)
+                firstPlaces.push_back({&now[f], at});
+            else
+                laterPlaces.push_back({&now[f], at});
         }
     random.shuffle(letterPlaces);
     random.shuffle(firstPlaces);

@@ -81,21 +81,21 @@ std::vector<SheetLine> layOutSheet(const ComposedExam& exam, std::string_view he
 void writeTextSheet(const ComposedExam& exam, std::string_view heardMinutes, OutputStream& out) {
     for (const SheetLine& line : layOutSheet(exam, heardMinutes)) {
         switch (line.kind) {
-        case SheetLine::Kind::Field:
-        case SheetLine::Kind::Answer: {
-            std::string ruled = line.text + " ";
-            ruled.append(SheetWidth - ruled.size(), '_');
-            out.write(ruled);
-            break;
-        }
-        case SheetLine::Kind::Copy:
-            // A blank line above each rule leaves room to write.
-            out.put('\n');
-            out.write(std::string(SheetWidth, '_'));
-            break;
-        case SheetLine::Kind::Page: out.put('\f'); break;
-        case SheetLine::Kind::Gap: break;
-        default: out.write(line.text); break;
+            case SheetLine::Kind::Field:
+            case SheetLine::Kind::Answer: {
+                std::string ruled = line.text + " ";
+                ruled.append(SheetWidth - ruled.size(), '_');
+                out.write(ruled);
+                break;
+            }
+            case SheetLine::Kind::Copy:
+                // A blank line above each rule leaves room to write.
+                out.put('\n');
+                out.write(std::string(SheetWidth, '_'));
+                break;
+            case SheetLine::Kind::Page: out.put('\f'); break;
+            case SheetLine::Kind::Gap: break;
+            default: out.write(line.text); break;
         }
         out.put('\n');
     }

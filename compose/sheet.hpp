@@ -41,7 +41,7 @@ struct SheetLine {
         Copy,     // a rule for one row of the copy, with room above it
         Answer,   // a number ("1.", right-aligned under the widest) and its blank
         Gap,
-        Page,     // what follows begins a new page
+        Page,  // what follows begins a new page
     };
     Kind kind;
     std::string text;  // for Field the label, for Answer the number and its period

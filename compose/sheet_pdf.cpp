@@ -32,37 +32,37 @@ namespace {
 
 // cairo's functions and fontconfig's, found when a PDF is first asked for:
 // each list declares its table and binds it.
-#define CAIRO_FUNCTIONS(X) \
-    X(cairo_pdf_surface_create_for_stream) \
-    X(cairo_pdf_surface_set_metadata) \
-    X(cairo_surface_finish) \
-    X(cairo_surface_status) \
-    X(cairo_surface_destroy) \
-    X(cairo_create) \
-    X(cairo_destroy) \
-    X(cairo_status) \
+#define CAIRO_FUNCTIONS(X)                   \
+    X(cairo_pdf_surface_create_for_stream)   \
+    X(cairo_pdf_surface_set_metadata)        \
+    X(cairo_surface_finish)                  \
+    X(cairo_surface_status)                  \
+    X(cairo_surface_destroy)                 \
+    X(cairo_create)                          \
+    X(cairo_destroy)                         \
+    X(cairo_status)                          \
     X(cairo_ft_font_face_create_for_pattern) \
-    X(cairo_font_face_status) \
-    X(cairo_set_font_face) \
-    X(cairo_set_font_size) \
-    X(cairo_set_source_rgb) \
-    X(cairo_set_line_width) \
-    X(cairo_move_to) \
-    X(cairo_line_to) \
-    X(cairo_stroke) \
-    X(cairo_show_text) \
-    X(cairo_text_extents) \
+    X(cairo_font_face_status)                \
+    X(cairo_set_font_face)                   \
+    X(cairo_set_font_size)                   \
+    X(cairo_set_source_rgb)                  \
+    X(cairo_set_line_width)                  \
+    X(cairo_move_to)                         \
+    X(cairo_line_to)                         \
+    X(cairo_stroke)                          \
+    X(cairo_show_text)                       \
+    X(cairo_text_extents)                    \
     X(cairo_show_page)
 
 #define FONTCONFIG_FUNCTIONS(X) \
-    X(FcPatternCreate) \
-    X(FcPatternDestroy) \
-    X(FcPatternAddString) \
-    X(FcPatternAddInteger) \
-    X(FcPatternGetString) \
-    X(FcPatternGetInteger) \
-    X(FcConfigSubstitute) \
-    X(FcDefaultSubstitute) \
+    X(FcPatternCreate)          \
+    X(FcPatternDestroy)         \
+    X(FcPatternAddString)       \
+    X(FcPatternAddInteger)      \
+    X(FcPatternGetString)       \
+    X(FcPatternGetInteger)      \
+    X(FcConfigSubstitute)       \
+    X(FcDefaultSubstitute)      \
     X(FcFontMatch)
 
 struct CairoApi {
@@ -137,7 +137,8 @@ struct SheetFaces {
 
 std::optional<SheetFaces> findSheetFaces(const CairoApi& cairo, const FontconfigApi& fc) {
     SheetFaces faces;
-    for (auto [face, weight] : {std::pair{&faces.regular, int{FC_WEIGHT_REGULAR}}, std::pair{&faces.bold, int{FC_WEIGHT_BOLD}}}) {
+    for (auto [face, weight] :
+         {std::pair{&faces.regular, int{FC_WEIGHT_REGULAR}}, std::pair{&faces.bold, int{FC_WEIGHT_BOLD}}}) {
         FcPattern* file = sheetFontFile(fc, weight);
         if (file == nullptr) return std::nullopt;
         // cairo keeps its own reference to the pattern.
@@ -189,15 +190,15 @@ struct LineLook {
 
 LineLook lookOf(SheetLine::Kind kind) {
     switch (kind) {
-    case SheetLine::Kind::Title: return {true, 18, 30};
-    case SheetLine::Kind::Heading: return {true, 12, 22};
-    case SheetLine::Kind::Field:
-    case SheetLine::Kind::Answer: return {false, 11, 26};
-    // Handwriting in capitals wants about a centimetre a line.
-    case SheetLine::Kind::Copy: return {false, 11, 30};
-    case SheetLine::Kind::Gap: return {false, 11, 10};
-    case SheetLine::Kind::Page: return {false, 11, 0};
-    case SheetLine::Kind::Text: break;
+        case SheetLine::Kind::Title: return {true, 18, 30};
+        case SheetLine::Kind::Heading: return {true, 12, 22};
+        case SheetLine::Kind::Field:
+        case SheetLine::Kind::Answer: return {false, 11, 26};
+        // Handwriting in capitals wants about a centimetre a line.
+        case SheetLine::Kind::Copy: return {false, 11, 30};
+        case SheetLine::Kind::Gap: return {false, 11, 10};
+        case SheetLine::Kind::Page: return {false, 11, 0};
+        case SheetLine::Kind::Text: break;
     }
     return {false, 10, 14};
 }

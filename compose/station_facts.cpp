@@ -32,9 +32,9 @@ Style drawStyle(Random& random) {
 
 std::string drawName(Random& random, NameKind kind) {
     switch (kind) {
-    case NameKind::German: return pickOf(random, GermanNames);
-    case NameKind::Japanese: return pickOf(random, JapaneseNames);
-    case NameKind::English: break;
+        case NameKind::German: return pickOf(random, GermanNames);
+        case NameKind::Japanese: return pickOf(random, JapaneseNames);
+        case NameKind::English: break;
     }
     return pickOf(random, EnglishNames);
 }
@@ -46,9 +46,8 @@ std::string drawHeight(Random& random, bool metric) {
 // A power the station's licence and mark allow: at most 5 W for /QRP, 25 W
 // for a UK foundation licence.
 std::string drawPower(Random& random, int mostWatts) {
-    static constexpr std::array<int, 24> Watts = {1,  2,  3,  4,  5,   8,   10,  12,
-                                                  15, 20, 25, 30, 40,  50,  60,  75,
-                                                  80, 90, 100, 120, 150, 200, 400, 500};
+    static constexpr std::array<int, 24> Watts = {1,  2,  3,  4,  5,  8,  10,  12,  15,  20,  25,  30,
+                                                  40, 50, 60, 75, 80, 90, 100, 120, 150, 200, 400, 500};
     std::vector<int> allowed;
     for (int watts : Watts)
         if (watts <= mostWatts) allowed.push_back(watts);
@@ -65,8 +64,14 @@ struct PriceRange {
 };
 
 constexpr std::array<PriceRange, 8> PriceRanges = {{
-    {"RIG", 200, 2999}, {"KEY", 30, 399}, {"ANT", 30, 899}, {"TUNER", 50, 699},
-    {"KEYER", 40, 399}, {"MAST", 50, 899}, {"AMP", 400, 3999}, {"ROTATOR", 100, 899},
+    {"RIG", 200, 2999},
+    {"KEY", 30, 399},
+    {"ANT", 30, 899},
+    {"TUNER", 50, 699},
+    {"KEYER", 40, 399},
+    {"MAST", 50, 899},
+    {"AMP", 400, 3999},
+    {"ROTATOR", 100, 899},
 }};
 
 // A relative whose call the operator can tell at its age: a child licensed
@@ -78,9 +83,17 @@ std::string drawRelative(Random& random, int age) {
         int most;
     };
     static constexpr std::array<Relative, 11> Relatives = {{
-        {"SON", 36, 99}, {"DAUGHTER", 36, 99}, {"NEPHEW", 30, 99}, {"NIECE", 30, 99},
-        {"GRANDSON", 60, 99}, {"GRANDDAUGHTER", 60, 99}, {"FATHER", 0, 55}, {"BROTHER", 0, 99},
-        {"SISTER", 0, 99}, {"BUDDY", 0, 99}, {"COUSIN", 0, 99},
+        {"SON", 36, 99},
+        {"DAUGHTER", 36, 99},
+        {"NEPHEW", 30, 99},
+        {"NIECE", 30, 99},
+        {"GRANDSON", 60, 99},
+        {"GRANDDAUGHTER", 60, 99},
+        {"FATHER", 0, 55},
+        {"BROTHER", 0, 99},
+        {"SISTER", 0, 99},
+        {"BUDDY", 0, 99},
+        {"COUSIN", 0, 99},
     }};
     std::vector<std::string_view> fitting;
     for (const Relative& relative : Relatives)
@@ -98,12 +111,18 @@ std::string inStyle(std::string_view phrase, const Style& style) {
         if (space == std::string_view::npos) space = phrase.size();
         const std::string_view word = phrase.substr(at, space - at);
         if (!written.empty()) written += ' ';
-        if (word == "HR") written += style.here;
-        else if (word == "ES") written += style.also;
-        else if (word == "FER") written += style.forWord;
-        else if (word == "UR") written += style.your;
-        else if (word == "TNX") written += style.thanks;
-        else written += word;
+        if (word == "HR")
+            written += style.here;
+        else if (word == "ES")
+            written += style.also;
+        else if (word == "FER")
+            written += style.forWord;
+        else if (word == "UR")
+            written += style.your;
+        else if (word == "TNX")
+            written += style.thanks;
+        else
+            written += word;
         at = space + 1;
     }
     return written;

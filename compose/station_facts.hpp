@@ -36,14 +36,14 @@ struct Operator {
     int index = 0;     // 0 sends the first over, 1 is the station it calls
     std::string role;  // as the quiz names it: its call as signed
     std::string name;
-    std::string rst;   // the report this station gives the other
+    std::string rst;  // the report this station gives the other
     std::string rig;
     std::string power;
     std::string antenna;
     std::string height;
     TemperatureRange month;  // the temperatures of its place in the exam's month
-    WeatherPlace place;  // what its weather's words depend on
-    int celsius = 0;   // today's, in that range
+    WeatherPlace place;      // what its weather's words depend on
+    int celsius = 0;         // today's, in that range
     std::string temperature;
     std::string weather;
     int forecastCelsius = 0;  // a day of the same month, a few degrees from today

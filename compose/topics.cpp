@@ -16,8 +16,7 @@ namespace {
 using namespace topic;
 
 bool tellRst(Telling& t) {
-    static constexpr std::array<std::string_view, 6> Forms = {"UR RST", "RST", "UR RST IS",
-                                                              "UR SIGS", "UR", "UR SIG"};
+    static constexpr std::array<std::string_view, 6> Forms = {"UR RST", "RST", "UR RST IS", "UR SIGS", "UR", "UR SIG"};
     const Operator& op = t.op;
     t.over.say(pickOf(t.random, Forms) + " " + op.rst);
     t.over.tell("rst", op.index, "What report does " + op.role + " give?", op.rst);
@@ -25,7 +24,7 @@ bool tellRst(Telling& t) {
 }
 
 bool tellName(Telling& t) {
-    static constexpr std::array<std::string_view, 6> Forms = {"NAME", "NAME IS", "OP",
+    static constexpr std::array<std::string_view, 6> Forms = {"NAME",    "NAME IS",  "OP",
                                                               "NAME HR", "OP HR IS", "MY NAME IS"};
     const Operator& op = t.op;
     t.over.say(pickOf(t.random, Forms) + " " + op.name);
@@ -37,13 +36,12 @@ bool tellName(Telling& t) {
 bool tellQth(Telling& t) {
     Random& r = t.random;
     const Operator& op = t.op;
-    static constexpr std::array<std::string_view, 7> Forms = {"QTH", "QTH IS", "QTH NR", "QTH HR",
+    static constexpr std::array<std::string_view, 7> Forms = {"QTH",       "QTH IS",    "QTH NR", "QTH HR",
                                                               "QTH HR IS", "MY QTH IS", "QTH IN"};
     // A city far from home is told with its state or country, which a
     // neighbour may leave out.
     const std::string place = r.chance(3, 4) ? op.station.city + ", " + op.station.area : op.station.city;
-    static constexpr std::array<std::string_view, 8> Directions = {"N", "S", "E", "W",
-                                                                   "NE", "NW", "SE", "SW"};
+    static constexpr std::array<std::string_view, 8> Directions = {"N", "S", "E", "W", "NE", "NW", "SE", "SW"};
     // Mostly with a distance: a city is one of a few hundred, and the
     // words around it are few.
     // A city near which the station lives is told alone, so that the
@@ -68,12 +66,12 @@ bool tellRig(Telling& t) {
     const Operator& op = t.op;
     // Power is written after `@`, as hams write it.
     switch (t.random.below(6)) {
-    case 0: t.over.say("RIG " + op.rig + " @ " + op.power); break;
-    case 1: t.over.say("RIG IS " + article(op.rig) + op.rig + " @ " + op.power); break;
-    case 2: t.over.say("RIG HR " + op.rig + " @ " + op.power); break;
-    case 3: t.over.say("RUNNING " + article(op.rig) + op.rig + " @ " + op.power); break;
-    case 4: t.over.say("TX " + op.rig + " @ " + op.power); break;
-    default: t.over.say("HR " + op.rig + " @ " + op.power); break;
+        case 0: t.over.say("RIG " + op.rig + " @ " + op.power); break;
+        case 1: t.over.say("RIG IS " + article(op.rig) + op.rig + " @ " + op.power); break;
+        case 2: t.over.say("RIG HR " + op.rig + " @ " + op.power); break;
+        case 3: t.over.say("RUNNING " + article(op.rig) + op.rig + " @ " + op.power); break;
+        case 4: t.over.say("TX " + op.rig + " @ " + op.power); break;
+        default: t.over.say("HR " + op.rig + " @ " + op.power); break;
     }
     t.over.tell("rig", op.index, "What rig does " + op.role + " run?", op.rig);
     t.over.tell("power", op.index, "What power does " + op.role + " run?", op.power);
@@ -92,11 +90,11 @@ bool tellAntenna(Telling& t) {
         return true;
     }
     switch (t.random.below(5)) {
-    case 0: t.over.say("ANT " + op.height + " " + op.antenna); break;
-    case 1: t.over.say("ANT " + op.antenna + " UP " + op.height); break;
-    case 2: t.over.say("ANT " + op.antenna + " @ " + op.height); break;
-    case 3: t.over.say("ANT HR " + op.height + " UP, " + article(op.antenna) + op.antenna); break;
-    default: t.over.say("ANT IS " + op.antenna + " AT " + op.height); break;
+        case 0: t.over.say("ANT " + op.height + " " + op.antenna); break;
+        case 1: t.over.say("ANT " + op.antenna + " UP " + op.height); break;
+        case 2: t.over.say("ANT " + op.antenna + " @ " + op.height); break;
+        case 3: t.over.say("ANT HR " + op.height + " UP, " + article(op.antenna) + op.antenna); break;
+        default: t.over.say("ANT IS " + op.antenna + " AT " + op.height); break;
     }
     t.over.tell("antenna", op.index, "What antenna does " + op.role + " use?", op.antenna);
     return true;
@@ -106,13 +104,13 @@ bool tellWeather(Telling& t) {
     const Operator& op = t.op;
     if (t.over.temperatures > 0) return false;
     switch (t.random.below(7)) {
-    case 0: t.over.say("WX " + op.weather + ", " + op.temperature); break;
-    case 1: t.over.say("WX " + op.temperature + ", " + op.weather); break;
-    case 2: t.over.say("WX IS " + op.weather + " ES " + op.temperature); break;
-    case 3: t.over.say("WX HR " + op.weather + ", " + op.temperature); break;
-    case 4: t.over.say("TEMP " + op.temperature + ", WX " + op.weather); break;
-    case 5: t.over.say(op.temperature + " HR ES " + op.weather); break;
-    default: t.over.say("WX " + op.weather + " ES TEMP " + op.temperature); break;
+        case 0: t.over.say("WX " + op.weather + ", " + op.temperature); break;
+        case 1: t.over.say("WX " + op.temperature + ", " + op.weather); break;
+        case 2: t.over.say("WX IS " + op.weather + " ES " + op.temperature); break;
+        case 3: t.over.say("WX HR " + op.weather + ", " + op.temperature); break;
+        case 4: t.over.say("TEMP " + op.temperature + ", WX " + op.weather); break;
+        case 5: t.over.say(op.temperature + " HR ES " + op.weather); break;
+        default: t.over.say("WX " + op.weather + " ES TEMP " + op.temperature); break;
     }
     ++t.over.temperatures;
     t.over.tell("weather", op.index, "What is the weather at " + op.role + "?", op.weather);
@@ -124,12 +122,12 @@ bool tellPrice(Telling& t) {
     const Operator& op = t.op;
     const std::string& thing = op.purchase;
     switch (t.random.below(6)) {
-    case 0: t.over.say(thing + " COST " + op.price); break;
-    case 1: t.over.say(thing + " WAS " + op.price); break;
-    case 2: t.over.say("GOT THE " + thing + " FER " + op.price); break;
-    case 3: t.over.say("PAID " + op.price + " FER THE " + thing); break;
-    case 4: t.over.say(thing + " WAS " + op.price + " USED"); break;
-    default: t.over.say("NEW " + thing + " COST " + op.price); break;
+        case 0: t.over.say(thing + " COST " + op.price); break;
+        case 1: t.over.say(thing + " WAS " + op.price); break;
+        case 2: t.over.say("GOT THE " + thing + " FER " + op.price); break;
+        case 3: t.over.say("PAID " + op.price + " FER THE " + thing); break;
+        case 4: t.over.say(thing + " WAS " + op.price + " USED"); break;
+        default: t.over.say("NEW " + thing + " COST " + op.price); break;
     }
     // The thing as an examiner names it.
     const std::string named = thing == "ANT" ? "antenna" : thing == "AMP" ? "amplifier" : lower(thing);
@@ -143,9 +141,9 @@ bool tellDollarQsl(Telling& t) {
     // Short, so that the fields of the sentences around it set it apart.
     const std::string dollars = "$" + number(t.random.between(1, 3));
     switch (t.random.below(3)) {
-    case 0: t.over.say(dollars + " FER QSL"); break;
-    case 1: t.over.say("QSL DIR " + dollars); break;
-    default: t.over.say("QSL " + dollars); break;
+        case 0: t.over.say(dollars + " FER QSL"); break;
+        case 1: t.over.say("QSL DIR " + dollars); break;
+        default: t.over.say("QSL " + dollars); break;
     }
     return true;
 }
@@ -158,13 +156,13 @@ struct TopicRow {
 };
 
 constexpr TopicRow Topics[] = {
-    {Topic::Rst, tellRst},           {Topic::Name, tellName},         {Topic::Qth, tellQth},
-    {Topic::Rig, tellRig},           {Topic::Antenna, tellAntenna},   {Topic::Weather, tellWeather},
+    {Topic::Rst, tellRst},           {Topic::Name, tellName},           {Topic::Qth, tellQth},
+    {Topic::Rig, tellRig},           {Topic::Antenna, tellAntenna},     {Topic::Weather, tellWeather},
     {Topic::Price, tellPrice},       {Topic::DollarQsl, tellDollarQsl}, {Topic::Time, tellTime},
-    {Topic::Age, tellAge},           {Topic::Licensed, tellLicensed}, {Topic::Trade, tellTrade},
-    {Topic::Key, tellKey},           {Topic::Email, tellEmail},       {Topic::Relative, tellRelative},
-    {Topic::Club, tellClub},         {Topic::Condx, tellCondx},       {Topic::Forecast, tellForecast},
-    {Topic::Story, tellStory},       {Topic::Sked, tellSked},         {Topic::Spot, tellSpot},
+    {Topic::Age, tellAge},           {Topic::Licensed, tellLicensed},   {Topic::Trade, tellTrade},
+    {Topic::Key, tellKey},           {Topic::Email, tellEmail},         {Topic::Relative, tellRelative},
+    {Topic::Club, tellClub},         {Topic::Condx, tellCondx},         {Topic::Forecast, tellForecast},
+    {Topic::Story, tellStory},       {Topic::Sked, tellSked},           {Topic::Spot, tellSpot},
     {Topic::Activity, tellActivity},
 };
 

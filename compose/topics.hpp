@@ -52,9 +52,28 @@ struct Over {
 };
 
 enum class Topic {
-    Rst, Name, Qth, Rig, Antenna, Weather, Price, DollarQsl,  // the first over of each station
-    Time, Age, Licensed, Trade, Key, Email, Relative, Club, Condx, Forecast,  // once each, later
-    Story, Sked, Spot, Activity,                              // as often as the QSO lasts
+    Rst,
+    Name,
+    Qth,
+    Rig,
+    Antenna,
+    Weather,
+    Price,
+    DollarQsl,  // the first over of each station
+    Time,
+    Age,
+    Licensed,
+    Trade,
+    Key,
+    Email,
+    Relative,
+    Club,
+    Condx,
+    Forecast,  // once each, later
+    Story,
+    Sked,
+    Spot,
+    Activity,  // as often as the QSO lasts
 };
 
 /// What a topic is told with: the chance, the over, and the station that

@@ -8,7 +8,6 @@
 
 namespace plor::decode {
 
-
 // The samples mixed down at `hz` and summed in blocks of `size` samples.
 Baseband mixDown(const Audio& audio, double hz) {
     Baseband base;

@@ -14,7 +14,6 @@
 #include <optional>
 #include <vector>
 
-
 namespace plor::decode {
 
 /// Bytes held by the caller for as long as they are read.

@@ -32,7 +32,8 @@ std::vector<double> characterEndPriors() {
     for (const CodeNode& node : tree) (node.character != 0 ? characters : prosigns) += node.ends() ? 1 : 0;
     for (std::size_t v = 0; v < tree.size(); ++v)
         if (tree[v].ends())
-            endPrior[v] = tree[v].character != 0 ? std::log((1 - ProsignShare) / characters) : std::log(ProsignShare / prosigns);
+            endPrior[v] =
+                tree[v].character != 0 ? std::log((1 - ProsignShare) / characters) : std::log(ProsignShare / prosigns);
     return endPrior;
 }
 
@@ -190,11 +191,14 @@ std::vector<KeySpan> searchCharacters(const FrameModel& model, const std::vector
                     bestLength = d;
                 }
             };
-            if (const std::size_t again = gapLength[0] + 1; t > 1 && lastGap[0] + 1 == static_cast<std::ptrdiff_t>(t) && again <= longestGap)
+            if (const std::size_t again = gapLength[0] + 1;
+                t > 1 && lastGap[0] + 1 == static_cast<std::ptrdiff_t>(t) && again <= longestGap)
                 tryGap(again);
             for (std::size_t d = 1; d <= longestGap; ++d) {
                 const std::size_t s = t - d, k = s / Span, rest = std::min(s % Span, longestGap - d);
-                if (endSpan[k] + priors.endGap.within(static_cast<double>(d) * lowPerUnit[k], static_cast<double>(d + rest) * highPerUnit[k]) >= best)
+                if (endSpan[k] + priors.endGap.within(static_cast<double>(d) * lowPerUnit[k],
+                                                      static_cast<double>(d + rest) * highPerUnit[k]) >=
+                    best)
                     for (std::size_t e = d; e <= d + rest; ++e) tryGap(e);
                 d += rest;
             }
@@ -210,7 +214,8 @@ std::vector<KeySpan> searchCharacters(const FrameModel& model, const std::vector
         const std::size_t longestElementGap = std::min(t, priors.mostElementGap);
         withMarks.erase(std::remove_if(withMarks.begin(), withMarks.end(),
                                        [&](std::size_t v) {
-                                           const bool out = t - static_cast<std::size_t>(lastMark[v]) > longestElementGap;
+                                           const bool out =
+                                               t - static_cast<std::size_t>(lastMark[v]) > longestElementGap;
                                            if (out) inMarks[v] = false;
                                            return out;
                                        }),
@@ -262,7 +267,8 @@ std::vector<KeySpan> searchCharacters(const FrameModel& model, const std::vector
         std::size_t d = 1;
         for (; d <= longest && t - d >= cellStart; ++d) {
             const std::size_t s = t - d;
-            const double prior[2] = {priors.dit.at(static_cast<double>(d) * perUnit[s]), priors.dah.at(static_cast<double>(d) * perUnit[s])};
+            const double prior[2] = {priors.dit.at(static_cast<double>(d) * perUnit[s]),
+                                     priors.dah.at(static_cast<double>(d) * perUnit[s])};
             const StretchTerms terms = stretchTerms(model, s, t);
             double evidence = Never;
             // The gaps kept at s.
@@ -297,7 +303,8 @@ std::vector<KeySpan> searchCharacters(const FrameModel& model, const std::vector
             const int child[2] = {tree[v].child[0], tree[v].child[1]};
             const auto tryMark = [&](std::size_t dLong, int e) {
                 const std::size_t s = t - dLong;
-                const double score = startScore[v * ring + (s & mask)] + markPrior[e]->at(static_cast<double>(dLong) * perUnit[s]);
+                const double score =
+                    startScore[v * ring + (s & mask)] + markPrior[e]->at(static_cast<double>(dLong) * perUnit[s]);
                 if (score > best[e] || (score == best[e] && dLong < bestLength[e])) {
                     best[e] = score;
                     bestLength[e] = dLong;
@@ -306,12 +313,15 @@ std::vector<KeySpan> searchCharacters(const FrameModel& model, const std::vector
             for (int e = 0; e < 2; ++e)
                 if (child[e] >= 0)
                     if (const std::size_t again = markLength[static_cast<std::size_t>(child[e])] + 1;
-                        lastMark[static_cast<std::size_t>(child[e])] + 1 == static_cast<std::ptrdiff_t>(t) && again >= firstLong && again <= longest)
+                        lastMark[static_cast<std::size_t>(child[e])] + 1 == static_cast<std::ptrdiff_t>(t) &&
+                        again >= firstLong && again <= longest)
                         tryMark(again, e);
-            for (std::size_t dLong = std::max(firstLong, t - static_cast<std::size_t>(lastGap[v])); dLong <= longest; ++dLong) {
+            for (std::size_t dLong = std::max(firstLong, t - static_cast<std::size_t>(lastGap[v])); dLong <= longest;
+                 ++dLong) {
                 const std::size_t s = t - dLong, k = s / Span, rest = std::min(s % Span, longest - dLong);
                 const double spanBest = startSpan[v * spans + (k & spanMask)];
-                const double low = static_cast<double>(dLong) * lowPerUnit[k], high = static_cast<double>(dLong + rest) * highPerUnit[k];
+                const double low = static_cast<double>(dLong) * lowPerUnit[k],
+                             high = static_cast<double>(dLong + rest) * highPerUnit[k];
                 const double floor = bestHere - Beam - throughCell;
                 for (int e = 0; e < 2; ++e)
                     if (child[e] >= 0 && spanBest + markPrior[e]->within(low, high) >= std::max(best[e], floor))
@@ -374,11 +384,12 @@ std::vector<KeySpan> searchCharacters(const FrameModel& model, const std::vector
             if (backs[at].state == state) back = &backs[at];
         const std::size_t d = back == nullptr ? t : std::clamp<std::size_t>(back->length, 1, t);
         const bool mark = (state & 1U) != 0;
-        timeline.push_back(KeySpan{static_cast<double>(t - d) * frameSeconds, static_cast<double>(d) * frameSeconds, mark});
+        timeline.push_back(
+            KeySpan{static_cast<double>(t - d) * frameSeconds, static_cast<double>(d) * frameSeconds, mark});
         const std::size_t v = state / 2;
         if (kinds != nullptr) {
             const auto parent = static_cast<std::size_t>(std::max(tree[v].parent, 0));
-            kinds->push_back(!mark                                       ? (v == 0 ? SpanKind::EndGap : SpanKind::ElementGap)
+            kinds->push_back(!mark ? (v == 0 ? SpanKind::EndGap : SpanKind::ElementGap)
                              : tree[parent].child[1] == static_cast<int>(v) ? SpanKind::Dah
                                                                             : SpanKind::Dit);
         }

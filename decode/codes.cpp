@@ -39,10 +39,9 @@ struct ProsignEntry {
     const char* letters;
 };
 constexpr ProsignEntry Prosigns[] = {
-    {"...-.-", "SK"}, {".-.-.", "AR"}, {"-...-", "BT"}, {"-.--.", "KN"}, {".-...", "AS"},
-    {"-.-.-", "KA"}, {"...-.", "SN"}, {"-...-.-", "BK"}, {"........", "HH"}, {"...---...", "SOS"},
+    {"...-.-", "SK"}, {".-.-.", "AR"}, {"-...-", "BT"},   {"-.--.", "KN"},    {".-...", "AS"},
+    {"-.-.-", "KA"},  {"...-.", "SN"}, {"-...-.-", "BK"}, {"........", "HH"}, {"...---...", "SOS"},
 };
-
 
 bool sameCode(const Code& code, const char* written) {
     int length = 0;
@@ -51,8 +50,6 @@ bool sameCode(const Code& code, const char* written) {
         if (written[length] == '-') dahs |= 1U << length;
     return length == code.length && dahs == code.dahs;
 }
-
-
 
 // The fewest letters whose codes, run together, make `code`: every code
 // splits, since E and T are single elements.
@@ -65,7 +62,8 @@ std::string splitIntoLetters(const Code& code) {
         for (int length = 1; length <= std::min(end, 6); ++length) {
             const int begin = end - length;
             const Code part{length, (code.dahs >> begin) & ((1U << length) - 1)};
-            if (characterOf(part) == 0 || fewest[static_cast<std::size_t>(begin)] + 1 >= fewest[static_cast<std::size_t>(end)])
+            if (characterOf(part) == 0 ||
+                fewest[static_cast<std::size_t>(begin)] + 1 >= fewest[static_cast<std::size_t>(end)])
                 continue;
             // Letters only: a digit or a mark inside a prosign is not how
             // one is sent.
@@ -77,7 +75,8 @@ std::string splitIntoLetters(const Code& code) {
     std::string letters;
     for (int end = n; end > 0; end = cut[static_cast<std::size_t>(end)]) {
         const int begin = cut[static_cast<std::size_t>(end)];
-        letters.insert(letters.begin(), characterOf(Code{end - begin, (code.dahs >> begin) & ((1U << (end - begin)) - 1)}));
+        letters.insert(letters.begin(),
+                       characterOf(Code{end - begin, (code.dahs >> begin) & ((1U << (end - begin)) - 1)}));
     }
     return letters;
 }
@@ -125,7 +124,8 @@ const std::vector<CodeNode>& codeTree() {
             if (code.length <= MaxCodeElements && characterOf(code) == 0) nodes[add(code)].prosign = entry.letters;
         }
         // The error sign is eight dits or more, as many as the sender keys.
-        for (int dits = ErrorSignDits; dits <= MaxErrorSignDits; ++dits) nodes[add(Code{dits, 0})].prosign = ErrorSignLetters;
+        for (int dits = ErrorSignDits; dits <= MaxErrorSignDits; ++dits)
+            nodes[add(Code{dits, 0})].prosign = ErrorSignLetters;
         return nodes;
     }();
     return tree;

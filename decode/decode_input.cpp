@@ -192,8 +192,8 @@ DecodeInput readKeyLog(Bytes bytes) {
     Event form = Event::None;  // the first event: which of the two forms
     bool down = false, started = false;
     std::size_t downLine = 0;  // where the key last went down
-    double since = 0;   // when the present state began (down/up), ms
-    double clock = 0;   // the time reached (MARK/SPACE), ms
+    double since = 0;          // when the present state began (down/up), ms
+    double clock = 0;          // the time reached (MARK/SPACE), ms
     const auto refuse = [&](KeyLogFault fault, std::size_t line) {
         input.problem = InputProblem::BadKeyLog;
         input.keyLogFault = fault;

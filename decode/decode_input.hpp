@@ -53,23 +53,23 @@ inline constexpr std::size_t SniffBytes = 16 * 1024;
 
 enum class InputProblem {
     None,
-    NotAudio,         // neither audio that can be read nor a key log
-    BadKeyLog,        // a key log with a line that is refused (keyLogFault)
-    TooLong,          // more than MaxSamples, or a key log past MaxKeyLogBytes
-    RateTooLow,       // a sample rate below MinDecodedSampleRate
-    NoAudioReader,    // audio other than WAV, and libsndfile could not be loaded
-    AudioNotBuilt,    // audio other than WAV, in a build without libsndfile
-    ReadFailed,       // an I/O error while the input was read
+    NotAudio,       // neither audio that can be read nor a key log
+    BadKeyLog,      // a key log with a line that is refused (keyLogFault)
+    TooLong,        // more than MaxSamples, or a key log past MaxKeyLogBytes
+    RateTooLow,     // a sample rate below MinDecodedSampleRate
+    NoAudioReader,  // audio other than WAV, and libsndfile could not be loaded
+    AudioNotBuilt,  // audio other than WAV, in a build without libsndfile
+    ReadFailed,     // an I/O error while the input was read
 };
 
 /// Why a key log's line is refused.
 enum class KeyLogFault {
-    NoEvent,         // not one of the four events
-    MixedForms,      // down/up in a log of MARK/SPACE, or the other way
-    DownWithoutUp,   // a second `down` with no `up` between
-    UpWithoutDown,   // a second `up` with no `down` between
-    OutOfOrder,      // a time before the one above it
-    TooLate,         // a time past MaxKeyLogMilliseconds
+    NoEvent,        // not one of the four events
+    MixedForms,     // down/up in a log of MARK/SPACE, or the other way
+    DownWithoutUp,  // a second `down` with no `up` between
+    UpWithoutDown,  // a second `up` with no `down` between
+    OutOfOrder,     // a time before the one above it
+    TooLate,        // a time past MaxKeyLogMilliseconds
 };
 
 struct DecodeInput {

@@ -62,7 +62,8 @@ DurationPrior makePrior(const std::vector<Peak>& peaks, double spread, double mo
     prior.upTo = prior.logDensity;
     prior.from = prior.logDensity;
     for (std::size_t i = 1; i < prior.upTo.size(); ++i) prior.upTo[i] = std::max(prior.upTo[i], prior.upTo[i - 1]);
-    for (std::size_t i = prior.from.size() - 1; i > 0; --i) prior.from[i - 1] = std::max(prior.from[i - 1], prior.from[i]);
+    for (std::size_t i = prior.from.size() - 1; i > 0; --i)
+        prior.from[i - 1] = std::max(prior.from[i - 1], prior.from[i]);
     return prior;
 }
 
@@ -90,7 +91,8 @@ KeyPriors makePriors(const Timing& timing, const std::vector<double>& unitFrames
     double largestUnit = 0;
     for (double u : unitFrames) largestUnit = std::max(largestUnit, u);
     priors.mostGap = static_cast<std::size_t>(std::ceil(largestUnit * gaps));
-    priors.mostElementGap = std::min(priors.mostGap, static_cast<std::size_t>(std::ceil(largestUnit * tableEnd(elementGap))));
+    priors.mostElementGap =
+        std::min(priors.mostGap, static_cast<std::size_t>(std::ceil(largestUnit * tableEnd(elementGap))));
     priors.mostMark = static_cast<std::size_t>(std::ceil(largestUnit * marks));
     return priors;
 }

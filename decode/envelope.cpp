@@ -134,8 +134,10 @@ Levels twoLevels(const double* values, std::size_t n, Levels start) {
         const Levels before = levels;
         levels.low = lowSum / static_cast<double>(lowCount);
         levels.high = highSum / static_cast<double>(highCount);
-        levels.lowSpread = std::sqrt(std::max(0.0, lowSquares / static_cast<double>(lowCount) - levels.low * levels.low));
-        levels.highSpread = std::sqrt(std::max(0.0, highSquares / static_cast<double>(highCount) - levels.high * levels.high));
+        levels.lowSpread =
+            std::sqrt(std::max(0.0, lowSquares / static_cast<double>(lowCount) - levels.low * levels.low));
+        levels.highSpread =
+            std::sqrt(std::max(0.0, highSquares / static_cast<double>(highCount) - levels.high * levels.high));
         // Means that did not move split the values as before: every later
         // round would find the same, so the iterations have settled.
         if (levels.low == before.low && levels.high == before.high) break;
@@ -184,16 +186,19 @@ std::array<double, Ranks> rankedValues(const Readings& values, std::array<std::s
     std::vector<std::vector<std::uint32_t>> counts(partsOf(n, CountedAPart));
     for (int known = 0; known < 64; known += Digit) {
         const int shift = 64 - known - Digit;
-        inParts(n, [&](std::size_t from, std::size_t to) {
-            std::vector<std::uint32_t>& mine = counts[from / CountedAPart];
-            mine.assign(Ranks * Buckets, 0);
-            for (std::size_t i = from; i < to; ++i) {
-                const std::uint64_t key = orderedBits(values[i]);
-                const auto digit = static_cast<std::size_t>((key >> shift) & (Buckets - 1));
-                for (std::size_t r = 0; r < Ranks; ++r)
-                    if (known == 0 || key >> (64 - known) == found[r]) ++mine[r * Buckets + digit];
-            }
-        }, CountedAPart);
+        inParts(
+            n,
+            [&](std::size_t from, std::size_t to) {
+                std::vector<std::uint32_t>& mine = counts[from / CountedAPart];
+                mine.assign(Ranks * Buckets, 0);
+                for (std::size_t i = from; i < to; ++i) {
+                    const std::uint64_t key = orderedBits(values[i]);
+                    const auto digit = static_cast<std::size_t>((key >> shift) & (Buckets - 1));
+                    for (std::size_t r = 0; r < Ranks; ++r)
+                        if (known == 0 || key >> (64 - known) == found[r]) ++mine[r * Buckets + digit];
+                }
+            },
+            CountedAPart);
         for (std::size_t r = 0; r < Ranks; ++r) {
             std::size_t digit = 0, below = 0;
             for (;; ++digit) {
@@ -227,8 +232,7 @@ Levels globalLevels(const Readings& values) {
 // The levels learnt in stretches of the recording, so that fading moves
 // them, as a midpoint a block; a stretch with too few blocks keyed keeps
 // the whole recording's levels.
-void localMidpoints(const Readings& values, const Levels& global, std::size_t stretch,
-                    Readings& middle) {
+void localMidpoints(const Readings& values, const Levels& global, std::size_t stretch, Readings& middle) {
     const std::size_t n = values.size();
     if (middle.size() != n) middle = Readings(n);
     if (n < 2 * stretch) {
@@ -242,38 +246,42 @@ void localMidpoints(const Readings& values, const Levels& global, std::size_t st
     constexpr std::size_t StretchesAPart = 64;
     const std::size_t stretches = (n - stretch) / hop + 1;
     std::vector<double> centres(stretches), midpoints(stretches);
-    inParts(stretches, [&](std::size_t first, std::size_t last) {
-        for (std::size_t i = first; i < last; ++i) {
-            const std::size_t begin = i * hop;
-            const double* const from = values.data() + begin;
-            Levels local = twoLevels(from, stretch, global);
-            std::size_t keyed = 0;
-            double split = (local.low + local.high) / 2;
-            for (std::size_t k = 0; k < stretch; ++k) keyed += from[k] >= split ? 1U : 0U;
-            bool restarted = false;
-            if (keyed * KeyedShareOfAStretch < stretch) {
-                restarted = true;
-                // A deep fade brings the marks of a stretch under the whole
-                // recording's midpoint, where iterations from its levels find
-                // nothing keyed: the stretch's own extremes are the start then.
-                const auto [least, most] = std::minmax_element(from, from + stretch);
-                Levels start = global;
-                start.low = *least;
-                start.high = *most;
-                local = twoLevels(from, stretch, start);
-                split = (local.low + local.high) / 2;
-                keyed = 0;
+    inParts(
+        stretches,
+        [&](std::size_t first, std::size_t last) {
+            for (std::size_t i = first; i < last; ++i) {
+                const std::size_t begin = i * hop;
+                const double* const from = values.data() + begin;
+                Levels local = twoLevels(from, stretch, global);
+                std::size_t keyed = 0;
+                double split = (local.low + local.high) / 2;
                 for (std::size_t k = 0; k < stretch; ++k) keyed += from[k] >= split ? 1U : 0U;
+                bool restarted = false;
+                if (keyed * KeyedShareOfAStretch < stretch) {
+                    restarted = true;
+                    // A deep fade brings the marks of a stretch under the whole
+                    // recording's midpoint, where iterations from its levels find
+                    // nothing keyed: the stretch's own extremes are the start then.
+                    const auto [least, most] = std::minmax_element(from, from + stretch);
+                    Levels start = global;
+                    start.low = *least;
+                    start.high = *most;
+                    local = twoLevels(from, stretch, start);
+                    split = (local.low + local.high) / 2;
+                    keyed = 0;
+                    for (std::size_t k = 0; k < stretch; ++k) keyed += from[k] >= split ? 1U : 0U;
+                }
+                // Levels found afresh must stand clear of the noise's own: in a
+                // stretch of noise alone they would split its swells.
+                const bool trusted = keyed * KeyedShareOfAStretch >= stretch &&
+                                     local.high > KeyedOverUnkeyed * local.low &&
+                                     (restarted ? local.high > RestartedOverFloor * global.floor
+                                                : local.high > MinShareOfGlobal * global.high);
+                centres[i] = static_cast<double>(begin) + static_cast<double>(stretch) / 2;
+                midpoints[i] = trusted ? split : (global.low + global.high) / 2;
             }
-            // Levels found afresh must stand clear of the noise's own: in a
-            // stretch of noise alone they would split its swells.
-            const bool trusted = keyed * KeyedShareOfAStretch >= stretch && local.high > KeyedOverUnkeyed * local.low &&
-                                 (restarted ? local.high > RestartedOverFloor * global.floor
-                                            : local.high > MinShareOfGlobal * global.high);
-            centres[i] = static_cast<double>(begin) + static_cast<double>(stretch) / 2;
-            midpoints[i] = trusted ? split : (global.low + global.high) / 2;
-        }
-    }, StretchesAPart);
+        },
+        StretchesAPart);
     // A block between two centres takes the straight line between their
     // midpoints; `at` is the last centre below the block, or the first.
     inParts(n, [&](std::size_t from, std::size_t to) {
@@ -282,8 +290,10 @@ void localMidpoints(const Readings& values, const Levels& global, std::size_t st
         for (std::size_t b = from; b < to; ++b) {
             const double x = static_cast<double>(b);
             while (at + 1 < centres.size() && centres[at + 1] < x) ++at;
-            if (x <= centres.front()) middle[b] = midpoints.front();
-            else if (at + 1 >= centres.size()) middle[b] = midpoints.back();
+            if (x <= centres.front())
+                middle[b] = midpoints.front();
+            else if (at + 1 >= centres.size())
+                middle[b] = midpoints.back();
             else {
                 const double t = (x - centres[at]) / (centres[at + 1] - centres[at]);
                 middle[b] = midpoints[at] + t * (midpoints[at + 1] - midpoints[at]);
@@ -294,8 +304,8 @@ void localMidpoints(const Readings& values, const Levels& global, std::size_t st
 
 // The timeline of a bare threshold at the midpoints: the first reading,
 // whose dits, dahs and gaps give the model its priors.
-std::vector<KeySpan> thresholdTimeline(const Readings& values, const Readings& middle,
-                                       double blockSeconds, double shortest) {
+std::vector<KeySpan> thresholdTimeline(const Readings& values, const Readings& middle, double blockSeconds,
+                                       double shortest) {
     // The blocks where the key changes, found in parts at once, then the
     // spans between them in order.
     const std::size_t n = values.size();
@@ -310,8 +320,8 @@ std::vector<KeySpan> thresholdTimeline(const Readings& values, const Readings& m
     std::size_t start = 0;
     bool down = values[0] >= middle[0];
     const auto spanTo = [&](std::size_t end) {
-        timeline.push_back(KeySpan{static_cast<double>(start) * blockSeconds,
-                                   static_cast<double>(end - start) * blockSeconds, down});
+        timeline.push_back(
+            KeySpan{static_cast<double>(start) * blockSeconds, static_cast<double>(end - start) * blockSeconds, down});
         start = end;
         down = !down;
     };

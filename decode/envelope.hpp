@@ -42,9 +42,7 @@ inline constexpr std::size_t PartBlocks = 64 * PhasorRenewal;
 /// at once.
 template <class Part>
 void inParts(std::size_t count, const Part& part, std::size_t partSize = PartBlocks) {
-    runParts(partsOf(count, partSize), [&](std::size_t i) {
-        part(i * partSize, std::min(count, (i + 1) * partSize));
-    });
+    runParts(partsOf(count, partSize), [&](std::size_t i) { part(i * partSize, std::min(count, (i + 1) * partSize)); });
 }
 
 struct Pitch {
@@ -185,12 +183,11 @@ Levels globalLevels(const Readings& values);
 /// The levels learnt in stretches of the recording, so that fading moves
 /// them, as a midpoint a block; a stretch with too few blocks keyed keeps
 /// the whole recording's levels.
-void localMidpoints(const Readings& values, const Levels& global, std::size_t stretch,
-                    Readings& middle);
+void localMidpoints(const Readings& values, const Levels& global, std::size_t stretch, Readings& middle);
 
 /// The timeline of a bare threshold at the midpoints: the first reading,
 /// whose dits, dahs and gaps give the model its priors.
-std::vector<KeySpan> thresholdTimeline(const Readings& values, const Readings& middle,
-                                       double blockSeconds, double shortest);
+std::vector<KeySpan> thresholdTimeline(const Readings& values, const Readings& middle, double blockSeconds,
+                                       double shortest);
 
 }  // namespace plor::decode

@@ -58,11 +58,14 @@ void FrameMixer::choose() {
     const std::size_t frames = early_.size() / channels_;
     std::vector<double> energy(channels_, 0.0);
     for (std::size_t f = 0; f < frames; ++f)
-        for (std::size_t c = 0; c < channels_; ++c) energy[c] += double(early_[f * channels_ + c]) * early_[f * channels_ + c];
-    const std::size_t strongest = static_cast<std::size_t>(std::max_element(energy.begin(), energy.end()) - energy.begin());
+        for (std::size_t c = 0; c < channels_; ++c)
+            energy[c] += double(early_[f * channels_ + c]) * early_[f * channels_ + c];
+    const std::size_t strongest =
+        static_cast<std::size_t>(std::max_element(energy.begin(), energy.end()) - energy.begin());
     for (std::size_t c = 0; c < channels_; ++c) {
         double shared = 0;
-        for (std::size_t f = 0; f < frames; ++f) shared += double(early_[f * channels_ + c]) * early_[f * channels_ + strongest];
+        for (std::size_t f = 0; f < frames; ++f)
+            shared += double(early_[f * channels_ + c]) * early_[f * channels_ + strongest];
         const double scale = std::sqrt(energy[c] * energy[strongest]);
         if (c == strongest || (scale > 0 && shared / scale >= AgreeingCorrelation)) heard_.push_back(c);
     }

@@ -60,8 +60,8 @@ private:
     std::size_t channels_;
     bool fine_;
     std::size_t choiceFrames_;
-    std::size_t wantedFrames_;     // ChoiceSeconds of frames
-    std::vector<float> early_;     // the first frames, until the choice
+    std::size_t wantedFrames_;  // ChoiceSeconds of frames
+    std::vector<float> early_;  // the first frames, until the choice
     float earlyPeak_ = 0;
     bool chosen_ = false;
     std::vector<std::size_t> heard_;  // the channels mixed

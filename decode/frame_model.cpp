@@ -41,7 +41,6 @@ constexpr double ChanceErrors = 5;
 // a second, longer than any coherent sum (MaxCoherentSeconds).
 constexpr std::size_t MaxGrowthLags = 512;
 
-
 // The noise of the model's sums, as a share of a block's power: 1 for
 // white noise, whose blocks are independent. A receiver's narrow filter
 // leaves the noise of neighbouring blocks alike, so that a sum of n blocks
@@ -65,7 +64,8 @@ double noiseGrowth(const std::vector<Complex>& blocks, const std::vector<signed 
     // error of each correlation near 0.008.
     constexpr std::size_t Starts = std::size_t{1} << 14;
     const std::size_t n = std::min(blocks.size(), inside.size());
-    const auto gapBlocks = static_cast<std::size_t>(std::count(inside.begin(), inside.begin() + static_cast<std::ptrdiff_t>(n), 0));
+    const auto gapBlocks =
+        static_cast<std::size_t>(std::count(inside.begin(), inside.begin() + static_cast<std::ptrdiff_t>(n), 0));
     const std::size_t step = std::max<std::size_t>(1, gapBlocks / Starts);
     std::vector<double> power(lags + 1, 0), pairs(lags + 1, 0);
     for (std::size_t b = 0, seen = 0; b < n; ++b) {
@@ -131,7 +131,9 @@ FrameModel buildFrameModel(const Baseband& base, const std::vector<KeySpan>& fir
             const auto end = std::min(blocks, static_cast<std::size_t>(to / T));
             for (std::size_t b = begin; b < end; ++b) inside[b] = span.down ? 1 : 0;
         }
-        const std::size_t stretchFrames = std::max<std::size_t>(1, static_cast<std::size_t>(std::max(MinLevelStretchSeconds, LevelStretchUnits * unitSeconds) / frameSeconds));
+        const std::size_t stretchFrames = std::max<std::size_t>(
+            1,
+            static_cast<std::size_t>(std::max(MinLevelStretchSeconds, LevelStretchUnits * unitSeconds) / frameSeconds));
         // The power inside the gaps and the marks, part by part, and the
         // parts' sums added in order.
         struct Powers {
@@ -155,7 +157,9 @@ FrameModel buildFrameModel(const Baseband& base, const std::vector<KeySpan>& fir
                 count[k] += part.count[k];
             }
         const double globalNoise = count[0] > 0 ? power[0] / static_cast<double>(count[0]) : 1;
-        const double globalAmplitude = std::sqrt(std::max(MinAmplitudePower * globalNoise, (count[1] > 0 ? power[1] / static_cast<double>(count[1]) : 0) - globalNoise));
+        const double globalAmplitude =
+            std::sqrt(std::max(MinAmplitudePower * globalNoise,
+                               (count[1] > 0 ? power[1] / static_cast<double>(count[1]) : 0) - globalNoise));
         model.amplitude.assign(frames + 1, globalAmplitude);
         model.noise.assign(frames + 1, std::max(globalNoise, MinNoisePower));
         // Each stretch's levels stand at its centre, and a frame between
@@ -171,24 +175,31 @@ FrameModel buildFrameModel(const Baseband& base, const std::vector<KeySpan>& fir
         // Each stretch on its own, in parts of StretchesAPart.
         constexpr std::size_t StretchesAPart = 64;
         std::vector<double> centres(stretches), amplitudes(stretches), noises(stretches);
-        inParts(stretches, [&](std::size_t from, std::size_t to) {
-            for (std::size_t i = from; i < to; ++i) {
-                const std::size_t begin = i * hop;
-                const std::size_t end = std::min(frames, begin + stretchFrames);
-                double p[2] = {0, 0};
-                std::size_t c[2] = {0, 0};
-                for (std::size_t b = begin * frameBlocks; b < end * frameBlocks; ++b)
-                    if (inside[b] >= 0) {
-                        p[inside[b]] += std::norm(base.blocks[b]);
-                        ++c[inside[b]];
-                    }
-                const double noise = c[0] * GapBlocksOfAStretch >= (end - begin) * frameBlocks ? p[0] / static_cast<double>(c[0]) : globalNoise;
-                const double keyed = c[1] * MarkBlocksOfAStretch >= (end - begin) * frameBlocks ? p[1] / static_cast<double>(c[1]) - noise : globalAmplitude * globalAmplitude;
-                centres[i] = static_cast<double>(begin + end) / 2;
-                amplitudes[i] = std::sqrt(std::max(keyed, MinKeyedShare * globalAmplitude * globalAmplitude));
-                noises[i] = std::max(noise, MinNoisePower);
-            }
-        }, StretchesAPart);
+        inParts(
+            stretches,
+            [&](std::size_t from, std::size_t to) {
+                for (std::size_t i = from; i < to; ++i) {
+                    const std::size_t begin = i * hop;
+                    const std::size_t end = std::min(frames, begin + stretchFrames);
+                    double p[2] = {0, 0};
+                    std::size_t c[2] = {0, 0};
+                    for (std::size_t b = begin * frameBlocks; b < end * frameBlocks; ++b)
+                        if (inside[b] >= 0) {
+                            p[inside[b]] += std::norm(base.blocks[b]);
+                            ++c[inside[b]];
+                        }
+                    const double noise = c[0] * GapBlocksOfAStretch >= (end - begin) * frameBlocks
+                                             ? p[0] / static_cast<double>(c[0])
+                                             : globalNoise;
+                    const double keyed = c[1] * MarkBlocksOfAStretch >= (end - begin) * frameBlocks
+                                             ? p[1] / static_cast<double>(c[1]) - noise
+                                             : globalAmplitude * globalAmplitude;
+                    centres[i] = static_cast<double>(begin + end) / 2;
+                    amplitudes[i] = std::sqrt(std::max(keyed, MinKeyedShare * globalAmplitude * globalAmplitude));
+                    noises[i] = std::max(noise, MinNoisePower);
+                }
+            },
+            StretchesAPart);
         // `at` is the last centre below the frame, or the first.
         inParts(frames + 1, [&](std::size_t from, std::size_t to) {
             const auto below = std::lower_bound(centres.begin(), centres.end(), static_cast<double>(from));
@@ -197,7 +208,8 @@ FrameModel buildFrameModel(const Baseband& base, const std::vector<KeySpan>& fir
                 const double x = static_cast<double>(t);
                 while (at + 1 < centres.size() && centres[at + 1] < x) ++at;
                 double share = 0;
-                if (at + 1 < centres.size() && x > centres[at]) share = (x - centres[at]) / (centres[at + 1] - centres[at]);
+                if (at + 1 < centres.size() && x > centres[at])
+                    share = (x - centres[at]) / (centres[at + 1] - centres[at]);
                 const std::size_t next = std::min(at + 1, centres.size() - 1);
                 model.amplitude[t] = amplitudes[at] + share * (amplitudes[next] - amplitudes[at]);
                 model.noise[t] = noises[at] + share * (noises[next] - noises[at]);
@@ -207,10 +219,11 @@ FrameModel buildFrameModel(const Baseband& base, const std::vector<KeySpan>& fir
         // white noise has none to measure, and in a fade's trough the first
         // reading misses marks whose faint tone in its gaps would count as
         // noise alike from block to block (fading to 0 dB made it 2.5 to 8).
-        const double growth = narrowing > NarrowedNoise
-                                  ? noiseGrowth(base.blocks, inside,
-                                                std::min<std::size_t>(MaxGrowthLags, static_cast<std::size_t>(MaxCoherentSeconds / T)))
-                                  : 1.0;
+        const double growth =
+            narrowing > NarrowedNoise
+                ? noiseGrowth(base.blocks, inside,
+                              std::min<std::size_t>(MaxGrowthLags, static_cast<std::size_t>(MaxCoherentSeconds / T)))
+                : 1.0;
         for (double& noise : model.noise) noise *= growth;
         // The least amplitude a stretch is scored at: a dit at it still
         // holds MinDitEvidence nats over the noise, so that the noise's

@@ -21,7 +21,9 @@ namespace plor::decode {
 inline double logBesselI0(double x) {
     if (x < 3.75) {
         const double y = (x / 3.75) * (x / 3.75);
-        return std::log(1 + y * (3.5156229 + y * (3.0899424 + y * (1.2067492 + y * (0.2659732 + y * (0.0360768 + y * 0.0045813))))));
+        return std::log(
+            1 +
+            y * (3.5156229 + y * (3.0899424 + y * (1.2067492 + y * (0.2659732 + y * (0.0360768 + y * 0.0045813))))));
     }
     // log(1 + 1/8x) by its series, within 1e-5 from 3.75 on.
     const double y = 1 / (8 * x);
@@ -31,14 +33,13 @@ inline double logBesselI0(double x) {
 // What the segmentation knows of each frame: the baseband summed over it,
 // and the local key-down amplitude and noise variance of a block.
 struct FrameModel {
-    std::vector<Complex> sums;   // prefix sums: sums[t] is frames [0, t)
+    std::vector<Complex> sums;  // prefix sums: sums[t] is frames [0, t)
     std::vector<double> amplitude;
     std::vector<double> noise;
     // The least key-down amplitude a stretch is scored at (see stretchTerms).
     std::vector<double> least;
     std::size_t frameBlocks = 1;
 };
-
 
 /// A block's noise is taken as no less than 40 dB under the tone's power:
 /// a recording without noise has gaps of digital silence, and the evidence
@@ -70,7 +71,6 @@ inline constexpr double MinDitEvidence = 40;
 // every 2 s at 10 dB loses about a third, where a tenth lost none).
 inline constexpr double MinShare = 0.5;
 
-
 // The units of a mark summed coherently: the cells of the grid below. A
 // dit that straddles two cells is two stretches of unknown phase, which
 // costs it about a nat and a half of evidence, so a cell of 2.5 units (a dit
@@ -82,7 +82,6 @@ inline constexpr double CoherentUnits = 2.5;
 // A pitch half a hertz off turns the phase by a tenth of a turn in this
 // time, which costs a coherent sum a few per cent.
 inline constexpr double MaxCoherentSeconds = 0.2;
-
 
 // The evidence of the stretch [from, to), which lies in one cell of the grid,
 // in its two parts: what the tone's energy costs, and the argument of the

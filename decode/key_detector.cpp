@@ -58,7 +58,8 @@ void closeHoles(std::vector<KeySpan>& timeline, std::vector<SpanKind>* kinds, do
     std::size_t kept = 0;
     for (std::size_t i = 0; i < timeline.size(); ++i) {
         const bool hole = kept > 0 && i + 1 < timeline.size() && !timeline[i].down && timeline[kept - 1].down &&
-                          timeline[i + 1].down && timeline[i].length < std::min(HoleUnits * unitSeconds, MaxHoleSeconds);
+                          timeline[i + 1].down &&
+                          timeline[i].length < std::min(HoleUnits * unitSeconds, MaxHoleSeconds);
         if (hole) {
             KeySpan& mark = timeline[kept - 1];
             mark.length = timeline[i + 1].start + timeline[i + 1].length - mark.start;
@@ -123,8 +124,9 @@ std::optional<FirstReading> readFirst(const Baseband& base, double hz) {
         const Levels levels = globalLevels(values);
         if (!(levels.high > KeyedOverUnkeyed * levels.low) || levels.high <= 0) return std::nullopt;
         const bool clear = levels.high > ClearOverFloor * levels.floor;
-        const auto stretch = static_cast<std::size_t>(clear ? std::max(MinClearStretchSeconds, ClearStretchUnits * unitSeconds) / T
-                                                            : std::max(MinLevelStretchSeconds, LevelStretchUnits * unitSeconds) / T);
+        const auto stretch =
+            static_cast<std::size_t>(clear ? std::max(MinClearStretchSeconds, ClearStretchUnits * unitSeconds) / T
+                                           : std::max(MinLevelStretchSeconds, LevelStretchUnits * unitSeconds) / T);
         localMidpoints(values, levels, stretch, middle);
         first.timeline = thresholdTimeline(values, middle, T, static_cast<double>(filter) * T / 2);
         if (!holdsMorse(first.timeline)) return std::nullopt;
@@ -181,8 +183,9 @@ DetectedKey detectKey(const Audio& audio, std::optional<int> toneHz, Segmentatio
     const Decoding again = readTimeline(once, hz);
     if (!again.found) return key;
     const std::vector<double> secondUnits = localUnits(again, frames, unitSeconds / frameSeconds, frameSeconds);
-    std::vector<KeySpan> decided = decideInPieces(searchCharacters, model, secondUnits, makePriors(again.timing, secondUnits),
-                                                  frameSeconds, once, unitSeconds, segmentation, &key.kinds);
+    std::vector<KeySpan> decided =
+        decideInPieces(searchCharacters, model, secondUnits, makePriors(again.timing, secondUnits), frameSeconds, once,
+                       unitSeconds, segmentation, &key.kinds);
     closeHoles(decided, &key.kinds, again.timing.unitSeconds);
     if (!holdsMorse(decided) || !atASendersSpeed(readTimeline(decided, hz, key.kinds))) {
         key.kinds.clear();

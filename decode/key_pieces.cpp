@@ -109,7 +109,8 @@ std::vector<KeySpan> decideInPieces(KeySearch search, const FrameModel& model, c
             const KeySpan& span = decided[k];
             const auto length = static_cast<std::size_t>(std::llround(span.length / frameSeconds));
             const std::size_t from = std::max(at, piece.from), to = std::min(at + length, piece.to);
-            const SpanKind kind = k < pieceKinds.size() ? pieceKinds[k] : (span.down ? SpanKind::Dit : SpanKind::EndGap);
+            const SpanKind kind =
+                k < pieceKinds.size() ? pieceKinds[k] : (span.down ? SpanKind::Dit : SpanKind::EndGap);
             if (from < to) kept[i].push_back(FrameSpan{from, to - from, span.down, kind});
             at += length;
         }

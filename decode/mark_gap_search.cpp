@@ -149,8 +149,8 @@ std::vector<KeySpan> searchMarksAndGaps(const FrameModel& model, const std::vect
     std::size_t state = best[1][n] > best[0][n] ? 1 : 0;
     for (std::size_t t = n; t > 0;) {
         const std::size_t d = std::max<std::size_t>(1, length[state][t]);
-        timeline.push_back(KeySpan{static_cast<double>(t - d) * frameSeconds, static_cast<double>(d) * frameSeconds,
-                                   state == 1});
+        timeline.push_back(
+            KeySpan{static_cast<double>(t - d) * frameSeconds, static_cast<double>(d) * frameSeconds, state == 1});
         t -= d;
         state = 1 - state;
     }

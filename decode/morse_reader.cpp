@@ -111,8 +111,7 @@ Split bestSplit(std::vector<double> values) {
 
 // The mean of `values[i]` over the window of `i`, where `use[i]`, by
 // prefix sums; `fallback` where the window holds none.
-std::vector<double> windowMeans(const std::vector<double>& values, const std::vector<bool>& use,
-                                double fallback) {
+std::vector<double> windowMeans(const std::vector<double>& values, const std::vector<bool>& use, double fallback) {
     const std::size_t n = values.size();
     std::vector<double> sum(n + 1, 0);
     std::vector<std::size_t> count(n + 1, 0);
@@ -124,7 +123,8 @@ std::vector<double> windowMeans(const std::vector<double>& values, const std::ve
     for (std::size_t i = 0; i < n; ++i) {
         std::ptrdiff_t window = UnitWindow;
         for (;;) {
-            const std::size_t begin = static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, static_cast<std::ptrdiff_t>(i) - window));
+            const std::size_t begin =
+                static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, static_cast<std::ptrdiff_t>(i) - window));
             const std::size_t end = std::min(n, i + static_cast<std::size_t>(window) + 1);
             const std::size_t got = count[end] - count[begin];
             if (got >= 3 || (begin == 0 && end == n)) {
@@ -167,7 +167,8 @@ Decoding readTimeline(std::vector<KeySpan> timeline, double toneHz, const std::v
     for (std::size_t at = 0; at < timeline.size(); ++at) {
         const KeySpan& span = timeline[at];
         if (!span.down || span.length <= 0) continue;
-        if (modelled && !marks.empty()) gapKinds.push_back(timeline[at - 1].down ? SpanKind::ElementGap : spanKinds[at - 1]);
+        if (modelled && !marks.empty())
+            gapKinds.push_back(timeline[at - 1].down ? SpanKind::ElementGap : spanKinds[at - 1]);
         if (!marks.empty()) gapsAfter.push_back(span.start - (markStarts.back() + marks.back()));
         marks.push_back(span.length);
         markStarts.push_back(span.start);
@@ -183,8 +184,8 @@ Decoding readTimeline(std::vector<KeySpan> timeline, double toneHz, const std::v
     TwoMeans kinds = twoMeans(logs);
     double ratio = std::exp(kinds.high - kinds.low);
     if (n < 2 || ratio < MinOneToThreeRatio) {
-        const double shortestGap = gapsAfter.empty() ? std::exp(kinds.low)
-                                                     : *std::min_element(gapsAfter.begin(), gapsAfter.end());
+        const double shortestGap =
+            gapsAfter.empty() ? std::exp(kinds.low) : *std::min_element(gapsAfter.begin(), gapsAfter.end());
         const double mean = std::exp((kinds.low + kinds.high) / 2);
         const bool dahs = mean > 2 * shortestGap;
         ratio = 3;
@@ -281,8 +282,8 @@ Decoding readTimeline(std::vector<KeySpan> timeline, double toneHz, const std::v
         gap.length = gapsAfter[i];
         gap.units = gapsAfter[i] / unit[i];
         gap.kind = gapUnits[i] >= std::min(wordBoundary, pauseBoundary) ? GapKind::Word
-                   : gapUnits[i] >= elementBoundary ? GapKind::Character
-                                                    : GapKind::Element;
+                   : gapUnits[i] >= elementBoundary                     ? GapKind::Character
+                                                                        : GapKind::Element;
         // A gap the model ended a character with is never one inside a
         // character: the model has no code that runs two characters
         // together. (The model's calls, and its gaps inside characters, are
@@ -373,7 +374,8 @@ Decoding readTimeline(std::vector<KeySpan> timeline, double toneHz, const std::v
     // receiver's edges) takes from each gap given back to the marks, so
     // that the ratio is the sender's, the weight told apart.
     const double edge = (meanElementGap - meanDit) / 2;
-    timing.dahRatio = dahs > 0 ? (dahUnits / static_cast<double>(dahs) * meanDit + edge) / (meanDit + edge) : std::exp(logRatio);
+    timing.dahRatio =
+        dahs > 0 ? (dahUnits / static_cast<double>(dahs) * meanDit + edge) / (meanDit + edge) : std::exp(logRatio);
     timing.weight = meanDit / (meanDit + meanElementGap);
     double* const gapMeans[3] = {&timing.elementGapUnits, &timing.characterGapUnits, &timing.wordGapUnits};
     for (std::size_t kind = 0; kind < 3; ++kind)

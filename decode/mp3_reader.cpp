@@ -19,9 +19,10 @@
 namespace plor::decode {
 namespace {
 
-#define MPG123_FUNCTIONS(X)                                                                                   \
-    X(mpg123_init) X(mpg123_new) X(mpg123_delete) X(mpg123_param) X(mpg123_replace_reader_handle)             \
-    X(mpg123_open_handle) X(mpg123_getformat) X(mpg123_format_none) X(mpg123_format) X(mpg123_read)
+#define MPG123_FUNCTIONS(X)                                                                              \
+    X(mpg123_init)                                                                                       \
+    X(mpg123_new) X(mpg123_delete) X(mpg123_param) X(mpg123_replace_reader_handle) X(mpg123_open_handle) \
+        X(mpg123_getformat) X(mpg123_format_none) X(mpg123_format) X(mpg123_read)
 
 struct Mpg123Api {
     MPG123_FUNCTIONS(PLOR_DECLARE_FUNCTION)
@@ -46,8 +47,13 @@ constexpr std::size_t BlockFrames = 4096;
 class Mp3Source final : public SampleSource {
 public:
     Mp3Source(const Mpg123Api& api, mpg123_handle* handle, long rate, int channels, ByteSource& bytes)
-        : api_(api), handle_(handle), rate_(static_cast<int>(rate)), channels_(static_cast<std::size_t>(channels)),
-          bytes_(bytes), mixer_(channels, static_cast<int>(rate), true), block_(BlockFrames * channels_) {}
+        : api_(api),
+          handle_(handle),
+          rate_(static_cast<int>(rate)),
+          channels_(static_cast<std::size_t>(channels)),
+          bytes_(bytes),
+          mixer_(channels, static_cast<int>(rate), true),
+          block_(BlockFrames * channels_) {}
     ~Mp3Source() override { api_.mpg123_delete(handle_); }
     Mp3Source(const Mp3Source&) = delete;
     Mp3Source& operator=(const Mp3Source&) = delete;

@@ -87,7 +87,6 @@ constexpr double ProminenceBySegments = 12.0;
 constexpr double NearNoiseHz[2] = {100, 200};
 constexpr double FarNoiseHz[2] = {400, 600};
 
-
 namespace {
 
 // A peak's offset from its bin, from the parabola through the logs of the
@@ -119,9 +118,7 @@ Pitch findPitch(const Audio& audio, std::optional<int> toneHz) {
     // Two segments in one transform, one as its real part and the other as
     // its imaginary part: the spectrum of a real signal is symmetric, so
     // each one's is taken apart from the sum's at k and at size - k.
-    const auto startOf = [&](std::size_t s) {
-        return segments == 1 ? 0 : (total - size) * s / (segments - 1);
-    };
+    const auto startOf = [&](std::size_t s) { return segments == 1 ? 0 : (total - size) * s / (segments - 1); };
     // The pairs' transforms run at once, PairsAtOnce of them at a time, each
     // keeping its two segments' powers; they are added in the order of the
     // segments, as one transform after another would add them.
@@ -174,8 +171,8 @@ Pitch findPitch(const Audio& audio, std::optional<int> toneHz) {
     pitch.binHz = binHz;
     // The band's median, over the searched band widened to the whole of it.
     const auto medianLow = static_cast<std::size_t>(std::max(2.0, LowestSearchedHz / binHz));
-    const auto medianHigh = std::max(medianLow + 3, std::min(power.size() - 1,
-                                                            static_cast<std::size_t>(HighestSearchedHz / binHz)));
+    const auto medianHigh =
+        std::max(medianLow + 3, std::min(power.size() - 1, static_cast<std::size_t>(HighestSearchedHz / binHz)));
     std::vector<double> band(power.begin() + static_cast<std::ptrdiff_t>(medianLow),
                              power.begin() + static_cast<std::ptrdiff_t>(medianHigh));
     std::nth_element(band.begin(), band.begin() + static_cast<std::ptrdiff_t>(band.size() / 2), band.end());
@@ -199,7 +196,8 @@ Pitch findPitch(const Audio& audio, std::optional<int> toneHz) {
         return bins[bins.size() / 2];
     };
     for (const double side : {-1.0, 1.0}) {
-        const double near = medianOf(side, NearNoiseHz[0], NearNoiseHz[1]), far = medianOf(side, FarNoiseHz[0], FarNoiseHz[1]);
+        const double near = medianOf(side, NearNoiseHz[0], NearNoiseHz[1]),
+                     far = medianOf(side, FarNoiseHz[0], FarNoiseHz[1]);
         if (far > 0) pitch.narrowing = std::max(pitch.narrowing, near / far);
     }
     // Another station: the highest peak of the whole searched band away from
@@ -220,7 +218,6 @@ Pitch findPitch(const Audio& audio, std::optional<int> toneHz) {
     if (!clear || otherPower < peakPower * std::pow(10.0, -OtherStationBelowDb / 10)) pitch.otherHz = 0;
     return pitch;
 }
-
 
 // The pitch's error, from the phase the baseband turns through in `lag`
 // blocks where it is loud, taken out of the baseband.
@@ -262,7 +259,8 @@ void refinePitch(Baseband& base, double& hz, std::size_t lag, double most) {
     inParts(z.size(), [&](std::size_t begin, std::size_t end) {
         Complex back(1, 0);
         for (std::size_t b = begin; b < end; ++b) {
-            if (b % PhasorRenewal == 0) back = std::polar(1.0, -2 * Pi * std::fmod(perBlock * static_cast<double>(b), 1.0));
+            if (b % PhasorRenewal == 0)
+                back = std::polar(1.0, -2 * Pi * std::fmod(perBlock * static_cast<double>(b), 1.0));
             base.blocks[b] *= back;
             back *= step;
         }
@@ -293,29 +291,32 @@ void followPitch(Baseband& base) {
     const std::size_t stretches = (z.size() - stretch) / hop + 1;
     std::vector<double> centres(stretches), errors(stretches);
     std::vector<unsigned char> clearAt(stretches);
-    inParts(stretches, [&](std::size_t first, std::size_t last) {
-        for (std::size_t i = first; i < last; ++i) {
-            const std::size_t begin = i * hop;
-            Complex turn(0, 0), before(0, 0), after(0, 0);
-            double magnitude = 0;
-            for (std::size_t k = 0; k < lag; ++k) {
-                before += z[begin + k];
-                after += z[begin + lag + k];
+    inParts(
+        stretches,
+        [&](std::size_t first, std::size_t last) {
+            for (std::size_t i = first; i < last; ++i) {
+                const std::size_t begin = i * hop;
+                Complex turn(0, 0), before(0, 0), after(0, 0);
+                double magnitude = 0;
+                for (std::size_t k = 0; k < lag; ++k) {
+                    before += z[begin + k];
+                    after += z[begin + lag + k];
+                }
+                for (std::size_t b = begin + lag; b + lag < begin + stretch; ++b) {
+                    const Complex product = after * std::conj(before);
+                    turn += product;
+                    magnitude += std::abs(product);
+                    before += z[b] - z[b - lag];
+                    after += z[b + lag] - z[b];
+                }
+                centres[i] = static_cast<double>(begin) + static_cast<double>(stretch) / 2;
+                const double error = std::arg(turn) / (2 * Pi * T * static_cast<double>(lag));
+                const bool clear = magnitude > 0 && std::abs(turn) > 0.5 * magnitude && std::fabs(error) <= most;
+                clearAt[i] = clear ? 1 : 0;
+                errors[i] = clear ? error : 0;
             }
-            for (std::size_t b = begin + lag; b + lag < begin + stretch; ++b) {
-                const Complex product = after * std::conj(before);
-                turn += product;
-                magnitude += std::abs(product);
-                before += z[b] - z[b - lag];
-                after += z[b + lag] - z[b];
-            }
-            centres[i] = static_cast<double>(begin) + static_cast<double>(stretch) / 2;
-            const double error = std::arg(turn) / (2 * Pi * T * static_cast<double>(lag));
-            const bool clear = magnitude > 0 && std::abs(turn) > 0.5 * magnitude && std::fabs(error) <= most;
-            clearAt[i] = clear ? 1 : 0;
-            errors[i] = clear ? error : 0;
-        }
-    }, StretchesAPart);
+        },
+        StretchesAPart);
     const std::vector<bool> known(clearAt.begin(), clearAt.end());
     // A stretch without a clear tone takes its nearest neighbour's pitch;
     // then the median of five, so that one stretch of noise moves nothing.
@@ -325,14 +326,21 @@ void followPitch(Baseband& base) {
     for (std::size_t i = 0; i < errors.size(); ++i) {
         if (known[i]) continue;
         for (std::size_t d = 1; d < errors.size(); ++d) {
-            if (i >= d && known[i - d]) { errors[i] = errors[i - d]; break; }
-            if (i + d < errors.size() && known[i + d]) { errors[i] = errors[i + d]; break; }
+            if (i >= d && known[i - d]) {
+                errors[i] = errors[i - d];
+                break;
+            }
+            if (i + d < errors.size() && known[i + d]) {
+                errors[i] = errors[i + d];
+                break;
+            }
         }
     }
     std::vector<double> smooth(errors.size());
     for (std::size_t i = 0; i < errors.size(); ++i) {
         const std::size_t from = i >= 2 ? i - 2 : 0, to = std::min(errors.size(), i + 3);
-        std::vector<double> near(errors.begin() + static_cast<std::ptrdiff_t>(from), errors.begin() + static_cast<std::ptrdiff_t>(to));
+        std::vector<double> near(errors.begin() + static_cast<std::ptrdiff_t>(from),
+                                 errors.begin() + static_cast<std::ptrdiff_t>(to));
         std::nth_element(near.begin(), near.begin() + static_cast<std::ptrdiff_t>(near.size() / 2), near.end());
         smooth[i] = near[near.size() / 2];
     }

@@ -96,7 +96,11 @@ bool endsWhole(ByteSource& bytes, int format) {
 class SoundFileSource final : public SampleSource {
 public:
     SoundFileSource(const SndfileApi& api, SNDFILE* file, const SF_INFO& info, ByteSource& bytes)
-        : api_(api), file_(file), info_(info), bytes_(bytes), mixer_(info.channels, info.samplerate, fineSamples(info.format)),
+        : api_(api),
+          file_(file),
+          info_(info),
+          bytes_(bytes),
+          mixer_(info.channels, info.samplerate, fineSamples(info.format)),
           block_(static_cast<std::size_t>(BlockFrames) * static_cast<std::size_t>(info.channels)) {}
     ~SoundFileSource() override { api_.sf_close(file_); }
     SoundFileSource(const SoundFileSource&) = delete;

@@ -80,17 +80,18 @@ float sampleOf(const unsigned char* p, const Layout& layout) {
         return static_cast<float>(value * 32768.0);
     }
     switch (layout.bits) {
-    case 8: return (static_cast<float>(p[0]) - 128) * 256;
-    case 16: return static_cast<std::int16_t>(little(p, 2));
-    case 24: return static_cast<float>(static_cast<std::int32_t>(little(p, 3) << 8)) / 65536;
-    default: return static_cast<float>(static_cast<std::int32_t>(little(p, 4))) / 65536;
+        case 8: return (static_cast<float>(p[0]) - 128) * 256;
+        case 16: return static_cast<std::int16_t>(little(p, 2));
+        case 24: return static_cast<float>(static_cast<std::int32_t>(little(p, 3) << 8)) / 65536;
+        default: return static_cast<float>(static_cast<std::int32_t>(little(p, 4))) / 65536;
     }
 }
 
 class WaveSource final : public SampleSource {
 public:
     WaveSource(ByteSource& bytes, const Layout& layout)
-        : bytes_(bytes), layout_(layout),
+        : bytes_(bytes),
+          layout_(layout),
           frameBytes_(static_cast<std::size_t>(layout.channels) * static_cast<std::size_t>(layout.bits / 8)),
           plain_(layout.coding == Coding::Integer && layout.bits == 16 && layout.channels == 1),
           mixer_(layout.channels, sampleRate(), layout.coding == Coding::Float || layout.bits > 16) {}
@@ -121,7 +122,8 @@ private:
     // The bytes of up to `frames` frames, as many as the data holds.
     std::size_t readRaw(unsigned char* into, std::size_t frames) {
         std::size_t want = frames * frameBytes_;
-        if (layout_.dataBytes) want = static_cast<std::size_t>(std::min<std::uint64_t>(want, *layout_.dataBytes - consumed_));
+        if (layout_.dataBytes)
+            want = static_cast<std::size_t>(std::min<std::uint64_t>(want, *layout_.dataBytes - consumed_));
         const std::size_t got = want == 0 ? 0 : bytes_.read(into, want);
         consumed_ += got;
         if (got < want || want == 0) ended_ = true;
@@ -132,8 +134,7 @@ private:
     std::size_t readPlain(std::int16_t* out, std::size_t most) {
         raw_.resize(most * 2);
         const std::size_t frames = readRaw(raw_.data(), most);
-        for (std::size_t f = 0; f < frames; ++f)
-            out[f] = static_cast<std::int16_t>(raw_[2 * f] | raw_[2 * f + 1] << 8);
+        for (std::size_t f = 0; f < frames; ++f) out[f] = static_cast<std::int16_t>(raw_[2 * f] | raw_[2 * f + 1] << 8);
         read_ += frames;
         return frames;
     }
@@ -198,7 +199,8 @@ OpenedWave openWave(ByteSource& bytes) {
     opened.problem = InputProblem::None;
     const std::optional<std::uint64_t> length = bytes.length();
     if (layout.dataBytes && length && *length >= bytes.position()) {
-        const std::uint64_t frameBytes = static_cast<std::uint64_t>(layout.channels) * static_cast<std::uint64_t>(layout.bits / 8);
+        const std::uint64_t frameBytes =
+            static_cast<std::uint64_t>(layout.channels) * static_cast<std::uint64_t>(layout.bits / 8);
         opened.frames = std::min(*layout.dataBytes, *length - bytes.position()) / frameBytes;
     }
     opened.samples = std::make_unique<WaveSource>(bytes, layout);

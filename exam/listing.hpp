@@ -18,7 +18,7 @@ namespace plor::exam {
 enum class ListingEnd { TextEnded, ReadFailed };
 
 struct ListingResult {
-    TallyTable tallies;  // one for every counted character the text holds, else zero
+    TallyTable tallies;   // one for every counted character the text holds, else zero
     SlotCount slots = 0;  // the length of the test
     ListingEnd end = ListingEnd::TextEnded;
 };
@@ -31,8 +31,7 @@ SlotKernel fastestSlotKernel();
 /// error stops the listing and is returned, so that a cut-short text is never
 /// reported as complete. Reading also stops once the report can no longer be
 /// written. With `notes`, every block read is also shown to them.
-[[nodiscard]] ListingResult writeListing(TextReader& text, OutputStream& report,
-                                         UnsentNotes* notes = nullptr,
+[[nodiscard]] ListingResult writeListing(TextReader& text, OutputStream& report, UnsentNotes* notes = nullptr,
                                          SlotKernel kernel = fastestSlotKernel());
 
 }  // namespace plor::exam

@@ -57,8 +57,7 @@ void UnseenCharacters::remember(unsigned char folded) {
     if (folded >= 'A' && folded <= 'Z') byByte[folded + ('a' - 'A')] = 0;
 }
 
-SlotRun toSlotsPortable(const unsigned char* text, std::size_t size, char* slots,
-                        const UnseenCharacters& unseen) {
+SlotRun toSlotsPortable(const unsigned char* text, std::size_t size, char* slots, const UnseenCharacters& unseen) {
     std::size_t used = 0;
     unsigned hits = 0;
     for (std::size_t i = 0; i < size; ++i) {
@@ -92,17 +91,15 @@ SlotRun toSlotsPortable(const unsigned char* text, std::size_t size, char* slots
 
 bool slotKernelAvailable(SlotKernel kernel) {
     switch (kernel) {
-    case SlotKernel::Portable:
-        return true;
-    case SlotKernel::Vector:
-        return PLOR_CPU_HAS(SSSE3, "ssse3");
-    case SlotKernel::Wide:
+        case SlotKernel::Portable: return true;
+        case SlotKernel::Vector: return PLOR_CPU_HAS(SSSE3, "ssse3");
+        case SlotKernel::Wide:
 #ifdef PLOR_WIDE_KERNEL
-        return PLOR_CPU_HAS(AVX512F, "avx512f") && PLOR_CPU_HAS(AVX512BW, "avx512bw") &&
-               PLOR_CPU_HAS(AVX512_VBMI, "avx512vbmi") && PLOR_CPU_HAS(AVX512_VBMI2, "avx512vbmi2") &&
-               PLOR_CPU_HAS(BMI2, "bmi2") && PLOR_CPU_HAS(POPCNT, "popcnt");
+            return PLOR_CPU_HAS(AVX512F, "avx512f") && PLOR_CPU_HAS(AVX512BW, "avx512bw") &&
+                   PLOR_CPU_HAS(AVX512_VBMI, "avx512vbmi") && PLOR_CPU_HAS(AVX512_VBMI2, "avx512vbmi2") &&
+                   PLOR_CPU_HAS(BMI2, "bmi2") && PLOR_CPU_HAS(POPCNT, "popcnt");
 #else
-        return false;
+            return false;
 #endif
     }
     return false;
@@ -112,13 +109,10 @@ SlotRun toSlots(SlotKernel kernel, const unsigned char* text, std::size_t size, 
                 const UnseenCharacters& unseen) {
     switch (kernel) {
 #ifdef PLOR_WIDE_KERNEL
-    case SlotKernel::Wide:
-        return toSlotsWide(text, size, slots, unseen);
+        case SlotKernel::Wide: return toSlotsWide(text, size, slots, unseen);
 #endif
-    case SlotKernel::Vector:
-        return toSlotsVector(text, size, slots, unseen);
-    default:
-        return toSlotsPortable(text, size, slots, unseen);
+        case SlotKernel::Vector: return toSlotsVector(text, size, slots, unseen);
+        default: return toSlotsPortable(text, size, slots, unseen);
     }
 }
 
@@ -126,8 +120,7 @@ SlotRun toSlots(SlotKernel kernel, const unsigned char* text, std::size_t size, 
 
 bool slotKernelAvailable(SlotKernel kernel) { return kernel == SlotKernel::Portable; }
 
-SlotRun toSlots(SlotKernel, const unsigned char* text, std::size_t size, char* slots,
-                const UnseenCharacters& unseen) {
+SlotRun toSlots(SlotKernel, const unsigned char* text, std::size_t size, char* slots, const UnseenCharacters& unseen) {
     return toSlotsPortable(text, size, slots, unseen);
 }
 

@@ -54,7 +54,7 @@ inline constexpr std::size_t SlotSpill = 64;
 
 struct SlotRun {
     std::size_t slots;  // slots written
-    bool sawUnseen;  // the text held a character `unseen` had not seen
+    bool sawUnseen;     // the text held a character `unseen` had not seen
 };
 
 /// Writes the slots of `size` bytes of text at `slots`, which has room for
@@ -65,16 +65,13 @@ SlotRun toSlots(SlotKernel kernel, const unsigned char* text, std::size_t size, 
 
 /// The portable kernel, which the vector kernels also use for the last few
 /// bytes of a block.
-SlotRun toSlotsPortable(const unsigned char* text, std::size_t size, char* slots,
-                        const UnseenCharacters& unseen);
+SlotRun toSlotsPortable(const unsigned char* text, std::size_t size, char* slots, const UnseenCharacters& unseen);
 
 /// The vector kernel, in builds for x86-64 only; the processor must have SSSE3.
-SlotRun toSlotsVector(const unsigned char* text, std::size_t size, char* slots,
-                      const UnseenCharacters& unseen);
+SlotRun toSlotsVector(const unsigned char* text, std::size_t size, char* slots, const UnseenCharacters& unseen);
 
 /// The wide kernel, in builds for x86-64 only; the processor must have
 /// AVX-512 F, BW, VBMI and VBMI2.
-SlotRun toSlotsWide(const unsigned char* text, std::size_t size, char* slots,
-                    const UnseenCharacters& unseen);
+SlotRun toSlotsWide(const unsigned char* text, std::size_t size, char* slots, const UnseenCharacters& unseen);
 
 }  // namespace plor::exam

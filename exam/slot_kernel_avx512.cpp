@@ -31,8 +31,8 @@ constexpr LaneTables makeLaneTables() {
             CharClass c = classify(static_cast<unsigned char>(high << 4 | low));
             if (c == CharClass::NotCounted) continue;
             for (int lane = 0; lane < 4; ++lane)
-                t.low[16 * lane + low] |= static_cast<unsigned char>(
-                    1 << (2 * (high - 2) + (c == CharClass::TwoSlot ? 1 : 0)));
+                t.low[16 * lane + low] |=
+                    static_cast<unsigned char>(1 << (2 * (high - 2) + (c == CharClass::TwoSlot ? 1 : 0)));
         }
     for (int lane = 0; lane < 4; ++lane)
         for (int high = 2; high <= 5; ++high)
@@ -51,8 +51,7 @@ constexpr std::uint64_t OddBits = 0xAAAAAAAAAAAAAAAA;
 
 // Packs the kept slots of one half (32 characters, each with its filler) to
 // `at` and returns how many there are. The store is always of 64 bytes.
-PLOR_WIDE inline std::size_t packHalf(__m512i pairs, std::uint64_t counted, std::uint64_t twoSlot,
-                                      char* at) {
+PLOR_WIDE inline std::size_t packHalf(__m512i pairs, std::uint64_t counted, std::uint64_t twoSlot, char* at) {
     std::uint64_t kept = _pdep_u64(counted, EvenBits) | _pdep_u64(twoSlot, OddBits);
     _mm512_storeu_si512(at, _mm512_maskz_compress_epi8(kept, pairs));
     return static_cast<std::size_t>(_mm_popcnt_u64(kept));
@@ -87,10 +86,10 @@ PLOR_WIDE SlotRun toSlotsWide(const unsigned char* text, std::size_t size, char*
 
         __m512i lowHalf = _mm512_and_si512(folded, lowNibble);
         __m512i highHalf = _mm512_and_si512(_mm512_srli_epi16(folded, 4), lowNibble);
-        __m512i classBits = _mm512_and_si512(_mm512_shuffle_epi8(lowTable, lowHalf),
-                                             _mm512_shuffle_epi8(highTable, highHalf));
-        hits |= _mm512_test_epi8_mask(_mm512_shuffle_epi8(lowUnseen, lowHalf),
-                                      _mm512_shuffle_epi8(highUnseen, highHalf));
+        __m512i classBits =
+            _mm512_and_si512(_mm512_shuffle_epi8(lowTable, lowHalf), _mm512_shuffle_epi8(highTable, highHalf));
+        hits |=
+            _mm512_test_epi8_mask(_mm512_shuffle_epi8(lowUnseen, lowHalf), _mm512_shuffle_epi8(highUnseen, highHalf));
         __mmask64 counted = _mm512_test_epi8_mask(classBits, classBits);
         __mmask64 twoSlot = _mm512_test_epi8_mask(classBits, twoSlotBits);
 

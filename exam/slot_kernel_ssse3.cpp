@@ -26,8 +26,7 @@ constexpr NibbleClasses makeNibbleClasses() {
         for (int low = 0; low < 16; ++low) {
             CharClass c = classify(static_cast<unsigned char>(high << 4 | low));
             if (c != CharClass::NotCounted)
-                n.low[low] |= static_cast<unsigned char>(
-                    1 << (2 * (high - 2) + (c == CharClass::TwoSlot ? 1 : 0)));
+                n.low[low] |= static_cast<unsigned char>(1 << (2 * (high - 2) + (c == CharClass::TwoSlot ? 1 : 0)));
         }
     }
     return n;
@@ -57,8 +56,7 @@ constexpr Packers makePackers() {
 
 constexpr Packers Pack = makePackers();
 
-__attribute__((target("ssse3"))) inline std::size_t packEight(__m128i bytes, unsigned mask,
-                                                              char* at) {
+__attribute__((target("ssse3"))) inline std::size_t packEight(__m128i bytes, unsigned mask, char* at) {
     __m128i order = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(Pack.shuffle[mask]));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(at), _mm_shuffle_epi8(bytes, order));
     return Pack.count[mask];
@@ -66,8 +64,7 @@ __attribute__((target("ssse3"))) inline std::size_t packEight(__m128i bytes, uns
 
 }  // namespace
 
-__attribute__((target("ssse3"))) SlotRun toSlotsVector(const unsigned char* text,
-                                                       std::size_t size, char* slots,
+__attribute__((target("ssse3"))) SlotRun toSlotsVector(const unsigned char* text, std::size_t size, char* slots,
                                                        const UnseenCharacters& unseen) {
     const __m128i lowNibble = _mm_set1_epi8(0x0F);
     const __m128i beforeA = _mm_set1_epi8('a' - 1);
@@ -92,20 +89,17 @@ __attribute__((target("ssse3"))) SlotRun toSlotsVector(const unsigned char* text
 
         __m128i lowHalf = _mm_and_si128(folded, lowNibble);
         __m128i highHalf = _mm_and_si128(_mm_srli_epi16(folded, 4), lowNibble);
-        __m128i classBits =
-            _mm_and_si128(_mm_shuffle_epi8(lowTable, lowHalf), _mm_shuffle_epi8(highTable, highHalf));
-        hits = _mm_or_si128(hits, _mm_and_si128(_mm_shuffle_epi8(lowUnseen, lowHalf),
-                                                _mm_shuffle_epi8(highUnseen, highHalf)));
+        __m128i classBits = _mm_and_si128(_mm_shuffle_epi8(lowTable, lowHalf), _mm_shuffle_epi8(highTable, highHalf));
+        hits = _mm_or_si128(
+            hits, _mm_and_si128(_mm_shuffle_epi8(lowUnseen, lowHalf), _mm_shuffle_epi8(highUnseen, highHalf)));
         // Every character followed by a filler; of each pair, the character
         // is kept when it counts, the filler when the character takes two slots.
         __m128i dropCharacter = _mm_cmpeq_epi8(classBits, zero);
         __m128i dropFiller = _mm_cmpeq_epi8(_mm_and_si128(classBits, twoSlotBits), zero);
         __m128i front = _mm_unpacklo_epi8(folded, filler);
         __m128i back = _mm_unpackhi_epi8(folded, filler);
-        auto frontKept = ~static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_unpacklo_epi8(dropCharacter, dropFiller)));
-        auto backKept = ~static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_unpackhi_epi8(dropCharacter, dropFiller)));
+        auto frontKept = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_unpacklo_epi8(dropCharacter, dropFiller)));
+        auto backKept = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_unpackhi_epi8(dropCharacter, dropFiller)));
         used += packEight(front, frontKept & 0xFF, slots + used);
         used += packEight(_mm_srli_si128(front, 8), frontKept >> 8 & 0xFF, slots + used);
         used += packEight(back, backKept & 0xFF, slots + used);

@@ -88,8 +88,7 @@ TallyTable SlotListing::tallies() const {
     return tallies;
 }
 
-ListingResult writeListing(TextReader& text, OutputStream& report, UnsentNotes* notes,
-                           SlotKernel kernel) {
+ListingResult writeListing(TextReader& text, OutputStream& report, UnsentNotes* notes, SlotKernel kernel) {
     SlotListing listing(report, kernel);
     listing.writeHead();
     std::size_t got;

@@ -47,9 +47,9 @@ void writeLengthAndDurations(SlotCount slots, OutputStream& report) {
     report.write("\n");
     for (int wpm : ReportedSpeeds) {
         report.write("This test lasts ");
-        writeDecimal(report, formatHundredths(static_cast<std::uint64_t>(slots),
-                                              static_cast<std::uint64_t>(slotsPerMinute(wpm))),
-                     8);
+        writeDecimal(
+            report,
+            formatHundredths(static_cast<std::uint64_t>(slots), static_cast<std::uint64_t>(slotsPerMinute(wpm))), 8);
         report.write(" minutes at ");
         report.writeNumber(static_cast<std::uint64_t>(wpm), 2);
         report.write(" wpm.\n");

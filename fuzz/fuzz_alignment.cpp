@@ -54,8 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!fault.empty()) fail(fault.c_str(), test, copy);
     const grade::ErrorCounts found = countErrors(edits);
     const test::ReferenceErrors expected = test::referenceErrors(test, copy);
-    if (found.wrong != expected.wrong || found.missed != expected.missed ||
-        found.extra != expected.extra)
+    if (found.wrong != expected.wrong || found.missed != expected.missed || found.extra != expected.extra)
         fail("errors differ from the reference", test, copy);
     if (edits != test::referenceEdits(test, copy)) fail("marks differ from the reference", test, copy);
 

@@ -57,8 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (asked.speed < compose::MinSpeed || asked.speed > compose::MaxSpeed ||
             asked.minutes < compose::minMinutes(asked.speed) || asked.minutes > compose::MaxMinutes)
             fail("a composed length out of its range");
-        if (command.quiz != nullptr && std::strcmp(command.quiz, command.output) == 0)
-            fail("a quiz over its text");
+        if (command.quiz != nullptr && std::strcmp(command.quiz, command.output) == 0) fail("a quiz over its text");
         return 0;
     }
     // A grading reads its copies' answers by a key given as --quiz.

@@ -1,6 +1,7 @@
 // libFuzzer target: any bytes through every listing kernel the processor
 // runs, fed in pieces whose sizes the input chooses, must give exactly the
-// reference listing and note exactly the characters it counted. Any difference aborts, so the fuzzer reports it as a crash.
+// reference listing and note exactly the characters it counted. Any difference aborts, so the fuzzer reports it as a
+// crash.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>

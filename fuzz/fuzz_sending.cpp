@@ -31,14 +31,12 @@ constexpr std::size_t MaxCharacters = 200;
     std::abort();
 }
 
-bool isErrorSignCode(const std::string& code) {
-    return code.size() >= 8 && code.find('-') == std::string::npos;
-}
+bool isErrorSignCode(const std::string& code) { return code.size() >= 8 && code.find('-') == std::string::npos; }
 
 // Keys fault `kind` at character `at` of `keyed`, choosing within it by
 // `choice`; false when it cannot stand there.
-bool keyOneFault(std::vector<test::KeyedToken>& keyed, std::vector<bool>& touched, std::uint8_t kind,
-                 std::size_t at, std::uint8_t choice) {
+bool keyOneFault(std::vector<test::KeyedToken>& keyed, std::vector<bool>& touched, std::uint8_t kind, std::size_t at,
+                 std::uint8_t choice) {
     if (keyed.empty()) {
         if (kind % 9 != 6) return false;
         keyed.push_back({"-", false});
@@ -54,65 +52,65 @@ bool keyOneFault(std::vector<test::KeyedToken>& keyed, std::vector<bool>& touche
     const std::size_t element = choice % code.size();
     const auto offset = static_cast<std::ptrdiff_t>(at);
     switch (kind % 9) {
-    case 0: code[element] = code[element] == '.' ? '-' : '.'; return true;
-    case 1: code.insert(element, 1, choice & 0x80 ? '-' : '.'); return true;
-    case 2:
-        if (code.size() < 2) return false;
-        code.erase(element, 1);
-        return true;
-    case 3: {
-        if (code.size() < 2) return false;
-        const std::size_t cut = 1 + choice % (code.size() - 1);
-        const test::KeyedToken rest{code.substr(cut), false};
-        code.resize(cut);
-        keyed.insert(keyed.begin() + offset + 1, rest);
-        touched.insert(touched.begin() + offset + 1, true);
-        return true;
-    }
-    case 4:
-        if (!nextFree) return false;
-        code += keyed[at + 1].code;
-        keyed.erase(keyed.begin() + offset + 1);
-        touched.erase(touched.begin() + offset + 1);
-        return true;
-    case 5:
-        if (at + 1 < keyed.size() && keyed[at].wordBefore) keyed[at + 1].wordBefore = true;
-        keyed.erase(keyed.begin() + offset);
-        touched.erase(touched.begin() + offset);
-        // The characters on either side now stand together; a fault on
-        // them would read as one across the gap the missed one left.
-        if (at > 0) touched[at - 1] = true;
-        if (at < touched.size()) touched[at] = true;
-        return true;
-    case 6:
-        keyed.insert(keyed.begin() + offset, test::KeyedToken{choice & 1 ? "-." : "..", false});
-        touched.insert(touched.begin() + offset, true);
-        return true;
-    case 7:
-        if (at == 0) return false;
-        keyed[at].wordBefore = !keyed[at].wordBefore;
-        return true;
-    default:
-        // An error sign and the word it interrupted sent again: no fault.
-        keyed.insert(keyed.begin() + offset + 1, test::KeyedToken{"........", false});
-        {
-            std::size_t from = at;
-            while (from > 0 && !keyed[from].wordBefore) --from;
-            std::vector<test::KeyedToken> again(keyed.begin() + static_cast<std::ptrdiff_t>(from),
-                                                keyed.begin() + offset + 1);
-            again.front().wordBefore = false;
-            keyed.insert(keyed.begin() + offset + 2, again.begin(), again.end());
-            touched.insert(touched.begin() + offset + 1, again.size() + 1, true);
-            for (std::size_t word = from; word <= at; ++word) touched[word] = true;
+        case 0: code[element] = code[element] == '.' ? '-' : '.'; return true;
+        case 1: code.insert(element, 1, choice & 0x80 ? '-' : '.'); return true;
+        case 2:
+            if (code.size() < 2) return false;
+            code.erase(element, 1);
+            return true;
+        case 3: {
+            if (code.size() < 2) return false;
+            const std::size_t cut = 1 + choice % (code.size() - 1);
+            const test::KeyedToken rest{code.substr(cut), false};
+            code.resize(cut);
+            keyed.insert(keyed.begin() + offset + 1, rest);
+            touched.insert(touched.begin() + offset + 1, true);
+            return true;
         }
-        return false;
+        case 4:
+            if (!nextFree) return false;
+            code += keyed[at + 1].code;
+            keyed.erase(keyed.begin() + offset + 1);
+            touched.erase(touched.begin() + offset + 1);
+            return true;
+        case 5:
+            if (at + 1 < keyed.size() && keyed[at].wordBefore) keyed[at + 1].wordBefore = true;
+            keyed.erase(keyed.begin() + offset);
+            touched.erase(touched.begin() + offset);
+            // The characters on either side now stand together; a fault on
+            // them would read as one across the gap the missed one left.
+            if (at > 0) touched[at - 1] = true;
+            if (at < touched.size()) touched[at] = true;
+            return true;
+        case 6:
+            keyed.insert(keyed.begin() + offset, test::KeyedToken{choice & 1 ? "-." : "..", false});
+            touched.insert(touched.begin() + offset, true);
+            return true;
+        case 7:
+            if (at == 0) return false;
+            keyed[at].wordBefore = !keyed[at].wordBefore;
+            return true;
+        default:
+            // An error sign and the word it interrupted sent again: no fault.
+            keyed.insert(keyed.begin() + offset + 1, test::KeyedToken{"........", false});
+            {
+                std::size_t from = at;
+                while (from > 0 && !keyed[from].wordBefore) --from;
+                std::vector<test::KeyedToken> again(keyed.begin() + static_cast<std::ptrdiff_t>(from),
+                                                    keyed.begin() + offset + 1);
+                again.front().wordBefore = false;
+                keyed.insert(keyed.begin() + offset + 2, again.begin(), again.end());
+                touched.insert(touched.begin() + offset + 1, again.size() + 1, true);
+                for (std::size_t word = from; word <= at; ++word) touched[word] = true;
+            }
+            return false;
     }
 }
 
 // A fault that would make an error sign of a character is not keyed: the
 // sign would take back a word, which is a correction, not a fault.
-bool keyFault(std::vector<test::KeyedToken>& keyed, std::vector<bool>& touched, std::uint8_t kind,
-              std::size_t at, std::uint8_t choice) {
+bool keyFault(std::vector<test::KeyedToken>& keyed, std::vector<bool>& touched, std::uint8_t kind, std::size_t at,
+              std::uint8_t choice) {
     const std::vector<test::KeyedToken> before = keyed;
     const std::vector<bool> touchedBefore = touched;
     const bool keyedOne = keyOneFault(keyed, touched, kind, at, choice);
@@ -153,7 +151,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const SentError& error : grading->errors) {
         if (error.slot < last || error.slot > test.slots()) fail("an error out of order or place", text, codes);
         last = error.slot;
-        if (error.kind == SentErrorKind::Wrong && error.faults.empty()) fail("a wrong character without a fault", text, codes);
+        if (error.kind == SentErrorKind::Wrong && error.faults.empty())
+            fail("a wrong character without a fault", text, codes);
     }
     return 0;
 }

@@ -159,8 +159,8 @@ void passBand(const unsigned char* a, Index lastRow, const unsigned char* b, Ind
 // extra steps as a running least from the left, whose chain of one add and
 // one least a cell is all that waits on the cell before. The cell search of
 // parts with no crossing spends nearly all its time here.
-void passBandCosts(const unsigned char* a, Index lastRow, const unsigned char* b, Index cols,
-                   Band band, std::vector<Cost>& values) {
+void passBandCosts(const unsigned char* a, Index lastRow, const unsigned char* b, Index cols, Band band,
+                   std::vector<Cost>& values) {
     values.assign(at(band.width() + 2), Unreachable);
     Cost* v = values.data() + 1 - band.low;
     for (Index k = std::max<Index>(band.low, 0); k <= std::min(band.high, cols); ++k) v[k] = k * IndelCost;
@@ -274,8 +274,7 @@ public:
     // the blocks together as in advanceTwo(); `first` and `second` are left
     // holding their distances to the last row (-1 while the band does not
     // reach it).
-    void advanceTwoScoring(Index column, unsigned char character, unsigned char next, Index& first,
-                           Index& second) {
+    void advanceTwoScoring(Index column, unsigned char character, unsigned char next, Index& first, Index& second) {
         const Index bottomBlock = words_ - 1;
         const Index firstA = firstBlockOf(column);
         const Index lastA = lastBlockOf(column);
@@ -319,8 +318,7 @@ public:
             stepTelling(equalA[b], plus[b], minus[b], plusA, minusA, horizontalPlusA, horizontalMinusA);
             if (b > firstB) step(equalB[b - 1], plus[b - 1], minus[b - 1], plusB, minusB);
         }
-        stepTelling(equalB[lastB], plus[lastB], minus[lastB], plusB, minusB, horizontalPlusB,
-                    horizontalMinusB);
+        stepTelling(equalB[lastB], plus[lastB], minus[lastB], plusB, minusB, horizontalPlusB, horizontalMinusB);
         moveTop(firstB);
         const int bit = static_cast<int>((rows_ - 1) % 64);
         bottom_ += static_cast<Index>((horizontalPlusA >> bit) & 1) - static_cast<Index>((horizontalMinusA >> bit) & 1);
@@ -366,8 +364,7 @@ public:
     // text[from - 1] to text[to - 1]. With `most` (at least 0), the top of
     // the band is trimmed on the way as trimAbove() does, the end of the
     // part at diagonal `endDiagonal`.
-    void advanceThrough(Index from, Index to, const unsigned char* text, Index most = -1,
-                        Index endDiagonal = 0) {
+    void advanceThrough(Index from, Index to, const unsigned char* text, Index most = -1, Index endDiagonal = 0) {
         Index c = from;
         for (; c + 1 <= to; c += 2) {
             advanceTwo(c, text[c - 1], text[c]);
@@ -403,8 +400,7 @@ public:
             // block is at least (above + bottom - 64) / 2, and its distance
             // plus its rows off the end's diagonal at least bottom -
             // bottomRow + endRow.
-            const bool over = above_ + bottom - 64 > 2 * most ||
-                              (endRow >= 0 && bottom - bottomRow + endRow > most);
+            const bool over = above_ + bottom - 64 > 2 * most || (endRow >= 0 && bottom - bottomRow + endRow > most);
             if (!over) return;
             above_ = bottom;
             floor_ = ++first_;
@@ -455,8 +451,8 @@ private:
     // through memory: a store read back at once would put the store's delay
     // into the second column's chain of carries. Returns the block after
     // `through`.
-    Index pairedSteps(Index from, Index through, const Word* equalA, const Word* equalB,
-                      Word& plusA, Word& minusA, Word& plusB, Word& minusB) {
+    Index pairedSteps(Index from, Index through, const Word* equalA, const Word* equalB, Word& plusA, Word& minusA,
+                      Word& plusB, Word& minusB) {
         Word* plus = plus_.data();
         Word* minus = minus_.data();
         Word heldPlus = plus[from - 1];
@@ -498,8 +494,8 @@ private:
 
     // step(), also giving the horizontal differences of every row of the
     // block (before the shift), for the distance to the test's last row.
-    static void stepTelling(Word equal, Word& plus, Word& minus, Word& plusIn, Word& minusIn,
-                            Word& horizontalPlus, Word& horizontalMinus) {
+    static void stepTelling(Word equal, Word& plus, Word& minus, Word& plusIn, Word& minusIn, Word& horizontalPlus,
+                            Word& horizontalMinus) {
         const Word pv = plus;
         const Word mv = minus;
         const Word eq = equal | minusIn;
@@ -534,7 +530,7 @@ private:
     std::vector<Word> matches_;  // a word of rows per character and block
     std::vector<Word> plus_;
     std::vector<Word> minus_;
-    Word lastMask_;     // the rows of the last block that the test has
+    Word lastMask_;  // the rows of the last block that the test has
     Index first_ = 0;
     Index last_ = -1;
     Index floor_ = 0;   // the first block not dropped by trimAbove()
@@ -606,8 +602,7 @@ private:
     };
 
     const Kept& find(Index column) const {
-        return *std::find_if(kept_.begin(), kept_.end(),
-                             [column](const Kept& k) { return k.column == column; });
+        return *std::find_if(kept_.begin(), kept_.end(), [column](const Kept& k) { return k.column == column; });
     }
 
     std::vector<Kept> kept_;
@@ -617,8 +612,7 @@ private:
 
 class Aligner {
 public:
-    Aligner(std::string_view test, std::string_view copy, const AlignmentLimits& limits,
-            AlignmentProgress* progress)
+    Aligner(std::string_view test, std::string_view copy, const AlignmentLimits& limits, AlignmentProgress* progress)
         : test_(bytesOf(test)),
           copy_(bytesOf(copy)),
           reversedTest_(test.rbegin(), test.rend()),
@@ -700,8 +694,7 @@ private:
         const Index cols = c1 - c0;
         if (rows == 0 || cols == 0 || bound == 0) {
             // Only extra, only missed, or only copied right.
-            append(rows == 0 ? Step::Extra : cols == 0 ? Step::Missed : Step::Diagonal,
-                   rows == 0 ? cols : rows);
+            append(rows == 0 ? Step::Extra : cols == 0 ? Step::Missed : Step::Diagonal, rows == 0 ? cols : rows);
             return tellProgress(r1, c1);
         }
         const Band band = bandFor(rows, cols, bound);
@@ -711,9 +704,7 @@ private:
         }
         // No row has more cells in the band than the part has columns.
         const Index cells = (rows + 1) * std::min(band.width(), cols + 1);
-        if (cols >= 2 && cells > limits_.cellSearchCells &&
-            splitAtCrossing(r0, r1, c0, c1, band, bound))
-            return;
+        if (cols >= 2 && cells > limits_.cellSearchCells && splitAtCrossing(r0, r1, c0, c1, band, bound)) return;
         splitExactly(r0, r1, c0, c1, band);
     }
 
@@ -831,8 +822,7 @@ private:
                     alone = false;
                 }
             }
-            if (alone)
-                best = Crossing{rank, c, crossing, top[at(crossing - firstRow)], bottom[at(lastRow - crossing)]};
+            if (alone) best = Crossing{rank, c, crossing, top[at(crossing - firstRow)], bottom[at(lastRow - crossing)]};
         };
         for (const Index c : order) {
             if (c < middleLow || c > middleHigh) continue;
@@ -872,8 +862,7 @@ private:
         const Index cols = c1 - c0;
         const Index middle = rows / 2;
         passBandCosts(test_ + r0, middle, copy_ + c0, cols, band, fromTop_);
-        passBandCosts(reversedTestFrom(r1), rows - middle, reversedCopyFrom(c1), cols, band,
-                      fromBottom_);
+        passBandCosts(reversedTestFrom(r1), rows - middle, reversedCopyFrom(c1), cols, band, fromBottom_);
         // At the middle row, diagonal k from the top is diagonal cols - rows - k
         // from the bottom; the band is the same both ways.
         const Cost* top = fromTop_.data() + 1 - band.low;
@@ -930,12 +919,11 @@ private:
 // now takes the copy character before the extras. The cost cannot change,
 // as a least-cost alignment has no extra character next to a missed one and
 // no wrong character that the move would turn into a right one.
-std::vector<Edit> nameSteps(const std::vector<Step>& steps, std::string_view test,
-                            std::string_view copy) {
+std::vector<Edit> nameSteps(const std::vector<Step>& steps, std::string_view test, std::string_view copy) {
     std::vector<Edit> edits;
     edits.reserve(steps.size());
     std::size_t t = 0;
-    std::size_t c = 0;      // the first copy character not yet placed
+    std::size_t c = 0;       // the first copy character not yet placed
     std::size_t extras = 0;  // copy characters from c on held back as extra
     auto placeExtras = [&] {
         edits.insert(edits.end(), extras, Edit::Extra);
@@ -944,20 +932,18 @@ std::vector<Edit> nameSteps(const std::vector<Step>& steps, std::string_view tes
     };
     for (Step step : steps) {
         switch (step) {
-        case Step::Extra:
-            ++extras;
-            break;
-        case Step::Missed:
-            placeExtras();
-            edits.push_back(Edit::Missed);
-            ++t;
-            break;
-        case Step::Diagonal:
-            if (test[t] == copy[c + extras]) placeExtras();
-            edits.push_back(test[t] == copy[c] ? Edit::Copied : Edit::Wrong);
-            ++t;
-            ++c;
-            break;
+            case Step::Extra: ++extras; break;
+            case Step::Missed:
+                placeExtras();
+                edits.push_back(Edit::Missed);
+                ++t;
+                break;
+            case Step::Diagonal:
+                if (test[t] == copy[c + extras]) placeExtras();
+                edits.push_back(test[t] == copy[c] ? Edit::Copied : Edit::Wrong);
+                ++t;
+                ++c;
+                break;
         }
     }
     placeExtras();
@@ -965,9 +951,8 @@ std::vector<Edit> nameSteps(const std::vector<Step>& steps, std::string_view tes
 }
 
 // alignCopy(), told the least cost when it is known (at least 0).
-std::vector<Edit> alignKnowing(std::string_view test, std::string_view copy,
-                               const AlignmentLimits& limits, AlignmentProgress* progress,
-                               Index leastCost) {
+std::vector<Edit> alignKnowing(std::string_view test, std::string_view copy, const AlignmentLimits& limits,
+                               AlignmentProgress* progress, Index leastCost) {
     // No common head or tail is taken off first: matching a head would put a
     // missed character after its twins, a tail an extra one before them,
     // against the tie rule.
@@ -981,16 +966,14 @@ std::vector<Edit> alignKnowing(std::string_view test, std::string_view copy,
 
 }  // namespace
 
-std::vector<Edit> alignCopy(std::string_view test, std::string_view copy,
-                            const AlignmentLimits& limits, AlignmentProgress* progress) {
+std::vector<Edit> alignCopy(std::string_view test, std::string_view copy, const AlignmentLimits& limits,
+                            AlignmentProgress* progress) {
     return alignKnowing(test, copy, limits, progress, -1);
 }
 
 namespace {
 
-const unsigned char* bytesOf(std::string_view text) {
-    return reinterpret_cast<const unsigned char*>(text.data());
-}
+const unsigned char* bytesOf(std::string_view text) { return reinterpret_cast<const unsigned char*>(text.data()); }
 
 // The least distance of the test to any part of the copy that ends at a
 // column, and the last column where a part ends at that distance.
@@ -1056,8 +1039,8 @@ Index firstBestStart(std::string_view test, std::string_view copy, Index end, In
 
 }  // namespace
 
-FreeEndsAlignment alignCopyFreeEnds(std::string_view test, std::string_view copy,
-                                    const AlignmentLimits& limits, AlignmentProgress* progress) {
+FreeEndsAlignment alignCopyFreeEnds(std::string_view test, std::string_view copy, const AlignmentLimits& limits,
+                                    AlignmentProgress* progress) {
     FreeEndsAlignment aligned;
     Index leastDistance = -1;
     if (!test.empty() && !copy.empty()) {
@@ -1081,16 +1064,14 @@ FreeEndsAlignment alignCopyFreeEnds(std::string_view test, std::string_view copy
         // later (one unrelated to the test) does not pay for both.
         const std::string_view head = copy.substr(0, aligned.end);
         const bool fromTheStart =
-            !head.empty() &&
-            Aligner(test, head, limits, nullptr).bound(end.distance / 4) == end.distance;
-        aligned.first = fromTheStart ? 0
-                                     : static_cast<std::size_t>(
-                                           firstBestStart(test, copy, end.column, end.distance));
+            !head.empty() && Aligner(test, head, limits, nullptr).bound(end.distance / 4) == end.distance;
+        aligned.first =
+            fromTheStart ? 0 : static_cast<std::size_t>(firstBestStart(test, copy, end.column, end.distance));
     }
     // The part is at the least distance from the test, which is then the
     // least cost of aligning the two: the aligner need not bound it again.
-    aligned.edits = alignKnowing(test, copy.substr(aligned.first, aligned.end - aligned.first),
-                                 limits, progress, leastDistance);
+    aligned.edits =
+        alignKnowing(test, copy.substr(aligned.first, aligned.end - aligned.first), limits, progress, leastDistance);
     return aligned;
 }
 

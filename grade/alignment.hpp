@@ -68,8 +68,7 @@ public:
 /// characters): walking them takes a test character for each Copied, Wrong
 /// and Missed, a copy character for each Copied, Wrong and Extra.
 [[nodiscard]] std::vector<Edit> alignCopy(std::string_view test, std::string_view copy,
-                                          const AlignmentLimits& limits = {},
-                                          AlignmentProgress* progress = nullptr);
+                                          const AlignmentLimits& limits = {}, AlignmentProgress* progress = nullptr);
 
 /// An alignment whose ends are free in the copy: what a candidate writes
 /// before the first character of the test and after the last (a name, a

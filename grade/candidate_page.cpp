@@ -76,8 +76,7 @@ std::size_t readAnswerLine(std::string_view line, std::size_t last, bool anyFirs
             next.reset();
         }
         if (answers.byNumber.size() < marker->number) answers.byNumber.resize(marker->number);
-        answers.byNumber[marker->number - 1] =
-            std::string(trimmed(line.substr(marker->end, nextAt - marker->end)));
+        answers.byNumber[marker->number - 1] = std::string(trimmed(line.substr(marker->end, nextAt - marker->end)));
         ++count;
         marker = next;
     }

@@ -56,8 +56,8 @@ inline constexpr std::size_t MaxHeadLines = 5;
 inline constexpr std::size_t MaxHeadLineBytes = 72;
 
 /// The labels of a head's lines, before their colon, in capitals.
-inline constexpr std::string_view HeadLabels[] = {"NAME", "CALL", "CALLSIGN", "CALL SIGN", "DATE",
-                                                  "CANDIDATE", "EXAM", "SPEED"};
+inline constexpr std::string_view HeadLabels[] = {"NAME", "CALL",      "CALLSIGN", "CALL SIGN",
+                                                  "DATE", "CANDIDATE", "EXAM",     "SPEED"};
 
 /// Where a page's answers are read: a key's only under its `Answers`
 /// heading, since its questions are numbered too; a candidate's also
@@ -67,8 +67,7 @@ enum class AnswersRead { UnderHeading, AfterCopy };
 class CandidatePage {
 public:
     /// `most` sent characters at most on the page.
-    explicit CandidatePage(std::size_t most, AnswersRead read = AnswersRead::AfterCopy)
-        : most_(most), read_(read) {}
+    explicit CandidatePage(std::size_t most, AnswersRead read = AnswersRead::AfterCopy) : most_(most), read_(read) {}
 
     /// Takes the next block of the page; false once the page holds more
     /// sent characters than it may, and the reading stops.

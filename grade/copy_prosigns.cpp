@@ -104,8 +104,8 @@ bool readWhereSent(const SentText& test, std::string_view text, const SentText& 
         std::size_t end = form.first;
         for (std::size_t at = form.at; at < form.at + form.size; ++at)
             if (classify(static_cast<unsigned char>(text[at])) != CharClass::NotCounted) ++end;
-        form.asProsign = where.before.count(before(characters, form.first)) > 0 ||
-                         where.after.count(after(characters, end)) > 0;
+        form.asProsign =
+            where.before.count(before(characters, form.first)) > 0 || where.after.count(after(characters, end)) > 0;
         changed = changed || form.asProsign;
     }
     return changed;

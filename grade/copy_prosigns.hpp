@@ -37,11 +37,11 @@ inline constexpr std::size_t ContextCharacters = 6;
 
 /// A sign of a prosign in a copy's text.
 struct WrittenProsign {
-    std::size_t at = 0;        // its first byte in the text
-    std::size_t size = 0;      // its bytes
-    std::size_t prosign = 0;   // its prosign, in ProsignsWritten
-    std::size_t first = 0;     // its first sent character in the copy as read
-    bool asProsign = false;    // read as the prosign's letters, or as written
+    std::size_t at = 0;       // its first byte in the text
+    std::size_t size = 0;     // its bytes
+    std::size_t prosign = 0;  // its prosign, in ProsignsWritten
+    std::size_t first = 0;    // its first sent character in the copy as read
+    bool asProsign = false;   // read as the prosign's letters, or as written
 };
 
 /// The signs in `text`: the forms of every prosign other than its letters.
@@ -59,7 +59,6 @@ bool readWhereSent(const SentText& test, std::string_view text, const SentText& 
 
 /// Grades the page's copy against `test`, its prosigns read as above, and
 /// sets the page's copy to the one graded.
-[[nodiscard]] Grading gradePage(const SentText& test, CandidatePage& page,
-                                AlignmentProgress* progress = nullptr);
+[[nodiscard]] Grading gradePage(const SentText& test, CandidatePage& page, AlignmentProgress* progress = nullptr);
 
 }  // namespace plor::grade

@@ -11,8 +11,7 @@ std::size_t leadingVWords(const SentText& text) {
     std::size_t warmUp = 0;
     while (warmUp < characters.size()) {
         std::size_t end = warmUp;
-        while (end < characters.size() && characters[end] == 'V' &&
-               (end == warmUp || text.gapBefore(end) != Gap::Word))
+        while (end < characters.size() && characters[end] == 'V' && (end == warmUp || text.gapBefore(end) != Gap::Word))
             ++end;
         const bool wholeWord = end > warmUp && (end == characters.size() || text.gapBefore(end) == Gap::Word);
         if (!wholeWord) break;

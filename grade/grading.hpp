@@ -81,7 +81,6 @@ struct Grading {
 
 /// Grades `copy` against `test`, telling `progress` (when there is one) how
 /// far the alignment has come. The quiz is graded apart (gradeAnswers).
-[[nodiscard]] Grading gradeCopy(const SentText& test, const SentText& copy,
-                                AlignmentProgress* progress = nullptr);
+[[nodiscard]] Grading gradeCopy(const SentText& test, const SentText& copy, AlignmentProgress* progress = nullptr);
 
 }  // namespace plor::grade

@@ -152,8 +152,10 @@ void writeQuiz(const QuizResult& quiz, OutputStream& report) {
     for (const AnswerMark& mark : quiz.marks) {
         writeNumberTo(report, static_cast<std::int64_t>(mark.number), 5);
         report.write(mark.right ? ". right  " : ". wrong  ");
-        if (mark.given) report.write(showName(mark.given->c_str()));
-        else report.write("(none)");
+        if (mark.given)
+            report.write(showName(mark.given->c_str()));
+        else
+            report.write("(none)");
         if (!mark.right) {
             report.write("  [");
             report.write(showName(mark.key.c_str()));
@@ -167,33 +169,31 @@ void writeQuiz(const QuizResult& quiz, OutputStream& report) {
     report.write(quiz.questions() == 1 ? " answer right.\n" : " answers right.\n");
 }
 
-void writeRuleVerdict(const PassRule& rule, const Grading& grading, const GradingRules& rules,
-                      OutputStream& report) {
+void writeRuleVerdict(const PassRule& rule, const Grading& grading, const GradingRules& rules, OutputStream& report) {
     const std::optional<bool> held = holds(rule, grading, rules.speed);
     const char* outcome = held && *held ? ": passed.\n" : ": not passed.\n";
     switch (rule.kind) {
-    case PassRule::Kind::SolidCopy:
-        if (rules.speed != 0) return writeSolidCopyVerdict(held && *held, rules.speed, report);
-        report.write("The verdict by solid copy needs the exam's speed (--speed=S).\n");
-        return;
-    case PassRule::Kind::MaxErrors:
-        report.write("At most ");
-        writeNumberTo(report, rule.least, 0);
-        if (grading.sentErrors) report.write(" uncorrected");
-        report.write(rule.least == 1 ? " error" : " errors");
-        report.write(outcome);
-        return;
-    case PassRule::Kind::MinAnswers:
-        report.write("At least ");
-        writeNumberTo(report, rule.least, 0);
-        report.write(rule.least == 1 ? " answer right" : " answers right");
-        report.write(outcome);
-        return;
+        case PassRule::Kind::SolidCopy:
+            if (rules.speed != 0) return writeSolidCopyVerdict(held && *held, rules.speed, report);
+            report.write("The verdict by solid copy needs the exam's speed (--speed=S).\n");
+            return;
+        case PassRule::Kind::MaxErrors:
+            report.write("At most ");
+            writeNumberTo(report, rule.least, 0);
+            if (grading.sentErrors) report.write(" uncorrected");
+            report.write(rule.least == 1 ? " error" : " errors");
+            report.write(outcome);
+            return;
+        case PassRule::Kind::MinAnswers:
+            report.write("At least ");
+            writeNumberTo(report, rule.least, 0);
+            report.write(rule.least == 1 ? " answer right" : " answers right");
+            report.write(outcome);
+            return;
     }
 }
 
-void writeGradingSummary(const Grading& grading, const GradingRules& rules, bool keyed,
-                         OutputStream& report) {
+void writeGradingSummary(const Grading& grading, const GradingRules& rules, bool keyed, OutputStream& report) {
     auto number = [&report](std::int64_t value, int width) { writeNumberTo(report, value, width); };
     report.write("\nLongest solid copy: ");
     number(grading.solidCopy.slots, 5);
@@ -221,8 +221,10 @@ void writeGradingSummary(const Grading& grading, const GradingRules& rules, bool
     report.write(grading.testCharacters == 1 ? " character (" : " characters (");
     number(grading.testSlots, 5);
     report.write(grading.testSlots == 1 ? " slot) of the test.\n" : " slots) of the test.\n");
-    if (grading.quiz) writeQuiz(*grading.quiz, report);
-    else if (keyed) report.write("\nThis copy has no numbered answers: its quiz has no result.\n");
+    if (grading.quiz)
+        writeQuiz(*grading.quiz, report);
+    else if (keyed)
+        report.write("\nThis copy has no numbered answers: its quiz has no result.\n");
     report.put('\n');
     if (rules.speed != 0 && !grading.sentAtLeast(rules.speed)) {
         report.write("Sent at ");
@@ -242,9 +244,8 @@ void writeGradingSummary(const Grading& grading, const GradingRules& rules, bool
 
 }  // namespace
 
-void writeGradingReport(std::string_view test, std::string_view copy, const Grading& grading,
-                        const GradingRules& rules, bool keyed, OutputStream& report,
-                        const SendingGrading* sending) {
+void writeGradingReport(std::string_view test, std::string_view copy, const Grading& grading, const GradingRules& rules,
+                        bool keyed, OutputStream& report, const SendingGrading* sending) {
     writeReportHead(report);
     Row row;
     SlotCount slot = 0;  // the first slot of the next test character

@@ -20,9 +20,8 @@ struct SendingGrading;
 /// that a copy without answers is told so. For a sending test, `sending`
 /// is its grading, whose lines follow the listing. A failed write shows in
 /// report.failed().
-void writeGradingReport(std::string_view test, std::string_view copy, const Grading& grading,
-                        const GradingRules& rules, bool keyed, OutputStream& report,
-                        const SendingGrading* sending = nullptr);
+void writeGradingReport(std::string_view test, std::string_view copy, const Grading& grading, const GradingRules& rules,
+                        bool keyed, OutputStream& report, const SendingGrading* sending = nullptr);
 
 inline void writeGradingReport(const SentText& test, const SentText& copy, const Grading& grading,
                                const GradingRules& rules, OutputStream& report, bool keyed = false,

@@ -23,9 +23,9 @@ std::optional<PassRule> parsePassRule(std::string_view text) {
         PassRule::Kind kind;
         std::int64_t most;
     };
-    for (const Numbered& rule : {Numbered{"errors:", PassRule::Kind::MaxErrors, MaxAllowedErrors},
-                                 Numbered{"quiz:", PassRule::Kind::MinAnswers,
-                                          static_cast<std::int64_t>(MaxAnswers)}}) {
+    for (const Numbered& rule :
+         {Numbered{"errors:", PassRule::Kind::MaxErrors, MaxAllowedErrors},
+          Numbered{"quiz:", PassRule::Kind::MinAnswers, static_cast<std::int64_t>(MaxAnswers)}}) {
         if (text.substr(0, rule.prefix.size()) != rule.prefix) continue;
         const auto number = parseWhole(text.substr(rule.prefix.size()), rule.most);
         if (!number) return std::nullopt;
@@ -77,12 +77,10 @@ std::optional<bool> holds(const PassRule& rule, const Grading& grading, int spee
     // exam, however few the errors.
     if (speed != 0 && !grading.sentAtLeast(speed)) return false;
     switch (rule.kind) {
-    case PassRule::Kind::SolidCopy:
-        return grading.passedAt(speed);
-    case PassRule::Kind::MaxErrors:
-        return grading.sentErrors.value_or(grading.errors.total()) <= rule.least;
-    case PassRule::Kind::MinAnswers:
-        return grading.quiz && static_cast<std::int64_t>(grading.quiz->right) >= rule.least;
+        case PassRule::Kind::SolidCopy: return grading.passedAt(speed);
+        case PassRule::Kind::MaxErrors: return grading.sentErrors.value_or(grading.errors.total()) <= rule.least;
+        case PassRule::Kind::MinAnswers:
+            return grading.quiz && static_cast<std::int64_t>(grading.quiz->right) >= rule.least;
     }
     return false;
 }
@@ -99,12 +97,9 @@ Verdict verdictOf(const Grading& grading, const GradingRules& rules) {
 
 std::string_view verdictText(Verdict verdict) {
     switch (verdict) {
-    case Verdict::Passed:
-        return "passed";
-    case Verdict::NotPassed:
-        return "not passed";
-    case Verdict::NeedsSpeed:
-        break;
+        case Verdict::Passed: return "passed";
+        case Verdict::NotPassed: return "not passed";
+        case Verdict::NeedsSpeed: break;
     }
     return "";
 }

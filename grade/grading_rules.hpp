@@ -24,9 +24,9 @@ inline constexpr std::int64_t MaxAllowedErrors = std::int64_t{2} * MaxGradedChar
 
 struct PassRule {
     enum class Kind : std::uint8_t {
-        SolidCopy,    // a minute of solid copy at the exam's speed
+        SolidCopy,   // a minute of solid copy at the exam's speed
         MaxErrors,   // at most `least` errors
-        MinAnswers, // at least `least` quiz answers right
+        MinAnswers,  // at least `least` quiz answers right
     };
     Kind kind = Kind::SolidCopy;
     std::int64_t least = 0;  // the rule's number: most errors, or least answers

@@ -37,7 +37,7 @@ struct KeyedCharacter {
     /// The gaps between its elements, in units: one fewer than the elements.
     std::vector<double> elementGaps;
     KeyedGap gapBefore = KeyedGap::None;
-    double gapUnits = 0;  // the length of the gap before it
+    double gapUnits = 0;      // the length of the gap before it
     double startSeconds = 0;  // when its first element began
     double endSeconds = 0;    // when its last element ended
 

@@ -62,8 +62,7 @@ ElementAlignment alignElements(std::string_view test, std::string_view keyed, bo
         for (std::size_t j = 0; j <= m; ++j) {
             if (i == 0 && j == 0) continue;
             int best = std::numeric_limits<int>::max();
-            if (i > 0 && j > 0)
-                best = cost[at(i - 1, j - 1)] + substitutionCost(test[i - 1], keyed[j - 1]);
+            if (i > 0 && j > 0) best = cost[at(i - 1, j - 1)] + substitutionCost(test[i - 1], keyed[j - 1]);
             if (i > 0) best = std::min(best, cost[at(i - 1, j)] + ElementCost);
             if (j > 0) best = std::min(best, cost[at(i, j - 1)] + ElementCost);
             cost[at(i, j)] = best;
@@ -77,8 +76,7 @@ ElementAlignment alignElements(std::string_view test, std::string_view keyed, bo
     std::size_t j = m;
     while (i > 0 || j > 0) {
         const int here = cost[at(i, j)];
-        if (i > 0 && j > 0 &&
-            here == cost[at(i - 1, j - 1)] + substitutionCost(test[i - 1], keyed[j - 1])) {
+        if (i > 0 && j > 0 && here == cost[at(i - 1, j - 1)] + substitutionCost(test[i - 1], keyed[j - 1])) {
             const char t = test[i - 1];
             const char k = keyed[j - 1];
             if (t == '.' && k == '-') result.faults.push_back(ElementFault::DahForDit);
@@ -90,7 +88,7 @@ ElementAlignment alignElements(std::string_view test, std::string_view keyed, bo
             --i;
         } else {
             const char k = keyed[j - 1];
-            result.faults.push_back(k == '.' ? ElementFault::ExtraDit
+            result.faults.push_back(k == '.'   ? ElementFault::ExtraDit
                                     : k == '-' ? ElementFault::ExtraDah
                                                : ElementFault::ExtraElement);
             --j;
@@ -124,17 +122,15 @@ int elementCost(std::string_view test, std::string_view keyed) {
     for (std::size_t i = 1; i <= test.size(); ++i) {
         row[0] = static_cast<int>(i) * ElementCost;
         for (std::size_t j = 1; j <= m; ++j)
-            row[j] = std::min({before[j - 1] + substitutionCost(test[i - 1], keyed[j - 1]),
-                               before[j] + ElementCost, row[j - 1] + ElementCost});
+            row[j] = std::min({before[j - 1] + substitutionCost(test[i - 1], keyed[j - 1]), before[j] + ElementCost,
+                               row[j - 1] + ElementCost});
         before = row;
     }
     return before[m];
 }
 
 // Whether two codes' lengths leave room for a cost of one fault at most.
-bool nearInLength(std::size_t test, std::size_t keyed) {
-    return test <= keyed + 1 && keyed <= test + 1;
-}
+bool nearInLength(std::size_t test, std::size_t keyed) { return test <= keyed + 1 && keyed <= test + 1; }
 
 // Whether a keyed code is the test's, element for element, where an element
 // too ambiguous to call may stand for either kind.
@@ -159,9 +155,7 @@ constexpr std::size_t stateOf(bool testWord, bool keyedWord) {
     return std::size_t{1} + (testWord ? std::size_t{2} : 0) + (keyedWord ? std::size_t{1} : 0);
 }
 constexpr bool testWordIn(std::size_t state) { return state >= stateOf(true, false); }
-constexpr bool keyedWordIn(std::size_t state) {
-    return state == stateOf(false, true) || state == stateOf(true, true);
-}
+constexpr bool keyedWordIn(std::size_t state) { return state == stateOf(false, true) || state == stateOf(true, true); }
 
 // A trace is one byte: the step in its low bits, the state it came from
 // above them. Both are read back where the path is traced.
@@ -199,8 +193,8 @@ std::vector<Group> alignCharacters(const std::vector<TestUnit>& test, const std:
                 cost(0, 0, NoGroupYet) = 0;
                 continue;
             }
-            auto relax = [&](std::size_t from, std::size_t fromI, std::size_t fromJ, std::int64_t added,
-                             std::size_t to, Step step) {
+            auto relax = [&](std::size_t from, std::size_t fromI, std::size_t fromJ, std::int64_t added, std::size_t to,
+                             Step step) {
                 const std::int64_t before = cost(fromI, fromJ, from);
                 if (before == Unreached) return;
                 if (before + added < cost(i, j, to)) {
@@ -228,9 +222,9 @@ std::vector<Group> alignCharacters(const std::vector<TestUnit>& test, const std:
             if (j > 0) {
                 const std::int64_t added = ErrorWeight + characterCost(keyed[j - 1].code);
                 for (std::size_t from = 0; from < States; ++from) {
-                    const std::size_t to = from == NoGroupYet
-                                               ? NoGroupYet
-                                               : stateOf(testWordIn(from), keyedWordIn(from) || keyed[j - 1].wordBefore);
+                    const std::size_t to =
+                        from == NoGroupYet ? NoGroupYet
+                                           : stateOf(testWordIn(from), keyedWordIn(from) || keyed[j - 1].wordBefore);
                     relax(from, i, j - 1, added, to, Step::Extra);
                 }
             }
@@ -243,11 +237,11 @@ std::vector<Group> alignCharacters(const std::vector<TestUnit>& test, const std:
                 const std::string joined = keyed[j - 2].code + keyed[j - 1].code;
                 const int elements = elementCost(test[i - 1].code, joined);
                 if (differByOneAtMost(test[i - 1].code, joined, elements)) {
-                    const std::int64_t added = ErrorWeight + GapCost + elements +
-                                               (keyed[j - 1].wordBefore ? GapCost : 0);
+                    const std::int64_t added =
+                        ErrorWeight + GapCost + elements + (keyed[j - 1].wordBefore ? GapCost : 0);
                     for (std::size_t from = 0; from < States; ++from)
-                        relax(from, i - 1, j - 2, added + wordSpaceError(from, i - 1, j - 2),
-                              stateOf(false, false), Step::Split);
+                        relax(from, i - 1, j - 2, added + wordSpaceError(from, i - 1, j - 2), stateOf(false, false),
+                              Step::Split);
                 }
             }
             if (i > 1 && j > 0 &&
@@ -255,11 +249,11 @@ std::vector<Group> alignCharacters(const std::vector<TestUnit>& test, const std:
                 const std::string joined = test[i - 2].code + test[i - 1].code;
                 const int elements = elementCost(joined, keyed[j - 1].code);
                 if (differByOneAtMost(joined, keyed[j - 1].code, elements)) {
-                    const std::int64_t added = ErrorWeight + GapCost + elements +
-                                               (test[i - 1].wordBefore ? GapCost : 0);
+                    const std::int64_t added =
+                        ErrorWeight + GapCost + elements + (test[i - 1].wordBefore ? GapCost : 0);
                     for (std::size_t from = 0; from < States; ++from)
-                        relax(from, i - 2, j - 1, added + wordSpaceError(from, i - 2, j - 1),
-                              stateOf(false, false), Step::RunTogether);
+                        relax(from, i - 2, j - 1, added + wordSpaceError(from, i - 2, j - 1), stateOf(false, false),
+                              Step::RunTogether);
                 }
             }
         }

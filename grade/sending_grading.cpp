@@ -29,8 +29,7 @@ namespace {
 std::string codeOf(unsigned char folded) {
     const MorseCode code = morseCode(folded);
     std::string text;
-    for (int element = 0; element < code.length; ++element)
-        text.push_back(code.isDah(element) ? '-' : '.');
+    for (int element = 0; element < code.length; ++element) text.push_back(code.isDah(element) ? '-' : '.');
     return text;
 }
 
@@ -49,22 +48,22 @@ std::vector<TestUnit> testUnitsOf(const SentText& test) {
         }
         if (gap == Gap::Joined && !units.empty()) {
             TestUnit& prosign = units.back();
-            if (prosign.text.front() != ProsignOpen) prosign.text.insert(prosign.text.begin(), ProsignOpen);
-            else prosign.text.pop_back();
+            if (prosign.text.front() != ProsignOpen)
+                prosign.text.insert(prosign.text.begin(), ProsignOpen);
+            else
+                prosign.text.pop_back();
             prosign.text.push_back(static_cast<char>(character));
             prosign.text.push_back(ProsignClose);
             prosign.code += codeOf(character);
         } else {
-            units.push_back({std::string(1, static_cast<char>(character)), codeOf(character),
-                             gap == Gap::Word, slot});
+            units.push_back({std::string(1, static_cast<char>(character)), codeOf(character), gap == Gap::Word, slot});
         }
         slot += sentWidth(character);
     }
     return units;
 }
 
-std::string joinedTests(const std::vector<TestUnit>& test, std::size_t from, std::size_t count,
-                        bool codes) {
+std::string joinedTests(const std::vector<TestUnit>& test, std::size_t from, std::size_t count, bool codes) {
     std::string text;
     for (std::size_t at = from; at < from + count; ++at) {
         if (at > from) text.push_back(' ');
@@ -73,8 +72,7 @@ std::string joinedTests(const std::vector<TestUnit>& test, std::size_t from, std
     return text;
 }
 
-std::string joinedKeyed(const std::vector<KeyedUnit>& keyed, std::size_t from, std::size_t count,
-                        bool codes) {
+std::string joinedKeyed(const std::vector<KeyedUnit>& keyed, std::size_t from, std::size_t count, bool codes) {
     // A character no code is decoded as is left out of the text; its code
     // shows it.
     std::string text;
@@ -99,13 +97,13 @@ bool wordGapIn(const std::vector<Unit>& units, std::size_t from, std::size_t to)
 
 std::string_view describeFault(ElementFault fault) {
     switch (fault) {
-    case ElementFault::ExtraDit: return "an extra dit";
-    case ElementFault::ExtraDah: return "an extra dah";
-    case ElementFault::ExtraElement: return "an extra element too ambiguous to call";
-    case ElementFault::MissingDit: return "a missing dit";
-    case ElementFault::MissingDah: return "a missing dah";
-    case ElementFault::DahForDit: return "a dah for a dit";
-    case ElementFault::DitForDah: return "a dit for a dah";
+        case ElementFault::ExtraDit: return "an extra dit";
+        case ElementFault::ExtraDah: return "an extra dah";
+        case ElementFault::ExtraElement: return "an extra element too ambiguous to call";
+        case ElementFault::MissingDit: return "a missing dit";
+        case ElementFault::MissingDah: return "a missing dah";
+        case ElementFault::DahForDit: return "a dah for a dit";
+        case ElementFault::DitForDah: return "a dit for a dah";
     }
     return "";
 }
@@ -118,8 +116,7 @@ std::optional<SendingGrading> gradeSending(const SentText& test, const KeyedCopy
     const std::string copy = joinedText(corrected.units, 0, corrected.units.size());
     if (warmUpOf(test) > 0) {
         const std::size_t warmUp = keyedWarmUpOf(corrected.units);
-        corrected.units.erase(corrected.units.begin(),
-                              corrected.units.begin() + static_cast<std::ptrdiff_t>(warmUp));
+        corrected.units.erase(corrected.units.begin(), corrected.units.begin() + static_cast<std::ptrdiff_t>(warmUp));
         for (std::size_t& again : corrected.againAt) again = again > warmUp ? again - warmUp : 0;
     }
     const std::vector<KeyedUnit>& keyeds = corrected.units;
@@ -176,42 +173,42 @@ std::optional<SendingGrading> gradeSending(const SentText& test, const KeyedCopy
         for (std::size_t k = group.keyed; k < group.keyed + group.keyeds(); ++k) keyedCode += keyeds[k].code;
         error.faults = alignElements(testCode, keyedCode, true).faults;
         switch (group.step) {
-        case Step::Pair:
-            if (error.faults.empty()) {
-                const KeyedCharacter& character = *keyeds[group.keyed].character;
-                if (keyedCode.find('?') != std::string::npos) break;
-                auto [entry, added] = mistimed.try_emplace(error.test);
-                if (added) {
-                    entry->second.character = error.test;
-                    mistimedOrder.push_back(error.test);
+            case Step::Pair:
+                if (error.faults.empty()) {
+                    const KeyedCharacter& character = *keyeds[group.keyed].character;
+                    if (keyedCode.find('?') != std::string::npos) break;
+                    auto [entry, added] = mistimed.try_emplace(error.test);
+                    if (added) {
+                        entry->second.character = error.test;
+                        mistimedOrder.push_back(error.test);
+                    }
+                    ++entry->second.sent;
+                    if (isMistimed(character, grading.fist)) ++entry->second.mistimed;
+                    break;
                 }
-                ++entry->second.sent;
-                if (isMistimed(character, grading.fist)) ++entry->second.mistimed;
+                error.kind = SentErrorKind::Wrong;
+                grading.errors.push_back(std::move(error));
                 break;
-            }
-            error.kind = SentErrorKind::Wrong;
-            grading.errors.push_back(std::move(error));
-            break;
-        case Step::Split:
-        case Step::RunTogether:
-            // A word gap inside the pair is told with it: a character split
-            // by a word gap, or two run together across one, is one error.
-            error.kind = group.step == Step::Split ? SentErrorKind::Split : SentErrorKind::RunTogether;
-            error.within = group.step == Step::Split ? keyeds[group.keyed + 1].wordBefore
-                                                     : tests[group.test + 1].wordBefore;
-            grading.errors.push_back(std::move(error));
-            break;
-        case Step::Missed:
-            error.kind = SentErrorKind::Missed;
-            error.faults.clear();
-            grading.errors.push_back(std::move(error));
-            break;
-        case Step::Extra:
-            error.kind = SentErrorKind::Extra;
-            error.faults.clear();
-            grading.errors.push_back(std::move(error));
-            break;
-        case Step::Start: break;
+            case Step::Split:
+            case Step::RunTogether:
+                // A word gap inside the pair is told with it: a character split
+                // by a word gap, or two run together across one, is one error.
+                error.kind = group.step == Step::Split ? SentErrorKind::Split : SentErrorKind::RunTogether;
+                error.within =
+                    group.step == Step::Split ? keyeds[group.keyed + 1].wordBefore : tests[group.test + 1].wordBefore;
+                grading.errors.push_back(std::move(error));
+                break;
+            case Step::Missed:
+                error.kind = SentErrorKind::Missed;
+                error.faults.clear();
+                grading.errors.push_back(std::move(error));
+                break;
+            case Step::Extra:
+                error.kind = SentErrorKind::Extra;
+                error.faults.clear();
+                grading.errors.push_back(std::move(error));
+                break;
+            case Step::Start: break;
         }
     }
 
@@ -225,8 +222,7 @@ std::optional<SendingGrading> gradeSending(const SentText& test, const KeyedCopy
         const auto& elements = keyeds[k].character->elements;
         for (std::size_t e = 0; e < elements.size(); ++e) {
             if (elements[e].kind != KeyedKind::Unclear) continue;
-            grading.fist.ambiguous.push_back(
-                {keyedSlots[k], keyedTests[k], e + 1, elements.size(), elements[e].units});
+            grading.fist.ambiguous.push_back({keyedSlots[k], keyedTests[k], e + 1, elements.size(), elements[e].units});
         }
     }
 

@@ -102,7 +102,7 @@ struct MistimedCharacter {
 
 struct AmbiguousElement {
     SlotCount slot = 0;
-    std::string test;  // the test character it was sent for; empty for an extra one
+    std::string test;          // the test character it was sent for; empty for an extra one
     std::size_t element = 0;   // its place in the character, from 1
     std::size_t elements = 0;  // the character's elements
     double units = 0;
@@ -130,9 +130,7 @@ struct FistReport {
     double dahRatio() const { return dits.count > 0 && dahs.count > 0 ? dahs.mean / dits.mean : 0; }
     /// A dit's share of a dit and the gap after it, in percent; 0 without both.
     double weightPercent() const {
-        return dits.count > 0 && elementGaps.count > 0
-                   ? 100 * dits.mean / (dits.mean + elementGaps.mean)
-                   : 0;
+        return dits.count > 0 && elementGaps.count > 0 ? 100 * dits.mean / (dits.mean + elementGaps.mean) : 0;
     }
 };
 
@@ -160,7 +158,6 @@ struct SendingGrading {
 
 /// Grades `keyed` against `test`; nothing when their alignment would take
 /// more than MaxSendingCells.
-[[nodiscard]] std::optional<SendingGrading> gradeSending(const SentText& test,
-                                                         const KeyedCopy& keyed);
+[[nodiscard]] std::optional<SendingGrading> gradeSending(const SentText& test, const KeyedCopy& keyed);
 
 }  // namespace plor::grade

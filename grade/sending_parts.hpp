@@ -67,8 +67,8 @@ enum class Step : std::uint8_t { Start, Pair, Split, RunTogether, Missed, Extra 
 
 struct Group {
     Step step = Step::Pair;
-    std::size_t test = 0;  // the first test unit
-    std::size_t keyed = 0; // the first keyed unit
+    std::size_t test = 0;   // the first test unit
+    std::size_t keyed = 0;  // the first keyed unit
     std::size_t tests() const { return step == Step::RunTogether ? 2 : step == Step::Extra ? 0 : 1; }
     std::size_t keyeds() const { return step == Step::Split ? 2 : step == Step::Missed ? 0 : 1; }
 };

@@ -44,34 +44,34 @@ void writeFaults(OutputStream& report, const SentError& error, bool first) {
 void writeError(OutputStream& report, const SentError& error) {
     writeSlot(report, error.slot);
     switch (error.kind) {
-    case SentErrorKind::MissingWordSpace:
-        report.write("a missing word space before ");
-        report.write(error.test);
-        break;
-    case SentErrorKind::ExtraWordSpace:
-        report.write("an extra word space before ");
-        report.write(error.test);
-        break;
-    case SentErrorKind::Missed:
-        writeTheirCode(report, error.test, error.testCode);
-        report.write(" missed");
-        break;
-    case SentErrorKind::Extra:
-        report.write("an extra ");
-        writeTheirCode(report, error.sent, error.sentCode);
-        break;
-    case SentErrorKind::Wrong:
-    case SentErrorKind::Split:
-    case SentErrorKind::RunTogether:
-        writeTheirCode(report, error.test, error.testCode);
-        report.write(" sent as ");
-        writeTheirCode(report, error.sent, error.sentCode);
-        report.write(": ");
-        if (error.kind == SentErrorKind::Split) report.write(error.within ? "split by a word space" : "split");
-        if (error.kind == SentErrorKind::RunTogether)
-            report.write(error.within ? "run together across a word space" : "run together");
-        writeFaults(report, error, error.kind == SentErrorKind::Wrong);
-        break;
+        case SentErrorKind::MissingWordSpace:
+            report.write("a missing word space before ");
+            report.write(error.test);
+            break;
+        case SentErrorKind::ExtraWordSpace:
+            report.write("an extra word space before ");
+            report.write(error.test);
+            break;
+        case SentErrorKind::Missed:
+            writeTheirCode(report, error.test, error.testCode);
+            report.write(" missed");
+            break;
+        case SentErrorKind::Extra:
+            report.write("an extra ");
+            writeTheirCode(report, error.sent, error.sentCode);
+            break;
+        case SentErrorKind::Wrong:
+        case SentErrorKind::Split:
+        case SentErrorKind::RunTogether:
+            writeTheirCode(report, error.test, error.testCode);
+            report.write(" sent as ");
+            writeTheirCode(report, error.sent, error.sentCode);
+            report.write(": ");
+            if (error.kind == SentErrorKind::Split) report.write(error.within ? "split by a word space" : "split");
+            if (error.kind == SentErrorKind::RunTogether)
+                report.write(error.within ? "run together across a word space" : "run together");
+            writeFaults(report, error, error.kind == SentErrorKind::Wrong);
+            break;
     }
     report.write(".\n");
 }
@@ -117,11 +117,15 @@ void writeSpeedAndTiming(OutputStream& report, const SendingGrading& sending) {
     report.write(" wpm, characters at ");
     writeFixed(report, sending.speed.characterWpm, 1);
     report.write(" wpm.\nTiming: dah ");
-    if (fist.dahRatio() > 0) writeFixed(report, fist.dahRatio(), 2);
-    else report.put('-');
+    if (fist.dahRatio() > 0)
+        writeFixed(report, fist.dahRatio(), 2);
+    else
+        report.put('-');
     report.write(" dits, weight ");
-    if (fist.weightPercent() > 0) writeFixed(report, fist.weightPercent(), 0);
-    else report.put('-');
+    if (fist.weightPercent() > 0)
+        writeFixed(report, fist.weightPercent(), 0);
+    else
+        report.put('-');
     report.write(" %, gaps ");
     writeMean(report, fist.elementGaps, 1);
     report.write(" / ");
@@ -206,11 +210,9 @@ void writeFixed(OutputStream& report, double value, int decimals) {
     }
 }
 
-SessionCopy::Figures sentFiguresOf(const Grading& written, const SendingGrading& sending,
-                                   const GradingRules& rules) {
+SessionCopy::Figures sentFiguresOf(const Grading& written, const SendingGrading& sending, const GradingRules& rules) {
     SessionCopy::Figures figures = figuresOf(written, rules);
-    figures.sent = SessionCopy::Figures::Sent{sending.uncorrected(), sending.speed.wpm,
-                                              sending.speed.characterWpm};
+    figures.sent = SessionCopy::Figures::Sent{sending.uncorrected(), sending.speed.wpm, sending.speed.characterWpm};
     return figures;
 }
 
@@ -243,8 +245,7 @@ Grading gradeSentCopy(const SentText& test, const SentText& copy, const SendingG
 }
 
 void writeSendingReport(const SentText& test, const SentText& copy, const Grading& written,
-                        const SendingGrading& sending, const GradingRules& rules,
-                        OutputStream& report) {
+                        const SendingGrading& sending, const GradingRules& rules, OutputStream& report) {
     writeGradingReport(test, copy, written, rules, report, false, &sending);
 }
 

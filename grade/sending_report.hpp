@@ -40,15 +40,13 @@ void writeSendingLines(const SendingGrading& sending, OutputStream& report);
 
 /// The grading of `copy`, the sent text of sending.copy, against `test` as
 /// a written copy, with the keying's uncorrected errors for a rule of errors.
-[[nodiscard]] Grading gradeSentCopy(const SentText& test, const SentText& copy,
-                                    const SendingGrading& sending,
+[[nodiscard]] Grading gradeSentCopy(const SentText& test, const SentText& copy, const SendingGrading& sending,
                                     AlignmentProgress* progress = nullptr);
 
 /// The whole report of a sending test: the written grading's listing, the
 /// sending's lines, then the written grading's summary with the verdict.
 /// `written` is gradeSentCopy's.
 void writeSendingReport(const SentText& test, const SentText& copy, const Grading& written,
-                        const SendingGrading& sending, const GradingRules& rules,
-                        OutputStream& report);
+                        const SendingGrading& sending, const GradingRules& rules, OutputStream& report);
 
 }  // namespace plor::grade

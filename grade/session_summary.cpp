@@ -67,12 +67,11 @@ void writeQuoted(OutputStream& out, std::string_view name) {
 SessionCopy::Figures figuresOf(const Grading& grading, const GradingRules& rules) {
     std::optional<std::size_t> answers;
     if (grading.quiz) answers = grading.quiz->right;
-    return {grading.solidCopy, grading.errors, answers,
-            std::string(verdictText(verdictOf(grading, rules))), std::nullopt};
+    return {grading.solidCopy, grading.errors, answers, std::string(verdictText(verdictOf(grading, rules))),
+            std::nullopt};
 }
 
-void writeCopyHeading(const std::string& name, std::size_t number, std::size_t count,
-                      OutputStream& report) {
+void writeCopyHeading(const std::string& name, std::size_t number, std::size_t count, OutputStream& report) {
     report.write("Copy ");
     report.writeNumber(number, 5);
     report.write(" of ");
@@ -145,10 +144,10 @@ void writeSessionSummary(const std::vector<SessionCopy>& copies, OutputStream& r
     }
 }
 
-void writeSummaryCsv(const SessionTest& test, const std::vector<SessionCopy>& copies,
-                     OutputStream& csv) {
-    csv.write("test,speed,rule,test characters,test slots,copy,solid copy,from slot,errors,wrong,"
-              "missed,extra,answers right,verdict,uncorrected errors,speed sent,character speed sent\r\n");
+void writeSummaryCsv(const SessionTest& test, const std::vector<SessionCopy>& copies, OutputStream& csv) {
+    csv.write(
+        "test,speed,rule,test characters,test slots,copy,solid copy,from slot,errors,wrong,"
+        "missed,extra,answers right,verdict,uncorrected errors,speed sent,character speed sent\r\n");
     for (const SessionCopy& copy : copies) {
         writeQuoted(csv, test.name);
         csv.put(',');
@@ -163,8 +162,8 @@ void writeSummaryCsv(const SessionTest& test, const std::vector<SessionCopy>& co
         writeQuoted(csv, copy.name);
         if (copy.figures) {
             const SessionCopy::Figures& f = *copy.figures;
-            for (std::int64_t value : {f.solidCopy.slots, f.solidCopy.firstSlot, f.errors.total(),
-                                       f.errors.wrong, f.errors.missed, f.errors.extra}) {
+            for (std::int64_t value : {f.solidCopy.slots, f.solidCopy.firstSlot, f.errors.total(), f.errors.wrong,
+                                       f.errors.missed, f.errors.extra}) {
                 csv.put(',');
                 writeNumber(csv, value, 0);
             }

@@ -51,8 +51,7 @@ struct SessionTest {
 
 /// "Copy     2 of     3: NAME" and an empty line, before the grading of
 /// the `number`-th copy of `count`.
-void writeCopyHeading(const std::string& name, std::size_t number, std::size_t count,
-                      OutputStream& report);
+void writeCopyHeading(const std::string& name, std::size_t number, std::size_t count, OutputStream& report);
 
 /// The line in place of a grading for a copy that was not graded, and why
 /// is on the status stream.
@@ -80,7 +79,6 @@ void writeSessionSummary(const std::vector<SessionCopy>& copies, OutputStream& r
 /// themselves mark text. The last three columns are a keyed copy's
 /// uncorrected errors and the speeds it was sent at, with one decimal,
 /// empty for a written copy.
-void writeSummaryCsv(const SessionTest& test, const std::vector<SessionCopy>& copies,
-                     OutputStream& csv);
+void writeSummaryCsv(const SessionTest& test, const std::vector<SessionCopy>& copies, OutputStream& csv);
 
 }  // namespace plor::grade

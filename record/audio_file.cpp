@@ -77,8 +77,8 @@ std::string titleOfText(std::string_view name) {
 }
 
 std::string commentOfSettings(const RecordSettings& settings) {
-    return std::to_string(settings.speed.overall) + " wpm, characters at " +
-           std::to_string(settings.speed.character) + " wpm, " + std::to_string(settings.toneHz) + " Hz";
+    return std::to_string(settings.speed.overall) + " wpm, characters at " + std::to_string(settings.speed.character) +
+           " wpm, " + std::to_string(settings.toneHz) + " Hz";
 }
 
 bool encoderLoads(AudioFormat format) {

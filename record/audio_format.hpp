@@ -15,8 +15,8 @@ namespace plor::record {
 enum class AudioFormat { Wav, Flac, Ogg, Opus, Mp3 };
 
 /// Every format, in the order the user is shown them.
-inline constexpr AudioFormat AudioFormats[] = {AudioFormat::Wav, AudioFormat::Flac, AudioFormat::Ogg,
-                                               AudioFormat::Opus, AudioFormat::Mp3};
+inline constexpr AudioFormat AudioFormats[] = {AudioFormat::Wav, AudioFormat::Flac, AudioFormat::Ogg, AudioFormat::Opus,
+                                               AudioFormat::Mp3};
 
 /// The name --format takes first: wav, flac, ogg, opus, mp3.
 const char* formatName(AudioFormat format);

@@ -111,12 +111,18 @@ std::optional<Fist> parseFist(std::string_view text) {
         } else {
             const std::string_view key = part.substr(0, equals), value = part.substr(equals + 1);
             std::optional<int> number;
-            if (key == "dah") number = parseHundredths(value, MinDahHundredths, MaxDahHundredths);
-            else if (key == "weight") number = parseWholeNumber(value, MinWeightPercent, MaxWeightPercent);
-            else if (key == "jitter") number = parseWholeNumber(value, 0, MaxFistJitterPercent);
-            else if (key == "char") number = parseHundredths(value, MinCharacterGapHundredths, MaxCharacterGapHundredths);
-            else if (key == "word") number = parseHundredths(value, MinCharacterGapHundredths, MaxWordGapHundredths);
-            else if (key == "last") number = parseWholeNumber(value, 0, MaxLastPercent);
+            if (key == "dah")
+                number = parseHundredths(value, MinDahHundredths, MaxDahHundredths);
+            else if (key == "weight")
+                number = parseWholeNumber(value, MinWeightPercent, MaxWeightPercent);
+            else if (key == "jitter")
+                number = parseWholeNumber(value, 0, MaxFistJitterPercent);
+            else if (key == "char")
+                number = parseHundredths(value, MinCharacterGapHundredths, MaxCharacterGapHundredths);
+            else if (key == "word")
+                number = parseHundredths(value, MinCharacterGapHundredths, MaxWordGapHundredths);
+            else if (key == "last")
+                number = parseWholeNumber(value, 0, MaxLastPercent);
             if (!number) return std::nullopt;
             if (key == "dah") fist.dahHundredths = *number;
             if (key == "weight") fist.weightPercent = *number;

@@ -104,9 +104,7 @@ struct BandConditions {
     /// True when the samples are more than the keyed tone: noise, fading or QRM.
     bool changesSound() const { return noiseDb.has_value() || fading.periodSeconds > 0 || qrm.offsetHz != 0; }
     /// True when the key's timing is not the exact one: jitter or word space.
-    bool changesTiming() const {
-        return jitterPercent > 0 || wordSpaceUnits > 0 || fist.has_value() || driftWpm > 0;
-    }
+    bool changesTiming() const { return jitterPercent > 0 || wordSpaceUnits > 0 || fist.has_value() || driftWpm > 0; }
 };
 
 /// Reads PERIOD[/DEPTH][/random]: whole seconds from MinFadingSeconds to

@@ -23,10 +23,10 @@ double standardUnitsOf(const SentText& text) {
     for (std::size_t at = 0; at < text.size(); ++at) {
         units += morseCode(static_cast<unsigned char>(text.characters()[at])).units;
         switch (text.gapBefore(at)) {
-        case Gap::None: break;
-        case Gap::Joined: units += ElementGapUnits; break;
-        case Gap::Character: units += CharacterGapUnits; break;
-        case Gap::Word: units += WordGapUnits; break;
+            case Gap::None: break;
+            case Gap::Joined: units += ElementGapUnits; break;
+            case Gap::Character: units += CharacterGapUnits; break;
+            case Gap::Word: units += WordGapUnits; break;
         }
     }
     return units;
@@ -60,12 +60,10 @@ HandKey::HandKey(KeySource& key, const SentText& text, int percent, std::uint32_
     // The drift at the end is the sum of every deviation the walk will draw:
     // one for each element and one for each gap between two.
     std::uint64_t elements = 0;
-    for (char character : text.characters())
-        elements += morseCode(static_cast<unsigned char>(character)).length;
+    for (char character : text.characters()) elements += morseCode(static_cast<unsigned char>(character)).length;
     BandRandom ahead = random_;
     Ticks drift = 0;
-    for (std::uint64_t n = 1; n < 2 * elements; ++n)
-        drift += roundToTicks(sigmaTicks_ * ahead.gaussian());
+    for (std::uint64_t n = 1; n < 2 * elements; ++n) drift += roundToTicks(sigmaTicks_ * ahead.gaussian());
     frame_.sendingEnd += drift;
     frame_.end += drift;
 }
@@ -85,8 +83,8 @@ FistKey::FistKey(const KeySource& key, const SentText& text, const Fist& fist, i
       to_(toWpm),
       frame_(key.frame()),
       walk_{BandRandom(seed, BandStream::Fist)} {
-    const double target = standardUnitsOf(text) * SecondsPerUnitAtOneWpm / from_ *
-                          static_cast<double>(frame_.perSecond);
+    const double target =
+        standardUnitsOf(text) * SecondsPerUnitAtOneWpm / from_ * static_cast<double>(frame_.perSecond);
     fitSpan(target);
     // The frame: the whole walk taken ahead on a copy, its tail as long as
     // the timeline's at the speed the sending ends at.

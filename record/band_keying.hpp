@@ -54,7 +54,7 @@ private:
     const SentText& text_;
     Ticks extra_;
     KeyFrame frame_;
-    Ticks shift_ = 0;           // the word space added before the present character
+    Ticks shift_ = 0;            // the word space added before the present character
     std::size_t character_ = 0;  // the present character
 };
 

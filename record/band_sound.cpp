@@ -18,9 +18,7 @@ namespace {
 
 // Rounds to the nearest whole number, halves away from zero, by exact
 // truncation, as keyed_tone.cpp does.
-int roundToInt(double value) {
-    return value >= 0 ? static_cast<int>(value + 0.5) : -static_cast<int>(0.5 - value);
-}
+int roundToInt(double value) { return value >= 0 ? static_cast<int>(value + 0.5) : -static_cast<int>(0.5 - value); }
 
 constexpr double FullScale = 32767;
 constexpr char WordGap = ' ';

@@ -1,8 +1,8 @@
 // The FLAC writer, by libFLAC's stream encoder: lossless, so the samples
 // decoded are the WAV's exactly. Compression level 5, libFLAC's default and
-// well suited to a tone: a test at 13/18 takes about a seventh of its WAV. The output may be a pipe, so the encoder is given no seek: the
-// STREAMINFO block gets the exact count of samples beforehand, and its MD5
-// signature stays unset, as FLAC allows.
+// well suited to a tone: a test at 13/18 takes about a seventh of its WAV. The output may be a pipe, so the encoder is
+// given no seek: the STREAMINFO block gets the exact count of samples beforehand, and its MD5 signature stays unset, as
+// FLAC allows.
 #include <FLAC/metadata.h>
 #include <FLAC/stream_encoder.h>
 
@@ -15,22 +15,22 @@ namespace plor::record {
 namespace {
 
 // libFLAC's functions that the writer calls, listed once.
-#define FLAC_FUNCTIONS(X)                                                \
-    X(FLAC__stream_encoder_new)                                          \
-    X(FLAC__stream_encoder_delete)                                       \
-    X(FLAC__stream_encoder_set_channels)                                 \
-    X(FLAC__stream_encoder_set_bits_per_sample)                          \
-    X(FLAC__stream_encoder_set_sample_rate)                              \
-    X(FLAC__stream_encoder_set_streamable_subset)                        \
-    X(FLAC__stream_encoder_set_compression_level)                        \
-    X(FLAC__stream_encoder_set_total_samples_estimate)                   \
-    X(FLAC__stream_encoder_set_metadata)                                 \
-    X(FLAC__stream_encoder_init_stream)                                  \
-    X(FLAC__stream_encoder_process_interleaved)                          \
-    X(FLAC__stream_encoder_finish)                                       \
-    X(FLAC__metadata_object_new)                                         \
-    X(FLAC__metadata_object_delete)                                      \
-    X(FLAC__metadata_object_vorbiscomment_entry_from_name_value_pair)    \
+#define FLAC_FUNCTIONS(X)                                             \
+    X(FLAC__stream_encoder_new)                                       \
+    X(FLAC__stream_encoder_delete)                                    \
+    X(FLAC__stream_encoder_set_channels)                              \
+    X(FLAC__stream_encoder_set_bits_per_sample)                       \
+    X(FLAC__stream_encoder_set_sample_rate)                           \
+    X(FLAC__stream_encoder_set_streamable_subset)                     \
+    X(FLAC__stream_encoder_set_compression_level)                     \
+    X(FLAC__stream_encoder_set_total_samples_estimate)                \
+    X(FLAC__stream_encoder_set_metadata)                              \
+    X(FLAC__stream_encoder_init_stream)                               \
+    X(FLAC__stream_encoder_process_interleaved)                       \
+    X(FLAC__stream_encoder_finish)                                    \
+    X(FLAC__metadata_object_new)                                      \
+    X(FLAC__metadata_object_delete)                                   \
+    X(FLAC__metadata_object_vorbiscomment_entry_from_name_value_pair) \
     X(FLAC__metadata_object_vorbiscomment_append_comment)
 
 struct FlacApi {
@@ -46,7 +46,6 @@ const FlacApi* flacApi() {
     });
     return api;
 }
-
 
 struct FlacState {
     const FlacApi& api;
@@ -64,8 +63,8 @@ bool addComment(const FlacApi& api, FLAC__StreamMetadata* comments, const char* 
            api.FLAC__metadata_object_vorbiscomment_append_comment(comments, entry, false);
 }
 
-FLAC__StreamEncoderWriteStatus writeBytes(const FLAC__StreamEncoder*, const FLAC__byte buffer[], size_t bytes,
-                                          uint32_t, uint32_t, void* stream) {
+FLAC__StreamEncoderWriteStatus writeBytes(const FLAC__StreamEncoder*, const FLAC__byte buffer[], size_t bytes, uint32_t,
+                                          uint32_t, void* stream) {
     auto& out = *static_cast<OutputStream*>(stream);
     out.write(reinterpret_cast<const char*>(buffer), bytes);
     return out.failed() ? FLAC__STREAM_ENCODER_WRITE_STATUS_FATAL_ERROR : FLAC__STREAM_ENCODER_WRITE_STATUS_OK;
@@ -82,7 +81,8 @@ bool writeFlacFile(SampleSource& samples, const Encoding&, const AudioTags& tags
     const FlacApi& api = *flacApi();
     FlacState flac{api};
     if (flac.encoder == nullptr || flac.comments == nullptr) return false;
-    if (!addComment(api, flac.comments, "TITLE", tags.title) || !addComment(api, flac.comments, "COMMENT", tags.comment) ||
+    if (!addComment(api, flac.comments, "TITLE", tags.title) ||
+        !addComment(api, flac.comments, "COMMENT", tags.comment) ||
         !addComment(api, flac.comments, "ENCODER", EncoderTag))
         return false;
     const int rate = samples.sampleRate();

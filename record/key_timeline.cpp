@@ -49,10 +49,10 @@ KeyTimeline::KeyTimeline(const SentText& text, Speed speed)
 
 Ticks KeyTimeline::gapTicks(Gap gap) const {
     switch (gap) {
-    case Gap::None: return 0;
-    case Gap::Character: return CharacterGapSteps * step_;
-    case Gap::Word: return WordGapSteps * step_;
-    case Gap::Joined: return ElementGapUnits * unit_;  // a prosign: the gap between elements
+        case Gap::None: return 0;
+        case Gap::Character: return CharacterGapSteps * step_;
+        case Gap::Word: return WordGapSteps * step_;
+        case Gap::Joined: return ElementGapUnits * unit_;  // a prosign: the gap between elements
     }
     return 0;
 }

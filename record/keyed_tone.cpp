@@ -11,9 +11,7 @@ namespace {
 
 // Rounds to the nearest whole number, halves away from zero. Conversion to
 // an integer truncates, which is exact, so no rounding mode is involved.
-int roundToInt(double value) {
-    return value >= 0 ? static_cast<int>(value + 0.5) : -static_cast<int>(0.5 - value);
-}
+int roundToInt(double value) { return value >= 0 ? static_cast<int>(value + 0.5) : -static_cast<int>(0.5 - value); }
 
 }  // namespace
 
@@ -33,9 +31,7 @@ double quarterSine(double x) {
 }
 
 KeyedTone::KeyedTone(int toneHz, int sampleRate, int riseMs)
-    : toneHz_(toneHz),
-      sampleRate_(sampleRate),
-      riseSamples_(static_cast<double>(riseMs * sampleRate) / 1000.0) {}
+    : toneHz_(toneHz), sampleRate_(sampleRate), riseSamples_(static_cast<double>(riseMs * sampleRate) / 1000.0) {}
 
 double turnSine(std::int64_t phase, std::int64_t period, int quartersAhead) {
     // Which quarter of the turn, and how far into it, in exact integers.
@@ -46,10 +42,10 @@ double turnSine(std::int64_t phase, std::int64_t period, int quartersAhead) {
     double rising = static_cast<double>(into) / whole;
     double falling = static_cast<double>(period - into) / whole;
     switch ((quadrant + quartersAhead) % 4) {
-    case 0: return quarterSine(rising);
-    case 1: return quarterSine(falling);
-    case 2: return -quarterSine(rising);
-    default: return -quarterSine(falling);
+        case 0: return quarterSine(rising);
+        case 1: return quarterSine(falling);
+        case 2: return -quarterSine(rising);
+        default: return -quarterSine(falling);
     }
 }
 

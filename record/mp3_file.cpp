@@ -51,7 +51,6 @@ const LameApi* lameApi() {
     return api;
 }
 
-
 // LAME's algorithm quality, 0 (best) to 9 (fastest); 7 is its "fast"
 // setting, more than enough for a tone.
 constexpr int AlgorithmQuality = 7;
@@ -121,7 +120,7 @@ bool writeMp3File(SampleSource& samples, const Encoding& encoding, const AudioTa
     std::vector<Sample> block(EncoderBlockSamples);
     while (std::size_t got = samples.read(block.data(), block.size())) {
         int bytes = api.lame_encode_buffer(flags, block.data(), nullptr, static_cast<int>(got), mp3.data(),
-                                       static_cast<int>(mp3.size()));
+                                           static_cast<int>(mp3.size()));
         if (bytes < 0) return false;
         out.write(reinterpret_cast<const char*>(mp3.data()), static_cast<std::size_t>(bytes));
         if (out.failed()) return false;

@@ -37,7 +37,6 @@ const OpusApi* opusApi() {
     return api;
 }
 
-
 constexpr int SerialNumber = 0x706C6F72;  // "plor"
 // The depth of the samples handed over, before the headroom's scale.
 constexpr int OpusSampleBits = 16;
@@ -74,7 +73,8 @@ bool writeOpusFile(SampleSource& samples, const Encoding& encoding, const AudioT
         return false;
     const OpusEncCallbacks callbacks = {writeBytes, leaveOpen};
     int error = OPE_OK;
-    opus.encoder = api.ope_encoder_create_callbacks(&callbacks, &out, opus.comments, samples.sampleRate(), 1, 0, &error);
+    opus.encoder =
+        api.ope_encoder_create_callbacks(&callbacks, &out, opus.comments, samples.sampleRate(), 1, 0, &error);
     if (opus.encoder == nullptr || error != OPE_OK) return false;
     // The settings opusenc gives its encoder, where libopus's own defaults
     // differ: variable bitrate without the constraint, which would spend the

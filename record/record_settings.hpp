@@ -72,5 +72,4 @@ struct RecordSettings {
 /// signs, spaces, a missing number, C below S, a value out of range.
 std::optional<Speed> parseSpeed(std::string_view text);
 
-
 }  // namespace plor::record

@@ -39,8 +39,7 @@ int recordingRate(const RecordSettings& settings, AudioFormat format) {
 RecordCheck checkRecording(const SentText& text, const RecordSettings& settings, AudioFormat format) {
     // Only WAV holds its length in a 32-bit field; the others take any
     // length the record job keeps.
-    if (format != AudioFormat::Wav)
-        return text.tooLong() ? RecordCheck::TooManyCharacters : RecordCheck::Fits;
+    if (format != AudioFormat::Wav) return text.tooLong() ? RecordCheck::TooManyCharacters : RecordCheck::Fits;
     if (text.tooLong()) return RecordCheck::PastWaveLimit;
     BandChain chain(text, settings, settings.sampleRate);
     return fitsWaveFile(chain.samples().totalSamples()) ? RecordCheck::Fits : RecordCheck::PastWaveLimit;
@@ -63,8 +62,8 @@ bool writeRecording(const SentText& text, const RecordSettings& settings, const 
     return writeAudioFile(encoding, chain.samples(), tags, out);
 }
 
-bool writeRecording(const SentText& text, const RecordSettings& settings, AudioFormat format,
-                    const AudioTags& tags, OutputStream& out) {
+bool writeRecording(const SentText& text, const RecordSettings& settings, AudioFormat format, const AudioTags& tags,
+                    OutputStream& out) {
     return writeRecording(text, settings, chooseEncoding(format, settings), tags, out);
 }
 

@@ -67,8 +67,7 @@ enum class RecordCheck {
                                   const AudioTags& tags, OutputStream& out);
 
 /// The same as WAV, untagged.
-[[nodiscard]] inline bool writeRecording(const SentText& text, const RecordSettings& settings,
-                                         OutputStream& out) {
+[[nodiscard]] inline bool writeRecording(const SentText& text, const RecordSettings& settings, OutputStream& out) {
     return writeRecording(text, settings, AudioFormat::Wav, AudioTags{}, out);
 }
 

@@ -20,7 +20,7 @@ namespace {
 // The functions the writer calls, listed once for each of its three
 // libraries.
 #define VORBISENC_FUNCTIONS(X) X(vorbis_encode_init_vbr)
-#define VORBIS_FUNCTIONS(X)     \
+#define VORBIS_FUNCTIONS(X)      \
     X(vorbis_info_init)          \
     X(vorbis_info_clear)         \
     X(vorbis_comment_init)       \
@@ -37,11 +37,11 @@ namespace {
     X(vorbis_analysis)           \
     X(vorbis_bitrate_addblock)   \
     X(vorbis_bitrate_flushpacket)
-#define OGG_FUNCTIONS(X)     \
-    X(ogg_stream_init)       \
-    X(ogg_stream_clear)      \
-    X(ogg_stream_packetin)   \
-    X(ogg_stream_pageout)    \
+#define OGG_FUNCTIONS(X)   \
+    X(ogg_stream_init)     \
+    X(ogg_stream_clear)    \
+    X(ogg_stream_packetin) \
+    X(ogg_stream_pageout)  \
     X(ogg_stream_flush)
 
 struct VorbisApi {
@@ -65,7 +65,6 @@ const VorbisApi* vorbisApi() {
     });
     return api;
 }
-
 
 constexpr int SerialNumber = 0x706C6F72;  // "plor"
 
@@ -161,7 +160,9 @@ bool writeVorbisFile(SampleSource& samples, const Encoding& encoding, const Audi
     api.vorbis_info_init(&vorbis.info);
     api.vorbis_comment_init(&vorbis.comment);
     vorbis.infoMade = true;
-    if (api.vorbis_encode_init_vbr(&vorbis.info, 1, samples.sampleRate(), libraryQuality(encoding.vorbisQualityTenths)) != 0) return false;
+    if (api.vorbis_encode_init_vbr(&vorbis.info, 1, samples.sampleRate(),
+                                   libraryQuality(encoding.vorbisQualityTenths)) != 0)
+        return false;
     api.vorbis_comment_add_tag(&vorbis.comment, "TITLE", tags.title.c_str());
     api.vorbis_comment_add_tag(&vorbis.comment, "COMMENT", tags.comment.c_str());
     api.vorbis_comment_add_tag(&vorbis.comment, "ENCODER", EncoderTag);

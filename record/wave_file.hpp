@@ -29,9 +29,7 @@ constexpr std::uint64_t waveDataBytes(std::uint64_t samples) {
     return samples > UINT64_MAX / WaveBytesPerSample ? UINT64_MAX : samples * WaveBytesPerSample;
 }
 
-[[nodiscard]] constexpr bool fitsWaveFile(std::uint64_t samples) {
-    return waveDataBytes(samples) <= MaxWaveDataBytes;
-}
+[[nodiscard]] constexpr bool fitsWaveFile(std::uint64_t samples) { return waveDataBytes(samples) <= MaxWaveDataBytes; }
 
 /// Writes the whole WAV file of `samples` to `out` and flushes `out` to its
 /// file. False when a write failed (`out` then tells failed()), when the

@@ -39,10 +39,8 @@ struct ByteInfo {
 };
 
 constexpr CharClass classOfFolded(unsigned char c) {
-    if ((c >= 'A' && c <= 'Z') || c == '$' || c == '-' || c == '/' || c == '@')
-        return CharClass::OneSlot;
-    if ((c >= '0' && c <= '9') || c == ',' || c == '.' || c == '?')
-        return CharClass::TwoSlot;
+    if ((c >= 'A' && c <= 'Z') || c == '$' || c == '-' || c == '/' || c == '@') return CharClass::OneSlot;
+    if ((c >= '0' && c <= '9') || c == ',' || c == '.' || c == '?') return CharClass::TwoSlot;
     return CharClass::NotCounted;
 }
 
@@ -69,9 +67,7 @@ constexpr CharClass classify(unsigned char b) { return detail::ByteTable[b].char
 
 /// True for the bytes that separate words when the text is sent: space, tab,
 /// carriage return, line feed, vertical tab and form feed. None is counted.
-constexpr bool isWhitespace(unsigned char b) {
-    return b == ' ' || (b >= '\t' && b <= '\r');
-}
+constexpr bool isWhitespace(unsigned char b) { return b == ' ' || (b >= '\t' && b <= '\r'); }
 
 /// Slots a byte takes in the listing: 0, 1 or 2.
 constexpr int slotWidth(CharClass c) { return static_cast<int>(c); }

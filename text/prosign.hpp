@@ -71,8 +71,8 @@ private:
 /// prosign, and the candidate's sheet and the manual page list the same
 /// forms. The letters in brackets (`<BT>`) are how a text writes it.
 struct ProsignForms {
-    std::string_view letters;             // "BT"
-    std::string_view written[4];          // the forms read, the bracketed one first
+    std::string_view letters;     // "BT"
+    std::string_view written[4];  // the forms read, the bracketed one first
 };
 
 inline constexpr ProsignForms ProsignsWritten[] = {

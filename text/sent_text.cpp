@@ -36,8 +36,7 @@ void SentText::addCharacter(unsigned char folded) {
 void SentText::seeProsignByte(unsigned char byte) {
     if (prosign_.isOpen() && prosign_.see(byte) == ProsignRule::Step::Closed) {
         ++prosigns_;
-        for (std::size_t letter = 1; letter < prosign_.letters(); ++letter)
-            gaps_[prosignStart_ + letter] = Gap::Joined;
+        for (std::size_t letter = 1; letter < prosign_.letters(); ++letter) gaps_[prosignStart_ + letter] = Gap::Joined;
         return;
     }
     if (byte == ProsignOpen) {

@@ -33,11 +33,11 @@ constexpr bool continuesUtf8(const unsigned char* sequence, std::size_t at, unsi
     if (b < 0x80 || b > 0xBF) return false;
     if (at != 1) return true;
     switch (sequence[0]) {
-    case 0xE0: return b >= 0xA0;
-    case 0xED: return b <= 0x9F;
-    case 0xF0: return b >= 0x90;
-    case 0xF4: return b <= 0x8F;
-    default: return true;
+        case 0xE0: return b >= 0xA0;
+        case 0xED: return b <= 0x9F;
+        case 0xF0: return b >= 0x90;
+        case 0xF4: return b <= 0x8F;
+        default: return true;
     }
 }
 

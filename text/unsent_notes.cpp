@@ -78,13 +78,9 @@ void UnsentNotes::countOnly(const unsigned char* bytes, std::size_t size) {
 // `<` a character of the text, noted where it stood.
 bool UnsentNotes::takeIntoProsign(unsigned char b) {
     switch (prosign_.see(b)) {
-    case ProsignRule::Step::Letter:
-        return false;
-    case ProsignRule::Step::Closed:
-        ++column_;
-        return true;
-    case ProsignRule::Step::Broken:
-        break;
+        case ProsignRule::Step::Letter: return false;
+        case ProsignRule::Step::Closed: ++column_; return true;
+        case ProsignRule::Step::Broken: break;
     }
     const auto bracket = static_cast<unsigned char>(ProsignOpen);
     note(bracketColumn_, &bracket, 1);
@@ -162,9 +158,8 @@ bool UnsentNotes::finish() {
     }
     if (sequenceSize_ > 0) noteCutShortSequence();
     if (out_ == nullptr) return true;
-    if (notes_ > MaxNotes &&
-        std::fprintf(out_, "%s: %llu more characters are not sent\n", name_.c_str(),
-                     static_cast<unsigned long long>(notes_ - MaxNotes)) < 0)
+    if (notes_ > MaxNotes && std::fprintf(out_, "%s: %llu more characters are not sent\n", name_.c_str(),
+                                          static_cast<unsigned long long>(notes_ - MaxNotes)) < 0)
         failed_ = true;
     return !failed_ && std::fflush(out_) == 0 && !std::ferror(out_);
 }

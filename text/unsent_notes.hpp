@@ -67,7 +67,7 @@ private:
     std::uint64_t column_ = 0;  // of the last character seen
     std::uint64_t notes_ = 0;   // every unsent character, shown or not
     unsigned char sequence_[4] = {};
-    std::size_t sequenceSize_ = 0;  // bytes of a UTF-8 sequence seen so far
+    std::size_t sequenceSize_ = 0;    // bytes of a UTF-8 sequence seen so far
     std::size_t sequenceLength_ = 0;  // bytes the sequence will have
     bool failed_ = false;
     // A `<` that may open a prosign: its note waits, at its column, until

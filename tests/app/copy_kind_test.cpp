@@ -51,8 +51,7 @@ TEST(CopyKind, IsToldByTheNameOrTheFirstBytes) {
         {"wav", "", CopyKind::Written},
         {"copy.wav.txt", "THE QUICK", CopyKind::Written},
     };
-    for (const KindCase& c : cases)
-        EXPECT_EQ(copyKindOf(c.name, c.head), c.kind) << c.name << ": " << c.head;
+    for (const KindCase& c : cases) EXPECT_EQ(copyKindOf(c.name, c.head), c.kind) << c.name << ": " << c.head;
 }
 
 }  // namespace

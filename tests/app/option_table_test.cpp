@@ -44,9 +44,7 @@ std::string firstWord(const char* value) {
     return word;
 }
 
-std::string range(const Option& option) {
-    return std::to_string(option.min) + " to " + std::to_string(option.max);
-}
+std::string range(const Option& option) { return std::to_string(option.min) + " to " + std::to_string(option.max); }
 
 // The paragraphs of the manual page that describe `option`: from each of
 // its tagged entries to the next entry.
@@ -84,8 +82,7 @@ TEST(OptionTable, IsWhatTheReadmeLists) {
     const std::string readme = sourceFile("README.md");
     for (const Option& option : options()) {
         SCOPED_TRACE(longName(option));
-        const std::string form =
-            option.value != nullptr ? longName(option) + "=" + option.value : longName(option);
+        const std::string form = option.value != nullptr ? longName(option) + "=" + option.value : longName(option);
         std::string listed;
         std::istringstream lines(readme);
         for (std::string line; std::getline(lines, line) && listed.empty();) {
@@ -161,9 +158,8 @@ TEST(OptionTable, HoldsEveryWholeNumberToItsRange) {
         for (int outside : {option.min - 1, option.max + 1}) {
             const CommandLine line = withValue(outside);
             EXPECT_EQ(line.reading, Reading::Error);
-            EXPECT_EQ(line.error, "invalid value '" + std::to_string(outside) + "' for option '" +
-                                      longName(option) + "': " + option.value +
-                                      " is a whole number with " + std::to_string(option.min) +
+            EXPECT_EQ(line.error, "invalid value '" + std::to_string(outside) + "' for option '" + longName(option) +
+                                      "': " + option.value + " is a whole number with " + std::to_string(option.min) +
                                       " <= " + option.value + " <= " + std::to_string(option.max));
         }
         if (option.shownDefault != nullptr) {
@@ -238,8 +234,9 @@ TEST(OptionTable, ShowsTheDefaultsARunTakes) {
         {"fading", "DEPTH percent (" + std::to_string(faded.record.band.fading.depthPercent) + ";"},
         {"qrm", "DB against it (" + std::to_string(jammed.record.band.qrm.levelDb) + ";"},
     };
-    for (const auto& row : rows) EXPECT_NE(helpOf(row.option).find(row.shown), std::string::npos)
-        << "--" << row.option << " shows no " << row.shown << ": " << helpOf(row.option);
+    for (const auto& row : rows)
+        EXPECT_NE(helpOf(row.option).find(row.shown), std::string::npos)
+            << "--" << row.option << " shows no " << row.shown << ": " << helpOf(row.option);
     // Above the default character speed, the overall speed is the character speed.
     EXPECT_EQ(fast.record.speed.character, 25);
 }

@@ -35,8 +35,7 @@ TEST_P(CliBandErrors, TellWhatIsWrongAndTouchNothing) {
 BandErrorCase badValue(const std::string& option, const std::string& value) {
     static const std::map<std::string, std::string> Allowed = {
         {"noise", "DB is a whole number with -10 <= DB <= 40"},
-        {"fading",
-         "FADING is PERIOD[/DEPTH][/random], whole numbers with 1 <= PERIOD <= 120 and 1 <= DEPTH <= 100"},
+        {"fading", "FADING is PERIOD[/DEPTH][/random], whole numbers with 1 <= PERIOD <= 120 and 1 <= DEPTH <= 100"},
         {"qrm", "QRM is [+|-]OFFSET[/DB], whole numbers with 20 <= OFFSET <= 1000 and -30 <= DB <= 10"},
         {"jitter", "PCT is a whole number with 1 <= PCT <= 18"},
         {"word-space", "N is a whole number with 1 <= N <= 50"},
@@ -48,12 +47,11 @@ BandErrorCase badValue(const std::string& option, const std::string& value) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CliBandErrors,
-    testing::Values(badValue("noise", "-11"), badValue("noise", "41"), badValue("noise", "+5"),
-                    badValue("noise", ""), badValue("fading", "0"), badValue("fading", "8/0"),
-                    badValue("fading", "8/101"), badValue("fading", "random"), badValue("qrm", "0"),
-                    badValue("qrm", "19"), badValue("qrm", "1001"), badValue("qrm", "300/11"),
-                    badValue("qrm", "300/-31"), badValue("jitter", "0"), badValue("jitter", "19"),
-                    badValue("word-space", "0"), badValue("word-space", "51"),
+    testing::Values(badValue("noise", "-11"), badValue("noise", "41"), badValue("noise", "+5"), badValue("noise", ""),
+                    badValue("fading", "0"), badValue("fading", "8/0"), badValue("fading", "8/101"),
+                    badValue("fading", "random"), badValue("qrm", "0"), badValue("qrm", "19"), badValue("qrm", "1001"),
+                    badValue("qrm", "300/11"), badValue("qrm", "300/-31"), badValue("jitter", "0"),
+                    badValue("jitter", "19"), badValue("word-space", "0"), badValue("word-space", "51"),
                     badValue("seed", "4294967296"), badValue("seed", "-1"),
                     BandErrorCase{{"--noise=10", "now.txt", "out.wav"}, "'--noise' needs '--record'"},
                     BandErrorCase{{"now.txt", "out.wav", "--seed=3"}, "'--seed' needs '--record'"},
@@ -71,13 +69,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Cli, HelpNamesEveryBandCondition) {
     const std::string help = run({"--help"}).standardOutput;
-    for (const char* option : {"--noise=DB", "--fading=PERIOD[/DEPTH][/random]", "--qrm=OFFSET[/DB]",
-                               "--jitter=PCT", "--word-space=N", "--seed=N"})
+    for (const char* option : {"--noise=DB", "--fading=PERIOD[/DEPTH][/random]", "--qrm=OFFSET[/DB]", "--jitter=PCT",
+                               "--word-space=N", "--seed=N"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 
 TEST_F(Cli, BandConditionsGiveTheSameFileForASeedAndAnotherForAnother) {
-    const std::vector<std::string> conditions = {"--record=18", "--noise=6", "--fading=4/50/random",
+    const std::vector<std::string> conditions = {"--record=18",   "--noise=6",  "--fading=4/50/random",
                                                  "--qrm=-250/-8", "--jitter=7", "--word-space=2"};
     auto recordWith = [&](const std::string& seed, const std::string& output) {
         std::vector<std::string> arguments = conditions;

@@ -13,12 +13,10 @@ TEST_F(Cli, HelpNamesEveryOptionAndWritesNothingElse) {
     Outcome help = run({"--help", "now.txt", "out.txt"});
     EXPECT_EQ(help.exitStatus, 0);
     EXPECT_EQ(help.standardError, "");
-    EXPECT_EQ(help.standardOutput.rfind("Usage: plor [OPTION]... INPUT [OUTPUT]\n", 0), 0u)
-        << help.standardOutput;
-    for (const char* option : {"-u, --unsent", "--record=SPEED", "--format=NAME", "--tone=HZ",
-                               "--rate=HZ", "--rise=MS", "--noise=DB", "--grade=COPY", "--speed=S",
-                               "--pass=RULE", "--summary=CSV", "-h, --help", "-V, --version",
-                               "Exit status"})
+    EXPECT_EQ(help.standardOutput.rfind("Usage: plor [OPTION]... INPUT [OUTPUT]\n", 0), 0u) << help.standardOutput;
+    for (const char* option :
+         {"-u, --unsent", "--record=SPEED", "--format=NAME", "--tone=HZ", "--rate=HZ", "--rise=MS", "--noise=DB",
+          "--grade=COPY", "--speed=S", "--pass=RULE", "--summary=CSV", "-h, --help", "-V, --version", "Exit status"})
         EXPECT_NE(help.standardOutput.find(option), std::string::npos) << option;
     EXPECT_FALSE(fs::exists(at("out.txt")));
     EXPECT_EQ(run({"-h"}).standardOutput, help.standardOutput);
@@ -105,21 +103,17 @@ INSTANTIATE_TEST_SUITE_P(
         OptionErrorCase{{"--unsent=1", "now.txt"}, "option '--unsent' doesn't allow an argument"},
         OptionErrorCase{{"--record"}, "option '--record' requires an argument"},
         OptionErrorCase{{"--r=5", "now.txt", "out.wav"}, "option '--r' is ambiguous"},
-        OptionErrorCase{{"-u"}, "no INPUT file given"},
-        OptionErrorCase{{"-u", "--"}, "no INPUT file given"},
-        badValue("record", "0"), badValue("record", "61"), badValue("record", "13/12"),
-        badValue("record", "5/"), badValue("record", "/15"), badValue("record", "+5"),
-        badValue("record", " 5"), badValue("record", "5/15x"), badValue("record", "5/61"),
-        badValue("record", ""), badValue("tone", "199"), badValue("tone", "3001"),
-        badValue("tone", "7e2"), badValue("rate", "7999"), badValue("rate", "96001"),
-        badValue("rise", "21"), badValue("rise", "-1"), badValue("grade", ""),
+        OptionErrorCase{{"-u"}, "no INPUT file given"}, OptionErrorCase{{"-u", "--"}, "no INPUT file given"},
+        badValue("record", "0"), badValue("record", "61"), badValue("record", "13/12"), badValue("record", "5/"),
+        badValue("record", "/15"), badValue("record", "+5"), badValue("record", " 5"), badValue("record", "5/15x"),
+        badValue("record", "5/61"), badValue("record", ""), badValue("tone", "199"), badValue("tone", "3001"),
+        badValue("tone", "7e2"), badValue("rate", "7999"), badValue("rate", "96001"), badValue("rise", "21"),
+        badValue("rise", "-1"), badValue("grade", ""),
         OptionErrorCase{{"--tone=800", "now.txt", "out.txt"}, "'--tone' needs '--record' or '--decode'"},
         OptionErrorCase{{"--rise", "0", "now.txt", "out.txt"}, "'--rise' needs '--record'"},
         // Of several settings without their job, the first given is named.
-        OptionErrorCase{{"--rate=8000", "--tone=800", "now.txt", "out.txt"},
-                        "'--rate' needs '--record'"},
-        OptionErrorCase{{"now.txt", "--tone=800", "out.txt", "--rise=3"},
-                        "'--tone' needs '--record' or '--decode'"},
+        OptionErrorCase{{"--rate=8000", "--tone=800", "now.txt", "out.txt"}, "'--rate' needs '--record'"},
+        OptionErrorCase{{"now.txt", "--tone=800", "out.txt", "--rise=3"}, "'--tone' needs '--record' or '--decode'"},
         OptionErrorCase{{"--grade=now.txt", "now.txt", "--tone=800"}, "'--tone' needs '--record' or '--decode'"},
         // Options after the files are options.
         OptionErrorCase{{"now.txt", "-x"}, "invalid option -- 'x'"},
@@ -134,18 +128,16 @@ INSTANTIATE_TEST_SUITE_P(
                         "'--record' needs INPUT and OUTPUT files (OUTPUT - is standard output)"},
         OptionErrorCase{{"--record=13", "now.txt", "a.wav", "b.wav"},
                         "'--record' needs INPUT and OUTPUT files (OUTPUT - is standard output)"},
-        OptionErrorCase{{"--grade=-", "-", "out.txt"},
-                        "INPUT and COPY cannot both be standard input"},
+        OptionErrorCase{{"--grade=-", "-", "out.txt"}, "INPUT and COPY cannot both be standard input"},
         OptionErrorCase{{"--grade=-", "--grade=now.txt", "--grade=-", "now.txt", "out.txt"},
                         "two COPY files cannot both be standard input"},
         // The grading's rules: their values, and only with --grade.
-        badValue("speed", "0"), badValue("speed", "61"), badValue("speed", "5.5"),
-        badValue("pass", "often"), badValue("pass", "errors:-1"), badValue("pass", "errors:"),
-        badValue("pass", "errors:2097153"), badValue("summary", "-"), badValue("summary", ""),
+        badValue("speed", "0"), badValue("speed", "61"), badValue("speed", "5.5"), badValue("pass", "often"),
+        badValue("pass", "errors:-1"), badValue("pass", "errors:"), badValue("pass", "errors:2097153"),
+        badValue("summary", "-"), badValue("summary", ""),
         OptionErrorCase{{"--speed=13", "now.txt", "out.txt"}, "'--speed' needs '--grade' or '--compose'"},
         OptionErrorCase{{"--pass=solid", "now.txt", "out.txt"}, "'--pass' needs '--grade'"},
-        OptionErrorCase{{"--record=13", "--pass=errors:3", "now.txt", "out.wav"},
-                        "'--pass' needs '--grade'"},
+        OptionErrorCase{{"--record=13", "--pass=errors:3", "now.txt", "out.wav"}, "'--pass' needs '--grade'"},
         OptionErrorCase{{"--summary=s.csv", "now.txt"}, "'--summary' needs '--grade'"},
         OptionErrorCase{{"--grade=now.txt", "--summary=out.txt", "now.txt", "out.txt"},
                         "the summary CSV and OUTPUT cannot be the same file"}));

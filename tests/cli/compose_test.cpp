@@ -41,8 +41,7 @@ bool toldSeven(const std::string& told) {
 
 std::string sevenContains() {
     char line[64];
-    std::snprintf(line, sizeof line, "This test contains %5lld characters",
-                  static_cast<long long>(goldenSlots()));
+    std::snprintf(line, sizeof line, "This test contains %5lld characters", static_cast<long long>(goldenSlots()));
     return line;
 }
 
@@ -56,8 +55,7 @@ TEST_F(Cli, ComposedExamIsWhatTheReportAsks) {
     Outcome report = run({"exam.txt", "exam.report"});
     EXPECT_EQ(report.exitStatus, 0);
     const std::string listing = readFile(at("exam.report"));
-    EXPECT_NE(listing.find("All required characters are contained in this test."), std::string::npos)
-        << listing;
+    EXPECT_NE(listing.find("All required characters are contained in this test."), std::string::npos) << listing;
     EXPECT_NE(listing.find(sevenContains()), std::string::npos) << listing;
 }
 
@@ -80,10 +78,10 @@ TEST_P(CliComposedLengths, AreTheMinutesAskedAndTheReportsSlots) {
     int slots = 0;
     int wpm = 0;
     double minutes = 0;
-    ASSERT_EQ(std::sscanf(composed.standardOutput.c_str(),
-                          "Composed exam %*u: %d slots; recorded at %d wpm it lasts %lf minutes.", &slots, &wpm,
-                          &minutes),
-              3)
+    ASSERT_EQ(
+        std::sscanf(composed.standardOutput.c_str(),
+                    "Composed exam %*u: %d slots; recorded at %d wpm it lasts %lf minutes.", &slots, &wpm, &minutes),
+        3)
         << composed.standardOutput;
     EXPECT_NEAR(minutes, c.minutes, 0.03 * c.minutes);
     EXPECT_EQ(wpm, c.wpm);
@@ -95,12 +93,11 @@ TEST_P(CliComposedLengths, AreTheMinutesAskedAndTheReportsSlots) {
     EXPECT_NE(listing.find(contains), std::string::npos) << listing;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, CliComposedLengths,
-    testing::Values(Asked{{"--compose=0"}, 5, 5},
-                    Asked{{"--compose=18446744073709551615", "--speed=13", "--minutes=3"}, 3, 13},
-                    Asked{{"--compose", "12", "--minutes", "1", "--speed", "40"}, 1, 40},
-                    Asked{{"--speed=20", "--compose=3", "--minutes=60"}, 60, 20}));
+INSTANTIATE_TEST_SUITE_P(Table, CliComposedLengths,
+                         testing::Values(Asked{{"--compose=0"}, 5, 5},
+                                         Asked{{"--compose=18446744073709551615", "--speed=13", "--minutes=3"}, 3, 13},
+                                         Asked{{"--compose", "12", "--minutes", "1", "--speed", "40"}, 1, 40},
+                                         Asked{{"--speed=20", "--compose=3", "--minutes=60"}, 60, 20}));
 
 TEST_F(Cli, ComposedExamAndQuizGoToStandardOutput) {
     ASSERT_EQ(run({"--compose=7", "exam.txt", "--quiz=quiz.txt"}).exitStatus, 0);
@@ -201,10 +198,8 @@ INSTANTIATE_TEST_SUITE_P(
         ComposeError{{"--compose=7", "now.txt", "exam.txt"},
                      "'--compose' needs one OUTPUT file (OUTPUT - is standard output)"},
         ComposeError{{"--compose=7", "--quiz=-", "-"}, "QUIZ and OUTPUT cannot be the same file"},
-        ComposeError{{"--compose=7", "--quiz=exam.txt", "exam.txt"},
-                     "QUIZ and OUTPUT cannot be the same file"},
-        ComposeError{{"--compose=7", "--sheet=exam.txt", "exam.txt"},
-                     "SHEET and OUTPUT cannot be the same file"},
+        ComposeError{{"--compose=7", "--quiz=exam.txt", "exam.txt"}, "QUIZ and OUTPUT cannot be the same file"},
+        ComposeError{{"--compose=7", "--sheet=exam.txt", "exam.txt"}, "SHEET and OUTPUT cannot be the same file"},
         ComposeError{{"--compose=7", "--sheet=-", "-"}, "SHEET and OUTPUT cannot be the same file"},
         ComposeError{{"--compose=7", "--sheet=key.txt", "--quiz=key.txt", "exam.txt"},
                      "SHEET and QUIZ cannot be the same file"},
@@ -229,8 +224,8 @@ using namespace test;
 
 // The composed exam of examples/ and the README is what plor composes now.
 TEST_F(Cli, ExampleExamIsTheComposersOwn) {
-    Outcome outcome = run({"--compose=2027", "--speed=13", "--minutes=3", "exam.txt", "--quiz=quiz.txt",
-                           "--sheet=sheet.txt"});
+    Outcome outcome =
+        run({"--compose=2027", "--speed=13", "--minutes=3", "exam.txt", "--quiz=quiz.txt", "--sheet=sheet.txt"});
     EXPECT_EQ(outcome.exitStatus, 0);
     const std::string text = readFile(at("exam.txt"));
     EXPECT_EQ(text, sourceFile("examples/composed.txt"));
@@ -283,7 +278,8 @@ TEST_F(Cli, ComposedExamTellsTheRecordingsLength) {
         const std::string recordedAt = std::string("; recorded at ") + speed + " wpm it lasts ";
         const std::size_t at = told.find(recordedAt);
         ASSERT_NE(at, std::string::npos) << told;
-        const std::string minutes = told.substr(at + recordedAt.size(), told.find(" minutes.", at) - at - recordedAt.size());
+        const std::string minutes =
+            told.substr(at + recordedAt.size(), told.find(" minutes.", at) - at - recordedAt.size());
         EXPECT_NE(key.find(" wpm, " + minutes + " minutes as recorded, "), std::string::npos) << key;
         Outcome recorded = run({std::string("--record=") + speed, "exam.txt", "exam.wav"});
         ASSERT_EQ(recorded.exitStatus, 0) << recorded.standardOutput;
@@ -318,7 +314,8 @@ TEST_F(Cli, SheetIsTheGoldenOneAndGoesToStandardOutput) {
     const std::size_t from = toFile.standardOutput.find(lasts) + lasts.size();
     ASSERT_GE(from, lasts.size()) << toFile.standardOutput;
     const std::string minutes = toFile.standardOutput.substr(from, toFile.standardOutput.find(' ', from) - from);
-    EXPECT_NE(readFile(at("sheet.txt")).find("\nExam 7: 5 wpm, " + minutes + " minutes\n"), std::string::npos) << minutes;
+    EXPECT_NE(readFile(at("sheet.txt")).find("\nExam 7: 5 wpm, " + minutes + " minutes\n"), std::string::npos)
+        << minutes;
     Outcome toOutput = run({"--compose=7", "again.txt", "--sheet=-"});
     EXPECT_EQ(toOutput.exitStatus, 0);
     EXPECT_EQ(toOutput.standardOutput, sourceFile("tests/golden/compose-7.sheet"));

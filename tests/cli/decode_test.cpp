@@ -16,8 +16,8 @@ using namespace test;
 const std::string Pangram = "THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG 0123456789 . , / ? - @ $\n";
 
 std::string decoded(int characters, const char* overall, const char* character, const char* tone) {
-    std::string line = "Decoded " + std::to_string(characters) + " characters at " + overall +
-                       " wpm, characters at " + character + " wpm";
+    std::string line = "Decoded " + std::to_string(characters) + " characters at " + overall + " wpm, characters at " +
+                       character + " wpm";
     if (tone != nullptr) line += std::string(", tone ") + tone + " Hz";
     return line + ".\n" + NormalEnd;
 }
@@ -126,7 +126,7 @@ struct HostileCase {
     const char* name;
     std::string (*make)(const std::string& wave);  // from a clean WAV of the pangram
     int exitStatus;
-    const char* why;  // the line under "Unable to decode input file"; null when it decodes
+    const char* why;       // the line under "Unable to decode input file"; null when it decodes
     bool noMorse = false;  // read, but holding no Morse
 };
 
@@ -134,7 +134,8 @@ void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
 
 std::uint32_t field(const std::string& bytes, std::size_t at) {
     std::uint32_t value = 0;
-    for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+    for (int i = 3; i >= 0; --i)
+        value = value << 8 | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
     return value;
 }
 void setField(std::string& bytes, std::size_t at, std::uint32_t value, int size = 4) {
@@ -145,7 +146,8 @@ void setField(std::string& bytes, std::size_t at, std::uint32_t value, int size 
 std::string eightBit(const std::string& wave) {
     std::string out = wave.substr(0, 44);
     for (std::size_t at = 44; at + 1 < wave.size(); at += 2) {
-        const auto sample = static_cast<std::int16_t>(static_cast<unsigned char>(wave[at]) | (static_cast<unsigned char>(wave[at + 1]) << 8));
+        const auto sample = static_cast<std::int16_t>(static_cast<unsigned char>(wave[at]) |
+                                                      (static_cast<unsigned char>(wave[at + 1]) << 8));
         out += static_cast<char>(128 + sample / 256);
     }
     const auto frames = static_cast<std::uint32_t>(out.size() - 44);
@@ -185,7 +187,8 @@ TEST_P(CliDecodeHostile, IsToldClearly) {
         EXPECT_EQ(outcome.standardOutput.substr(outcome.standardOutput.size() - told.size()), told);
         EXPECT_FALSE(fs::exists(at("out.txt")));
     } else if (c.why != nullptr) {
-        EXPECT_EQ(outcome.standardOutput, "\nUnable to decode input file, \"input\"!\n" + std::string(c.why) + "\n\n" + AbnormalEnd);
+        EXPECT_EQ(outcome.standardOutput,
+                  "\nUnable to decode input file, \"input\"!\n" + std::string(c.why) + "\n\n" + AbnormalEnd);
         EXPECT_FALSE(fs::exists(at("out.txt")));
     } else {
         EXPECT_NE(outcome.standardOutput.find("Decoded "), std::string::npos) << outcome.standardOutput;
@@ -208,7 +211,8 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     1, NotAudio},
         HostileCase{"a header alone", [](const std::string& wave) { return wave.substr(0, 44); }, 1, nullptr, true},
-        HostileCase{"truncated", [](const std::string& wave) { return wave.substr(0, wave.size() / 2 + 1); }, 0, nullptr},
+        HostileCase{"truncated", [](const std::string& wave) { return wave.substr(0, wave.size() / 2 + 1); }, 0,
+                    nullptr},
         HostileCase{"a header that lies about its length",
                     [](const std::string& wave) {
                         std::string lying = wave;
@@ -217,8 +221,7 @@ INSTANTIATE_TEST_SUITE_P(
                         return lying;
                     },
                     0, nullptr},
-        HostileCase{"8-bit", eightBit, 0, nullptr},
-        HostileCase{"stereo", stereo, 0, nullptr},
+        HostileCase{"8-bit", eightBit, 0, nullptr}, HostileCase{"stereo", stereo, 0, nullptr},
         HostileCase{"a key log with a line that is no event",
                     [](const std::string&) { return std::string("down 0\nup 60\nsideways 120\n"); }, 1,
                     "Its line 3 is no key event (down MS, up MS, MARK,MS or SPACE,MS)."}));
@@ -287,15 +290,16 @@ TEST_P(CliDecodeKeyLog, IsReadOrRefusedByLine) {
         return;
     }
     EXPECT_EQ(outcome.exitStatus, 1);
-    EXPECT_EQ(outcome.standardOutput, "\nUnable to decode input file, \"keys\"!\n" + std::string(c.why) + "\n\n" + AbnormalEnd);
+    EXPECT_EQ(outcome.standardOutput,
+              "\nUnable to decode input file, \"keys\"!\n" + std::string(c.why) + "\n\n" + AbnormalEnd);
 }
 
 // PARIS at 20 wpm (60 ms a unit) as events.
-#define PARIS_EVENTS                                                                                              \
-    "down 0\nup 60\ndown 120\nup 300\ndown 360\nup 540\ndown 600\nup 660\n"                              \
-    "down 840\nup 900\ndown 960\nup 1140\n"                                                                  \
-    "down 1320\nup 1380\ndown 1440\nup 1620\ndown 1680\nup 1740\n"                                          \
-    "down 1920\nup 1980\ndown 2040\nup 2100\n"                                                                \
+#define PARIS_EVENTS                                                        \
+    "down 0\nup 60\ndown 120\nup 300\ndown 360\nup 540\ndown 600\nup 660\n" \
+    "down 840\nup 900\ndown 960\nup 1140\n"                                 \
+    "down 1320\nup 1380\ndown 1440\nup 1620\ndown 1680\nup 1740\n"          \
+    "down 1920\nup 1980\ndown 2040\nup 2100\n"                              \
     "down 2280\nup 2340\ndown 2400\nup 2460\ndown 2520\nup 2580\n"
 
 INSTANTIATE_TEST_SUITE_P(
@@ -309,7 +313,7 @@ INSTANTIATE_TEST_SUITE_P(
                                "not both."},
                     KeyLogCase{"out of order", "down 100\nup 160\ndown 90\nup 200\n",
                                "Its line 3 gives a time before the time of the event above it."},
-                    KeyLogCase{"a huge time", "down 0\nup 60\ndown 1e9\n", 
+                    KeyLogCase{"a huge time", "down 0\nup 60\ndown 1e9\n",
                                "Its line 3 is no key event (down MS, up MS, MARK,MS or SPACE,MS)."},
                     KeyLogCase{"a time past a hundred days", "down 0\nup 60\ndown 9000000000000\nup 9000000000060\n",
                                "Its line 3 gives a time past the 100 days that plor reads."}));
@@ -324,7 +328,10 @@ TEST_F(CliDecode, WithoutLibsndfileAWaveIsDecodedAndGradedAlike) {
     fs::copy_file(PLOR_SOURCE_DIR "/examples/pangram.txt", at("test.txt"));
     const auto hidden = [&](std::vector<std::string> arguments) {
         test::Run how;
-        how.wrapper = {"unshare", "--mount", "sh", "-c",
+        how.wrapper = {"unshare",
+                       "--mount",
+                       "sh",
+                       "-c",
                        "lib=$(ldconfig -p | sed -n 's/.*libsndfile\\.so\\.1 .*=> //p' | head -n 1); "
                        "[ -n \"$lib\" ] && mount --bind /dev/null \"$lib\" 2>/dev/null || exit 77; exec \"$@\"",
                        "sh"};
@@ -361,13 +368,15 @@ TEST_F(CliDecode, OptionsOfOtherJobsAreRefused) {
 // multimon-ng, an outside judge, on the machine-timed rows it can read:
 // plor must make no more errors than it, and none on these.
 TEST_F(CliDecode, AheadOfMultimonOnMachineTiming) {
-    if (std::system("multimon-ng -h >/dev/null 2>&1") != 0 && std::system("command -v multimon-ng >/dev/null 2>&1") != 0)
+    if (std::system("multimon-ng -h >/dev/null 2>&1") != 0 &&
+        std::system("command -v multimon-ng >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "multimon-ng is not installed: the outside judge is skipped";
     for (const char* noise : {"--noise=20", "--noise=10"}) {
         record({"--record=20", noise}, at("judged.wav").string());
         writeFile(at("judged.raw"), readFile(at("judged.wav")).substr(44));
-        const std::string command = "cd '" + dir_.string() +
-                                    "' && multimon-ng -q -t raw -a MORSE_CW -d 60 -g 60 judged.raw > judged.txt 2>/dev/null";
+        const std::string command =
+            "cd '" + dir_.string() +
+            "' && multimon-ng -q -t raw -a MORSE_CW -d 60 -g 60 judged.raw > judged.txt 2>/dev/null";
         ASSERT_EQ(std::system(command.c_str()), 0);
         const std::string theirs = readFile(at("judged.txt"));
         Outcome ours = run({"--decode", "judged.wav", "-"});

@@ -27,17 +27,16 @@ enum class Ends { Told, QuietlyBySigpipe };
 
 struct FailurePath {
     const char* name;
-    const char* input;   // null: the job's long input
+    const char* input;  // null: the job's long input
     const char* output;
-    std::string told;    // on the status stream
+    std::string told;  // on the status stream
     Ends ends = Ends::Told;
     bool outputCreated = false;  // whether a file of the output's name may exist after
 };
 
 void PrintTo(const FailurePath& c, std::ostream* os) { *os << c.name; }
 
-class CliFailurePaths : public Cli,
-                        public testing::WithParamInterface<std::tuple<FailurePath, JobColumn>> {
+class CliFailurePaths : public Cli, public testing::WithParamInterface<std::tuple<FailurePath, JobColumn>> {
 protected:
     void SetUp() override {
         Cli::SetUp();
@@ -85,26 +84,21 @@ INSTANTIATE_TEST_SUITE_P(
         testing::Values(
             FailurePath{"MissingInput", "absent.txt", "out.file",
                         failure("open input file", "absent.txt", why::NoSuchFile)},
-            FailurePath{"DirectoryAsInput", "texts", "out.file",
-                        failure("open input file", "texts", why::AFolder)},
-            FailurePath{"UnreadableInput", "/proc/self/mem", "out.file",
-                        failure("read input file", "/proc/self/mem")},
-            FailurePath{"OutputIsTheInput", "now.txt", "now.txt",
-                        failure("open output file", "now.txt", why::AnInput), Ends::Told, true},
+            FailurePath{"DirectoryAsInput", "texts", "out.file", failure("open input file", "texts", why::AFolder)},
+            FailurePath{"UnreadableInput", "/proc/self/mem", "out.file", failure("read input file", "/proc/self/mem")},
+            FailurePath{"OutputIsTheInput", "now.txt", "now.txt", failure("open output file", "now.txt", why::AnInput),
+                        Ends::Told, true},
             FailurePath{"OutputIsALinkToTheInput", "now.txt", "hard.txt",
                         failure("open output file", "hard.txt", why::AnInput), Ends::Told, true},
             FailurePath{"OutputInAMissingFolder", "now.txt", "nodir/out.file",
                         failure("open output file", "nodir/out.file", why::NoSuchFile)},
-            FailurePath{"FullDisk", "now.txt", "/dev/full",
-                        failure("write output file", "/dev/full"), Ends::Told, true},
-            FailurePath{"PipeWhoseReaderLeaves", nullptr, "out.fifo",
-                        failure("write output file", "out.fifo"), Ends::Told, true},
-            FailurePath{"StandardOutputWhoseReaderLeft", "now.txt", "-", "",
-                        Ends::QuietlyBySigpipe, false}),
+            FailurePath{"FullDisk", "now.txt", "/dev/full", failure("write output file", "/dev/full"), Ends::Told,
+                        true},
+            FailurePath{"PipeWhoseReaderLeaves", nullptr, "out.fifo", failure("write output file", "out.fifo"),
+                        Ends::Told, true},
+            FailurePath{"StandardOutputWhoseReaderLeft", "now.txt", "-", "", Ends::QuietlyBySigpipe, false}),
         testing::Values(Report, Record, Grade)),
-    [](const auto& param) {
-        return std::string(std::get<0>(param.param).name) + "_" + std::get<1>(param.param).name;
-    });
+    [](const auto& param) { return std::string(std::get<0>(param.param).name) + "_" + std::get<1>(param.param).name; });
 
 // A text that is held whole is refused as soon as it passes what its job can
 // hold, even when it never ends: endless sent characters (yes), or endless
@@ -138,15 +132,22 @@ const std::string TooMany = "It holds more than 1048576 sent characters.\n\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, CliEndlessTexts,
-    testing::Values(
-        EndlessCase{"RecordingOfZeros", "exec \"$@\"", {"--record=5", "/dev/zero", "out.file"},
-                    "\nUnable to record input file, \"/dev/zero\"!\n" + TooLarge + AbnormalEnd},
-        EndlessCase{"GradingOfZeros", "exec \"$@\"", {"--grade=/dev/zero", "now.txt", "out.file"},
-                    "\nUnable to grade copy file, \"/dev/zero\"!\n" + TooLarge + AbnormalEnd},
-        EndlessCase{"GradingOfYes", "yes | exec \"$@\"", {"--grade=-", "now.txt", "out.file"},
-                    "\nUnable to grade copy file, \"-\"!\n" + TooMany + AbnormalEnd},
-        EndlessCase{"GradingAgainstYes", "yes | exec \"$@\"", {"--grade=now.txt", "-", "out.file"},
-                    "\nUnable to grade input file, \"-\"!\n" + TooMany + AbnormalEnd}),
+    testing::Values(EndlessCase{"RecordingOfZeros",
+                                "exec \"$@\"",
+                                {"--record=5", "/dev/zero", "out.file"},
+                                "\nUnable to record input file, \"/dev/zero\"!\n" + TooLarge + AbnormalEnd},
+                    EndlessCase{"GradingOfZeros",
+                                "exec \"$@\"",
+                                {"--grade=/dev/zero", "now.txt", "out.file"},
+                                "\nUnable to grade copy file, \"/dev/zero\"!\n" + TooLarge + AbnormalEnd},
+                    EndlessCase{"GradingOfYes",
+                                "yes | exec \"$@\"",
+                                {"--grade=-", "now.txt", "out.file"},
+                                "\nUnable to grade copy file, \"-\"!\n" + TooMany + AbnormalEnd},
+                    EndlessCase{"GradingAgainstYes",
+                                "yes | exec \"$@\"",
+                                {"--grade=now.txt", "-", "out.file"},
+                                "\nUnable to grade input file, \"-\"!\n" + TooMany + AbnormalEnd}),
     [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace

@@ -74,18 +74,22 @@ const std::string TooMany = "It holds more than 1048576 sent characters.\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, CliGradeFailures,
-    testing::Values(
-        GradeFailureCase{"MissingCopy", {"--grade=absent.txt", "practice.txt", "grade.txt"},
-                         failure("open copy file", "absent.txt", why::NoSuchFile)},
-        GradeFailureCase{"OutputIsTheCopy", {"--grade=copy.txt", "practice.txt", "./copy.txt"},
-                         failure("open output file", "./copy.txt", why::AnInput)},
-        GradeFailureCase{"UnreadableCopy", {"--grade=/proc/self/mem", "practice.txt", "grade.txt"},
-                         failure("read copy file", "/proc/self/mem")},
-        GradeFailureCase{"TestTooLong", {"--grade=copy.txt", "huge.txt", "grade.txt"},
-                         "\nUnable to grade input file, \"huge.txt\"!\n" + TooMany + "\n" + AbnormalEnd},
-        GradeFailureCase{"CopyTooLong", {"--grade=huge.txt", "practice.txt", "grade.txt"},
-                         "\nUnable to grade copy file, \"huge.txt\"!\n" + TooMany + "\n" + AbnormalEnd},
-        GradeFailureCase{"NoConsole", {"--grade=copy.txt", "practice.txt"}, ConsoleFailure}),
+    testing::Values(GradeFailureCase{"MissingCopy",
+                                     {"--grade=absent.txt", "practice.txt", "grade.txt"},
+                                     failure("open copy file", "absent.txt", why::NoSuchFile)},
+                    GradeFailureCase{"OutputIsTheCopy",
+                                     {"--grade=copy.txt", "practice.txt", "./copy.txt"},
+                                     failure("open output file", "./copy.txt", why::AnInput)},
+                    GradeFailureCase{"UnreadableCopy",
+                                     {"--grade=/proc/self/mem", "practice.txt", "grade.txt"},
+                                     failure("read copy file", "/proc/self/mem")},
+                    GradeFailureCase{"TestTooLong",
+                                     {"--grade=copy.txt", "huge.txt", "grade.txt"},
+                                     "\nUnable to grade input file, \"huge.txt\"!\n" + TooMany + "\n" + AbnormalEnd},
+                    GradeFailureCase{"CopyTooLong",
+                                     {"--grade=huge.txt", "practice.txt", "grade.txt"},
+                                     "\nUnable to grade copy file, \"huge.txt\"!\n" + TooMany + "\n" + AbnormalEnd},
+                    GradeFailureCase{"NoConsole", {"--grade=copy.txt", "practice.txt"}, ConsoleFailure}),
     [](const auto& param) { return std::string(param.param.name); });
 
 // The notes on both texts, the test's first. A written zero in a copy is
@@ -130,8 +134,9 @@ TEST_F(CliGrade, VerdictByTheRules) {
          "At most 2 errors: not passed.\nSolid copy at 12 wpm needs  60 slots: not passed.\n"
          "No rule holds: not passed.\n"},
     };
-    const std::string errors = "Errors:     3 (    1 wrong,     1 missed,     1 extra) in   111 "
-                               "characters (  128 slots) of the test.\n\n";
+    const std::string errors =
+        "Errors:     3 (    1 wrong,     1 missed,     1 extra) in   111 "
+        "characters (  128 slots) of the test.\n\n";
     for (const auto& row : rows) {
         std::vector<std::string> arguments = {"--grade=copy.txt", "practice.txt", "grade.txt"};
         arguments.insert(arguments.begin() + 1, row.options.begin(), row.options.end());
@@ -166,20 +171,20 @@ protected:
 TEST_F(CliGradeSession, GradesEveryCopyThatCanBeReadThenSummarises) {
     Outcome blank = run({"--grade=blank.txt", "--speed=13", "practice.txt", "blank.grade"});
     ASSERT_EQ(blank.exitStatus, 0);
-    Outcome outcome = run({"--grade=copy.txt", "--grade=absent.txt", "--grade=blank.txt",
-                           "--speed=13", "--summary=session.csv", "practice.txt", "grade.txt"});
+    Outcome outcome = run({"--grade=copy.txt", "--grade=absent.txt", "--grade=blank.txt", "--speed=13",
+                           "--summary=session.csv", "practice.txt", "grade.txt"});
     EXPECT_EQ(outcome.standardOutput,
               "\nUnable to open copy file, \"absent.txt\"!\n" + why::NoSuchFile + "\n\n" + AbnormalEnd);
     EXPECT_EQ(outcome.exitStatus, 1);
-    const std::string expected =
-        "Copy     1 of     3: copy.txt\n\n" + practiceGrading() +
-        "\nCopy     2 of     3: absent.txt\n\nThis copy was not graded.\n"
-        "\nCopy     3 of     3: blank.txt\n\n" + blankGrading() +
-        "\nSummary of     3 copies:\n\n"
-        "   solid    from  errors   wrong  missed   extra  verdict           copy\n"
-        "      55      13       3       1       1       1  not passed        copy.txt\n"
-        "                                                  not graded        absent.txt\n"
-        "       0       0     111       0     111       0  not passed        blank.txt\n";
+    const std::string expected = "Copy     1 of     3: copy.txt\n\n" + practiceGrading() +
+                                 "\nCopy     2 of     3: absent.txt\n\nThis copy was not graded.\n"
+                                 "\nCopy     3 of     3: blank.txt\n\n" +
+                                 blankGrading() +
+                                 "\nSummary of     3 copies:\n\n"
+                                 "   solid    from  errors   wrong  missed   extra  verdict           copy\n"
+                                 "      55      13       3       1       1       1  not passed        copy.txt\n"
+                                 "                                                  not graded        absent.txt\n"
+                                 "       0       0     111       0     111       0  not passed        blank.txt\n";
     const std::string report = readFile(at("grade.txt"));
     EXPECT_EQ(report, expected) << firstDifference(expected, report);
     EXPECT_EQ(readFile(at("session.csv")),
@@ -199,18 +204,18 @@ TEST_F(CliGradeSession, AllCopiesGradedEndNormally) {
     EXPECT_EQ(outcome.exitStatus, 0);
     const std::string report = readFile(at("grade.txt"));
     // Without the exam's speed the verdict is left empty.
-    EXPECT_NE(report.find("      55      13       3       1       1       1                    -\n"),
-              std::string::npos)
+    EXPECT_NE(report.find("      55      13       3       1       1       1                    -\n"), std::string::npos)
         << report;
 }
 
 TEST_F(CliGradeSession, CopiesThatCannotBeReadOrAreTooLongAreLeftOut) {
     writeFile(at("huge.txt"), std::string((1 << 20) + 1, 'e'));
-    Outcome outcome = run({"--grade=/proc/self/mem", "--grade=huge.txt", "--grade=copy.txt",
-                           "practice.txt", "grade.txt"});
+    Outcome outcome =
+        run({"--grade=/proc/self/mem", "--grade=huge.txt", "--grade=copy.txt", "practice.txt", "grade.txt"});
     EXPECT_EQ(outcome.standardOutput,
               "\nUnable to read copy file, \"/proc/self/mem\"!\n\n"
-              "\nUnable to grade copy file, \"huge.txt\"!\n" + TooMany + "\n" + AbnormalEnd);
+              "\nUnable to grade copy file, \"huge.txt\"!\n" +
+                  TooMany + "\n" + AbnormalEnd);
     EXPECT_EQ(outcome.exitStatus, 1);
     const std::string report = readFile(at("grade.txt"));
     EXPECT_NE(report.find("  not graded        /proc/self/mem\n"), std::string::npos) << report;
@@ -231,8 +236,8 @@ TEST_F(CliGradeSession, SummaryThatCannotBeWrittenIsAFailure) {
         {"no/such/dir.csv", failure("open summary file", "no/such/dir.csv", why::NoSuchFile)},
     };
     for (const auto& row : rows) {
-        Outcome outcome = run({"--grade=copy.txt", std::string("--summary=") + row.summary,
-                               "practice.txt", "grade.txt"});
+        Outcome outcome =
+            run({"--grade=copy.txt", std::string("--summary=") + row.summary, "practice.txt", "grade.txt"});
         EXPECT_EQ(outcome.standardOutput, row.told) << row.summary;
         EXPECT_EQ(outcome.exitStatus, 1) << row.summary;
         EXPECT_EQ(readFile(at("grade.txt")), "earlier gradings\n") << row.summary;
@@ -258,8 +263,7 @@ const std::string KeyFile =
 const std::string SevenRight =
     "Answers\n1. g5fyj/m\n2. AA7X\n3. 579\n4. Penrith\n5. \xC3\x98 C\n6. QV-26\n7. 1\xC3\xB8 W\n"
     "8. ZAK\n10. BK\n";
-const std::string SixRight =
-    "ANSWERS\n1. G5FYJ/M\n2. AA7X\n3. 579\n4. PENRITH\n5. 0C\n6. QV-26\n7. 10 WATTS\n8. ZAC\n";
+const std::string SixRight = "ANSWERS\n1. G5FYJ/M\n2. AA7X\n3. 579\n4. PENRITH\n5. 0C\n6. QV-26\n7. 10 WATTS\n8. ZAC\n";
 
 struct PageCase {
     const char* name;
@@ -301,61 +305,70 @@ const std::string SolidNotPassed = "Solid copy at 13 wpm needs  65 slots: not pa
 
 INSTANTIATE_TEST_SUITE_P(
     Candidates, CliGradePages,
-    testing::Values(
-        PageCase{"Perfect", ExamText,
-                 {"The warm-up (~) does not count:     9 characters", Clean, NoQuiz, SolidPassed,
-                  "At least 7 answers right: not passed.", "A rule holds: passed."},
-                 "81,9,0,0,0,0,,passed"},
-        PageCase{"NoWarmUp", ExamBody, {Clean, SolidPassed}, "81,9,0,0,0,0,,passed"},
-        PageCase{"NameLine", "Name: Alice Brown KD2ABC 25 Dec 2026\n" + ExamText,
-                 // The name is the page's head, not copy: shown apart.
-                 {"The page's head, not graded:\n  Name: Alice Brown KD2ABC 25 Dec 2026\n\nThe warm-up",
-                  Clean, SolidPassed},
-                 "81,9,0,0,0,0,,passed"},
-        PageCase{"SignOff", ExamBody + "\n73 de Alice\n",
-                 {"Left out after the copy:     9 characters, 73DEALICE\n", Clean, SolidPassed},
-                 "81,9,0,0,0,0,,passed"},
-        // A copy that misses the test's start counts every missed character.
-        PageCase{"MissedStart", ExamBody.substr(8),
-                 {"Errors:     6 (    0 wrong,     6 missed,     0 extra)", SolidPassed},
-                 "74,16,6,0,6,0,,passed"},
-        PageCase{"SlashedZeros",
-                 "AA7X DE G5FYJ/M UR RST 579 QTH PENRITH ES TEMP \xC3\x98 C\n"
-                 "RIG QV-26 PWR 1\xE2\x88\x85 W NAME ZACK HW? 73 SK\n",
-                 {Clean, SolidPassed}, "81,9,0,0,0,0,,passed"},
-        PageCase{"SevenAnswersPass", PoorBody + SevenRight,
-                 {"Errors:     2 (    2 wrong", "    6. right  QV-26\n", "    8. wrong  ZAK  [ZACK]\n",
-                  "    9. wrong  (none)  [73]\n", "   10. wrong  BK  [SK]\n",
-                  "    7 of 10 answers right.", SolidNotPassed,
-                  "At least 7 answers right: passed.", "A rule holds: passed."},
-                 "28,9,2,2,0,0,7,passed"},
-        // Answers all on one line, without their heading, one in a form the
-        // key accepts; a wrong one shown beside all the key's forms.
-        PageCase{"AnswersOnOneLine",
-                 PoorBody + "1. G5FYJ 2. AA7X 3. 579 4. PENRITH 5. 0 C 6. QV-26 7. 10 WATTS 8. ZACK\n",
-                 {"    1. right  G5FYJ\n", "    7. wrong  10 WATTS  [10 W | 10]\n", "    7 of 10 answers right.",
-                  "A rule holds: passed."},
-                 "28,9,2,2,0,0,7,passed"},
-        PageCase{"SixAnswersFail", PoorBody + SixRight,
-                 {"    6 of 10 answers right.", SolidNotPassed, "At least 7 answers right: not passed.",
-                  "No rule holds: not passed."},
-                 "28,9,2,2,0,0,6,not passed"},
-        PageCase{"NoAnswersBlock", PoorBody,
-                 {NoQuiz, SolidNotPassed, "No rule holds: not passed."},
-                 "28,9,2,2,0,0,,not passed"}),
+    testing::Values(PageCase{"Perfect",
+                             ExamText,
+                             {"The warm-up (~) does not count:     9 characters", Clean, NoQuiz, SolidPassed,
+                              "At least 7 answers right: not passed.", "A rule holds: passed."},
+                             "81,9,0,0,0,0,,passed"},
+                    PageCase{"NoWarmUp", ExamBody, {Clean, SolidPassed}, "81,9,0,0,0,0,,passed"},
+                    PageCase{"NameLine",
+                             "Name: Alice Brown KD2ABC 25 Dec 2026\n" + ExamText,
+                             // The name is the page's head, not copy: shown apart.
+                             {"The page's head, not graded:\n  Name: Alice Brown KD2ABC 25 Dec 2026\n\nThe warm-up",
+                              Clean, SolidPassed},
+                             "81,9,0,0,0,0,,passed"},
+                    PageCase{"SignOff",
+                             ExamBody + "\n73 de Alice\n",
+                             {"Left out after the copy:     9 characters, 73DEALICE\n", Clean, SolidPassed},
+                             "81,9,0,0,0,0,,passed"},
+                    // A copy that misses the test's start counts every missed character.
+                    PageCase{"MissedStart",
+                             ExamBody.substr(8),
+                             {"Errors:     6 (    0 wrong,     6 missed,     0 extra)", SolidPassed},
+                             "74,16,6,0,6,0,,passed"},
+                    PageCase{"SlashedZeros",
+                             "AA7X DE G5FYJ/M UR RST 579 QTH PENRITH ES TEMP \xC3\x98 C\n"
+                             "RIG QV-26 PWR 1\xE2\x88\x85 W NAME ZACK HW? 73 SK\n",
+                             {Clean, SolidPassed},
+                             "81,9,0,0,0,0,,passed"},
+                    PageCase{"SevenAnswersPass",
+                             PoorBody + SevenRight,
+                             {"Errors:     2 (    2 wrong", "    6. right  QV-26\n", "    8. wrong  ZAK  [ZACK]\n",
+                              "    9. wrong  (none)  [73]\n", "   10. wrong  BK  [SK]\n", "    7 of 10 answers right.",
+                              SolidNotPassed, "At least 7 answers right: passed.", "A rule holds: passed."},
+                             "28,9,2,2,0,0,7,passed"},
+                    // Answers all on one line, without their heading, one in a form the
+                    // key accepts; a wrong one shown beside all the key's forms.
+                    PageCase{"AnswersOnOneLine",
+                             PoorBody + "1. G5FYJ 2. AA7X 3. 579 4. PENRITH 5. 0 C 6. QV-26 7. 10 WATTS 8. ZACK\n",
+                             {"    1. right  G5FYJ\n", "    7. wrong  10 WATTS  [10 W | 10]\n",
+                              "    7 of 10 answers right.", "A rule holds: passed."},
+                             "28,9,2,2,0,0,7,passed"},
+                    PageCase{"SixAnswersFail",
+                             PoorBody + SixRight,
+                             {"    6 of 10 answers right.", SolidNotPassed, "At least 7 answers right: not passed.",
+                              "No rule holds: not passed."},
+                             "28,9,2,2,0,0,6,not passed"},
+                    PageCase{"NoAnswersBlock",
+                             PoorBody,
+                             {NoQuiz, SolidNotPassed, "No rule holds: not passed."},
+                             "28,9,2,2,0,0,,not passed"}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(CliGrade, TheQuizNeedsItsKey) {
     writeFile(at("nokey.txt"), "Questions\n1. Call ____\n");
     Outcome noKey = run({"--grade=copy.txt", "--pass=solid,quiz:7", "practice.txt", "grade.txt"});
     EXPECT_EQ(noKey.exitStatus, 2);
-    EXPECT_EQ(noKey.standardOutput, optionError("the rule 'quiz:K' of '--pass' needs '--quiz=KEY', the composed quiz's key"));
+    EXPECT_EQ(noKey.standardOutput,
+              optionError("the rule 'quiz:K' of '--pass' needs '--quiz=KEY', the composed quiz's key"));
     Outcome missing = run({"--grade=copy.txt", "--quiz=absent.key", "practice.txt", "grade.txt"});
     EXPECT_EQ(missing.standardOutput, failure("open key file", "absent.key", why::NoSuchFile));
     EXPECT_EQ(missing.exitStatus, 1);
     Outcome empty = run({"--grade=copy.txt", "--quiz=nokey.txt", "practice.txt", "grade.txt"});
-    EXPECT_EQ(empty.standardOutput, "\nUnable to read key file, \"nokey.txt\"!\n"
-                                    "It has no Answers block of numbered answers.\n\n" + AbnormalEnd);
+    EXPECT_EQ(empty.standardOutput,
+              "\nUnable to read key file, \"nokey.txt\"!\n"
+              "It has no Answers block of numbered answers.\n\n" +
+                  AbnormalEnd);
     EXPECT_EQ(empty.exitStatus, 1);
     EXPECT_FALSE(fs::exists(at("grade.txt")));
 }

@@ -29,8 +29,7 @@ TEST_P(CliSameFile, IsRefusedAndTheInputIsUntouched) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, CliSameFile,
-                         testing::Values("now.txt", "./now.txt", "sub/../now.txt", "hard.txt",
-                                         "soft.txt"));
+                         testing::Values("now.txt", "./now.txt", "sub/../now.txt", "hard.txt", "soft.txt"));
 
 // Runs plor through `script`, a shell script that first mounts what the
 // test needs in a mount namespace of plor's own, and exits 77 when it
@@ -43,8 +42,7 @@ Outcome runWithMounts(Cli& cli, const char* script, std::vector<std::string> arg
     how.wrapper = {"unshare", "--mount", "sh", "-c", script, "sh"};
     how.arguments = std::move(arguments);
     Outcome outcome = cli.run(how);
-    bool noNamespace = outcome.standardOutput.empty() &&
-                       outcome.standardError.find("unshare") != std::string::npos;
+    bool noNamespace = outcome.standardOutput.empty() && outcome.standardError.find("unshare") != std::string::npos;
     if (noNamespace) outcome.exitStatus = NoMounts;
     return outcome;
 }
@@ -55,13 +53,11 @@ Outcome runWithMounts(Cli& cli, const char* script, std::vector<std::string> arg
 TEST_F(Cli, InputSeenThroughAnOverlayMountIsRefused) {
     for (const char* folder : {"lower", "lower2", "merged"}) fs::create_directory(at(folder));
     writeFile(at("lower/test.txt"), NowText);
-    Outcome outcome = runWithMounts(
-        *this,
-        "mount -t overlay overlay -o lowerdir=lower:lower2 merged 2>/dev/null || exit 77; "
-        "exec \"$@\"",
-        {"merged/test.txt", "lower/test.txt"});
-    if (outcome.exitStatus == NoMounts)
-        GTEST_SKIP() << "no overlay mount here (it needs root and mount namespaces)";
+    Outcome outcome = runWithMounts(*this,
+                                    "mount -t overlay overlay -o lowerdir=lower:lower2 merged 2>/dev/null || exit 77; "
+                                    "exec \"$@\"",
+                                    {"merged/test.txt", "lower/test.txt"});
+    if (outcome.exitStatus == NoMounts) GTEST_SKIP() << "no overlay mount here (it needs root and mount namespaces)";
     EXPECT_EQ(outcome.standardOutput, failure("open output file", "lower/test.txt", why::AnInput));
     EXPECT_EQ(outcome.exitStatus, 1);
     EXPECT_EQ(readFile(at("lower/test.txt")), NowText);
@@ -72,16 +68,14 @@ TEST_F(Cli, InputSeenThroughAnOverlayMountIsRefused) {
 TEST_F(Cli, AnotherFileWithTheInodeNumberOfTheInputIsWritten) {
     fs::create_directory(at("a"));
     fs::create_directory(at("b"));
-    Outcome outcome = runWithMounts(
-        *this,
-        "mount -t tmpfs none a 2>/dev/null && mount -t tmpfs none b || exit 77; "
-        "printf 'NOW IS THE TIME FOR ALL GOOD MEN, 73.\r\n' > a/now.txt; "
-        "echo older report > b/out.txt; "
-        "[ \"$(stat -c %i a/now.txt)\" = \"$(stat -c %i b/out.txt)\" ] || exit 78; "
-        "\"$@\"; status=$?; cp b/out.txt out.copy; exit $status",
-        {"a/now.txt", "b/out.txt"});
-    if (outcome.exitStatus == NoMounts)
-        GTEST_SKIP() << "no tmpfs mounts here (they need root and mount namespaces)";
+    Outcome outcome = runWithMounts(*this,
+                                    "mount -t tmpfs none a 2>/dev/null && mount -t tmpfs none b || exit 77; "
+                                    "printf 'NOW IS THE TIME FOR ALL GOOD MEN, 73.\r\n' > a/now.txt; "
+                                    "echo older report > b/out.txt; "
+                                    "[ \"$(stat -c %i a/now.txt)\" = \"$(stat -c %i b/out.txt)\" ] || exit 78; "
+                                    "\"$@\"; status=$?; cp b/out.txt out.copy; exit $status",
+                                    {"a/now.txt", "b/out.txt"});
+    if (outcome.exitStatus == NoMounts) GTEST_SKIP() << "no tmpfs mounts here (they need root and mount namespaces)";
     if (outcome.exitStatus == 78) GTEST_SKIP() << "the two files got different inode numbers";
     EXPECT_EQ(outcome.standardOutput, NormalEnd);
     EXPECT_EQ(outcome.exitStatus, 0);
@@ -121,12 +115,10 @@ TEST_P(CliStandardOutputFile, TakesTheReportAndTheMessagesMoveToStandardError) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, CliStandardOutputFile,
-    testing::Values(
-        StandardOutputCase{"DevStdout", "exec \"$@\" > so.txt", {"now.txt", "/dev/stdout"}, "so.txt"},
-        StandardOutputCase{"ItsOwnName", "exec \"$@\" > so.txt", {"now.txt", "so.txt"}, "so.txt"},
-        StandardOutputCase{"Dash", "exec \"$@\" > so.txt", {"now.txt", "-"}, "so.txt"},
-        StandardOutputCase{"AppendedTo", "exec \"$@\" >> so.txt", {"now.txt", "/dev/stdout"},
-                           "so.txt"}),
+    testing::Values(StandardOutputCase{"DevStdout", "exec \"$@\" > so.txt", {"now.txt", "/dev/stdout"}, "so.txt"},
+                    StandardOutputCase{"ItsOwnName", "exec \"$@\" > so.txt", {"now.txt", "so.txt"}, "so.txt"},
+                    StandardOutputCase{"Dash", "exec \"$@\" > so.txt", {"now.txt", "-"}, "so.txt"},
+                    StandardOutputCase{"AppendedTo", "exec \"$@\" >> so.txt", {"now.txt", "/dev/stdout"}, "so.txt"}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(Cli, StandardOutputThatIsTheInputIsRefused) {
@@ -153,9 +145,7 @@ TEST_F(Cli, OneEndOfInputEndsTypedText) {
         Outcome outcome = run(how);
         EXPECT_FALSE(outcome.timedOut) << input << ": plor waited for a second end of input";
         EXPECT_EQ(outcome.exitStatus, 0) << input;
-        EXPECT_EQ(readFile(at("out.txt")).substr(0, ReportHead.size() + 11),
-                  ReportHead + "NOWISTHETIM")
-            << input;
+        EXPECT_EQ(readFile(at("out.txt")).substr(0, ReportHead.size() + 11), ReportHead + "NOWISTHETIM") << input;
     }
 }
 

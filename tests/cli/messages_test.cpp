@@ -32,24 +32,23 @@ TEST_P(CliMessages, TellTheOutcomeAndTouchNoOtherFile) {
     EXPECT_EQ(readFile(at("now.txt")), NowText);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Paths, CliMessages,
-    testing::Values(
-        MessageCase{"NoArgumentShowsUsage", nullptr, {}, Usage, 2, {}},
-        MessageCase{"NamesArePrintedNotInterpreted",
-                    nullptr,
-                    {"%s%n%x.txt", "out.txt"},
-                    failure("open input file", "%s%n%x.txt", why::NoSuchFile),
-                    1,
-                    {"out.txt"}},
-        MessageCase{"OneArgumentWithoutAConsole", nullptr, {"now.txt"}, ConsoleFailure, 1, {}},
-        MessageCase{"ThreeArgumentsUseTheConsole",
-                    nullptr,
-                    {"now.txt", "a.txt", "b.txt"},
-                    ConsoleFailure,
-                    1,
-                    {"a.txt", "b.txt"}}),
-    [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Paths, CliMessages,
+                         testing::Values(MessageCase{"NoArgumentShowsUsage", nullptr, {}, Usage, 2, {}},
+                                         MessageCase{"NamesArePrintedNotInterpreted",
+                                                     nullptr,
+                                                     {"%s%n%x.txt", "out.txt"},
+                                                     failure("open input file", "%s%n%x.txt", why::NoSuchFile),
+                                                     1,
+                                                     {"out.txt"}},
+                                         MessageCase{
+                                             "OneArgumentWithoutAConsole", nullptr, {"now.txt"}, ConsoleFailure, 1, {}},
+                                         MessageCase{"ThreeArgumentsUseTheConsole",
+                                                     nullptr,
+                                                     {"now.txt", "a.txt", "b.txt"},
+                                                     ConsoleFailure,
+                                                     1,
+                                                     {"a.txt", "b.txt"}}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(Cli, DirectoryAsInputLeavesAnExistingReportAlone) {
     fs::create_directory(at("texts"));
@@ -78,7 +77,6 @@ TEST_F(Cli, UndeliveredStatusMessageIsAFailure) {
     EXPECT_EQ(readFile(at("out.txt")), sourceFile("tests/golden/now.report"));
     EXPECT_EQ(run({}, Console::Absent, StandardOutput::Full).exitStatus, 1);
 }
-
 
 }  // namespace
 }  // namespace plor

@@ -156,8 +156,7 @@ Signalled signalWhileWriting(const fs::path& dir, int signal, bool ignored) {
     }
     int writer = open(fifo.c_str(), O_WRONLY);
     const std::string part = "CQ CQ DE W1AW\n";
-    if (writer < 0 || write(writer, part.data(), part.size()) != static_cast<ssize_t>(part.size()))
-        return result;
+    if (writer < 0 || write(writer, part.data(), part.size()) != static_cast<ssize_t>(part.size())) return result;
     // The new file appears once the outputs are open, before the text is
     // read.
     for (int wait = 0; wait < 5000 && !result.newFileWhileWaiting; ++wait) {
@@ -194,8 +193,8 @@ TEST_P(CliSignal, RemovesTheNewFileAndEndsByTheSignal) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, CliSignal,
-                         testing::Values(SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM,
-                                         SIGVTALRM, SIGPROF, SIGXCPU, SIGPOLL, SIGPWR),
+                         testing::Values(SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
+                                         SIGPROF, SIGXCPU, SIGPOLL, SIGPWR),
                          [](const auto& param) { return std::string(sigabbrev_np(param.param)); });
 
 // A signal ignored at start stays ignored: the run goes on to its end and

@@ -25,8 +25,7 @@ TEST_F(Cli, RecordingIsAWaveFileAndItsLengthIsTold) {
     Outcome outcome = run({"--record=13", "now.txt", "now.wav"});
     EXPECT_EQ(outcome.exitStatus, 0);
     EXPECT_EQ(outcome.standardOutput.substr(0, 21), "This recording lasts ");
-    EXPECT_NE(outcome.standardOutput.find(" minutes at 13 wpm, characters at 15 wpm.\n" + NormalEnd),
-              std::string::npos)
+    EXPECT_NE(outcome.standardOutput.find(" minutes at 13 wpm, characters at 15 wpm.\n" + NormalEnd), std::string::npos)
         << outcome.standardOutput;
     std::string wave = readFile(at("now.wav"));
     ASSERT_GE(wave.size(), 44u);
@@ -102,15 +101,14 @@ TEST_P(CliRecordFailures, AreToldAndLeaveTheInputAlone) {
     EXPECT_FALSE(fs::exists(at("out.wav")));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Paths, CliRecordFailures,
-    testing::Values(
-        RecordFailureCase{"PastTheWaveLimit",
-                          {"--record=1", "--rate=96000", "long.txt", "out.wav"},
-                          "\nUnable to record input file, \"long.txt\"!\n"
-                          "Its recording would pass the 4 GiB that a WAV file can hold.\n\n" +
-                              AbnormalEnd}),
-    [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Paths, CliRecordFailures,
+                         testing::Values(RecordFailureCase{
+                             "PastTheWaveLimit",
+                             {"--record=1", "--rate=96000", "long.txt", "out.wav"},
+                             "\nUnable to record input file, \"long.txt\"!\n"
+                             "Its recording would pass the 4 GiB that a WAV file can hold.\n\n" +
+                                 AbnormalEnd}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 // Past the most sent characters a recording keeps, a WAV would pass 4 GiB
 // at any settings, and so it says; an encoded format, which has no such
@@ -119,15 +117,17 @@ TEST_F(Cli, ATextPastTheMostCharactersIsRefused) {
     writeFile(at("huge.txt"), std::string((std::size_t{1} << 23) + 1, 'E'));
     Outcome wave = run({"--record=60", "--rate=8000", "huge.txt", "out.wav"});
     EXPECT_EQ(wave.exitStatus, 1);
-    EXPECT_EQ(wave.standardOutput, "\nUnable to record input file, \"huge.txt\"!\n"
-                                   "Its recording would pass the 4 GiB that a WAV file can hold.\n\n" +
-                                       AbnormalEnd);
+    EXPECT_EQ(wave.standardOutput,
+              "\nUnable to record input file, \"huge.txt\"!\n"
+              "Its recording would pass the 4 GiB that a WAV file can hold.\n\n" +
+                  AbnormalEnd);
     if (builtFormats(*this).find("FLAC") == std::string::npos) GTEST_SKIP() << "built without FLAC";
     Outcome flac = run({"--record=60", "huge.txt", "out.flac"});
     EXPECT_EQ(flac.exitStatus, 1);
-    EXPECT_EQ(flac.standardOutput, "\nUnable to record input file, \"huge.txt\"!\n"
-                                   "It holds more than 8388608 sent characters.\n\n" +
-                                       AbnormalEnd);
+    EXPECT_EQ(flac.standardOutput,
+              "\nUnable to record input file, \"huge.txt\"!\n"
+              "It holds more than 8388608 sent characters.\n\n" +
+                  AbnormalEnd);
     EXPECT_FALSE(fs::exists(at("out.wav")));
     EXPECT_FALSE(fs::exists(at("out.flac")));
 }
@@ -143,9 +143,9 @@ struct FormatCase {
     const char* name;
     std::vector<std::string> arguments;  // before the files
     const char* output;
-    const char* title;    // as --version names the format
-    std::string magic;    // the file's first bytes
-    std::string marker;   // bytes found within its first page
+    const char* title;   // as --version names the format
+    std::string magic;   // the file's first bytes
+    std::string marker;  // bytes found within its first page
 };
 
 void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
@@ -185,7 +185,11 @@ INSTANTIATE_TEST_SUITE_P(
                     FormatCase{"Opus", {}, "out.opus", "Opus", "OggS", "OpusHead"},
                     FormatCase{"Mp3", {}, "OUT.Mp3", "MP3", "ID3", "TIT2"},
                     FormatCase{"OptionOverName", {"--format=flac"}, "out.wav", "FLAC", "fLaC", "ENCODER=plor"},
-                    FormatCase{"OptionToStandardOutput", {"--format", "OPUS"}, "-", "Opus", "OggS",
+                    FormatCase{"OptionToStandardOutput",
+                               {"--format", "OPUS"},
+                               "-",
+                               "Opus",
+                               "OggS",
                                "COMMENT=20 wpm, characters at 20 wpm, 750 Hz"},
                     FormatCase{"WavOverName", {"--format=wav"}, "out.mp3", "WAV", "RIFF", "data"},
                     FormatCase{"OgaAsTheExtensionIs", {"--format=oga"}, "out.bin", "Ogg Vorbis", "OggS", "vorbis"}),
@@ -233,8 +237,8 @@ INSTANTIATE_TEST_SUITE_P(
                     EncodingLineCase{"Flac", {}, "out.flac", "FLAC", "."},
                     EncodingLineCase{"Mp3", {}, "out.mp3", "MP3", ", as MP3 at 24 kbit/s."},
                     EncodingLineCase{"Mp3AtMpeg1Rate", {"--rate=44100"}, "out.mp3", "MP3", ", as MP3 at 32 kbit/s."},
-                    EncodingLineCase{"Mp3Nearest", {"--bitrate=150", "--rate=48000"}, "out.mp3", "MP3",
-                                     ", as MP3 at 160 kbit/s."},
+                    EncodingLineCase{
+                        "Mp3Nearest", {"--bitrate=150", "--rate=48000"}, "out.mp3", "MP3", ", as MP3 at 160 kbit/s."},
                     EncodingLineCase{"Opus", {"--bitrate=40"}, "out.opus", "Opus", ", as Opus at 40 kbit/s."},
                     EncodingLineCase{"Vorbis", {}, "out.ogg", "Ogg Vorbis", ", as Ogg Vorbis at quality 10.0."}),
     [](const auto& param) { return std::string(param.param.name); });
@@ -251,13 +255,17 @@ TEST_F(Cli, RatesAndBitRatesAFormatCannotHoldAreRefused) {
     } cases[] = {
         {{"--rate=8001", "out.mp3"}, "MP3", "invalid value '8001' for option '--rate' with MP3: HZ is " + mp3Rates},
         {{"--rate=96000", "out.mp3"}, "MP3", "invalid value '96000' for option '--rate' with MP3: HZ is " + mp3Rates},
-        {{"--bitrate=64", "out.flac"}, "FLAC",
+        {{"--bitrate=64", "out.flac"},
+         "FLAC",
          "'--bitrate' is for the lossy formats, Ogg Vorbis, Opus and MP3: FLAC takes none"},
-        {{"--bitrate=64", "out.wav"}, "WAV",
+        {{"--bitrate=64", "out.wav"},
+         "WAV",
          "'--bitrate' is for the lossy formats, Ogg Vorbis, Opus and MP3: WAV takes none"},
-        {{"--bitrate=7", "out.mp3"}, "WAV",
+        {{"--bitrate=7", "out.mp3"},
+         "WAV",
          "invalid value '7' for option '--bitrate': KBPS is a whole number with 8 <= KBPS <= 320"},
-        {{"--bitrate=321", "out.opus"}, "WAV",
+        {{"--bitrate=321", "out.opus"},
+         "WAV",
          "invalid value '321' for option '--bitrate': KBPS is a whole number with 8 <= KBPS <= 320"},
     };
     const std::string built = builtFormats(*this);

@@ -31,12 +31,11 @@ TEST_P(CliReports, MatchTheGoldenReportByteForByte) {
     EXPECT_EQ(outcome.exitStatus, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, CliReports,
-    testing::Values(ReportCase{"Pangram", "examples/pangram.txt", "tests/golden/pangram.report"},
-                    ReportCase{"NowIsTheTime", "tests/data/now.txt", "tests/golden/now.report"},
-                    ReportCase{"Empty", "tests/data/empty.txt", "tests/golden/empty.report"}),
-    [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Texts, CliReports,
+                         testing::Values(ReportCase{"Pangram", "examples/pangram.txt", "tests/golden/pangram.report"},
+                                         ReportCase{"NowIsTheTime", "tests/data/now.txt", "tests/golden/now.report"},
+                                         ReportCase{"Empty", "tests/data/empty.txt", "tests/golden/empty.report"}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(Cli, LongTextsKeepTheirTrueLengthAndTimes) {
     writeFile(at("long.txt"), std::string(100000, 'e'));

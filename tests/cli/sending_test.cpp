@@ -102,30 +102,55 @@ INSTANTIATE_TEST_SUITE_P(
     Keyed, CliSendingFaults,
     testing::Values(
         SentCase{"AsTheTest", RealFist, ExamText, {}, 0},
-        SentCase{"ExtraDit", Paddle, "VVV CQ DE K1XYZ THE QUICK BROWN FOX JUMPH OVER THE LAZY DOG 73",
-                 {"Slot    33: S ... sent as H ....: an extra dit."}, 0},
-        SentCase{"MissingDit", Average, "VVV CQ DE K1XYZ THE QUICK BROWN FOX JUMPI OVER THE LAZY DOG 73",
-                 {"Slot    33: S ... sent as I ..: a missing dit."}, 0},
-        SentCase{"DahForADitAndADitForADah", Farnsworth,
+        SentCase{"ExtraDit",
+                 Paddle,
+                 "VVV CQ DE K1XYZ THE QUICK BROWN FOX JUMPH OVER THE LAZY DOG 73",
+                 {"Slot    33: S ... sent as H ....: an extra dit."},
+                 0},
+        SentCase{"MissingDit",
+                 Average,
+                 "VVV CQ DE K1XYZ THE QUICK BROWN FOX JUMPI OVER THE LAZY DOG 73",
+                 {"Slot    33: S ... sent as I ..: a missing dit."},
+                 0},
+        SentCase{"DahForADitAndADitForADah",
+                 Farnsworth,
                  "VVV CQ DE K1XYZ THT QUICK BROWN FOX JUMPS OVER EHE LAZY DOG 73",
                  {"Slot    15: E . sent as T -: a dah for a dit.", "Slot    38: T - sent as E .: a dit for a dah."},
                  0},
-        SentCase{"Split", Slowing, "VVV CQ DE K1XYZ THE QUICK BROWN FOX JUMPS OVER THE LETZY DOG 73",
-                 {"Slot    42: A .- sent as E T . -: split."}, 0},
-        SentCase{"RunTogetherAsAProsign", Average, "VVV CQ DE K1XYZ <TH>E QUICK BROWN FOX JUMPS OVER THE LAZY DOG 73",
-                 {"Slot    13: T H - .... sent as 6 -....: run together."}, 0},
-        SentCase{"Missed", Noisy, "VVV CQ DE K1XYZ THE QUICK BROWN FOX JMPS OVER THE LAZY DOG 73",
-                 {"Slot    30: U ..- missed."}, 0},
-        SentCase{"WordSpaces", Paddle, "VVV CQ DE K1XYZ THE QUICKBROWN FOX JUMPS OV ER THE LAZY DOG 73",
-                 {"Slot    21: a missing word space before B.", "Slot    36: an extra word space before E."}, 0},
-        SentCase{"Corrected", RealFist, "VVV CQ DE K1XYZ THE QUIKC <HH> QUICK BROWN FOX JUMPS OVER THE LAZY DOG 73",
-                 {"Slot    16: corrected: QUIKC taken back, QUICK sent again."}, 1},
-        SentCase{"CorrectedAndNot", Slowing,
-                 "VVV CQ DE K1XYZ THE QUICK BROWN FXO <HH> FOX JUMPS OVER THE LAZY DOG 37",
-                 {"Slot    26: corrected: FXO taken back, FOX sent again.",
-                  "Slot    48: 7 --... sent as 3 ...--: a dit for a dah, a dit for a dah, a dah for a dit, a dah for a dit.",
-                  "Slot    50: 3 ...-- sent as 7 --...: a dah for a dit, a dah for a dit, a dit for a dah, a dit for a dah."},
-                 1}),
+        SentCase{"Split",
+                 Slowing,
+                 "VVV CQ DE K1XYZ THE QUICK BROWN FOX JUMPS OVER THE LETZY DOG 73",
+                 {"Slot    42: A .- sent as E T . -: split."},
+                 0},
+        SentCase{"RunTogetherAsAProsign",
+                 Average,
+                 "VVV CQ DE K1XYZ <TH>E QUICK BROWN FOX JUMPS OVER THE LAZY DOG 73",
+                 {"Slot    13: T H - .... sent as 6 -....: run together."},
+                 0},
+        SentCase{"Missed",
+                 Noisy,
+                 "VVV CQ DE K1XYZ THE QUICK BROWN FOX JMPS OVER THE LAZY DOG 73",
+                 {"Slot    30: U ..- missed."},
+                 0},
+        SentCase{"WordSpaces",
+                 Paddle,
+                 "VVV CQ DE K1XYZ THE QUICKBROWN FOX JUMPS OV ER THE LAZY DOG 73",
+                 {"Slot    21: a missing word space before B.", "Slot    36: an extra word space before E."},
+                 0},
+        SentCase{"Corrected",
+                 RealFist,
+                 "VVV CQ DE K1XYZ THE QUIKC <HH> QUICK BROWN FOX JUMPS OVER THE LAZY DOG 73",
+                 {"Slot    16: corrected: QUIKC taken back, QUICK sent again."},
+                 1},
+        SentCase{
+            "CorrectedAndNot",
+            Slowing,
+            "VVV CQ DE K1XYZ THE QUICK BROWN FXO <HH> FOX JUMPS OVER THE LAZY DOG 37",
+            {"Slot    26: corrected: FXO taken back, FOX sent again.",
+             "Slot    48: 7 --... sent as 3 ...--: a dit for a dah, a dit for a dah, a dah for a dit, a dah for a dit.",
+             "Slot    50: 3 ...-- sent as 7 --...: a dah for a dit, a dah for a dit, a dit for a dah, a dit for a "
+             "dah."},
+            1}),
     [](const auto& param) { return std::string(param.param.name); });
 
 // The speed and the timing are the hand's: Farnsworth gaps give the two
@@ -186,7 +211,8 @@ TEST_F(CliSending, ASendingSlowerThanTheExamsSpeedPassesNoRule) {
         bool told;
     } rows[] = {
         {"at12.wav", {"--speed=13", "--pass=errors:0"}, slow + "At most 0 uncorrected errors: not passed.\n", true},
-        {"at12.wav", {"--speed=13", "--pass=errors:0,solid"},
+        {"at12.wav",
+         {"--speed=13", "--pass=errors:0,solid"},
          slow + "At most 0 uncorrected errors: not passed.\nSolid copy at 13 wpm needs  65 slots: not passed.\n"
                 "No rule holds: not passed.\n",
          true},
@@ -206,9 +232,8 @@ TEST_F(CliSending, ASendingSlowerThanTheExamsSpeedPassesNoRule) {
 TEST_F(CliSending, WrittenAndKeyedCopiesInOneSession) {
     record(ExamText, "keyed.wav", {"--record=13/18", "--fist=average"});
     writeFile(at("written.txt"), ExamText);
-    const Outcome outcome =
-        run({"--grade=written.txt", "--grade=keyed.wav", "--pass=errors:0", "--summary=session.csv", "test.txt",
-             "grade.txt"});
+    const Outcome outcome = run({"--grade=written.txt", "--grade=keyed.wav", "--pass=errors:0", "--summary=session.csv",
+                                 "test.txt", "grade.txt"});
     ASSERT_EQ(outcome.exitStatus, 0) << outcome.standardOutput;
     const std::string report = readFile(at("grade.txt"));
     const std::size_t keyed = report.find("Copy     2 of     2: keyed.wav");
@@ -253,7 +278,8 @@ TEST_F(CliSending, AHandFistIsTimedAsAStopwatchTimesIt) {
         writeFile(at("keys.txt"), keying.keyLog);
         const std::string report = grade("keys.txt");
         EXPECT_NEAR(figureAfter(report, "Speed sent: "), keying.stopwatchWpm, 0.02 * keying.stopwatchWpm)
-            << "seed " << seed << "\n" << report;
+            << "seed " << seed << "\n"
+            << report;
         EXPECT_NEAR(figureAfter(report, "Timing: dah "), keying.dahRatio, 0.1) << "seed " << seed << "\n" << report;
     }
 }

@@ -49,7 +49,7 @@ std::string noPdfHere(const Outcome& outcome) {
     return {};
 }
 
-#define SKIP_WITHOUT_PDF(outcome)                                           \
+#define SKIP_WITHOUT_PDF(outcome) \
     if (const std::string why = noPdfHere(outcome); !why.empty()) GTEST_SKIP() << why
 
 struct Judges {
@@ -117,8 +117,7 @@ TEST_F(Cli, PdfSheetPassesTheJudges) {
     const auto [a4informed, a4] = judged(judges.pdfinfo + " " + quoted(at("a4.pdf")), at("info.txt"));
     EXPECT_NE(a4.find("595.276 x 841.89 pts"), std::string::npos) << a4;
     // The example's PDF sheet says what plor writes now.
-    ASSERT_EQ(run({"--compose=2027", "--speed=13", "--minutes=3", "example.txt", "--sheet=example.pdf",
-                   "--paper=a4"})
+    ASSERT_EQ(run({"--compose=2027", "--speed=13", "--minutes=3", "example.txt", "--sheet=example.pdf", "--paper=a4"})
                   .exitStatus,
               0);
     const auto [fresh, now] = judged(judges.pdftotext + " " + quoted(at("example.pdf")) + " -", at("text.txt"));
@@ -171,7 +170,8 @@ TEST_F(Cli, PdfSheetIsTheSameUnderEitherFontSetup) {
         const Outcome second = run(other);
         // A fontconfig that keeps its configuration elsewhere finds no font
         // under the included file: nothing to compare there.
-        if (!noPdfHere(second).empty()) GTEST_SKIP() << "no fonts under /etc/fonts/fonts.conf: " << second.standardOutput;
+        if (!noPdfHere(second).empty())
+            GTEST_SKIP() << "no fonts under /etc/fonts/fonts.conf: " << second.standardOutput;
         ASSERT_EQ(second.exitStatus, 0) << second.standardOutput;
         for (int page = 1; page <= pages; ++page) {
             SCOPED_TRACE("page " + std::to_string(page));
@@ -226,8 +226,8 @@ TEST_F(Cli, PdfSheetWithoutItsFontIsRefused) {
 
 // The uncompressed content stream of each page of `pdf`, by qpdf's QDF form.
 std::vector<std::string> pageContents(const std::string& qpdf, const fs::path& pdf, const fs::path& qdf) {
-    const auto [done, said] = judged(qpdf + " --qdf --object-streams=disable " + quoted(pdf) + " " + quoted(qdf),
-                                     qdf.string() + ".txt");
+    const auto [done, said] =
+        judged(qpdf + " --qdf --object-streams=disable " + quoted(pdf) + " " + quoted(qdf), qdf.string() + ".txt");
     EXPECT_TRUE(done) << said;
     const std::string text = readFile(qdf);
     std::vector<std::string> pages;
@@ -255,8 +255,7 @@ std::vector<int> copyRulesByPage(const std::vector<std::string>& pages) {
     for (const std::vector<std::string>& page : words) {
         int count = 0;
         for (std::size_t at = 2; at + 3 < page.size(); ++at)
-            if (page[at] == "m" && page[at + 3] == "l" && page[at - 2] == left && page[at - 1] == page[at + 2])
-                ++count;
+            if (page[at] == "m" && page[at + 3] == "l" && page[at - 2] == left && page[at - 1] == page[at + 2]) ++count;
         rules.push_back(count);
     }
     return rules;
@@ -293,8 +292,8 @@ TEST_P(CliCopyRules, AreOneARowOnOnePage) {
     const auto copyEnd = std::find(copyPage, rules.end(), 0);
     if (GetParam().fitsAPage) {
         EXPECT_EQ(*copyPage, rows);
-    }
-    else EXPECT_GT(copyEnd - copyPage, 1);
+    } else
+        EXPECT_GT(copyEnd - copyPage, 1);
     EXPECT_EQ(std::accumulate(copyPage, copyEnd, 0), rows);
     EXPECT_EQ(std::accumulate(rules.begin(), rules.end(), 0), rows);
     const int questionsPage = static_cast<int>(copyEnd - rules.begin()) + 1;
@@ -305,18 +304,17 @@ TEST_P(CliCopyRules, AreOneARowOnOnePage) {
     EXPECT_NE(text.find("Answers"), std::string::npos) << text;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, CliCopyRules,
-    testing::Values(CopyCase{{"--compose=7"}, "a4"}, CopyCase{{"--compose=7"}, "letter"},
-                    // 11 rows: on A4 under the head, on letter a page of their own
-                    CopyCase{{"--compose=5", "--speed=13", "--minutes=4"}, "a4"},
-                    CopyCase{{"--compose=5", "--speed=13", "--minutes=4"}, "letter"},
-                    // 14 rows, a page of their own on either
-                    CopyCase{{"--compose=2027", "--speed=13", "--minutes=5"}, "a4"},
-                    // 21 rows, a letter page's worth, which once ran 19 and 2
-                    CopyCase{{"--compose=5", "--speed=20", "--minutes=5"}, "letter"},
-                    // 41 rows: two pages of copy
-                    CopyCase{{"--compose=5", "--speed=20", "--minutes=10"}, "a4", false}));
+INSTANTIATE_TEST_SUITE_P(Table, CliCopyRules,
+                         testing::Values(CopyCase{{"--compose=7"}, "a4"}, CopyCase{{"--compose=7"}, "letter"},
+                                         // 11 rows: on A4 under the head, on letter a page of their own
+                                         CopyCase{{"--compose=5", "--speed=13", "--minutes=4"}, "a4"},
+                                         CopyCase{{"--compose=5", "--speed=13", "--minutes=4"}, "letter"},
+                                         // 14 rows, a page of their own on either
+                                         CopyCase{{"--compose=2027", "--speed=13", "--minutes=5"}, "a4"},
+                                         // 21 rows, a letter page's worth, which once ran 19 and 2
+                                         CopyCase{{"--compose=5", "--speed=20", "--minutes=5"}, "letter"},
+                                         // 41 rows: two pages of copy
+                                         CopyCase{{"--compose=5", "--speed=20", "--minutes=10"}, "a4", false}));
 
 // A PDF sheet carries the time it was written, so two sheets of one exam
 // differ; with SOURCE_DATE_EPOCH set, as reproducible builds set it, that is
@@ -357,9 +355,9 @@ TEST_F(Cli, PdfSheetGivesTheDateOfSourceDateEpoch) {
     EXPECT_EQ(date.find("2027010111"), std::string::npos) << date;
 
     writeFile(at("exam.txt"), "old");
-    for (const char* unread : {"SOURCE_DATE_EPOCH=253402300800", "SOURCE_DATE_EPOCH=99999999999999999999",
-                               "SOURCE_DATE_EPOCH=-5", "SOURCE_DATE_EPOCH=17e8", "SOURCE_DATE_EPOCH=now",
-                               "SOURCE_DATE_EPOCH= 1798803000"}) {
+    for (const char* unread :
+         {"SOURCE_DATE_EPOCH=253402300800", "SOURCE_DATE_EPOCH=99999999999999999999", "SOURCE_DATE_EPOCH=-5",
+          "SOURCE_DATE_EPOCH=17e8", "SOURCE_DATE_EPOCH=now", "SOURCE_DATE_EPOCH= 1798803000"}) {
         SCOPED_TRACE(unread);
         test::Run refused = first;
         refused.arguments = {"--compose=7", "exam.txt", "--sheet=refused.pdf"};

@@ -9,7 +9,9 @@ namespace {
 using namespace test;
 
 // A name that would set the terminal's title and turn the line around.
-const std::string HostileName = "t\x1b]0;owned\x07\xe2\x80\xae" "txt.exe";
+const std::string HostileName =
+    "t\x1b]0;owned\x07\xe2\x80\xae"
+    "txt.exe";
 const std::string HostileShown = "t\\x1B]0;owned\\x07\\u202Etxt.exe";
 
 TEST_F(Cli, AMessageShowsANameEscaped) {

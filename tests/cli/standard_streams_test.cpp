@@ -22,8 +22,8 @@ struct StreamCase {
     const char* name;
     const char* shell;  // runs plor ("$@") with its streams set up
     std::vector<std::string> arguments;
-    std::string told;          // on standard output, or in `toldIn` when set
-    const char* toldIn;        // the file that receives the status stream, if not standard output
+    std::string told;    // on standard output, or in `toldIn` when set
+    const char* toldIn;  // the file that receives the status stream, if not standard output
     std::vector<std::string> neverCreated;
 };
 
@@ -57,48 +57,79 @@ TEST_P(CliStandardStreams, AreRefusedWithoutTouchingAnyFile) {
     EXPECT_EQ(readFile(at("loop.txt")), loop);
 }
 
-const std::string ReadTwice =
-    "It is the stream another text of this run is read from, which cannot be read twice.\n";
+const std::string ReadTwice = "It is the stream another text of this run is read from, which cannot be read twice.\n";
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CliStandardStreams,
-    testing::Values(
-        // The notes and the report would cut each other in one file.
-        StreamCase{"NotesIntoTheOutputFile", "exec \"$@\" 2>out.txt", {"-u", "plus.txt", "out.txt"},
-                   failure("open output file", "out.txt", why::StandardErrorsFile), nullptr, {}},
-        // The README's own second command as a script runs it: the report
-        // and its messages would share one file.
-        StreamCase{"ReportIntoTheFileOfItsMessages", "exec \"$@\" >so.txt 2>&1", {"now.txt", "-"},
-                   failure("open output file", "-", why::StandardStreamsShareAFile), "so.txt", {}},
-        StreamCase{"NotesIntoStandardOutputsFile", "exec \"$@\" >so.txt 2>&1",
-                   {"-u", "plus.txt", "-"}, failure("open output file", "-", why::StandardStreamsShareAFile), "so.txt", {}},
-        // Notes written to the text would be read back as text.
-        StreamCase{"NotesAppendedToTheText", "exec \"$@\" 2>>loop.txt", {"-u", "loop.txt", "out.txt"},
-                   failure("write the notes over input file", "loop.txt"), nullptr, {"out.txt"}},
-        StreamCase{"NotesAppendedToTheCopy", "exec \"$@\" 2>>loop.txt",
-                   {"-u", "--grade=loop.txt", "now.txt", "out.txt"},
-                   failure("write the notes over input file", "loop.txt"), nullptr, {"out.txt"}},
-        // A closed stream is no file: notes have nowhere to go, a closed
-        // standard input has no text.
-        StreamCase{"NotesOnAClosedStandardError", "exec \"$@\" 2>&-", {"-u", "plus.txt", "out.txt"},
-                   "\nUnable to write the notes on unsent characters!\n\n" + AbnormalEnd, nullptr,
-                   {"out.txt"}},
-        StreamCase{"CopyFromAClosedStandardInput", "exec \"$@\" <&-",
-                   {"--grade=-", "now.txt", "out.txt"}, failure("open copy file", "-", why::ClosedStream), nullptr,
-                   {"out.txt"}},
-        StreamCase{"TextFromAClosedStandardInput", "exec \"$@\" <&-", {"-", "out.txt"},
-                   failure("open input file", "-", why::ClosedStream), nullptr, {"out.txt"}},
-        // One standard input is one text.
-        StreamCase{"StandardInputAsTestAndCopy", "cat copy.txt | exec \"$@\"",
-                   {"--grade=-", "/dev/stdin", "out.txt"},
-                   "\nUnable to open copy file, \"-\"!\n" + ReadTwice + "\n" + AbnormalEnd, nullptr,
-                   {"out.txt"}},
-        StreamCase{"StandardInputUnderTwoNames", "cat copy.txt | exec \"$@\"",
-                   {"--grade=/proc/self/fd/0", "-", "out.txt"},
-                   "\nUnable to open copy file, \"/proc/self/fd/0\"!\n" + ReadTwice + "\n" +
-                       AbnormalEnd,
-                   nullptr, {"out.txt"}}),
-    [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, CliStandardStreams,
+                         testing::Values(
+                             // The notes and the report would cut each other in one file.
+                             StreamCase{"NotesIntoTheOutputFile",
+                                        "exec \"$@\" 2>out.txt",
+                                        {"-u", "plus.txt", "out.txt"},
+                                        failure("open output file", "out.txt", why::StandardErrorsFile),
+                                        nullptr,
+                                        {}},
+                             // The README's own second command as a script runs it: the report
+                             // and its messages would share one file.
+                             StreamCase{"ReportIntoTheFileOfItsMessages",
+                                        "exec \"$@\" >so.txt 2>&1",
+                                        {"now.txt", "-"},
+                                        failure("open output file", "-", why::StandardStreamsShareAFile),
+                                        "so.txt",
+                                        {}},
+                             StreamCase{"NotesIntoStandardOutputsFile",
+                                        "exec \"$@\" >so.txt 2>&1",
+                                        {"-u", "plus.txt", "-"},
+                                        failure("open output file", "-", why::StandardStreamsShareAFile),
+                                        "so.txt",
+                                        {}},
+                             // Notes written to the text would be read back as text.
+                             StreamCase{"NotesAppendedToTheText",
+                                        "exec \"$@\" 2>>loop.txt",
+                                        {"-u", "loop.txt", "out.txt"},
+                                        failure("write the notes over input file", "loop.txt"),
+                                        nullptr,
+                                        {"out.txt"}},
+                             StreamCase{"NotesAppendedToTheCopy",
+                                        "exec \"$@\" 2>>loop.txt",
+                                        {"-u", "--grade=loop.txt", "now.txt", "out.txt"},
+                                        failure("write the notes over input file", "loop.txt"),
+                                        nullptr,
+                                        {"out.txt"}},
+                             // A closed stream is no file: notes have nowhere to go, a closed
+                             // standard input has no text.
+                             StreamCase{"NotesOnAClosedStandardError",
+                                        "exec \"$@\" 2>&-",
+                                        {"-u", "plus.txt", "out.txt"},
+                                        "\nUnable to write the notes on unsent characters!\n\n" + AbnormalEnd,
+                                        nullptr,
+                                        {"out.txt"}},
+                             StreamCase{"CopyFromAClosedStandardInput",
+                                        "exec \"$@\" <&-",
+                                        {"--grade=-", "now.txt", "out.txt"},
+                                        failure("open copy file", "-", why::ClosedStream),
+                                        nullptr,
+                                        {"out.txt"}},
+                             StreamCase{"TextFromAClosedStandardInput",
+                                        "exec \"$@\" <&-",
+                                        {"-", "out.txt"},
+                                        failure("open input file", "-", why::ClosedStream),
+                                        nullptr,
+                                        {"out.txt"}},
+                             // One standard input is one text.
+                             StreamCase{"StandardInputAsTestAndCopy",
+                                        "cat copy.txt | exec \"$@\"",
+                                        {"--grade=-", "/dev/stdin", "out.txt"},
+                                        "\nUnable to open copy file, \"-\"!\n" + ReadTwice + "\n" + AbnormalEnd,
+                                        nullptr,
+                                        {"out.txt"}},
+                             StreamCase{
+                                 "StandardInputUnderTwoNames",
+                                 "cat copy.txt | exec \"$@\"",
+                                 {"--grade=/proc/self/fd/0", "-", "out.txt"},
+                                 "\nUnable to open copy file, \"/proc/self/fd/0\"!\n" + ReadTwice + "\n" + AbnormalEnd,
+                                 nullptr,
+                                 {"out.txt"}}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 // The same file as both texts is read twice from its start: a copy graded
 // against itself is a perfect copy.
@@ -125,8 +156,7 @@ TEST_F(Cli, TwoOutputsToStandardOutputAreRefusedBeforeAnyIsWritten) {
         const char* shell;
         const char* capturedIn;  // the file standard output is, if not the test's pipe
     } ways[] = {{"exec \"$@\"", nullptr}, {"exec \"$@\" > so.txt", "so.txt"}};
-    const std::vector<std::string> pairs[] = {{"--quiz=/dev/stdout", "--sheet=-"},
-                                              {"--quiz=-", "--sheet=/dev/stdout"}};
+    const std::vector<std::string> pairs[] = {{"--quiz=/dev/stdout", "--sheet=-"}, {"--quiz=-", "--sheet=/dev/stdout"}};
     for (const auto& way : ways) {
         for (const std::vector<std::string>& pair : pairs) {
             test::Run how;
@@ -181,7 +211,10 @@ TEST_F(Cli, ClosedStandardOutputTellsOnStandardError) {
     const Case cases[] = {
         {"exec \"$@\" >&-", {"now.txt", "out.txt"}, 0, true, NormalEnd},
         {"exec \"$@\" >&- 2>&-", {"now.txt", "out.txt"}, 1, true, ""},
-        {"exec \"$@\" >&-", {"--compose=5", "--quiz=key.txt", "--sheet=/dev/stdout", "out.txt"}, 1, false,
+        {"exec \"$@\" >&-",
+         {"--compose=5", "--quiz=key.txt", "--sheet=/dev/stdout", "out.txt"},
+         1,
+         false,
          "closed when plor started"},
     };
     for (const Case& c : cases) {

@@ -24,8 +24,7 @@ TEST_P(CliPipes, GiveTheFileToFileReport) {
     const PipeCase& c = GetParam();
     // A text with everything a pipe must pass untouched: CR LF, ^Z, NUL,
     // high bytes, and more than one read block.
-    std::string text = sourceFile("examples/practice.txt") + "\r\n\x1a" + std::string(1, '\0') +
-                       "\xff\xe1 end\n";
+    std::string text = sourceFile("examples/practice.txt") + "\r\n\x1a" + std::string(1, '\0') + "\xff\xe1 end\n";
     while (text.size() < 200000) text += text;
     writeFile(at("text.txt"), text);
     ASSERT_EQ(run({"text.txt", "expected.txt"}).exitStatus, 0);
@@ -41,13 +40,12 @@ TEST_P(CliPipes, GiveTheFileToFileReport) {
     EXPECT_EQ(outcome.exitStatus, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Directions, CliPipes,
-    testing::Values(PipeCase{"TextFromAPipe", {"-", "out.txt"}, true, false},
-                    PipeCase{"ReportIntoAPipe", {"text.txt", "-"}, false, true},
-                    PipeCase{"Both", {"-", "-"}, true, true},
-                    PipeCase{"DevStdinAndDevStdout", {"/dev/stdin", "/dev/stdout"}, true, true}),
-    [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Directions, CliPipes,
+                         testing::Values(PipeCase{"TextFromAPipe", {"-", "out.txt"}, true, false},
+                                         PipeCase{"ReportIntoAPipe", {"text.txt", "-"}, false, true},
+                                         PipeCase{"Both", {"-", "-"}, true, true},
+                                         PipeCase{"DevStdinAndDevStdout", {"/dev/stdin", "/dev/stdout"}, true, true}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 // With the report on standard output, failures are told on standard error
 // and standard output stays empty.

@@ -38,8 +38,7 @@ TEST_F(Cli, BinaryFileGivesAHundredNotesAndACount) {
     EXPECT_EQ(outcome.exitStatus, 0);
     std::size_t lines = 0, at = 0;
     std::string last;
-    for (std::size_t end; (end = outcome.standardError.find('\n', at)) != std::string::npos;
-         at = end + 1) {
+    for (std::size_t end; (end = outcome.standardError.find('\n', at)) != std::string::npos; at = end + 1) {
         ++lines;
         last = outcome.standardError.substr(at, end - at);
     }
@@ -67,17 +66,14 @@ TEST_P(CliLostNotes, EndAbnormally) {
     how.wrapper = {"sh", "-c", "exec \"$@\" 2>/dev/full", "sh"};
     how.arguments = GetParam();
     Outcome outcome = run(how);
-    EXPECT_EQ(outcome.standardOutput,
-              "\nUnable to write the notes on unsent characters!\n\n" + AbnormalEnd);
+    EXPECT_EQ(outcome.standardOutput, "\nUnable to write the notes on unsent characters!\n\n" + AbnormalEnd);
     EXPECT_EQ(outcome.exitStatus, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Jobs, CliLostNotes,
                          testing::Values(std::vector<std::string>{"-u", "plus.txt", "out.file"},
-                                         std::vector<std::string>{"-u", "--record=20", "plus.txt",
-                                                                  "out.file"},
-                                         std::vector<std::string>{"-u", "--grade=plus.txt",
-                                                                  "now.txt", "out.file"}));
+                                         std::vector<std::string>{"-u", "--record=20", "plus.txt", "out.file"},
+                                         std::vector<std::string>{"-u", "--grade=plus.txt", "now.txt", "out.file"}));
 
 }  // namespace
 }  // namespace plor

@@ -22,9 +22,7 @@ struct Length {
     int minutes;
 };
 
-void PrintTo(const Length& length, std::ostream* os) {
-    *os << length.minutes << " min at " << length.speed << " wpm";
-}
+void PrintTo(const Length& length, std::ostream* os) { *os << length.minutes << " min at " << length.speed << " wpm"; }
 
 class ComposedLengths : public testing::TestWithParam<Length> {};
 
@@ -35,8 +33,8 @@ class ComposedLengths : public testing::TestWithParam<Length> {};
 // are those; every required character is keyed as itself.
 TEST_P(ComposedLengths, HoldEveryRequiredCharacterInTheirMinutes) {
     const Length length = GetParam();
-    for (std::uint64_t seed : {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{7},
-                               std::uint64_t{1234567}, UINT64_MAX}) {
+    for (std::uint64_t seed :
+         {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{7}, std::uint64_t{1234567}, UINT64_MAX}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         const ComposedExam exam = composed(seed, length.speed, length.minutes);
         const SentText sent = sentOf(exam.text);
@@ -72,9 +70,9 @@ TEST_P(ComposedLengths, AreLinesOfPlainAsciiWords) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, ComposedLengths,
-                         testing::Values(Length{5, 5}, Length{6, 5}, Length{8, 4}, Length{13, 3},
-                                         Length{14, 2}, Length{27, 2}, Length{28, 1}, Length{20, 2},
-                                         Length{40, 1}, Length{13, 10}, Length{5, 60}, Length{40, 60}));
+                         testing::Values(Length{5, 5}, Length{6, 5}, Length{8, 4}, Length{13, 3}, Length{14, 2},
+                                         Length{27, 2}, Length{28, 1}, Length{20, 2}, Length{40, 1}, Length{13, 10},
+                                         Length{5, 60}, Length{40, 60}));
 
 TEST(ComposedExam, IsTheSameForTheSameSettings) {
     for (Length length : {Length{5, 5}, Length{20, 30}}) {
@@ -112,8 +110,7 @@ void expectNoSharedMinute(std::uint64_t seeds, int speed, int minutes) {
         for (std::size_t at = 0; at + RowLength <= slots.size(); ++at) {
             auto [where, fresh] = seen.emplace(slots.substr(at, RowLength), seed);
             if (!fresh && where->second != seed) {
-                ADD_FAILURE() << "seeds " << where->second << " and " << seed << " share "
-                              << where->first;
+                ADD_FAILURE() << "seeds " << where->second << " and " << seed << " share " << where->first;
                 return;
             }
         }
@@ -150,8 +147,8 @@ TEST_P(TooShortLengths, AreRefusedBelowTheLeast) {
 
 INSTANTIATE_TEST_SUITE_P(Speeds, TooShortLengths,
                          testing::Values(TooShort{5, 5}, TooShort{6, 5}, TooShort{8, 4}, TooShort{9, 3},
-                                         TooShort{13, 3}, TooShort{14, 2}, TooShort{27, 2},
-                                         TooShort{28, 1}, TooShort{40, 1}));
+                                         TooShort{13, 3}, TooShort{14, 2}, TooShort{27, 2}, TooShort{28, 1},
+                                         TooShort{40, 1}));
 
 // At every speed the least minutes compose, seed after seed: a bound set
 // too low would leave the composer drawing until it gives up.
@@ -185,8 +182,7 @@ bool isCall(const std::string& call, bool portable) {
     }
     const std::string home = call.substr(0, slash);
     const std::size_t digit = home.find_first_of("0123456789");
-    if (digit == std::string::npos || home.find_first_of("0123456789", digit + 1) != std::string::npos)
-        return false;
+    if (digit == std::string::npos || home.find_first_of("0123456789", digit + 1) != std::string::npos) return false;
     const std::string suffix = home.substr(digit + 1);
     const bool letters = !suffix.empty() && suffix.size() <= 3 &&
                          std::all_of(suffix.begin(), suffix.end(), [](char c) { return c >= 'A' && c <= 'Z'; });

@@ -29,15 +29,12 @@ TEST_P(ClimateMonths, GiveThePlacesPlausibleRange) {
     EXPECT_LE(range.most, c.atMost);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ClimateMonths,
-                         testing::Values(MonthCase{Climate::Scotland, 7, 5, 22},
-                                         MonthCase{Climate::Scotland, 1, -5, 10},
-                                         MonthCase{Climate::JapanSouth, 1, -2, 16},
-                                         MonthCase{Climate::Britain, 7, 6, 25},
-                                         MonthCase{Climate::GreatLakes, 1, -14, 5},
-                                         MonthCase{Climate::NewSouthWales, 1, 14, 33},
-                                         MonthCase{Climate::NewSouthWales, 7, 3, 22},
-                                         MonthCase{Climate::Desert, 7, 20, 45}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, ClimateMonths,
+    testing::Values(MonthCase{Climate::Scotland, 7, 5, 22}, MonthCase{Climate::Scotland, 1, -5, 10},
+                    MonthCase{Climate::JapanSouth, 1, -2, 16}, MonthCase{Climate::Britain, 7, 6, 25},
+                    MonthCase{Climate::GreatLakes, 1, -14, 5}, MonthCase{Climate::NewSouthWales, 1, 14, 33},
+                    MonthCase{Climate::NewSouthWales, 7, 3, 22}, MonthCase{Climate::Desert, 7, 20, 45}));
 
 struct WeatherCase {
     const char* word;
@@ -124,18 +121,17 @@ TEST_P(LineBreaks, KeepUnitsWhole) { EXPECT_EQ(breakLines(GetParam().words), Get
 
 INSTANTIATE_TEST_SUITE_P(
     Table, LineBreaks,
-    testing::Values(
-        BreakCase{"AAAAAAAAAA BBBBBBBBBB CCCCCCCCCC DDDDDDDDDD EEEEEEEEEE FFFFFFFFF RIG @ 5 W",
-                  "AAAAAAAAAA BBBBBBBBBB CCCCCCCCCC DDDDDDDDDD EEEEEEEEEE FFFFFFFFF RIG\n@ 5 W\n"},
-        BreakCase{"AAAAAAAAAA BBBBBBBBBB CCCCCCCCCC DDDDDDDDDD EEEEEEEEEE FFFFFFFFFF GG 40 FT",
-                  "AAAAAAAAAA BBBBBBBBBB CCCCCCCCCC DDDDDDDDDD EEEEEEEEEE FFFFFFFFFF GG\n40 FT\n"},
-        BreakCase{"AAAAAAAAAA BBBBBBBBBB CCCCCCCCCC DDDDDDDDDD EEEEEEEEEE FFFFFFFFFF WX -12 C",
-                  "AAAAAAAAAA BBBBBBBBBB CCCCCCCCCC DDDDDDDDDD EEEEEEEEEE FFFFFFFFFF WX\n-12 C\n"},
-        BreakCase{"AAAAAAAAAA BBBBBBBBBB CCCCCCCCCC DDDDDDDDDD EEEEEEEEEE FFFFFFFFFFFF 85 EUR",
-                  "AAAAAAAAAA BBBBBBBBBB CCCCCCCCCC DDDDDDDDDD EEEEEEEEEE FFFFFFFFFFFF\n85 EUR\n"},
-        BreakCase{"SHORT TEXT @ 5 W", "SHORT TEXT @ 5 W\n"},
-        BreakCase{"AAAAAAAAAA BBBBBBBBBB CCCCCCCCCC DDDDDDDDDD EEEEEEEEEE FFFFFFFFFFFFF 5 OF",
-                  "AAAAAAAAAA BBBBBBBBBB CCCCCCCCCC DDDDDDDDDD EEEEEEEEEE FFFFFFFFFFFFF 5\nOF\n"}));
+    testing::Values(BreakCase{"AAAAAAAAAA BBBBBBBBBB CCCCCCCCCC DDDDDDDDDD EEEEEEEEEE FFFFFFFFF RIG @ 5 W",
+                              "AAAAAAAAAA BBBBBBBBBB CCCCCCCCCC DDDDDDDDDD EEEEEEEEEE FFFFFFFFF RIG\n@ 5 W\n"},
+                    BreakCase{"AAAAAAAAAA BBBBBBBBBB CCCCCCCCCC DDDDDDDDDD EEEEEEEEEE FFFFFFFFFF GG 40 FT",
+                              "AAAAAAAAAA BBBBBBBBBB CCCCCCCCCC DDDDDDDDDD EEEEEEEEEE FFFFFFFFFF GG\n40 FT\n"},
+                    BreakCase{"AAAAAAAAAA BBBBBBBBBB CCCCCCCCCC DDDDDDDDDD EEEEEEEEEE FFFFFFFFFF WX -12 C",
+                              "AAAAAAAAAA BBBBBBBBBB CCCCCCCCCC DDDDDDDDDD EEEEEEEEEE FFFFFFFFFF WX\n-12 C\n"},
+                    BreakCase{"AAAAAAAAAA BBBBBBBBBB CCCCCCCCCC DDDDDDDDDD EEEEEEEEEE FFFFFFFFFFFF 85 EUR",
+                              "AAAAAAAAAA BBBBBBBBBB CCCCCCCCCC DDDDDDDDDD EEEEEEEEEE FFFFFFFFFFFF\n85 EUR\n"},
+                    BreakCase{"SHORT TEXT @ 5 W", "SHORT TEXT @ 5 W\n"},
+                    BreakCase{"AAAAAAAAAA BBBBBBBBBB CCCCCCCCCC DDDDDDDDDD EEEEEEEEEE FFFFFFFFFFFFF 5 OF",
+                              "AAAAAAAAAA BBBBBBBBBB CCCCCCCCCC DDDDDDDDDD EEEEEEEEEE FFFFFFFFFFFFF 5\nOF\n"}));
 
 }  // namespace
 }  // namespace plor::compose

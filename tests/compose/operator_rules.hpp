@@ -77,10 +77,10 @@ inline double sendingSeconds(const SentText& sent, int wpm, int characterWpm) {
         seconds += morseCode(static_cast<unsigned char>(sent.characters()[at])).units * unit;
         if (at == 0) continue;
         switch (sent.gapBefore(at)) {
-        case Gap::Joined: seconds += ElementGapUnits * unit; break;
-        case Gap::Character: seconds += CharacterGapUnits * step; break;
-        case Gap::Word: seconds += WordGapUnits * step; break;
-        case Gap::None: break;
+            case Gap::Joined: seconds += ElementGapUnits * unit; break;
+            case Gap::Character: seconds += CharacterGapUnits * step; break;
+            case Gap::Word: seconds += WordGapUnits * step; break;
+            case Gap::None: break;
         }
     }
     return seconds;
@@ -98,9 +98,9 @@ inline std::vector<std::vector<std::string>> sentencesOf(const std::string& over
         if (word.back() == '.' && word.find('@') == std::string::npos && word.find('.') == word.size() - 1)
             sentences.emplace_back();
     }
-    sentences.erase(std::remove_if(sentences.begin(), sentences.end(),
-                                   [](const std::vector<std::string>& s) { return s.empty(); }),
-                    sentences.end());
+    sentences.erase(
+        std::remove_if(sentences.begin(), sentences.end(), [](const std::vector<std::string>& s) { return s.empty(); }),
+        sentences.end());
     return sentences;
 }
 
@@ -134,48 +134,48 @@ namespace plor::compose::test {
 /// The figures of the rules an operator reads a text by, summed over texts.
 struct OperatorFigures {
     int texts = 0;
-    int offMinutes = 0;         // heard more than 3 % from the minutes asked
-    double worstOff = 0;        // the largest share off, either way
-    double sumOff = 0;          // and their sum, for the mean
-    int unsentCharacters = 0;   // texts with a required character keyed only in a prosign
-    int nSuffix2x3 = 0;         // N, a letter, a digit, three letters
-    int pacificPrefix = 0;      // AH AL KH KL KP NH NL NP WH WL WP on the mainland
-    int qrpOverFive = 0;        // /QRP at more than 5 W
-    int mobileBeam = 0;         // /M with a Yagi, a beam, a tower or a height
-    int foundationOver25 = 0;   // a UK M3, M6 or M7 at more than 25 W
+    int offMinutes = 0;        // heard more than 3 % from the minutes asked
+    double worstOff = 0;       // the largest share off, either way
+    double sumOff = 0;         // and their sum, for the mean
+    int unsentCharacters = 0;  // texts with a required character keyed only in a prosign
+    int nSuffix2x3 = 0;        // N, a letter, a digit, three letters
+    int pacificPrefix = 0;     // AH AL KH KL KP NH NL NP WH WL WP on the mainland
+    int qrpOverFive = 0;       // /QRP at more than 5 W
+    int mobileBeam = 0;        // /M with a Yagi, a beam, a tower or a height
+    int foundationOver25 = 0;  // a UK M3, M6 or M7 at more than 25 W
     int prices = 0;
-    int pricesOffScale = 0;     // a price out of its item's range
-    int usBritishWords = 0;     // BRIGHT, DULL or GREY at a US station
-    int ukKilometres = 0;       // a UK QTH offset in KM
-    int desertThunder = 0;      // thunder in the desert outside its monsoon, or in a northern winter
+    int pricesOffScale = 0;        // a price out of its item's range
+    int usBritishWords = 0;        // BRIGHT, DULL or GREY at a US station
+    int ukKilometres = 0;          // a UK QTH offset in KM
+    int desertThunder = 0;         // thunder in the desert outside its monsoon, or in a northern winter
     int highDesertWarmWinter = 0;  // above 15 C in Flagstaff, Santa Fe, Taos or Prescott in Dec to Feb
-    int seaQth = 0;             // an offset that leaves the coast of a seaside town
-    int loneAskedAndClosed = 0;  // a single over with a question that ends with <SK>
+    int seaQth = 0;                // an offset that leaves the coast of a seaside town
+    int loneAskedAndClosed = 0;    // a single over with a question that ends with <SK>
     int lones = 0;
-    int outsideCalls = 0;       // calls neither station signs
+    int outsideCalls = 0;  // calls neither station signs
     int oversWithTwoOutside = 0;
-    int repeatedOpenings = 0;   // overs with two sentences opening with the same two words
-    int nearCalls = 0;          // texts with two calls one letter apart
+    int repeatedOpenings = 0;  // overs with two sentences opening with the same two words
+    int nearCalls = 0;         // texts with two calls one letter apart
     int reports = 0;
     int readabilityFourOrFive = 0;
-    int modelCodes = 0;         // rigs written as letters, a dash, digits
-    int splitUnits = 0;         // a number at a line's end and its unit on the next
-    int splitDe = 0;            // DE at a line's end
-    int splitOffsets = 0;       // N KM NW OF TOWN over two lines
+    int modelCodes = 0;    // rigs written as letters, a dash, digits
+    int splitUnits = 0;    // a number at a line's end and its unit on the next
+    int splitDe = 0;       // DE at a line's end
+    int splitOffsets = 0;  // N KM NW OF TOWN over two lines
 };
 
 inline void PrintTo(const OperatorFigures& f, std::ostream* os) {
     *os << f.texts << " texts: off minutes " << f.offMinutes << " (worst " << f.worstOff * 100 << " %, mean "
-        << f.sumOff * 100 / std::max(f.texts, 1) << " %), unsent " << f.unsentCharacters << ", N 2x3 "
-        << f.nSuffix2x3 << ", Pacific " << f.pacificPrefix << ", QRP>5W " << f.qrpOverFive << ", /M beam "
-        << f.mobileBeam << ", M3/M6/M7>25W " << f.foundationOver25 << ", prices off " << f.pricesOffScale << "/"
-        << f.prices << ", US BRIGHT/DULL/GREY " << f.usBritishWords << ", UK KM " << f.ukKilometres
-        << ", desert thunder " << f.desertThunder << ", warm high desert winter " << f.highDesertWarmWinter
-        << ", QTH at sea " << f.seaQth << ", lone asked and closed " << f.loneAskedAndClosed << "/" << f.lones
-        << ", outside calls " << f.outsideCalls << " (overs with 2+ " << f.oversWithTwoOutside
-        << "), repeated openings " << f.repeatedOpenings << ", near calls " << f.nearCalls << ", R4-R5 "
-        << f.readabilityFourOrFive << "/" << f.reports << ", model codes " << f.modelCodes << ", split units "
-        << f.splitUnits << ", split DE " << f.splitDe << ", split offsets " << f.splitOffsets;
+        << f.sumOff * 100 / std::max(f.texts, 1) << " %), unsent " << f.unsentCharacters << ", N 2x3 " << f.nSuffix2x3
+        << ", Pacific " << f.pacificPrefix << ", QRP>5W " << f.qrpOverFive << ", /M beam " << f.mobileBeam
+        << ", M3/M6/M7>25W " << f.foundationOver25 << ", prices off " << f.pricesOffScale << "/" << f.prices
+        << ", US BRIGHT/DULL/GREY " << f.usBritishWords << ", UK KM " << f.ukKilometres << ", desert thunder "
+        << f.desertThunder << ", warm high desert winter " << f.highDesertWarmWinter << ", QTH at sea " << f.seaQth
+        << ", lone asked and closed " << f.loneAskedAndClosed << "/" << f.lones << ", outside calls " << f.outsideCalls
+        << " (overs with 2+ " << f.oversWithTwoOutside << "), repeated openings " << f.repeatedOpenings
+        << ", near calls " << f.nearCalls << ", R4-R5 " << f.readabilityFourOrFive << "/" << f.reports
+        << ", model codes " << f.modelCodes << ", split units " << f.splitUnits << ", split DE " << f.splitDe
+        << ", split offsets " << f.splitOffsets;
 }
 
 }  // namespace plor::compose::test
@@ -188,7 +188,7 @@ inline bool offsetLeavesLand(const std::string& town, const std::string& directi
     static const std::map<std::string, std::set<std::string>> Coasts = {
         {"WELLINGTON", {"S", "SE", "SW"}}, {"BOSTON", {"E", "NE", "SE"}},   {"HALIFAX", {"S", "SE", "E"}},
         {"PERTH", {"W", "SW", "NW"}},      {"BRISBANE", {"E", "NE"}},       {"ADELAIDE", {"W", "SW"}},
-        {"DOVER", {"SE", "E", "S"}},       {"PENZANCE", {"S", "SW", "W"}},   {"WHITBY", {"N", "NE", "E"}},
+        {"DOVER", {"SE", "E", "S"}},       {"PENZANCE", {"S", "SW", "W"}},  {"WHITBY", {"N", "NE", "E"}},
         {"CROMER", {"N", "NE", "NW"}},     {"ABERDEEN", {"E", "SE", "NE"}}, {"WICK", {"E", "NE", "N"}},
         {"TORQUAY", {"E", "SE"}},          {"BROOME", {"W", "SW", "NW"}},   {"CAIRNS", {"E", "NE"}},
         {"EUREKA", {"W", "NW", "SW"}},     {"ASTORIA", {"W", "NW", "N"}},   {"PENSACOLA", {"S", "SE", "SW"}},
@@ -204,9 +204,9 @@ inline bool offsetLeavesLand(const std::string& town, const std::string& directi
 /// amplifier costs, new or used.
 inline bool priceFits(const std::string& item, long dollars) {
     static const std::map<std::string, std::pair<long, long>> Ranges = {
-        {"KEY", {15, 700}},     {"KEYER", {15, 700}},  {"PADDLES", {15, 700}}, {"BUG", {40, 700}},
-        {"AMP", {250, 7000}},   {"AMPLIFIER", {250, 7000}}, {"RIG", {80, 8000}}, {"ANT", {15, 2500}},
-        {"TUNER", {30, 1500}},  {"MAST", {30, 3000}},  {"ROTATOR", {80, 2500}}, {"TOWER", {300, 9000}},
+        {"KEY", {15, 700}},    {"KEYER", {15, 700}},       {"PADDLES", {15, 700}},  {"BUG", {40, 700}},
+        {"AMP", {250, 7000}},  {"AMPLIFIER", {250, 7000}}, {"RIG", {80, 8000}},     {"ANT", {15, 2500}},
+        {"TUNER", {30, 1500}}, {"MAST", {30, 3000}},       {"ROTATOR", {80, 2500}}, {"TOWER", {300, 9000}},
     };
     const auto found = Ranges.find(item);
     if (dollars < 0) return found != Ranges.end();  // asked only whether the item is known
@@ -271,8 +271,7 @@ inline void scanAsOperator(const ComposedExam& exam, int speed, int minutes, Ope
                 if (digit == 2 && Pacific.count(h.substr(0, 2)) > 0) ++f.pacificPrefix;
                 if (h != home(called) && h != home(calling)) ++outside;
             }
-            if (s.size() >= 2 && s[0] != home(called) && s[0] != called &&
-                !openings.insert({s[0], s[1]}).second)
+            if (s.size() >= 2 && s[0] != home(called) && s[0] != called && !openings.insert({s[0], s[1]}).second)
                 repeated = true;
             const bool power = std::find(s.begin(), s.end(), "@") != s.end() && wattsIn(s) >= 0;
             if (power && sender.size() > 4 && sender.substr(sender.size() - 4) == "/QRP" && wattsIn(s) > 5)
@@ -291,11 +290,13 @@ inline void scanAsOperator(const ComposedExam& exam, int speed, int minutes, Ope
             for (std::size_t w = 0; w < s.size(); ++w) {
                 long sum = -1;
                 std::string money;
-                if (s[w].size() > 1 && s[w][0] == '$' && isDigitChar(s[w][1])) sum = std::stol(s[w].substr(1)), money = "$";
+                if (s[w].size() > 1 && s[w][0] == '$' && isDigitChar(s[w][1]))
+                    sum = std::stol(s[w].substr(1)), money = "$";
                 else if (isDigitChar(s[w][0]) && w + 1 < s.size() &&
                          (s[w + 1] == "EUR" || s[w + 1] == "GBP" || s[w + 1] == "YEN"))
                     sum = std::stol(s[w]), money = s[w + 1];
-                if (sum < 0 || s.size() < 3 || s[0] == "QSL" || (w + 2 < s.size() && s[w + 1] == "FER" && s[w + 2] == "QSL"))
+                if (sum < 0 || s.size() < 3 || s[0] == "QSL" ||
+                    (w + 2 < s.size() && s[w + 1] == "FER" && s[w + 2] == "QSL"))
                     continue;
                 std::string item;
                 for (const std::string& word : s)
@@ -319,7 +320,9 @@ inline void scanAsOperator(const ComposedExam& exam, int speed, int minutes, Ope
             for (std::size_t w = 1; w < s.size(); ++w) {
                 const std::string& before = s[w - 1];
                 if (s[w].size() != 3 || !std::all_of(s[w].begin(), s[w].end(), isDigitChar)) continue;
-                if (before != "RST" && before != "UR" && before != "SIG" && before != "SIGS" && before != "IS" && before != "YOUR") continue;
+                if (before != "RST" && before != "UR" && before != "SIG" && before != "SIGS" && before != "IS" &&
+                    before != "YOUR")
+                    continue;
                 ++f.reports;
                 if (s[w][0] >= '4') ++f.readabilityFourOrFive;
                 break;
@@ -355,11 +358,13 @@ inline void scanAsOperator(const ComposedExam& exam, int speed, int minutes, Ope
         const std::string town = fact.answer.substr(0, fact.answer.find(','));
         std::string weather, temperature;
         for (const Fact& other : exam.facts)
-            if (other.station == fact.station && other.kind == "weather") weather = other.answer;
-            else if (other.station == fact.station && other.kind == "temperature") temperature = other.answer;
+            if (other.station == fact.station && other.kind == "weather")
+                weather = other.answer;
+            else if (other.station == fact.station && other.kind == "temperature")
+                temperature = other.answer;
         const int month = exam.settings.month;
-        static const std::set<std::string> Desert = {"YUMA", "TUCSON", "KINGMAN", "FLAGSTAFF", "PRESCOTT",
-                                                     "SANTA FE", "TAOS", "EL PASO"};
+        static const std::set<std::string> Desert = {"YUMA",     "TUCSON",   "KINGMAN", "FLAGSTAFF",
+                                                     "PRESCOTT", "SANTA FE", "TAOS",    "EL PASO"};
         static const std::set<std::string> HighDesert = {"FLAGSTAFF", "PRESCOTT", "SANTA FE", "TAOS"};
         const bool southern = fact.answer.find("NSW") != std::string::npos;  // the rule below is northern
         if (weather == "THUNDER" && !southern &&
@@ -375,7 +380,8 @@ inline void scanAsOperator(const ComposedExam& exam, int speed, int minutes, Ope
     std::vector<std::vector<std::string>> lines;
     std::istringstream text(exam.text);
     for (std::string line; std::getline(text, line);) lines.push_back(wordsOf(line));
-    static const std::set<std::string> Units = {"W", "M", "FT", "C", "F", "KM", "MI", "EUR", "GBP", "YEN", "YRS", "EL", "MIN"};
+    static const std::set<std::string> Units = {"W",   "M",   "FT",  "C",   "F",  "KM", "MI",
+                                                "EUR", "GBP", "YEN", "YRS", "EL", "MIN"};
     for (std::size_t at = 1; at < lines.size(); ++at) {
         if (lines[at - 1].empty() || lines[at].empty()) continue;
         const std::string& end = lines[at - 1].back();

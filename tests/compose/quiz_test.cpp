@@ -96,15 +96,16 @@ TEST_P(AcceptedForms, AreTheBaseCallTheTownAndTheSum) {
     EXPECT_EQ(acceptedForms(Fact{"?", c.answer, c.kind, 0, 1}), c.forms);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, AcceptedForms,
-    testing::Values(FormsCase{"call", "M3IAW/QRP", {"M3IAW"}}, FormsCase{"call", "G1UZP/P", {"G1UZP"}},
-                    FormsCase{"call", "VK5VP/M", {"VK5VP"}}, FormsCase{"call", "K0YB/MM", {"K0YB"}},
-                    FormsCase{"call", "K0YB/4", {}}, FormsCase{"call", "VE4LV", {}},
-                    FormsCase{"qth", "30 KM NW OF CARDIFF", {"CARDIFF"}},
-                    FormsCase{"qth", "KASSEL, HESSE", {"KASSEL"}}, FormsCase{"qth", "EL PASO", {}},
-                    FormsCase{"price", "893 GBP", {"893"}}, FormsCase{"price", "$257", {"257"}},
-                    FormsCase{"price", "47300 YEN", {"47300"}}, FormsCase{"name", "MARY", {}}));
+INSTANTIATE_TEST_SUITE_P(Table, AcceptedForms,
+                         testing::Values(FormsCase{"call", "M3IAW/QRP", {"M3IAW"}},
+                                         FormsCase{"call", "G1UZP/P", {"G1UZP"}},
+                                         FormsCase{"call", "VK5VP/M", {"VK5VP"}},
+                                         FormsCase{"call", "K0YB/MM", {"K0YB"}}, FormsCase{"call", "K0YB/4", {}},
+                                         FormsCase{"call", "VE4LV", {}},
+                                         FormsCase{"qth", "30 KM NW OF CARDIFF", {"CARDIFF"}},
+                                         FormsCase{"qth", "KASSEL, HESSE", {"KASSEL"}}, FormsCase{"qth", "EL PASO", {}},
+                                         FormsCase{"price", "893 GBP", {"893"}}, FormsCase{"price", "$257", {"257"}},
+                                         FormsCase{"price", "47300 YEN", {"47300"}}, FormsCase{"name", "MARY", {}}));
 
 // The key writes each answer's forms after it, each after " | ".
 TEST(Key, GivesEachAnswersFormsAfterIt) {

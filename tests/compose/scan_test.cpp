@@ -30,8 +30,7 @@ std::vector<std::string> wordsOf(const std::string& text) {
 std::string currencyOf(const std::string& call) {
     const char first = call[0];
     if (first == 'K' || first == 'N' || first == 'W' || first == 'A') return "$";
-    if (call.rfind("VE", 0) == 0 || call.rfind("VA", 0) == 0 || call.rfind("VK", 0) == 0 ||
-        call.rfind("ZL", 0) == 0)
+    if (call.rfind("VE", 0) == 0 || call.rfind("VA", 0) == 0 || call.rfind("VK", 0) == 0 || call.rfind("ZL", 0) == 0)
         return "$";
     if (first == 'G' || first == 'M') return "GBP";
     if (first == 'D') return "EUR";
@@ -63,8 +62,8 @@ struct Figures {
 };
 
 void PrintTo(const Figures& f, std::ostream* os) {
-    *os << f.texts << " texts, tone 9 in " << f.toneNine << " of " << f.reports << " reports, "
-        << f.pricesInTheirMoney << " of " << f.prices << " prices in their money";
+    *os << f.texts << " texts, tone 9 in " << f.toneNine << " of " << f.reports << " reports, " << f.pricesInTheirMoney
+        << " of " << f.prices << " prices in their money";
 }
 
 // The text is scanned by hand: std::regex draws warnings from the sanitizer
@@ -129,8 +128,8 @@ std::vector<int> ownTimesIn(const std::string& over) {
         const std::size_t stop = std::min(over.find_first_of(".<", end), over.size());
         std::size_t found = std::string::npos;
         for (std::size_t t = end; t + 7 <= stop; ++t)
-            if (over.compare(t, 2, "@ ") == 0 && isDigit(over[t + 2]) && isDigit(over[t + 3]) &&
-                isDigit(over[t + 4]) && isDigit(over[t + 5]) && over[t + 6] == 'Z')
+            if (over.compare(t, 2, "@ ") == 0 && isDigit(over[t + 2]) && isDigit(over[t + 3]) && isDigit(over[t + 4]) &&
+                isDigit(over[t + 5]) && over[t + 6] == 'Z')
                 found = t;
         if (found == std::string::npos) continue;
         times.push_back(std::stoi(over.substr(found + 2, 4)));
@@ -188,7 +187,8 @@ void scanOne(const ComposedExam& exam, int speed, int minutes, Figures& f) {
         if (temperaturesIn(over) > 1) ++f.oversWithTwoTemperatures;
         int skeds = 0;
         for (std::size_t w = 0; w < words.size(); ++w)
-            if (words[w] == "SKED" || words[w] == "MEET" || (words[w] == "CU" && w + 1 < words.size() && words[w + 1] == "@"))
+            if (words[w] == "SKED" || words[w] == "MEET" ||
+                (words[w] == "CU" && w + 1 < words.size() && words[w + 1] == "@"))
                 ++skeds;
         if (skeds > 2) ++f.oversWithThreeSkeds;
         // The sender's own times (all but another station's QRV) go forward.
@@ -287,8 +287,7 @@ TEST(Scan, QuestionsHaveOneAnswer) {
                 if (fact.kind != "temperature") continue;
                 int told = 0;
                 for (std::size_t at = 1; at < exam.overs.size(); ++at)
-                    if (static_cast<int>((at - 1) % 2) == fact.station)
-                        told += temperaturesIn(exam.overs[at]);
+                    if (static_cast<int>((at - 1) % 2) == fact.station) told += temperaturesIn(exam.overs[at]);
                 EXPECT_EQ(told, 1) << "seed " << seed << " at " << speed << " wpm: " << exam.text;
             }
         }
@@ -307,8 +306,8 @@ TEST(Scan, VariantsOfOneSeedShareNoMinute) {
     std::unordered_map<std::string, std::string> seen;
     for (std::uint64_t seed = 0; seed < 60; ++seed)
         for (const Variant& v : variants) {
-            const std::string name = std::to_string(seed) + " at " + std::to_string(v.speed) + " wpm, " +
-                                     std::to_string(v.minutes) + " min";
+            const std::string name =
+                std::to_string(seed) + " at " + std::to_string(v.speed) + " wpm, " + std::to_string(v.minutes) + " min";
             const std::string slots = slotsOf(sentOf(composed(seed, v.speed, v.minutes).text));
             for (std::size_t at = 0; at + RowLength <= slots.size(); ++at) {
                 auto [where, fresh] = seen.emplace(slots.substr(at, RowLength), name);

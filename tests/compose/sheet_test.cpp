@@ -48,8 +48,8 @@ TEST(Key, EndsWithTheAnswersAfterTheHeadRowsAndQuestions) {
 
 TEST(Key, HeadTellsTheExamsNumberSpeedAndLength) {
     const ComposedExam exam = composed(2027, 13, 3);
-    EXPECT_EQ(examHead(exam), "Exam 2027: 13 wpm, " + std::string(exam.heardMinutes.view()) +
-                                  " minutes as recorded, " + std::to_string(exam.slots) + " slots");
+    EXPECT_EQ(examHead(exam), "Exam 2027: 13 wpm, " + std::string(exam.heardMinutes.view()) + " minutes as recorded, " +
+                                  std::to_string(exam.slots) + " slots");
 }
 
 // The text sheet of `exam`, told that it lasts `heard` minutes.
@@ -72,9 +72,9 @@ TEST(Sheet, AsksWithoutAnswering) {
         EXPECT_EQ(sheet.find("slots"), std::string::npos) << "a composer's figure on the candidate's page";
         EXPECT_EQ(sheet.find(std::to_string(exam.slots)), std::string::npos);
         for (const char* field : {"Call: ", "Date: ", "Result: ", "Initials: "})
-            EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                                    [&](const std::string& l) { return l.rfind(field, 0) == 0; }),
-                      1)
+            EXPECT_EQ(
+                std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(field, 0) == 0; }),
+                1)
                 << field;
         // The copy's rules, one a row, each after a blank line; then the
         // questions' page, which opens with the name again.
@@ -118,8 +118,8 @@ TEST(Sheet, TellsTheFormsOfEachProsignTheGradingReads) {
     const std::vector<std::string> lines = linesOf(textSheet(composed(3), "5.00"));
     for (const ProsignForms& prosign : ProsignsWritten) {
         const std::string head = "  " + std::string(prosign.letters) + ":";
-        const auto line = std::find_if(lines.begin(), lines.end(),
-                                       [&](const std::string& l) { return l.rfind(head, 0) == 0; });
+        const auto line =
+            std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(head, 0) == 0; });
         ASSERT_NE(line, lines.end()) << prosign.letters;
         std::string forms;
         for (std::string_view form : prosign.written)

@@ -55,12 +55,13 @@ void bandPass(Audio& audio, double centreHz, double widthHz, int stages) {
 
 struct FilterCase {
     int noiseDb;
-    double widthHz;  // 0: no filter
+    double widthHz;          // 0: no filter
     std::size_t mostErrors;  // in 200 characters
 };
 
 void PrintTo(const FilterCase& c, std::ostream* os) {
-    *os << c.noiseDb << " dB, " << (c.widthHz > 0 ? std::to_string(static_cast<int>(c.widthHz)) + " Hz filter" : "no filter");
+    *os << c.noiseDb << " dB, "
+        << (c.widthHz > 0 ? std::to_string(static_cast<int>(c.widthHz)) + " Hz filter" : "no filter");
 }
 
 class DecodeFilteredNoise : public testing::TestWithParam<FilterCase> {};
@@ -186,7 +187,9 @@ Audio driftingTone(const std::string& text, double fromHz, double toHz, std::opt
     double at = 0;
     for (const auto& [down, length] : spans) {
         if (down)
-            for (auto i = static_cast<std::size_t>(at * Rate); i < std::min(n, static_cast<std::size_t>((at + length) * Rate)); ++i) keyed[i] = 1;
+            for (auto i = static_cast<std::size_t>(at * Rate);
+                 i < std::min(n, static_cast<std::size_t>((at + length) * Rate)); ++i)
+                keyed[i] = 1;
         at += length;
     }
     // The edges: a moving average of 5 ms.
@@ -200,13 +203,15 @@ Audio driftingTone(const std::string& text, double fromHz, double toHz, std::opt
     constexpr double Amplitude = 10000;
     std::mt19937 random(9);
     std::normal_distribution<double> gauss(0, 1);
-    const double sigma = noiseDb ? std::sqrt(Amplitude * Amplitude / 2 / std::pow(10.0, *noiseDb / 10.0) * (Rate / 2.0) / 2500) : 0;
+    const double sigma =
+        noiseDb ? std::sqrt(Amplitude * Amplitude / 2 / std::pow(10.0, *noiseDb / 10.0) * (Rate / 2.0) / 2500) : 0;
     Audio audio;
     audio.sampleRate = Rate;
     audio.samples.resize(n);
     double phase = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        phase += 2 * 3.14159265358979323846 * (fromHz + (toHz - fromHz) * static_cast<double>(i) / static_cast<double>(n)) / Rate;
+        phase += 2 * 3.14159265358979323846 *
+                 (fromHz + (toHz - fromHz) * static_cast<double>(i) / static_cast<double>(n)) / Rate;
         phase = std::fmod(phase, 2 * 3.14159265358979323846);
         const double x = Amplitude * shaped[i] * std::sin(phase) + (noiseDb ? sigma * gauss(random) : 0);
         audio.samples[i] = static_cast<std::int16_t>(std::clamp(std::lround(x), -32768L, 32767L));
@@ -257,7 +262,8 @@ struct DriftCase {
 };
 
 void PrintTo(const DriftCase& c, std::ostream* os) {
-    *os << "750 to " << c.toHz << " Hz" << (c.noiseDb ? ", " + std::to_string(*c.noiseDb) + " dB" : std::string(", clean"));
+    *os << "750 to " << c.toHz << " Hz"
+        << (c.noiseDb ? ", " + std::to_string(*c.noiseDb) + " dB" : std::string(", clean"));
 }
 
 class DecodeDrift : public testing::TestWithParam<DriftCase> {};
@@ -270,7 +276,8 @@ TEST_P(DecodeDrift, FollowsThePitch) {
     const std::string text = randomText(6, 200);
     const Decoding decoding = decodeAudio(driftingTone(text, 750, c.toHz, c.noiseDb), std::nullopt);
     ASSERT_TRUE(decoding.found);
-    EXPECT_LE(editDistance(withoutSpaces(text), withoutSpaces(decodedText(decoding))), c.mostErrors) << decodedText(decoding);
+    EXPECT_LE(editDistance(withoutSpaces(text), withoutSpaces(decodedText(decoding))), c.mostErrors)
+        << decodedText(decoding);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DecodeDrift,

@@ -28,7 +28,8 @@ std::vector<unsigned char> readOf(ByteSource& source, std::size_t count) {
 }
 
 std::vector<unsigned char> slice(const std::vector<unsigned char>& bytes, std::size_t from, std::size_t count) {
-    return {bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.begin() + static_cast<std::ptrdiff_t>(from + count)};
+    return {bytes.begin() + static_cast<std::ptrdiff_t>(from),
+            bytes.begin() + static_cast<std::ptrdiff_t>(from + count)};
 }
 
 TEST(StreamBytes, APipeIsReadAgainInItsHeadAndForwardPastIt) {

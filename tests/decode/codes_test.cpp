@@ -33,8 +33,8 @@ int nodeOf(const std::string& code) {
 
 struct EndCase {
     const char* code;
-    char character;        // 0 for a prosign
-    const char* prosign;   // null for a character
+    char character;       // 0 for a prosign
+    const char* prosign;  // null for a character
 };
 
 class CodeTreeEnds : public testing::TestWithParam<EndCase> {};
@@ -57,16 +57,14 @@ TEST_P(CodeTreeEnds, TheCodeLeadsToItsCharacter) {
 
 // The first and the last characters of each kind, the longest, and the
 // prosigns, whose codes are no character.
-INSTANTIATE_TEST_SUITE_P(Table, CodeTreeEnds,
-                         testing::Values(EndCase{".", 'E', nullptr}, EndCase{"-", 'T', nullptr},
-                                         EndCase{".-", 'A', nullptr}, EndCase{"--..", 'Z', nullptr},
-                                         EndCase{"-----", '0', nullptr}, EndCase{"....-", '4', nullptr},
-                                         EndCase{".....", '5', nullptr}, EndCase{"..--..", '?', nullptr},
-                                         EndCase{"...-..-", '$', nullptr}, EndCase{".--.-.", '@', nullptr},
-                                         EndCase{"...-.-", 0, "SK"}, EndCase{".-.-.", 0, "AR"},
-                                         EndCase{"-...-", 0, "BT"}, EndCase{"-.--.", 0, "KN"},
-                                         EndCase{"-...-.-", 0, "BK"}, EndCase{"........", 0, "HH"},
-                                         EndCase{"................", 0, "HH"}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, CodeTreeEnds,
+    testing::Values(EndCase{".", 'E', nullptr}, EndCase{"-", 'T', nullptr}, EndCase{".-", 'A', nullptr},
+                    EndCase{"--..", 'Z', nullptr}, EndCase{"-----", '0', nullptr}, EndCase{"....-", '4', nullptr},
+                    EndCase{".....", '5', nullptr}, EndCase{"..--..", '?', nullptr}, EndCase{"...-..-", '$', nullptr},
+                    EndCase{".--.-.", '@', nullptr}, EndCase{"...-.-", 0, "SK"}, EndCase{".-.-.", 0, "AR"},
+                    EndCase{"-...-", 0, "BT"}, EndCase{"-.--.", 0, "KN"}, EndCase{"-...-.-", 0, "BK"},
+                    EndCase{"........", 0, "HH"}, EndCase{"................", 0, "HH"}));
 
 // No more than the codes of the 43 characters, the prosigns of at most
 // seven elements, the error sign's runs and their beginnings are nodes: a reference set built

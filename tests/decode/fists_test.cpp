@@ -64,32 +64,31 @@ TEST_P(DecodeFists, ReadBackWithinTheirErrors) {
 // average key 1, Farnsworth 10); before the key's model followed the
 // characters, 14 or 15 on each row, since a dit lost inside a character
 // split it in two at no cost.
-INSTANTIATE_TEST_SUITE_P(
-    Table, DecodeFists,
-    testing::Values(FistCase{"machine 20", {20, 20}, nullptr, 0, std::nullopt, 0},
-                    FistCase{"machine 5/15", {5, 15}, nullptr, 0, std::nullopt, 0},
-                    FistCase{"machine 40", {40, 40}, nullptr, 0, std::nullopt, 0},
-                    FistCase{"machine 20", {20, 20}, nullptr, 0, -6, 1},
-                    FistCase{"machine 20", {20, 20}, nullptr, 0, -9, 11},
-                    FistCase{"farnsworth 8/20", {8, 20}, nullptr, 0, std::nullopt, 0},
-                    FistCase{"farnsworth 8/20", {8, 20}, nullptr, 0, -3, 0},
-                    FistCase{"farnsworth 8/20", {8, 20}, nullptr, 0, -9, 18},
-                    FistCase{"paddle", {20, 20}, "paddle", 0, std::nullopt, 0},
-                    FistCase{"paddle", {20, 20}, "paddle", 0, 0, 0},
-                    FistCase{"paddle", {20, 20}, "paddle", 0, -9, 13},
-                    FistCase{"average key", {18, 18}, "average", 0, std::nullopt, 0},
-                    FistCase{"average key", {18, 18}, "average", 0, 0, 1},
-                    FistCase{"average key", {18, 18}, "average", 0, -6, 2},
-                    // Keyed at 18 wpm on a stopwatch, faster than the fist's model alone.
-                    FistCase{"average key", {18, 18}, "average", 0, -9, 10},
-                    FistCase{"real fist", {18, 18}, "real", 0, std::nullopt, 0},
-                    FistCase{"real fist", {18, 18}, "real", 0, -6, 3},
-                    FistCase{"real fist", {18, 18}, "real", 0, -9, 14},
-                    FistCase{"slowing 25 to 12", {25, 25}, "average", 12, std::nullopt, 0},
-                    FistCase{"slowing 25 to 12", {25, 25}, "average", 12, 0, 1},
-                    FistCase{"slowing 25 to 12", {25, 25}, "average", 12, -9, 11},
-                    FistCase{"poor key", {16, 16}, "poor", 0, std::nullopt, 12},
-                    FistCase{"jitter 15 at 16", {16, 16}, "jitter=15", 0, -9, 11}));
+INSTANTIATE_TEST_SUITE_P(Table, DecodeFists,
+                         testing::Values(FistCase{"machine 20", {20, 20}, nullptr, 0, std::nullopt, 0},
+                                         FistCase{"machine 5/15", {5, 15}, nullptr, 0, std::nullopt, 0},
+                                         FistCase{"machine 40", {40, 40}, nullptr, 0, std::nullopt, 0},
+                                         FistCase{"machine 20", {20, 20}, nullptr, 0, -6, 1},
+                                         FistCase{"machine 20", {20, 20}, nullptr, 0, -9, 11},
+                                         FistCase{"farnsworth 8/20", {8, 20}, nullptr, 0, std::nullopt, 0},
+                                         FistCase{"farnsworth 8/20", {8, 20}, nullptr, 0, -3, 0},
+                                         FistCase{"farnsworth 8/20", {8, 20}, nullptr, 0, -9, 18},
+                                         FistCase{"paddle", {20, 20}, "paddle", 0, std::nullopt, 0},
+                                         FistCase{"paddle", {20, 20}, "paddle", 0, 0, 0},
+                                         FistCase{"paddle", {20, 20}, "paddle", 0, -9, 13},
+                                         FistCase{"average key", {18, 18}, "average", 0, std::nullopt, 0},
+                                         FistCase{"average key", {18, 18}, "average", 0, 0, 1},
+                                         FistCase{"average key", {18, 18}, "average", 0, -6, 2},
+                                         // Keyed at 18 wpm on a stopwatch, faster than the fist's model alone.
+                                         FistCase{"average key", {18, 18}, "average", 0, -9, 10},
+                                         FistCase{"real fist", {18, 18}, "real", 0, std::nullopt, 0},
+                                         FistCase{"real fist", {18, 18}, "real", 0, -6, 3},
+                                         FistCase{"real fist", {18, 18}, "real", 0, -9, 14},
+                                         FistCase{"slowing 25 to 12", {25, 25}, "average", 12, std::nullopt, 0},
+                                         FistCase{"slowing 25 to 12", {25, 25}, "average", 12, 0, 1},
+                                         FistCase{"slowing 25 to 12", {25, 25}, "average", 12, -9, 11},
+                                         FistCase{"poor key", {16, 16}, "poor", 0, std::nullopt, 12},
+                                         FistCase{"jitter 15 at 16", {16, 16}, "jitter=15", 0, -9, 11}));
 
 // What the timing tells, on clean sending of a hundred marks and more: the
 // overall speed within 2 % of a stopwatch's on the recording, the dah ratio
@@ -169,13 +168,15 @@ TEST(DecodeSquelch, FilteredNoiseHoldsNoMorse) {
                 y1[stage] = y;
                 x = y;
             }
-            audio.samples.push_back(static_cast<std::int16_t>(std::clamp(x * 3000 / std::sqrt(widthHz / 100), -32000.0, 32000.0)));
+            audio.samples.push_back(
+                static_cast<std::int16_t>(std::clamp(x * 3000 / std::sqrt(widthHz / 100), -32000.0, 32000.0)));
         }
         return audio;
     };
     for (const double widthHz : {100.0, 250.0, 500.0})
         for (const std::uint32_t seed : {1U, 2U})
-            EXPECT_FALSE(decodeAudio(filtered(widthHz, seed), std::nullopt).found) << widthHz << " Hz wide, seed " << seed;
+            EXPECT_FALSE(decodeAudio(filtered(widthHz, seed), std::nullopt).found)
+                << widthHz << " Hz wide, seed " << seed;
 }
 
 // A tone held without keying is a carrier, not Morse.
@@ -203,13 +204,12 @@ TEST(DecodeSquelch, AShallowKeyingHoldsNoMorse) {
                 for (int k = 0; k < unitSamples; ++k) {
                     const double n = static_cast<double>(audio.samples.size());
                     const double level = *p == '=' ? 1.0 : up;
-                    audio.samples.push_back(static_cast<std::int16_t>(std::lround(
-                        12000 * level * std::sin(2 * 3.14159265358979 * 700 * n / audio.sampleRate))));
+                    audio.samples.push_back(static_cast<std::int16_t>(
+                        std::lround(12000 * level * std::sin(2 * 3.14159265358979 * 700 * n / audio.sampleRate))));
                 }
         return decodeAudio(audio, std::nullopt);
     };
-    for (const double depthDb : {3.0, 6.0})
-        EXPECT_FALSE(keyed(depthDb).found) << depthDb << " dB of depth";
+    for (const double depthDb : {3.0, 6.0}) EXPECT_FALSE(keyed(depthDb).found) << depthDb << " dB of depth";
     const Decoding deep = keyed(20);
     ASSERT_TRUE(deep.found);
     EXPECT_EQ(decodedText(deep).substr(0, 12), "PARIS PARIS ");
@@ -241,8 +241,8 @@ TEST(DecodeTone, AnotherStationIsTold) {
         int wpm, offsetHz, db;  // offsetHz 0: no other station
         std::optional<int> noiseDb;
         double told;  // the other tone told, 0 for none
-    } cases[] = {{20, 40, 0, std::nullopt, 790},  {20, 60, -6, 10, 810},         {20, 400, 6, std::nullopt, 750},
-                 {20, 0, 0, std::nullopt, 0},     {40, 0, 0, std::nullopt, 0},   {20, 0, 0, -3, 0},
+    } cases[] = {{20, 40, 0, std::nullopt, 790}, {20, 60, -6, 10, 810},       {20, 400, 6, std::nullopt, 750},
+                 {20, 0, 0, std::nullopt, 0},    {40, 0, 0, std::nullopt, 0}, {20, 0, 0, -3, 0},
                  {20, 150, -20, 10, 0}};
     for (const auto& c : cases) {
         record::RecordSettings settings;

@@ -32,16 +32,19 @@ TEST(KeyLog, TheFixtureDecodes) {
 }
 
 TEST(KeyLog, BothFormsGiveOneTimeline) {
-    const std::string events = "# two elements by events\n"
-                               "down 1000\nup 1080\ndown 1160\nup 1400\n";
+    const std::string events =
+        "# two elements by events\n"
+        "down 1000\nup 1080\ndown 1160\nup 1400\n";
     const std::string lengths = "SPACE,1000\nMARK,80\nSPACE,80\nmark,240\n";
     const decode::DecodeInput a = decode::readKeyLog(bytesOf(events));
     const decode::DecodeInput b = decode::readKeyLog(bytesOf(lengths));
     ASSERT_EQ(a.problem, decode::InputProblem::None);
     ASSERT_EQ(b.problem, decode::InputProblem::None);
     std::vector<decode::KeySpan> marksA, marksB;
-    for (const auto& span : a.timeline) if (span.down) marksA.push_back(span);
-    for (const auto& span : b.timeline) if (span.down) marksB.push_back(span);
+    for (const auto& span : a.timeline)
+        if (span.down) marksA.push_back(span);
+    for (const auto& span : b.timeline)
+        if (span.down) marksB.push_back(span);
     ASSERT_EQ(marksA.size(), 2U);
     ASSERT_EQ(marksB.size(), 2U);
     for (std::size_t i = 0; i < 2; ++i) {
@@ -98,8 +101,9 @@ INSTANTIATE_TEST_SUITE_P(
 // Windows editor saves it), is told for one and read.
 TEST(KeyLog, OpeningCommentsAndAByteOrderMarkAreRead) {
     for (const std::string& log : {std::string("# keyed by hand\n# second comment\n\n  DOWN 0\nup 60\n"),
-                                  std::string("\xEF\xBB\xBF" "down 0\r\nup 60\r\n"),
-                                  std::string("\xEF\xBB\xBF# comment\nMARK,60\n")}) {
+                                   std::string("\xEF\xBB\xBF"
+                                               "down 0\r\nup 60\r\n"),
+                                   std::string("\xEF\xBB\xBF# comment\nMARK,60\n")}) {
         const std::vector<unsigned char> bytes = bytesOf(log);
         EXPECT_EQ(decode::sniffInput(bytes), decode::InputKind::KeyLog) << log;
         const decode::DecodeInput input = decode::readDecodeInput(bytes);

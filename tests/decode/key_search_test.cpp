@@ -50,7 +50,8 @@ FrameModel modelOf(const SearchCase& c) {
         const char state = *p;
         std::size_t units = 0;
         for (; *p == state; ++p) ++units;
-        const auto length = static_cast<std::size_t>(std::lround(static_cast<double>(units * UnitFrames) * stretch(random)));
+        const auto length =
+            static_cast<std::size_t>(std::lround(static_cast<double>(units * UnitFrames) * stretch(random)));
         for (std::size_t k = 0; k < length; ++k)
             frames.push_back((state == '=' ? tone : Complex(0, 0)) + Complex(gauss(random), gauss(random)));
     }
@@ -109,14 +110,16 @@ std::vector<KeySpan> everyMarkAndGap(const FrameModel& model, const std::vector<
             const double units = static_cast<double>(d) / unitFrames[s];
             offer(gap[t], mark[s].score + (d <= priors.mostGap ? priors.gap.at(units) : priors.gap.tail), d);
             if (d <= priors.mostMark && gap[s].score != Never)
-                offer(mark[t], gap[s].score + markEvidence(model, chunk, s, t) + priors.mark.at(units) - MarkPenalty, d);
+                offer(mark[t], gap[s].score + markEvidence(model, chunk, s, t) + priors.mark.at(units) - MarkPenalty,
+                      d);
         }
     }
     std::vector<KeySpan> timeline;
     bool down = mark[n].score > gap[n].score;
     for (std::size_t t = n; t > 0; down = !down) {
         const std::size_t d = std::max<std::size_t>(1, (down ? mark : gap)[t].length);
-        timeline.push_back(KeySpan{static_cast<double>(t - d) * FrameSeconds, static_cast<double>(d) * FrameSeconds, down});
+        timeline.push_back(
+            KeySpan{static_cast<double>(t - d) * FrameSeconds, static_cast<double>(d) * FrameSeconds, down});
         t -= d;
     }
     std::reverse(timeline.begin(), timeline.end());
@@ -159,7 +162,8 @@ std::vector<KeySpan> everyCharacter(const FrameModel& model, const std::vector<d
                 for (int e = 0; e < 2; ++e)
                     if (const int c = tree[v].child[e]; c >= 0)
                         offer(mark[t][static_cast<std::size_t>(c)],
-                              gap[s][v].score + evidence + (e == 0 ? priors.dit : priors.dah).at(units) - MarkPenalty, d);
+                              gap[s][v].score + evidence + (e == 0 ? priors.dit : priors.dah).at(units) - MarkPenalty,
+                              d);
             }
         }
         ending(t);
@@ -170,7 +174,8 @@ std::vector<KeySpan> everyCharacter(const FrameModel& model, const std::vector<d
     bool down = false;
     double best = Never;
     for (std::size_t v = 0; v < nodes; ++v) {
-        if (gap[n][v].score - (v == 0 ? 0 : Beam) > best) best = gap[n][v].score - (v == 0 ? 0 : Beam), node = v, down = false;
+        if (gap[n][v].score - (v == 0 ? 0 : Beam) > best)
+            best = gap[n][v].score - (v == 0 ? 0 : Beam), node = v, down = false;
         if (v > 0 && mark[n][v].score + (tree[v].ends() ? endPrior[v] : -Beam) > best)
             best = mark[n][v].score + (tree[v].ends() ? endPrior[v] : -Beam), node = v, down = true;
     }
@@ -179,10 +184,12 @@ std::vector<KeySpan> everyCharacter(const FrameModel& model, const std::vector<d
     for (std::size_t t = n; t > 0;) {
         const Best& here = (down ? mark : gap)[t][node];
         const std::size_t d = std::clamp<std::size_t>(here.length, 1, t);
-        timeline.push_back(KeySpan{static_cast<double>(t - d) * FrameSeconds, static_cast<double>(d) * FrameSeconds, down});
+        timeline.push_back(
+            KeySpan{static_cast<double>(t - d) * FrameSeconds, static_cast<double>(d) * FrameSeconds, down});
         const auto parent = static_cast<std::size_t>(std::max(tree[node].parent, 0));
         kinds.push_back(!down ? (node == 0 ? SpanKind::EndGap : SpanKind::ElementGap)
-                              : tree[parent].child[1] == static_cast<int>(node) ? SpanKind::Dah : SpanKind::Dit);
+                        : tree[parent].child[1] == static_cast<int>(node) ? SpanKind::Dah
+                                                                          : SpanKind::Dit);
         if (down) {
             node = parent;
         } else if (node == 0) {
@@ -228,8 +235,10 @@ INSTANTIATE_TEST_SUITE_P(
     ShortKeyings, PrunedSearch,
     testing::Values(
         SearchCase{"clean", "...=.===.===.=...=.===...=.===.=...=.=...=.=.=.......===.===.=.=.=...", 0, 0, 1},
-        SearchCase{"uneven hand", "...=.===.===.=...=.===...=.===.=...=.=...=.=.=.......===.===.=.=.=...", 0.05, 0.3, 2},
-        SearchCase{"moderate noise", "...=.===.===.=...=.===...=.===.=...=.=...=.=.=.......===.===.=.=.=...", 1.0, 0.1, 3},
+        SearchCase{"uneven hand", "...=.===.===.=...=.===...=.===.=...=.=...=.=.=.......===.===.=.=.=...", 0.05, 0.3,
+                   2},
+        SearchCase{"moderate noise", "...=.===.===.=...=.===...=.===.=...=.=...=.=.=.......===.===.=.=.=...", 1.0, 0.1,
+                   3},
         SearchCase{"deep noise", "...=.===.===.=...=.===...=.===.=...=.=...=.=.=.......===.===.=.=.=...", 2.0, 0.1, 4},
         SearchCase{"starts keyed", "===.=.=...=.===.=......===.=.===", 0.5, 0.1, 5}),
     [](const testing::TestParamInfo<SearchCase>& row) {

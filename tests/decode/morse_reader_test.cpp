@@ -40,7 +40,9 @@ struct TimelineCase {
     std::string decoded;
 };
 
-void PrintTo(const TimelineCase& c, std::ostream* os) { *os << c.text << " at " << c.speed.overall << "/" << c.speed.character; }
+void PrintTo(const TimelineCase& c, std::ostream* os) {
+    *os << c.text << " at " << c.speed.overall << "/" << c.speed.character;
+}
 
 class ReadTimeline : public testing::TestWithParam<TimelineCase> {};
 
@@ -160,7 +162,8 @@ TEST(DecodingValue, AGapTheModelEndedACharacterWithStaysBetweenCharacters) {
     // the lengths still read the text.
     const std::vector<decode::KeySpan> paris = timelineOf("PARIS PARIS", settings);
     std::vector<decode::SpanKind> wrong = kindsOf(paris);
-    for (decode::SpanKind& kind : wrong) kind = kind == decode::SpanKind::EndGap ? decode::SpanKind::ElementGap : decode::SpanKind::Dit;
+    for (decode::SpanKind& kind : wrong)
+        kind = kind == decode::SpanKind::EndGap ? decode::SpanKind::ElementGap : decode::SpanKind::Dit;
     EXPECT_EQ(decode::decodedText(decode::readTimeline(paris, 0, wrong)), "PARIS PARIS\n");
 }
 
@@ -227,7 +230,8 @@ TEST(DecodingValue, APauseOfMinutesKeepsTheWordGaps) {
             span.start += resume;
             timeline.push_back(span);
         }
-        EXPECT_EQ(decode::decodedText(decode::readTimeline(timeline, 0)), before + " " + after + "\n") << pauseSeconds << " s";
+        EXPECT_EQ(decode::decodedText(decode::readTimeline(timeline, 0)), before + " " + after + "\n")
+            << pauseSeconds << " s";
     }
 }
 
@@ -241,7 +245,9 @@ TEST(DecodedText, ALineOfExactlySeventyTwoColumnsStaysWhole) {
     const std::string longWord(72, 'E');
     const struct {
         std::string text, decoded;
-    } cases[] = {{full + " X", full + "\nX\n"}, {longWord + " TT", longWord + "\nTT\n"}, {"TT " + longWord, "TT\n" + longWord + "\n"}};
+    } cases[] = {{full + " X", full + "\nX\n"},
+                 {longWord + " TT", longWord + "\nTT\n"},
+                 {"TT " + longWord, "TT\n" + longWord + "\n"}};
     for (const auto& c : cases)
         EXPECT_EQ(decode::decodedText(decode::readTimeline(timelineOf(c.text, settings), 0)), c.decoded) << c.text;
 }
@@ -262,9 +268,12 @@ std::vector<decode::KeySpan> handKeyed(const std::string& text, const std::vecto
     };
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == ' ') continue;
-        if (i > 0) gap(text[i - 1] == ' ' ? wordGaps[words++ % wordGaps.size()] : characterGaps[characters++ % characterGaps.size()]);
+        if (i > 0)
+            gap(text[i - 1] == ' ' ? wordGaps[words++ % wordGaps.size()]
+                                   : characterGaps[characters++ % characterGaps.size()]);
         const auto& tree = decode::codeTree();
-        const auto node = std::find_if(tree.begin(), tree.end(), [&](const decode::CodeNode& n) { return n.character == text[i]; });
+        const auto node =
+            std::find_if(tree.begin(), tree.end(), [&](const decode::CodeNode& n) { return n.character == text[i]; });
         for (int e = 0; e < node->code.length; ++e) {
             if (e > 0) gap(1);
             const double units = (node->code.dahs >> e & 1U) != 0 ? 3 : 1;

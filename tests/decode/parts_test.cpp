@@ -27,9 +27,9 @@ struct PartsCase {
     const char* fist;  // --fist's value; null for the machine's timing
     int driftWpm;
     std::optional<int> noiseDb;
-    int fadingSeconds = 0;     // the fading's period; 0: none
-    int qrmOffsetHz = 0;       // a second station this far off; 0: none
-    double pitchDrift = 0;     // the share the pitch moves by over the recording
+    int fadingSeconds = 0;  // the fading's period; 0: none
+    int qrmOffsetHz = 0;    // a second station this far off; 0: none
+    double pitchDrift = 0;  // the share the pitch moves by over the recording
 };
 
 void PrintTo(const PartsCase& c, std::ostream* os) {
@@ -55,7 +55,8 @@ Audio recordingOf(const PartsCase& c) {
     for (double at = 0; at + 1 < n; at += 1 + c.pitchDrift * at / n) {
         const auto i = static_cast<std::size_t>(at);
         const double share = at - static_cast<double>(i);
-        drifting.push_back(static_cast<std::int16_t>(std::lround((1 - share) * audio.samples[i] + share * audio.samples[i + 1])));
+        drifting.push_back(
+            static_cast<std::int16_t>(std::lround((1 - share) * audio.samples[i] + share * audio.samples[i + 1])));
     }
     audio.samples = std::move(drifting);
     return audio;
@@ -71,14 +72,16 @@ DetectedKey detectWith(const Audio& audio, std::size_t partsAtOnce, Segmentation
 // The same bytes: every span's start and length compared as doubles with
 // ==, and the first span that differs shown.
 void expectSameKey(const DetectedKey& a, const DetectedKey& b, const char* what) {
-    EXPECT_EQ(std::memcmp(&a.toneHz, &b.toneHz, sizeof a.toneHz), 0) << what << ": tone " << a.toneHz << " and " << b.toneHz;
+    EXPECT_EQ(std::memcmp(&a.toneHz, &b.toneHz, sizeof a.toneHz), 0)
+        << what << ": tone " << a.toneHz << " and " << b.toneHz;
     ASSERT_EQ(a.timeline.size(), b.timeline.size()) << what;
     for (std::size_t i = 0; i < a.timeline.size(); ++i) {
         const KeySpan& x = a.timeline[i];
         const KeySpan& y = b.timeline[i];
         ASSERT_TRUE(x.start == y.start && x.length == y.length && x.down == y.down)
-            << what << ": span " << i << " is " << x.start << " s for " << x.length << " s (" << (x.down ? "down" : "up")
-            << ") against " << y.start << " s for " << y.length << " s (" << (y.down ? "down" : "up") << ")";
+            << what << ": span " << i << " is " << x.start << " s for " << x.length << " s ("
+            << (x.down ? "down" : "up") << ") against " << y.start << " s for " << y.length << " s ("
+            << (y.down ? "down" : "up") << ")";
     }
 }
 
@@ -97,16 +100,15 @@ TEST_P(DecodeInParts, TheCoresAndThePiecesChangeNothing) {
 // the reading the pieces are cut by is poorest; fading, a second station and
 // a drifting pitch (9 Hz over the recording), which the levels and the
 // pitch follow in stretches of their own.
-INSTANTIATE_TEST_SUITE_P(
-    Table, DecodeInParts,
-    testing::Values(PartsCase{"machine 20", {20, 20}, nullptr, 0, std::nullopt},
-                    PartsCase{"average key 18", {18, 18}, "average", 0, -6},
-                    PartsCase{"farnsworth 8/20", {8, 20}, nullptr, 0, -9},
-                    PartsCase{"slowing 25 to 12", {25, 25}, "average", 12, 0},
-                    PartsCase{"real fist 18", {18, 18}, "real", 0, -9},
-                    PartsCase{"fading 20", {20, 20}, nullptr, 0, 0, 8},
-                    PartsCase{"second station 20", {20, 20}, nullptr, 0, 10, 0, 150},
-                    PartsCase{"drifting pitch 20", {20, 20}, nullptr, 0, 3, 0, 0, 0.012}));
+INSTANTIATE_TEST_SUITE_P(Table, DecodeInParts,
+                         testing::Values(PartsCase{"machine 20", {20, 20}, nullptr, 0, std::nullopt},
+                                         PartsCase{"average key 18", {18, 18}, "average", 0, -6},
+                                         PartsCase{"farnsworth 8/20", {8, 20}, nullptr, 0, -9},
+                                         PartsCase{"slowing 25 to 12", {25, 25}, "average", 12, 0},
+                                         PartsCase{"real fist 18", {18, 18}, "real", 0, -9},
+                                         PartsCase{"fading 20", {20, 20}, nullptr, 0, 0, 8},
+                                         PartsCase{"second station 20", {20, 20}, nullptr, 0, 10, 0, 150},
+                                         PartsCase{"drifting pitch 20", {20, 20}, nullptr, 0, 3, 0, 0, 0.012}));
 
 }  // namespace
 }  // namespace plor::decode

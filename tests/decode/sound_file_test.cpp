@@ -45,7 +45,9 @@ struct Written {
 sf_count_t writtenLength(void* user) { return static_cast<sf_count_t>(static_cast<Written*>(user)->bytes.size()); }
 sf_count_t writtenSeek(sf_count_t offset, int whence, void* user) {
     Written& w = *static_cast<Written*>(user);
-    const sf_count_t to = whence == SEEK_SET ? offset : whence == SEEK_CUR ? w.at + offset : writtenLength(user) + offset;
+    const sf_count_t to = whence == SEEK_SET   ? offset
+                          : whence == SEEK_CUR ? w.at + offset
+                                               : writtenLength(user) + offset;
     if (to < 0) return -1;
     w.at = to;
     return to;
@@ -81,7 +83,9 @@ std::vector<unsigned char> soundFile(int format, int rate, int channels, std::si
     if (file == nullptr) return {};
     std::vector<float> samples(frames * static_cast<std::size_t>(channels));
     for (std::size_t n = 0; n < frames; ++n)
-        for (int c = 0; c < channels; ++c) samples[n * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)] = static_cast<float>(sampleOf(n, c));
+        for (int c = 0; c < channels; ++c)
+            samples[n * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)] =
+                static_cast<float>(sampleOf(n, c));
     sf_writef_float(file, samples.data(), static_cast<sf_count_t>(frames));
     sf_close(file);
     return written.bytes;
@@ -114,8 +118,9 @@ TEST(SoundFile, FlacIsReadSampleForSample) {
 TEST(SoundFile, QuietFloatAiffAndCafAreLifted) {
     SKIP_WITHOUT_LIBSNDFILE();
     for (int container : {SF_FORMAT_AIFF, SF_FORMAT_CAF}) {
-        const std::vector<unsigned char> bytes = soundFile(container | SF_FORMAT_FLOAT, 22050, 1, 22050,
-                                                           [](std::size_t n, int) { return keyedTone(n, 22050, 0.001); });
+        const std::vector<unsigned char> bytes =
+            soundFile(container | SF_FORMAT_FLOAT, 22050, 1, 22050,
+                      [](std::size_t n, int) { return keyedTone(n, 22050, 0.001); });
         ASSERT_FALSE(bytes.empty());
         const DecodeInput input = readDecodeInput(bytes);
         ASSERT_EQ(input.problem, InputProblem::None) << std::hex << container;

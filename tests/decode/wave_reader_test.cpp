@@ -134,15 +134,15 @@ TEST_P(ReadWaveCodings, ReadToTheSameSamples) {
         ASSERT_NEAR(input.audio.samples[n], rampAt(n, 0) * 32768, tolerance) << "sample " << n;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ReadWaveCodings,
-    testing::Values(CodingCase{"16-bit mono", {}}, CodingCase{"8-bit", specOf(Coding::Pcm, 8, 1, 8000)},
-                    CodingCase{"24-bit stereo", specOf(Coding::Pcm, 24, 2, 96000)},
-                    CodingCase{"32-bit", specOf(Coding::Pcm, 32, 1, 48000)},
-                    CodingCase{"32-bit float", specOf(Coding::Float, 32, 1, 44100)},
-                    CodingCase{"64-bit float stereo", specOf(Coding::Float, 64, 2, 48000)},
-                    CodingCase{"extensible 24-bit", specOf(Coding::Pcm, 24, 1, 48000, true)},
-                    CodingCase{"extensible float", specOf(Coding::Float, 32, 2, 48000, true)}));
+INSTANTIATE_TEST_SUITE_P(Table, ReadWaveCodings,
+                         testing::Values(CodingCase{"16-bit mono", {}},
+                                         CodingCase{"8-bit", specOf(Coding::Pcm, 8, 1, 8000)},
+                                         CodingCase{"24-bit stereo", specOf(Coding::Pcm, 24, 2, 96000)},
+                                         CodingCase{"32-bit", specOf(Coding::Pcm, 32, 1, 48000)},
+                                         CodingCase{"32-bit float", specOf(Coding::Float, 32, 1, 44100)},
+                                         CodingCase{"64-bit float stereo", specOf(Coding::Float, 64, 2, 48000)},
+                                         CodingCase{"extensible 24-bit", specOf(Coding::Pcm, 24, 1, 48000, true)},
+                                         CodingCase{"extensible float", specOf(Coding::Float, 32, 2, 48000, true)}));
 
 // A float recording 60 dB down keeps its resolution: lifted, not rounded to
 // the few steps of 16 bits that a sample of 0.001 would be.

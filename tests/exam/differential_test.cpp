@@ -40,8 +40,7 @@ std::string randomText(Random& random, std::size_t size) {
 
 // The report as SlotListing writes it with `kernel`, the text fed in pieces
 // of random sizes, and the summary that follows.
-std::string pieceByPieceReport(const std::string& text, SlotKernel kernel, Random& random,
-                               TallyTable& tallies) {
+std::string pieceByPieceReport(const std::string& text, SlotKernel kernel, Random& random, TallyTable& tallies) {
     std::uniform_int_distribution<std::size_t> piece(1, 40000);
     test::PieceListing listed = test::listInPieces(text, kernel, [&] { return piece(random); });
     tallies = listed.tallies;
@@ -49,12 +48,10 @@ std::string pieceByPieceReport(const std::string& text, SlotKernel kernel, Rando
 }
 
 // The listing notes, once, exactly the characters the reference counted.
-void expectSameTallies(const test::ReferenceListing& expected, const TallyTable& actual,
-                       std::size_t caseNo) {
+void expectSameTallies(const test::ReferenceListing& expected, const TallyTable& actual, std::size_t caseNo) {
     for (int b = 0; b < 256; ++b) {
         std::int64_t occurs = expected.counts[static_cast<std::size_t>(b)] != 0 ? 1 : 0;
-        ASSERT_EQ(actual.count(static_cast<unsigned char>(b)), occurs)
-            << "case " << caseNo << ", byte " << b;
+        ASSERT_EQ(actual.count(static_cast<unsigned char>(b)), occurs) << "case " << caseNo << ", byte " << b;
     }
 }
 
@@ -86,16 +83,15 @@ TEST(Differential, FastListingWritesTheReferenceReport) {
 
         test::Analysis whole = test::analyse(text);
         ASSERT_EQ(whole.report, expected)
-            << "case " << caseNo << ", " << size
-            << " bytes: " << test::firstDifference(expected, whole.report);
+            << "case " << caseNo << ", " << size << " bytes: " << test::firstDifference(expected, whole.report);
         expectSameTallies(reference, whole.tallies, caseNo);
 
         for (SlotKernel kernel : test::kernelsHere()) {
             TallyTable tallies;
             std::string pieces = pieceByPieceReport(text, kernel, random, tallies);
-            ASSERT_EQ(pieces, expected)
-                << "case " << caseNo << ", " << size << " bytes in pieces, "
-                << test::kernelName(kernel) << " kernel: " << test::firstDifference(expected, pieces);
+            ASSERT_EQ(pieces, expected) << "case " << caseNo << ", " << size << " bytes in pieces, "
+                                        << test::kernelName(kernel)
+                                        << " kernel: " << test::firstDifference(expected, pieces);
             expectSameTallies(reference, tallies, caseNo);
         }
     }

@@ -45,22 +45,21 @@ TEST_P(Listing, WritesTheRowsOfTheText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, Listing,
-    testing::Values(
-        ListingCase{"Empty", "", "    0 ", 0},
-        ListingCase{"OneFullRowOpensTheNextRow", "abcdefghijklmnopqrstuvwxy",
-                    "    0 ABCDEFGHIJKLMNOPQRSTUVWXY\n   25 ", 25},
-        ListingCase{"FillerOpensARow", "abcdefghijklmnopqrstuvwx1",
-                    "    0 ABCDEFGHIJKLMNOPQRSTUVWX1\n   25 _", 26},
-        ListingCase{"LinesOfTheTextPlayNoPart", "NOW IS THE TIME FOR ALL GOOD MEN, 73.\r\n",
-                    "    0 NOWISTHETIMEFORALLGOODMEN\n   25 ,_7_3_._", 33},
-        ListingCase{"TwoSlotCharactersFillExactlyTwoRows", "0123456789012345678901234",
-                    "    0 0_1_2_3_4_5_6_7_8_9_0_1_2\n   25 _3_4_5_6_7_8_9_0_1_2_3_4_\n   50 ",
-                    50},
-        ListingCase{"HighBytesAreSkippedAndReadingGoesOn", "ab\xff\xe1" "cd\xff", "    0 ABCD", 4},
-        ListingCase{"UncountedBytesVanish",
-                    "a_+=:;%&'()*<>\t\r\n\x1a \x7f\0b"s,
-                    "    0 AB", 2},
-        ListingCase{"MarksTakeOneOrTwoSlots", "$@-/,.?", "    0 $@-/,_._?_", 10}),
+    testing::Values(ListingCase{"Empty", "", "    0 ", 0},
+                    ListingCase{"OneFullRowOpensTheNextRow", "abcdefghijklmnopqrstuvwxy",
+                                "    0 ABCDEFGHIJKLMNOPQRSTUVWXY\n   25 ", 25},
+                    ListingCase{"FillerOpensARow", "abcdefghijklmnopqrstuvwx1",
+                                "    0 ABCDEFGHIJKLMNOPQRSTUVWX1\n   25 _", 26},
+                    ListingCase{"LinesOfTheTextPlayNoPart", "NOW IS THE TIME FOR ALL GOOD MEN, 73.\r\n",
+                                "    0 NOWISTHETIMEFORALLGOODMEN\n   25 ,_7_3_._", 33},
+                    ListingCase{"TwoSlotCharactersFillExactlyTwoRows", "0123456789012345678901234",
+                                "    0 0_1_2_3_4_5_6_7_8_9_0_1_2\n   25 _3_4_5_6_7_8_9_0_1_2_3_4_\n   50 ", 50},
+                    ListingCase{"HighBytesAreSkippedAndReadingGoesOn",
+                                "ab\xff\xe1"
+                                "cd\xff",
+                                "    0 ABCD", 4},
+                    ListingCase{"UncountedBytesVanish", "a_+=:;%&'()*<>\t\r\n\x1a \x7f\0b"s, "    0 AB", 2},
+                    ListingCase{"MarksTakeOneOrTwoSlots", "$@-/,.?", "    0 $@-/,_._?_", 10}),
     [](const auto& param) { return std::string(param.param.name); });
 
 // The report tells which characters occur, not how often: each one present
@@ -96,8 +95,7 @@ std::string mixedText(std::size_t size) {
 }
 
 TEST(ListingBlocks, TextStraddlingTheReadBufferListsAsOneText) {
-    for (std::size_t size : {std::size_t{128 * 1024 - 1}, std::size_t{128 * 1024},
-                             std::size_t{3 * 128 * 1024 + 7}}) {
+    for (std::size_t size : {std::size_t{128 * 1024 - 1}, std::size_t{128 * 1024}, std::size_t{3 * 128 * 1024 + 7}}) {
         std::string text = mixedText(size);
         test::ReferenceListing expected = test::referenceListing(text);
         test::Analysis result = analyse(text, false);
@@ -127,8 +125,7 @@ TEST(ListingBlocks, RowsComeOutTheSameHoweverTheTextIsSplit) {
     std::string text = mixedText(40000);
     std::string whole = test::referenceListing(text).text;
     for (std::size_t piece : {1u, 2u, 3u, 24u, 25u, 26u, 8191u, 8192u, 8193u, 40000u}) {
-        std::string got =
-            test::listInPieces(text, SlotKernel::Vector, [piece] { return piece; }).text;
+        std::string got = test::listInPieces(text, SlotKernel::Vector, [piece] { return piece; }).text;
         EXPECT_EQ(got, whole) << "pieces of " << piece << ": " << test::firstDifference(whole, got);
     }
 }
@@ -148,9 +145,8 @@ TEST(ListingBlocks, TextsPastThe16BitRangeKeepTheirTrueRowNumbers) {
 TEST(ListingTallies, NoteACharacterWhereverItFirstComes) {
     const std::string filler(3 * SlotListing::SlotChunk + 200, 'e');
     for (SlotKernel kernel : test::kernelsHere())
-        for (std::size_t at : {std::size_t{0}, std::size_t{1}, std::size_t{15}, std::size_t{16},
-                               std::size_t{63}, std::size_t{64}, std::size_t{65},
-                               SlotListing::SlotChunk - 1, SlotListing::SlotChunk,
+        for (std::size_t at : {std::size_t{0}, std::size_t{1}, std::size_t{15}, std::size_t{16}, std::size_t{63},
+                               std::size_t{64}, std::size_t{65}, SlotListing::SlotChunk - 1, SlotListing::SlotChunk,
                                2 * SlotListing::SlotChunk + 77, filler.size() - 1})
             for (std::size_t piece : {std::size_t{1000}, filler.size()}) {
                 std::string text = filler;
@@ -161,8 +157,7 @@ TEST(ListingTallies, NoteACharacterWhereverItFirstComes) {
                     auto folded = static_cast<unsigned char>(c);
                     bool present = c == 'E' || c == '@' || (c == 'Q' && at / 2 != at);
                     ASSERT_EQ(listed.tallies.isPresent(folded), present)
-                        << c << " at " << at << ", " << test::kernelName(kernel) << " kernel, pieces of "
-                        << piece;
+                        << c << " at " << at << ", " << test::kernelName(kernel) << " kernel, pieces of " << piece;
                 }
             }
 }
@@ -191,11 +186,10 @@ TEST(SlotKernels, TellWhetherABlockHoldsAnUnseenCharacter) {
             if (classify(folded) != CharClass::NotCounted && !unseen.isSeen(folded)) expected = true;
         }
         for (SlotKernel kernel : test::kernelsHere()) {
-            SlotRun run = toSlots(kernel, reinterpret_cast<const unsigned char*>(text.data()),
-                                  text.size(), slots.data(), unseen);
-            ASSERT_EQ(run.sawUnseen, expected)
-                << "round " << round << ", " << test::kernelName(kernel) << " kernel, seen \""
-                << seenText << "\", text \"" << text << "\"";
+            SlotRun run =
+                toSlots(kernel, reinterpret_cast<const unsigned char*>(text.data()), text.size(), slots.data(), unseen);
+            ASSERT_EQ(run.sawUnseen, expected) << "round " << round << ", " << test::kernelName(kernel)
+                                               << " kernel, seen \"" << seenText << "\", text \"" << text << "\"";
         }
     }
 }
@@ -224,9 +218,9 @@ TEST(ListingTallies, SlotCountAndTalliesPassThirtyOneBits) {
 
 // Row numbers from any row, against printf's "\n%5d ".
 TEST(RowNumberTest, CountsOnFromAnyRowAndWidens) {
-    for (std::int64_t start : {std::int64_t{0}, std::int64_t{75}, std::int64_t{9950},
-                               std::int64_t{99950}, std::int64_t{2147483625},
-                               std::int64_t{99999999999950}, std::int64_t{999999999999999950}}) {
+    for (std::int64_t start :
+         {std::int64_t{0}, std::int64_t{75}, std::int64_t{9950}, std::int64_t{99950}, std::int64_t{2147483625},
+          std::int64_t{99999999999950}, std::int64_t{999999999999999950}}) {
         RowNumber row(start);
         for (std::int64_t next = start + 25; next <= start + 300; next += 25) {
             row.advance();

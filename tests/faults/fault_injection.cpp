@@ -66,8 +66,7 @@ const Fault& fault() {
         if (on != nullptr && std::strcmp(on, "rename") == 0) f.on = Call::Rename;
         if (on != nullptr && std::strcmp(on, "reserve") == 0) f.on = Call::Reserve;
         if (on != nullptr && std::strcmp(on, "loosemode") == 0) f.on = Call::LooseMode;
-        if (const char* after = std::getenv("PLOR_FAULT_AFTER"))
-            f.after = std::strtoull(after, nullptr, 10);
+        if (const char* after = std::getenv("PLOR_FAULT_AFTER")) f.after = std::strtoull(after, nullptr, 10);
         if (const char* error = std::getenv("PLOR_FAULT_ERRNO")) f.error = std::atoi(error);
         if (f.file == nullptr) f.on = Call::None;
         return f;
@@ -173,9 +172,7 @@ int faultyClose(int fd) {
 
 int fdOf(void* cookie) { return static_cast<int>(reinterpret_cast<std::intptr_t>(cookie)); }
 
-ssize_t readStream(void* cookie, char* buffer, std::size_t size) {
-    return faultyRead(fdOf(cookie), buffer, size);
-}
+ssize_t readStream(void* cookie, char* buffer, std::size_t size) { return faultyRead(fdOf(cookie), buffer, size); }
 
 // Short writes are retried, as glibc does on a descriptor of its own, so a
 // write cut short at the mark is followed by one that fails.
@@ -257,8 +254,7 @@ std::FILE* fopen64(const char* name, const char* mode) {
 
 std::FILE* fdopen(int fd, const char* mode) {
     static auto* real = next<std::FILE*(int, const char*)>("fdopen");
-    return fd >= 0 && fd == faultyFd && faultyStream == nullptr ? streamOver(fd, mode)
-                                                                : real(fd, mode);
+    return fd >= 0 && fd == faultyFd && faultyStream == nullptr ? streamOver(fd, mode) : real(fd, mode);
 }
 
 int fileno(std::FILE* stream) {
@@ -298,9 +294,7 @@ ssize_t pwrite64(int fd, const void* buffer, std::size_t size, off_t at) { retur
 
 int fallocate(int fd, int mode, off_t offset, off_t length) { return faultyFallocate(fd, mode, offset, length); }
 
-int fallocate64(int fd, int mode, off_t offset, off_t length) {
-    return faultyFallocate(fd, mode, offset, length);
-}
+int fallocate64(int fd, int mode, off_t offset, off_t length) { return faultyFallocate(fd, mode, offset, length); }
 
 int close(int fd) { return fd >= 0 && fd == faultyFd ? faultyClose(fd) : realClose(fd); }
 
@@ -318,8 +312,8 @@ int rename(const char* from, const char* to) {
 // told as failed, as a network file system may tell a lost write.
 int fclose(std::FILE* stream) {
     static auto* real = next<int(std::FILE*)>("fclose");
-    const bool failStandardOutput = stream == stdout && fault().on == Call::Close &&
-                                    std::strcmp(fault().file, "/dev/stdout") == 0;
+    const bool failStandardOutput =
+        stream == stdout && fault().on == Call::Close && std::strcmp(fault().file, "/dev/stdout") == 0;
     int result = real(stream);
     if (result == 0 && failStandardOutput) {
         errno = fault().error;

@@ -43,19 +43,17 @@ void allowPreloading(test::Run& run) {
 
 // The settings that load the fault library into plor and make the calls
 // `on` the file `name` fail with `error` after `after` bytes.
-std::vector<std::string> faultSettings(const std::string& name, const std::string& on,
-                                       std::uint64_t after, int error = EIO) {
-    return {std::string("LD_PRELOAD=") + PLOR_FAULT_LIBRARY, "PLOR_FAULT_FILE=" + name,
-            "PLOR_FAULT_ON=" + on, "PLOR_FAULT_AFTER=" + std::to_string(after),
-            "PLOR_FAULT_ERRNO=" + std::to_string(error)};
+std::vector<std::string> faultSettings(const std::string& name, const std::string& on, std::uint64_t after,
+                                       int error = EIO) {
+    return {std::string("LD_PRELOAD=") + PLOR_FAULT_LIBRARY, "PLOR_FAULT_FILE=" + name, "PLOR_FAULT_ON=" + on,
+            "PLOR_FAULT_AFTER=" + std::to_string(after), "PLOR_FAULT_ERRNO=" + std::to_string(error)};
 }
 
 // Some 400 KB of text, most of it counted: its report runs to about 500 KB,
 // several blocks of reading and of writing.
 const std::string& examText() {
     static const std::string text = [] {
-        const std::string line =
-            "CQ CQ DE W1AW, the quick brown fox jumps over 13 lazy dogs? 73 $5 @ 4/9 - ok.\n";
+        const std::string line = "CQ CQ DE W1AW, the quick brown fox jumps over 13 lazy dogs? 73 $5 @ 4/9 - ok.\n";
         std::string t;
         while (t.size() < 400000) t += line;
         return t;
@@ -156,11 +154,10 @@ TEST_P(FaultsPartWay, AreToldAndKeepWhatWasWritten) {
     else
         r.arguments.push_back("out.txt");
     writeFile(at("out.txt"), OldReport);
-    const std::string file = c.target == Target::Text ? "exam.txt"
+    const std::string file = c.target == Target::Text         ? "exam.txt"
                              : c.target == Target::ReportFile ? NewReportFile
-                                                             : "/dev/tty";
-    const std::uint64_t mark =
-        c.mark.offsetIn(c.target == Target::Text ? text.size() : full.size());
+                                                              : "/dev/tty";
+    const std::uint64_t mark = c.mark.offsetIn(c.target == Target::Text ? text.size() : full.size());
     r.environment = faultSettings(file, c.on, mark, c.error);
     allowPreloading(r);
     Outcome outcome = run(r);
@@ -174,39 +171,37 @@ TEST_P(FaultsPartWay, AreToldAndKeepWhatWasWritten) {
     std::string kept = c.target == Target::Console ? outcome.console : readFile(at("out.txt"));
     EXPECT_EQ(kept.size(), expected.size());
     EXPECT_TRUE(kept == expected) << "what was kept first differs at byte "
-                                  << std::mismatch(kept.begin(), kept.end(), expected.begin(),
-                                                   expected.end()).first - kept.begin();
+                                  << std::mismatch(kept.begin(), kept.end(), expected.begin(), expected.end()).first -
+                                         kept.begin();
 }
 
 const std::string ReadFailure = failure("read input file", "exam.txt");
 const std::string WriteFailure = failure("write output file", "out.txt");
 
-INSTANTIATE_TEST_SUITE_P(
-    Runs, FaultsPartWay,
-    testing::Values(
-        FaultCase{"ReadFailsAtOnce", Target::Text, "read", fromStart(0), EIO, ReadFailure, 1,
-                  Kept::OldReport},
-        FaultCase{"ReadFailsInTheSecondBlock", Target::Text, "read", fromStart(70000), EIO,
-                  ReadFailure, 1, Kept::OldReport},
-        FaultCase{"ReadFailsRightAfterTwoFullBlocks", Target::Text, "read", fromStart(131072), EIO,
-                  ReadFailure, 1, Kept::OldReport},
-        FaultCase{"ReadFailsWhereTheTextEnds", Target::Text, "read", beforeEnd(0), EIO,
-                  ReadFailure, 1, Kept::OldReport},
-        FaultCase{"DiskIsFullAtOnce", Target::ReportFile, "write", fromStart(0), ENOSPC,
-                  WriteFailure, 1, Kept::OldReport},
-        FaultCase{"DiskFillsLateInTheReport", Target::ReportFile, "write", fromStart(300000),
-                  ENOSPC, WriteFailure, 1, Kept::OldReport},
-        FaultCase{"LastByteOfTheReportIsLost", Target::ReportFile, "write", beforeEnd(1), EIO,
-                  WriteFailure, 1, Kept::OldReport},
-        FaultCase{"ReportThatJustFitsIsComplete", Target::ReportFile, "write", beforeEnd(0), EIO,
-                  NormalEnd, 0, Kept::WholeReport},
-        FaultCase{"CloseOfTheReportFails", Target::ReportFile, "close", fromStart(0), EIO,
-                  WriteFailure, 1, Kept::OldReport},
-        FaultCase{"ConsoleFailsPartWay", Target::Console, "write", fromStart(100000), EIO,
-                  ConsoleWriteFailure, 1, Kept::ReportUpToTheMark},
-        FaultCase{"CloseOfTheConsoleFails", Target::Console, "close", fromStart(0), EIO,
-                  ConsoleWriteFailure, 1, Kept::WholeReport}),
-    [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Runs, FaultsPartWay,
+                         testing::Values(FaultCase{"ReadFailsAtOnce", Target::Text, "read", fromStart(0), EIO,
+                                                   ReadFailure, 1, Kept::OldReport},
+                                         FaultCase{"ReadFailsInTheSecondBlock", Target::Text, "read", fromStart(70000),
+                                                   EIO, ReadFailure, 1, Kept::OldReport},
+                                         FaultCase{"ReadFailsRightAfterTwoFullBlocks", Target::Text, "read",
+                                                   fromStart(131072), EIO, ReadFailure, 1, Kept::OldReport},
+                                         FaultCase{"ReadFailsWhereTheTextEnds", Target::Text, "read", beforeEnd(0), EIO,
+                                                   ReadFailure, 1, Kept::OldReport},
+                                         FaultCase{"DiskIsFullAtOnce", Target::ReportFile, "write", fromStart(0),
+                                                   ENOSPC, WriteFailure, 1, Kept::OldReport},
+                                         FaultCase{"DiskFillsLateInTheReport", Target::ReportFile, "write",
+                                                   fromStart(300000), ENOSPC, WriteFailure, 1, Kept::OldReport},
+                                         FaultCase{"LastByteOfTheReportIsLost", Target::ReportFile, "write",
+                                                   beforeEnd(1), EIO, WriteFailure, 1, Kept::OldReport},
+                                         FaultCase{"ReportThatJustFitsIsComplete", Target::ReportFile, "write",
+                                                   beforeEnd(0), EIO, NormalEnd, 0, Kept::WholeReport},
+                                         FaultCase{"CloseOfTheReportFails", Target::ReportFile, "close", fromStart(0),
+                                                   EIO, WriteFailure, 1, Kept::OldReport},
+                                         FaultCase{"ConsoleFailsPartWay", Target::Console, "write", fromStart(100000),
+                                                   EIO, ConsoleWriteFailure, 1, Kept::ReportUpToTheMark},
+                                         FaultCase{"CloseOfTheConsoleFails", Target::Console, "close", fromStart(0),
+                                                   EIO, ConsoleWriteFailure, 1, Kept::WholeReport}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 // Standard output that takes no message: the status must say so whatever the
 // outcome, and whether the messages go out at once, by the line or at the end.
@@ -228,14 +223,11 @@ enum class Undelivered {
 
 void PrintTo(const Buffering& b, std::ostream* os) { *os << b.name; }
 void PrintTo(const Situation& s, std::ostream* os) { *os << s.name; }
-void PrintTo(Undelivered u, std::ostream* os) {
-    *os << (u == Undelivered::FullDevice ? "full device" : "closed pipe");
-}
+void PrintTo(Undelivered u, std::ostream* os) { *os << (u == Undelivered::FullDevice ? "full device" : "closed pipe"); }
 
 using StandardOutputCase = std::tuple<Buffering, Situation, Undelivered>;
 
-class FaultsOfStandardOutput : public Faults,
-                               public testing::WithParamInterface<StandardOutputCase> {};
+class FaultsOfStandardOutput : public Faults, public testing::WithParamInterface<StandardOutputCase> {};
 
 TEST_P(FaultsOfStandardOutput, EndWithStatusOne) {
     const auto& [buffering, situation, undelivered] = GetParam();
@@ -243,11 +235,9 @@ TEST_P(FaultsOfStandardOutput, EndWithStatusOne) {
     test::Run r;
     r.arguments = situation.arguments;
     // A signal ignored when a program starts stays ignored in it.
-    if (undelivered == Undelivered::ClosedPipeIgnoring)
-        r.wrapper = {"sh", "-c", "trap '' PIPE; exec \"$@\"", "sh"};
+    if (undelivered == Undelivered::ClosedPipeIgnoring) r.wrapper = {"sh", "-c", "trap '' PIPE; exec \"$@\"", "sh"};
     r.wrapper.insert(r.wrapper.end(), buffering.wrapper.begin(), buffering.wrapper.end());
-    r.standardOutput = undelivered == Undelivered::FullDevice ? StandardOutput::Full
-                                                              : StandardOutput::Closed;
+    r.standardOutput = undelivered == Undelivered::FullDevice ? StandardOutput::Full : StandardOutput::Closed;
     allowPreloading(r);
     Outcome outcome = run(r);
     EXPECT_EQ(outcome.exitStatus, 1);
@@ -255,28 +245,25 @@ TEST_P(FaultsOfStandardOutput, EndWithStatusOne) {
     EXPECT_EQ(outcome.standardError, "");
     // A lost status message must not cost the report.
     if (situation.writesReport) {
-        EXPECT_EQ(readFile(at("out.txt")),
-                  readFile(fs::path(PLOR_SOURCE_DIR) / "tests/golden/now.report"));
+        EXPECT_EQ(readFile(at("out.txt")), readFile(fs::path(PLOR_SOURCE_DIR) / "tests/golden/now.report"));
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, FaultsOfStandardOutput,
-    testing::Combine(
-        testing::Values(Buffering{"FullyBuffered", {}}, Buffering{"Unbuffered", {"stdbuf", "-o0"}},
-                        Buffering{"LineBuffered", {"stdbuf", "-oL"}}),
-        testing::Values(Situation{"Usage", {}, false},
-                        Situation{"NormalEnd", {"now.txt", "out.txt"}, true},
-                        Situation{"InputMissing", {"absent.txt", "out.txt"}, false},
-                        Situation{"InputUnreadable", {"/proc/self/mem", "out.txt"}, false},
-                        Situation{"ReportNotOpened", {"now.txt", "nodir/out.txt"}, false},
-                        Situation{"ReportNotWritten", {"now.txt", "/dev/full"}, false},
-                        Situation{"NoConsole", {"now.txt"}, false}),
-        testing::Values(Undelivered::FullDevice, Undelivered::ClosedPipeIgnoring)),
+    testing::Combine(testing::Values(Buffering{"FullyBuffered", {}}, Buffering{"Unbuffered", {"stdbuf", "-o0"}},
+                                     Buffering{"LineBuffered", {"stdbuf", "-oL"}}),
+                     testing::Values(Situation{"Usage", {}, false},
+                                     Situation{"NormalEnd", {"now.txt", "out.txt"}, true},
+                                     Situation{"InputMissing", {"absent.txt", "out.txt"}, false},
+                                     Situation{"InputUnreadable", {"/proc/self/mem", "out.txt"}, false},
+                                     Situation{"ReportNotOpened", {"now.txt", "nodir/out.txt"}, false},
+                                     Situation{"ReportNotWritten", {"now.txt", "/dev/full"}, false},
+                                     Situation{"NoConsole", {"now.txt"}, false}),
+                     testing::Values(Undelivered::FullDevice, Undelivered::ClosedPipeIgnoring)),
     [](const auto& param) {
         return std::string(std::get<0>(param.param).name) + std::get<1>(param.param).name +
-               (std::get<2>(param.param) == Undelivered::FullDevice ? "ToAFullDevice"
-                                                                    : "ToAClosedPipe");
+               (std::get<2>(param.param) == Undelivered::FullDevice ? "ToAFullDevice" : "ToAClosedPipe");
     });
 
 // The status stream's close is the last word on whether the outcome reached
@@ -312,8 +299,7 @@ struct OutputFault {
 void PrintTo(const JobFault& j, std::ostream* os) { *os << j.name; }
 void PrintTo(const OutputFault& f, std::ostream* os) { *os << f.name; }
 
-class FaultsOfEveryJob : public Faults,
-                         public testing::WithParamInterface<std::tuple<JobFault, OutputFault>> {};
+class FaultsOfEveryJob : public Faults, public testing::WithParamInterface<std::tuple<JobFault, OutputFault>> {};
 
 TEST_P(FaultsOfEveryJob, AreToldWithStatusOne) {
     const auto& [job, fault] = GetParam();
@@ -329,8 +315,8 @@ TEST_P(FaultsOfEveryJob, AreToldWithStatusOne) {
     allowPreloading(r);
     writeFile(at("test.txt"), examText());
     Outcome outcome = run(r);
-    EXPECT_EQ(outcome.standardOutput, fault.onInput ? failure(job.readFailure, job.readFile)
-                                                    : failure("write output file", "out.file"));
+    EXPECT_EQ(outcome.standardOutput,
+              fault.onInput ? failure(job.readFailure, job.readFile) : failure("write output file", "out.file"));
     EXPECT_EQ(outcome.exitStatus, 1);
     EXPECT_EQ(outcome.signal, 0);
     EXPECT_EQ(readFile(at("exam.txt")), examText());
@@ -341,20 +327,15 @@ INSTANTIATE_TEST_SUITE_P(
     Runs, FaultsOfEveryJob,
     testing::Combine(
         testing::Values(JobFault{"Report", {}, "exam.txt", 70000, "exam.txt", "read input file"},
-                        JobFault{"Record", {"--record=20"}, "now.txt", 10, "now.txt",
-                                 "read input file"},
-                        JobFault{"GradeTheTest", {"--grade=now.txt"}, "exam.txt", 70000,
-                                 "exam.txt", "read input file"},
+                        JobFault{"Record", {"--record=20"}, "now.txt", 10, "now.txt", "read input file"},
+                        JobFault{"GradeTheTest", {"--grade=now.txt"}, "exam.txt", 70000, "exam.txt", "read input file"},
                         // A test as long as the copy, so that the grading's report
                         // is long: what stands around a copy is left out of it.
-                        JobFault{"GradeTheCopy", {"--grade=exam.txt"}, "test.txt", 70000,
-                                 "exam.txt", "read copy file"}),
-        testing::Values(OutputFault{"ReadFailsPartWay", "read", true},
-                        OutputFault{"DiskFillsLate", "write", false},
+                        JobFault{
+                            "GradeTheCopy", {"--grade=exam.txt"}, "test.txt", 70000, "exam.txt", "read copy file"}),
+        testing::Values(OutputFault{"ReadFailsPartWay", "read", true}, OutputFault{"DiskFillsLate", "write", false},
                         OutputFault{"CloseFails", "close", false})),
-    [](const auto& param) {
-        return std::string(std::get<0>(param.param).name) + std::get<1>(param.param).name;
-    });
+    [](const auto& param) { return std::string(std::get<0>(param.param).name) + std::get<1>(param.param).name; });
 
 // The run's outputs as one transaction: a quiz or CSV that fails to open,
 // to write or to be renamed leaves every old file as it was (the text or
@@ -392,7 +373,7 @@ TEST_P(TransactionFaults, LeaveEveryOldFileAsItWas) {
     }
     test::Run r;
     r.arguments = fault.arguments;
-    const std::string pattern = std::string(fault.on) == "write" ? NewReportFile
+    const std::string pattern = std::string(fault.on) == "write"  ? NewReportFile
                                 : std::string(fault.on) == "open" ? fault.further
                                                                   : std::string("*") + fault.further;
     r.environment = faultSettings(pattern, fault.on, after, fault.error);
@@ -416,18 +397,17 @@ TEST_P(TransactionFaults, LeaveEveryOldFileAsItWas) {
 }
 
 const std::vector<std::string> Compose = {"--compose=7", "--quiz=quiz.txt", "out.txt"};
-const std::vector<std::string> Session = {"--grade=copy.txt", "--grade=copy.txt",
-                                          "--summary=s.csv", "now.txt", "out.txt"};
+const std::vector<std::string> Session = {"--grade=copy.txt", "--grade=copy.txt", "--summary=s.csv", "now.txt",
+                                          "out.txt"};
 
 INSTANTIATE_TEST_SUITE_P(
     Outputs, TransactionFaults,
-    testing::Values(
-        TransactionFault{"QuizFailsToOpen", Compose, "quiz.txt", "open", EACCES, "open quiz file"},
-        TransactionFault{"QuizFailsToWrite", Compose, "quiz.txt", "write", ENOSPC, "write quiz file"},
-        TransactionFault{"QuizFailsToBeRenamed", Compose, "quiz.txt", "rename", EIO, "write quiz file"},
-        TransactionFault{"CsvFailsToOpen", Session, "s.csv", "open", EACCES, "open summary file"},
-        TransactionFault{"CsvFailsToWrite", Session, "s.csv", "write", ENOSPC, "write summary file"},
-        TransactionFault{"CsvFailsToBeRenamed", Session, "s.csv", "rename", EIO, "write summary file"}),
+    testing::Values(TransactionFault{"QuizFailsToOpen", Compose, "quiz.txt", "open", EACCES, "open quiz file"},
+                    TransactionFault{"QuizFailsToWrite", Compose, "quiz.txt", "write", ENOSPC, "write quiz file"},
+                    TransactionFault{"QuizFailsToBeRenamed", Compose, "quiz.txt", "rename", EIO, "write quiz file"},
+                    TransactionFault{"CsvFailsToOpen", Session, "s.csv", "open", EACCES, "open summary file"},
+                    TransactionFault{"CsvFailsToWrite", Session, "s.csv", "write", ENOSPC, "write summary file"},
+                    TransactionFault{"CsvFailsToBeRenamed", Session, "s.csv", "rename", EIO, "write summary file"}),
     [](const auto& param) { return std::string(param.param.name); });
 
 // An output with a second hard link is written to a new file like any
@@ -438,7 +418,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct LinkedFault {
     const char* name;
     std::vector<std::string> arguments;
-    const char* linked;  // the output that has a second hard link
+    const char* linked;              // the output that has a second hard link
     std::vector<std::string> fault;  // the fault library's settings, if any
     const char* wrapper;             // a shell command that runs plor ("$@")
     std::string told;
@@ -474,20 +454,32 @@ TEST_P(LinkedOutputFaults, LeaveTheLinkedFileAsItWas) {
         EXPECT_NE(entry.path().filename().string().rfind(".plor-", 0), 0u) << entry.path();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Outputs, LinkedOutputFaults,
-    testing::Values(
-        LinkedFault{"AnotherOutputFails", {"--compose=7", "--quiz=/dev/full", "linked.txt"}, "linked.txt", {},
-                    "exec \"$@\"", failure("write quiz file", "/dev/full")},
-        LinkedFault{"TheDiskFillsWhileItIsWritten", {"exam.txt", "linked.txt"}, "linked.txt",
-                    faultSettings(NewReportFile, "write", 4096, ENOSPC), "exec \"$@\"",
-                    failure("write output file", "linked.txt")},
-        LinkedFault{"NoRoomForTheCopy", {"exam.txt", "linked.txt"}, "linked.txt",
-                    faultSettings("linked.txt", "reserve", 0, ENOSPC), "exec \"$@\"",
-                    failure("write output file", "linked.txt")},
-        LinkedFault{"PastTheSizeLimit", {"--record=20", "now.txt", "linked.wav"}, "linked.wav", {},
-                    "ulimit -f 8; exec \"$@\"", failure("write output file", "linked.wav")}),
-    [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Outputs, LinkedOutputFaults,
+                         testing::Values(LinkedFault{"AnotherOutputFails",
+                                                     {"--compose=7", "--quiz=/dev/full", "linked.txt"},
+                                                     "linked.txt",
+                                                     {},
+                                                     "exec \"$@\"",
+                                                     failure("write quiz file", "/dev/full")},
+                                         LinkedFault{"TheDiskFillsWhileItIsWritten",
+                                                     {"exam.txt", "linked.txt"},
+                                                     "linked.txt",
+                                                     faultSettings(NewReportFile, "write", 4096, ENOSPC),
+                                                     "exec \"$@\"",
+                                                     failure("write output file", "linked.txt")},
+                                         LinkedFault{"NoRoomForTheCopy",
+                                                     {"exam.txt", "linked.txt"},
+                                                     "linked.txt",
+                                                     faultSettings("linked.txt", "reserve", 0, ENOSPC),
+                                                     "exec \"$@\"",
+                                                     failure("write output file", "linked.txt")},
+                                         LinkedFault{"PastTheSizeLimit",
+                                                     {"--record=20", "now.txt", "linked.wav"},
+                                                     "linked.wav",
+                                                     {},
+                                                     "ulimit -f 8; exec \"$@\"",
+                                                     failure("write output file", "linked.wav")}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 // A copy into the linked file that fails part-way (an I/O error after the
 // room was reserved) cannot give the old text back: it is told, and the
@@ -598,9 +590,10 @@ TEST_F(Faults, GradingPastTheMemoryLimitIsToldAndLeavesTheOutput) {
     Outcome outcome = run(r);
     EXPECT_EQ(outcome.signal, 0);
     EXPECT_EQ(outcome.exitStatus, 1);
-    EXPECT_EQ(outcome.standardOutput, "\nUnable to finish the run!\n"
-                                      "It needs more memory than the system gives it.\n\n" +
-                                          AbnormalEnd);
+    EXPECT_EQ(outcome.standardOutput,
+              "\nUnable to finish the run!\n"
+              "It needs more memory than the system gives it.\n\n" +
+                  AbnormalEnd);
     EXPECT_EQ(readFile(at("out.txt")), OldReport);
 }
 

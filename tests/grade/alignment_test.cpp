@@ -43,31 +43,29 @@ TEST_P(FixedAlignment, TakesTheseEdits) {
     EXPECT_EQ(alignCopy(c.test, c.copy), edits(c.edits));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FixedAlignment,
-    testing::Values(
-        FixedCase{"BothEmpty", "", "", ""},
-        FixedCase{"EmptyCopyMissesAll", "AB5", "", "mmm"},
-        FixedCase{"EmptyTestMakesAllExtra", "", "AB5", "xxx"},
-        FixedCase{"EqualCopy", "CQ5", "CQ5", "==="},
-        FixedCase{"SwapIsTwoWrongNotMissedAndExtra", "AB", "BA", "ww"},
-        FixedCase{"NothingInCommonIsAllWrong", "ABC", "XYZ", "www"},
-        // Least edits come first: two indels beat seven wrong.
-        FixedCase{"ShiftedCopyIsMissedAndExtra", "ABCDEFG", "BCDEFGH", "m======x"},
-        FixedCase{"ExtraAtStartAndEnd", "ABC", "XABCY", "x===x"},
-        FixedCase{"ExtraInTheMiddle", "HOWCOPY", "HOWECOPY", "===x===="},
-        FixedCase{"MissedInTheMiddle", "HOMEBREW", "HOMEBRW", "======m="},
-        // Extra characters go after the wrong ones next to them.
-        FixedCase{"ExtraAfterWrong", "AB", "XYB", "wx="},
-        FixedCase{"ExtraAfterTheLastWrong", "AB", "XYZ", "wwx"},
-        FixedCase{"LongerCopyOfOtherCharacters", "A", "XYZ", "wxx"},
-        // The tie rule: missed characters as early as they can stand, extra
-        // ones as late.
-        FixedCase{"MissedTwinIsTheFirst", "AA", "A", "m="},
-        FixedCase{"MissedOfARunIsItsFirst", "XAAAY", "XAAY", "=m===" },
-        FixedCase{"ExtraTwinIsTheLast", "AB", "AAB", "=x="},
-        FixedCase{"ExtraOfARunIsItsLast", "A", "AA", "=x"}),
-    [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, FixedAlignment,
+                         testing::Values(FixedCase{"BothEmpty", "", "", ""},
+                                         FixedCase{"EmptyCopyMissesAll", "AB5", "", "mmm"},
+                                         FixedCase{"EmptyTestMakesAllExtra", "", "AB5", "xxx"},
+                                         FixedCase{"EqualCopy", "CQ5", "CQ5", "==="},
+                                         FixedCase{"SwapIsTwoWrongNotMissedAndExtra", "AB", "BA", "ww"},
+                                         FixedCase{"NothingInCommonIsAllWrong", "ABC", "XYZ", "www"},
+                                         // Least edits come first: two indels beat seven wrong.
+                                         FixedCase{"ShiftedCopyIsMissedAndExtra", "ABCDEFG", "BCDEFGH", "m======x"},
+                                         FixedCase{"ExtraAtStartAndEnd", "ABC", "XABCY", "x===x"},
+                                         FixedCase{"ExtraInTheMiddle", "HOWCOPY", "HOWECOPY", "===x===="},
+                                         FixedCase{"MissedInTheMiddle", "HOMEBREW", "HOMEBRW", "======m="},
+                                         // Extra characters go after the wrong ones next to them.
+                                         FixedCase{"ExtraAfterWrong", "AB", "XYB", "wx="},
+                                         FixedCase{"ExtraAfterTheLastWrong", "AB", "XYZ", "wwx"},
+                                         FixedCase{"LongerCopyOfOtherCharacters", "A", "XYZ", "wxx"},
+                                         // The tie rule: missed characters as early as they can stand, extra
+                                         // ones as late.
+                                         FixedCase{"MissedTwinIsTheFirst", "AA", "A", "m="},
+                                         FixedCase{"MissedOfARunIsItsFirst", "XAAAY", "XAAY", "=m==="},
+                                         FixedCase{"ExtraTwinIsTheLast", "AB", "AAB", "=x="},
+                                         FixedCase{"ExtraOfARunIsItsLast", "A", "AA", "=x"}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 // The ways of splitting the search up. Each must give the preferred split
 // of the errors.
@@ -127,9 +125,8 @@ TEST_P(RandomPairs, CopiesWithTextAroundThemMatchTheReference) {
 
 TEST_P(RandomPairs, MatchTheReference) {
     PairMaker maker(1989);
-    const ErrorRates mixes[] = {
-        {0.05, 0.05, 0.05, 0.02}, {0.2, 0.1, 0.1, 0.05}, {0.0, 0.3, 0.0, 0.0},
-        {0.0, 0.0, 0.3, 0.0},     {0.5, 0.0, 0.0, 0.3},  {0.3, 0.3, 0.3, 0.1}};
+    const ErrorRates mixes[] = {{0.05, 0.05, 0.05, 0.02}, {0.2, 0.1, 0.1, 0.05}, {0.0, 0.3, 0.0, 0.0},
+                                {0.0, 0.0, 0.3, 0.0},     {0.5, 0.0, 0.0, 0.3},  {0.3, 0.3, 0.3, 0.1}};
     const std::string_view alphabets[] = {test::FewCharacters, test::SomeCharacters, RequiredSet};
     for (int round = 0; round < 400; ++round) {
         const std::string_view alphabet = alphabets[round % 3];
@@ -230,20 +227,19 @@ TEST_P(RandomPairs, LopsidedPairsMatchTheReference) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Splittings, RandomPairs,
-    testing::Values(
-        Splitting{"AsShipped", AlignmentLimits{}},
-        // Bit-parallel crossings down to single rows, cell by cell only
-        // where a part has one column.
-        Splitting{"CrossingsDownToSingleRows", AlignmentLimits{1, 0, 48, 64}},
-        // No crossings: cell by cell, halved down to small tables.
-        Splitting{"CellByCellToSmallTables", AlignmentLimits{40, std::int64_t{1} << 40, 48, 64}},
-        // Only the middle column is tried, so many parts have no crossing
-        // and go cell by cell; the first band is one diagonal each side.
-        Splitting{"MiddleColumnOnly", AlignmentLimits{1, 0, 0, 1}},
-        Splitting{"NarrowWindowSmallTables", AlignmentLimits{30, 0, 2, 2}}),
-    [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Splittings, RandomPairs,
+                         testing::Values(Splitting{"AsShipped", AlignmentLimits{}},
+                                         // Bit-parallel crossings down to single rows, cell by cell only
+                                         // where a part has one column.
+                                         Splitting{"CrossingsDownToSingleRows", AlignmentLimits{1, 0, 48, 64}},
+                                         // No crossings: cell by cell, halved down to small tables.
+                                         Splitting{"CellByCellToSmallTables",
+                                                   AlignmentLimits{40, std::int64_t{1} << 40, 48, 64}},
+                                         // Only the middle column is tried, so many parts have no crossing
+                                         // and go cell by cell; the first band is one diagonal each side.
+                                         Splitting{"MiddleColumnOnly", AlignmentLimits{1, 0, 0, 1}},
+                                         Splitting{"NarrowWindowSmallTables", AlignmentLimits{30, 0, 2, 2}}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 // A part of the table large enough to be split by rows, cell by cell: a
 // run of one character where every column has many cells of least cost.

@@ -43,9 +43,9 @@ TEST(CandidatePages, AnswersLineInAnyCaseAlone) {
     const struct {
         const char* line;
         bool opens;
-    } rows[] = {{"Answers", true},     {"ANSWERS\r", true}, {"  answers:  ", true},
-                {"Answers 1. A", false}, {"Answer", false},   {"the answers", false},
-                {"", false}};
+    } rows[] = {
+        {"Answers", true},      {"ANSWERS\r", true}, {"  answers:  ", true}, {"Answers 1. A", false}, {"Answer", false},
+        {"the answers", false}, {"", false}};
     for (const auto& row : rows) EXPECT_EQ(isAnswersLine(row.line), row.opens) << row.line;
 }
 
@@ -115,7 +115,7 @@ TEST(WarmUps, AreNotGraded) {
         const char* test;
         std::size_t warmUp;
     } tests[] = {{"VVV VVV VVV CQ", 9}, {"VVV VVVCQ", 3}, {"V V VERY", 2}, {"VVVV", 0},
-                 {"VVV VVV", 0},        {"CQ VVV", 0},   {"", 0}};
+                 {"VVV VVV", 0},        {"CQ VVV", 0},    {"", 0}};
     for (const auto& row : tests) EXPECT_EQ(warmUpOf(sentOf(row.test)), row.warmUp) << row.test;
 
     const SentText test = sentOf("VVV VVV VVV CQ DE K1XYZ");

@@ -26,8 +26,9 @@ constexpr std::string_view Key =
     "1. Call of the sender? ____\n2. ...\nAnswers\n1. M3IAW/QRP | M3IAW\n2. G4ABC\n"
     "3. 30 KM NW OF CARDIFF | CARDIFF\n4. QV-26\n5. 5 W | 5\n6. JOE\n";
 
-constexpr std::string_view Perfect = "M3IAW/QRP DE G4ABC <BT> QTH 30 KM NW OF CARDIFF <BT> RIG QV-26 PWR 5 W "
-                                     "<AR> NAME JOE <KN> 73 <SK>\n";
+constexpr std::string_view Perfect =
+    "M3IAW/QRP DE G4ABC <BT> QTH 30 KM NW OF CARDIFF <BT> RIG QV-26 PWR 5 W "
+    "<AR> NAME JOE <KN> 73 <SK>\n";
 
 SentText sentOf(std::string_view text) {
     SentText sent;
@@ -45,63 +46,84 @@ CandidatePage pageOf(std::string_view text, AnswersRead read = AnswersRead::Afte
 struct PageRow {
     const char* name;
     std::string page;
-    std::int64_t errors;             // as the examiner counts them
-    int right;                       // quiz answers right; -1 without answers
-    std::vector<std::string> head;   // the page's head, as written
+    std::int64_t errors;            // as the examiner counts them
+    int right;                      // quiz answers right; -1 without answers
+    std::vector<std::string> head;  // the page's head, as written
     const char* rules;
     Verdict verdict;
 };
 
 const std::vector<std::string> NoHead;
-const std::string Answers =
-    "1. M3IAW\n2) G4ABC\n3 CARDIFF\n4. QV-26\n5. 5\n6. JOE\n";
+const std::string Answers = "1. M3IAW\n2) G4ABC\n3 CARDIFF\n4. QV-26\n5. 5\n6. JOE\n";
 
 const PageRow Pages[] = {
     {"bracketed prosigns", std::string(Perfect), 0, -1, NoHead, "errors:0", Verdict::Passed},
     // Each sign of a prosign, where it was sent.
-    {"signs", "M3IAW/QRP DE G4ABC = QTH 30 KM NW OF CARDIFF = RIG QV-26 PWR 5 W + NAME JOE ( 73 SK\n", 0,
-     -1, NoHead, "errors:0", Verdict::Passed},
+    {"signs", "M3IAW/QRP DE G4ABC = QTH 30 KM NW OF CARDIFF = RIG QV-26 PWR 5 W + NAME JOE ( 73 SK\n", 0, -1, NoHead,
+     "errors:0", Verdict::Passed},
     // BT as `-` where a hyphen is sent too: the hyphen stays a hyphen.
-    {"hyphens", "M3IAW/QRP DE G4ABC - QTH 30 KM NW OF CARDIFF - RIG QV-26 PWR 5 W AR NAME JOE KN 73 <SK>\n",
-     0, -1, NoHead, "errors:0", Verdict::Passed},
-    {"letters", "M3IAW/QRP DE G4ABC BT QTH 30 KM NW OF CARDIFF BT RIG QV-26 PWR 5 W AR NAME JOE KN 73 SK\n",
-     0, -1, NoHead, "errors:0", Verdict::Passed},
+    {"hyphens", "M3IAW/QRP DE G4ABC - QTH 30 KM NW OF CARDIFF - RIG QV-26 PWR 5 W AR NAME JOE KN 73 <SK>\n", 0, -1,
+     NoHead, "errors:0", Verdict::Passed},
+    {"letters", "M3IAW/QRP DE G4ABC BT QTH 30 KM NW OF CARDIFF BT RIG QV-26 PWR 5 W AR NAME JOE KN 73 SK\n", 0, -1,
+     NoHead, "errors:0", Verdict::Passed},
     // BT's `=` written where a hyphen was sent is one error, the hyphen
     // missed.
-    {"BT for a hyphen",
-     "M3IAW/QRP DE G4ABC - QTH 30 KM NW OF CARDIFF = RIG QV=26 PWR 5 W + NAME JOE ( 73 SK\n", 1, -1, NoHead,
-     "errors:0", Verdict::NotPassed},
+    {"BT for a hyphen", "M3IAW/QRP DE G4ABC - QTH 30 KM NW OF CARDIFF = RIG QV=26 PWR 5 W + NAME JOE ( 73 SK\n", 1, -1,
+     NoHead, "errors:0", Verdict::NotPassed},
     // A sign where nothing was sent, and a bracket that is no KN.
-    {"signs unsent", "M3IAW/QRP = DE G4ABC = QTH 30 KM NW OF CARDIFF = RIG QV-26 PWR 5 W + NAME (JOE) ( 73 SK\n",
-     0, -1, NoHead, "errors:0", Verdict::Passed},
+    {"signs unsent", "M3IAW/QRP = DE G4ABC = QTH 30 KM NW OF CARDIFF = RIG QV-26 PWR 5 W + NAME (JOE) ( 73 SK\n", 0, -1,
+     NoHead, "errors:0", Verdict::Passed},
     // AR written for the letters AR of CARDIFF: no error.
-    {"sign for letters", "M3IAW/QRP DE G4ABC = QTH 30 KM NW OF C+DIFF = RIG QV-26 PWR 5 W + NAME JOE ( 73 SK\n",
-     0, -1, NoHead, "errors:0", Verdict::Passed},
+    {"sign for letters", "M3IAW/QRP DE G4ABC = QTH 30 KM NW OF C+DIFF = RIG QV-26 PWR 5 W + NAME JOE ( 73 SK\n", 0, -1,
+     NoHead, "errors:0", Verdict::Passed},
     // Lines that start with a number are copy, at the end too.
     {"numbered copy lines", "M3IAW/QRP DE G4ABC = QTH\n30 KM NW OF CARDIFF =\nRIG QV-26 PWR\n5 W + NAME JOE (\n73 SK\n",
      0, -1, NoHead, "errors:0", Verdict::Passed},
     {"answers without a heading", std::string(Perfect) + Answers, 0, 6, NoHead, "quiz:6", Verdict::Passed},
     {"answers under a heading", std::string(Perfect) + "\nAnswers:\n" + Answers, 0, 6, NoHead, "quiz:6",
      Verdict::Passed},
-    {"answers on one line", std::string(Perfect) + "1. M3IAW/QRP 2. G4ABC 3. 30 KM NW OF CARDIFF 4. QV-26 5. 5 W 6. JOE\n",
-     0, 6, NoHead, "quiz:6", Verdict::Passed},
-    {"bare numbers on one line", std::string(Perfect) + "1 M3IAW 2 G4ABC 3 CARDIFF 4 QV-26 5 5 W 6 JOE\n", 0, 6,
-     NoHead, "quiz:6", Verdict::Passed},
+    {"answers on one line",
+     std::string(Perfect) + "1. M3IAW/QRP 2. G4ABC 3. 30 KM NW OF CARDIFF 4. QV-26 5. 5 W 6. JOE\n", 0, 6, NoHead,
+     "quiz:6", Verdict::Passed},
+    {"bare numbers on one line", std::string(Perfect) + "1 M3IAW 2 G4ABC 3 CARDIFF 4 QV-26 5 5 W 6 JOE\n", 0, 6, NoHead,
+     "quiz:6", Verdict::Passed},
     // The copy's last line starts with 73, and the answers skip question 1.
-    {"answers after a numbered line", "M3IAW/QRP DE G4ABC = QTH 30 KM NW OF CARDIFF = RIG QV-26 PWR 5 W +\n"
-     "NAME JOE (\n73 SK\n2. G4ABC\n3. CARDIFF\n4. QV-26\n", 0, 3, NoHead, "quiz:4", Verdict::NotPassed},
+    {"answers after a numbered line",
+     "M3IAW/QRP DE G4ABC = QTH 30 KM NW OF CARDIFF = RIG QV-26 PWR 5 W +\n"
+     "NAME JOE (\n73 SK\n2. G4ABC\n3. CARDIFF\n4. QV-26\n",
+     0, 3, NoHead, "quiz:4", Verdict::NotPassed},
     // Near misses of the key's forms stay wrong.
-    {"wrong answers", std::string(Perfect) + "1. M3IAW/P\n2. G4ABC\n3. NW OF CARDIFF\n4. QV26\n5. 5 KW\n6. JOE\n", 0,
-     2, NoHead, "quiz:3", Verdict::NotPassed},
-    {"labelled head", "Name: Alice Brown\nCall: G4XYZ\nDate: 1/4/2027\n\n" + std::string(Perfect), 0, -1,
-     {"Name: Alice Brown", "Call: G4XYZ", "Date: 1/4/2027"}, "errors:0", Verdict::Passed},
-    {"head of lines the test does not send", "Alice Brown\n1/4/2027\n" + std::string(Perfect), 0, -1,
-     {"Alice Brown", "1/4/2027"}, "errors:0", Verdict::Passed},
+    {"wrong answers", std::string(Perfect) + "1. M3IAW/P\n2. G4ABC\n3. NW OF CARDIFF\n4. QV26\n5. 5 KW\n6. JOE\n", 0, 2,
+     NoHead, "quiz:3", Verdict::NotPassed},
+    {"labelled head",
+     "Name: Alice Brown\nCall: G4XYZ\nDate: 1/4/2027\n\n" + std::string(Perfect),
+     0,
+     -1,
+     {"Name: Alice Brown", "Call: G4XYZ", "Date: 1/4/2027"},
+     "errors:0",
+     Verdict::Passed},
+    {"head of lines the test does not send",
+     "Alice Brown\n1/4/2027\n" + std::string(Perfect),
+     0,
+     -1,
+     {"Alice Brown", "1/4/2027"},
+     "errors:0",
+     Verdict::Passed},
     // A blank page is credited nothing: every character missed.
-    {"blank page with a head", "Name: Alice Brown\nCall: G4XYZ\nDate: 1/4/2027\n", 66, -1,
-     {"Name: Alice Brown", "Call: G4XYZ", "Date: 1/4/2027"}, "errors:65", Verdict::NotPassed},
-    {"blank page with a head and answers", "Alice Brown\n1/4/2027\n" + Answers, 66, 6, {"Alice Brown", "1/4/2027"},
-     "errors:0", Verdict::NotPassed},
+    {"blank page with a head",
+     "Name: Alice Brown\nCall: G4XYZ\nDate: 1/4/2027\n",
+     66,
+     -1,
+     {"Name: Alice Brown", "Call: G4XYZ", "Date: 1/4/2027"},
+     "errors:65",
+     Verdict::NotPassed},
+    {"blank page with a head and answers",
+     "Alice Brown\n1/4/2027\n" + Answers,
+     66,
+     6,
+     {"Alice Brown", "1/4/2027"},
+     "errors:0",
+     Verdict::NotPassed},
 };
 
 TEST(CandidatePagesAsWritten, AreGradedToTheExaminersVerdict) {
@@ -147,13 +169,20 @@ TEST(CandidatePagesAsWritten, ReadTheFormsTheTableGives) {
         const char* test;
         const char* copy;
         std::int64_t errors;
-    } rows[] = {{"A <BT> B", "A = B", 0}, {"A <BT> B", "A - B", 0}, {"A <BT> B", "A <BT> B", 0},
-                {"A <BT> B", "A + B", 2}, {"A <AR> B", "A + B", 0}, {"A <AR> B", "A = B", 2},
-                {"A <KN> B", "A ( B", 0}, {"A <KN> B", "A ) B", 2}, {"A <SK> B", "A SK B", 0},
+    } rows[] = {{"A <BT> B", "A = B", 0},
+                {"A <BT> B", "A - B", 0},
+                {"A <BT> B", "A <BT> B", 0},
+                {"A <BT> B", "A + B", 2},
+                {"A <AR> B", "A + B", 0},
+                {"A <AR> B", "A = B", 2},
+                {"A <KN> B", "A ( B", 0},
+                {"A <KN> B", "A ) B", 2},
+                {"A <SK> B", "A SK B", 0},
                 {"A <SK> B", "A * B", 2},
                 // Both signs stand by the BT's neighbours; the one the
                 // alignment leaves over is read as written.
-                {"A <BT> BC", "A = = BC", 0}, {"AB-CD <BT> EF", "AB-CD - EF", 0}};
+                {"A <BT> BC", "A = = BC", 0},
+                {"AB-CD <BT> EF", "AB-CD - EF", 0}};
     for (const auto& row : rows) {
         CandidatePage page = pageOf(row.copy);
         EXPECT_EQ(gradePage(sentOf(row.test), page).errors.total(), row.errors) << row.test << " / " << row.copy;

@@ -77,30 +77,28 @@ INSTANTIATE_TEST_SUITE_P(
         RowsCase{"BothEmpty", "", "", "    0 \n\n"},
         RowsCase{"EmptyCopyMissesAll", "ab5", "", "    0 AB5_\n\n      ^^^\n"},
         RowsCase{"EqualCopyHasNoMarks", "cq de 5", "CQDE5", "    0 CQDE5_\n      CQDE5_\n"},
-        RowsCase{"AnEmptyTestLeavesTheCopyOut", "", "ab", "    0 \n\n\nLeft out after the copy:     2 characters, AB\n"},
-        RowsCase{"TwoSlotCharacterCopiedAsAnother",
-                 "ABCDEFGHIJKLMNOPQRSTUVWX5YZ", "ABCDEFGHIJKLMNOPQRSTUVWXXYZ",
+        RowsCase{"AnEmptyTestLeavesTheCopyOut", "", "ab",
+                 "    0 \n\n\nLeft out after the copy:     2 characters, AB\n"},
+        RowsCase{"TwoSlotCharacterCopiedAsAnother", "ABCDEFGHIJKLMNOPQRSTUVWX5YZ", "ABCDEFGHIJKLMNOPQRSTUVWXXYZ",
                  "    0 ABCDEFGHIJKLMNOPQRSTUVWX5\n"
                  "      ABCDEFGHIJKLMNOPQRSTUVWXX\n"
                  "                              ^\n"
                  "   25 _YZ\n"
                  "       YZ\n"},
-        RowsCase{"TwoSlotCharacterCopiedAsAnotherTwoSlotOne",
-                 "ABCDEFGHIJKLMNOPQRSTUVWX5YZ", "ABCDEFGHIJKLMNOPQRSTUVWX7YZ",
+        RowsCase{"TwoSlotCharacterCopiedAsAnotherTwoSlotOne", "ABCDEFGHIJKLMNOPQRSTUVWX5YZ",
+                 "ABCDEFGHIJKLMNOPQRSTUVWX7YZ",
                  "    0 ABCDEFGHIJKLMNOPQRSTUVWX5\n"
                  "      ABCDEFGHIJKLMNOPQRSTUVWX7\n"
                  "                              ^\n"
                  "   25 _YZ\n"
                  "      _YZ\n"},
-        RowsCase{"TwoSlotCharacterMissedAtTheRowsEnd",
-                 "ABCDEFGHIJKLMNOPQRSTUVWX5YZ", "ABCDEFGHIJKLMNOPQRSTUVWXYZ",
+        RowsCase{"TwoSlotCharacterMissedAtTheRowsEnd", "ABCDEFGHIJKLMNOPQRSTUVWX5YZ", "ABCDEFGHIJKLMNOPQRSTUVWXYZ",
                  "    0 ABCDEFGHIJKLMNOPQRSTUVWX5\n"
                  "      ABCDEFGHIJKLMNOPQRSTUVWX\n"
                  "                              ^\n"
                  "   25 _YZ\n"
                  "       YZ\n"},
-        RowsCase{"TwoSlotCopyOfAOneSlotCharacterHasNoFiller", "ABC", "A9C",
-                 "    0 ABC\n      A9C\n       ^\n"},
+        RowsCase{"TwoSlotCopyOfAOneSlotCharacterHasNoFiller", "ABC", "A9C", "    0 ABC\n      A9C\n       ^\n"},
         // The copy's ends are free: what stands around it is left out.
         RowsCase{"LeftOutAtTheStartAndTheEnd", "ABC", "XABCY",
                  "    0 ABC\n      ABC\n\nLeft out before the copy:     1 character, X\n"
@@ -108,10 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Leaving out the end costs the characters the test has there.
         RowsCase{"LeftOutEndTakesTheLastCharacterAsWrong", "ABCD", "AXBCYZD",
                  "    0 ABCD\n      ABCY\n       + ^  [X]\n\nLeft out after the copy:     2 characters, ZD\n"},
-        RowsCase{"ExtrasOfARowInOneList", "ABCDE", "AXBCYZDE",
-                 "    0 ABCDE\n      ABCDE\n       + +  [XYZ]\n"},
-        RowsCase{"ExtraBeforeTheFirstCharacterOfARow",
-                 "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "ABCDEFGHIJKLMNOPQRSTUVWXYQZ",
+        RowsCase{"ExtrasOfARowInOneList", "ABCDE", "AXBCYZDE", "    0 ABCDE\n      ABCDE\n       + +  [XYZ]\n"},
+        RowsCase{"ExtraBeforeTheFirstCharacterOfARow", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "ABCDEFGHIJKLMNOPQRSTUVWXYQZ",
                  "    0 ABCDEFGHIJKLMNOPQRSTUVWXY\n"
                  "      ABCDEFGHIJKLMNOPQRSTUVWXY\n"
                  "   25 Z\n"
@@ -147,9 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "      Z\n"}),
     [](const auto& param) { return std::string(param.param.name); });
 
-std::string summaryOf(const std::string& report) {
-    return report.substr(report.find("\nLongest solid copy:"));
-}
+std::string summaryOf(const std::string& report) { return report.substr(report.find("\nLongest solid copy:")); }
 
 TEST(GradingSummary, EmptyTestAndCopy) {
     EXPECT_EQ(summaryOf(gradingReport("", "")),
@@ -199,8 +193,8 @@ TEST(GradingSummary, PassesAtFiveSlotsAWordAMinute) {
         SlotCount solid;
         const char* verdicts;  // at 5, 13 and 20 wpm: p passed, n not
     };
-    for (Row row : {Row{24, "nnn"}, Row{25, "pnn"}, Row{64, "pnn"}, Row{65, "ppn"}, Row{99, "ppn"},
-                    Row{100, "ppp"}, Row{100000, "ppp"}}) {
+    for (Row row : {Row{24, "nnn"}, Row{25, "pnn"}, Row{64, "pnn"}, Row{65, "ppn"}, Row{99, "ppn"}, Row{100, "ppp"},
+                    Row{100000, "ppp"}}) {
         Grading grading;
         grading.solidCopy.slots = row.solid;
         for (std::size_t at = 0; at < ReportedSpeeds.size(); ++at) {
@@ -237,8 +231,7 @@ TEST(GradedRowsOfALongTest, StayUnderTheirSlots) {
     const std::string report = reportOf(test, copy, grading);
     EXPECT_NE(report.find("\n99975 EEEEEEEEEEEEEEEEEEEEEEEEE\n      EEEEEEEEEEEEEEEEEEEEEEEEE\n100000 "),
               std::string::npos);
-    EXPECT_NE(report.find("\n100000 EEEEEEEEEE\n       EETEEEEEEE\n         ^\n\nLongest"),
-              std::string::npos);
+    EXPECT_NE(report.find("\n100000 EEEEEEEEEE\n       EETEEEEEEE\n         ^\n\nLongest"), std::string::npos);
 }
 
 std::string sourceFile(const std::string& relative) {

@@ -46,9 +46,7 @@ public:
         return copy;
     }
 
-    std::size_t size(std::size_t most) {
-        return std::uniform_int_distribution<std::size_t>(0, most)(random_);
-    }
+    std::size_t size(std::size_t most) { return std::uniform_int_distribution<std::size_t>(0, most)(random_); }
 
     bool chance(double p) { return std::uniform_real_distribution<double>(0, 1)(random_) < p; }
 

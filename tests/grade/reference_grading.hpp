@@ -72,9 +72,7 @@ inline std::vector<grade::Edit> referenceEdits(std::string_view test, std::strin
     struct Cell {
         std::int64_t edits;
         std::int64_t indels;
-        bool operator==(const Cell& other) const {
-            return edits == other.edits && indels == other.indels;
-        }
+        bool operator==(const Cell& other) const { return edits == other.edits && indels == other.indels; }
         bool operator<(const Cell& other) const {
             return edits != other.edits ? edits < other.edits : indels < other.indels;
         }
@@ -105,8 +103,7 @@ inline std::vector<grade::Edit> referenceEdits(std::string_view test, std::strin
             steps += 'x';
             --j;
         } else if (i > 0 && j > 0 &&
-                   Cell{table[i - 1][j - 1].edits + (test[i - 1] != copy[j - 1]), table[i - 1][j - 1].indels} ==
-                       here) {
+                   Cell{table[i - 1][j - 1].edits + (test[i - 1] != copy[j - 1]), table[i - 1][j - 1].indels} == here) {
             steps += test[i - 1] == copy[j - 1] ? 'd' : 'w';
             --i;
             --j;
@@ -195,8 +192,7 @@ inline ReferenceRun referenceSolidCopy(std::string_view test, std::string_view c
             if (row[j] == 0) continue;
             const SlotCount start = before[i - row[j]];
             const SlotCount slots = before[i] - start;
-            if (slots > best.slots || (slots == best.slots && start < best.firstSlot))
-                best = {slots, start};
+            if (slots > best.slots || (slots == best.slots && start < best.firstSlot)) best = {slots, start};
         }
         std::swap(above, row);
     }
@@ -207,8 +203,7 @@ inline ReferenceRun referenceSolidCopy(std::string_view test, std::string_view c
 /// equal characters and Wrong only on different ones, and every run of
 /// extra characters stands before a character copied right or at the end;
 /// else what is wrong with it.
-inline std::string alignmentFault(std::string_view test, std::string_view copy,
-                                  const std::vector<grade::Edit>& edits) {
+inline std::string alignmentFault(std::string_view test, std::string_view copy, const std::vector<grade::Edit>& edits) {
     std::size_t t = 0;
     std::size_t c = 0;
     for (std::size_t at = 0; at < edits.size(); ++at) {

@@ -42,8 +42,7 @@ std::vector<SlotCount> slotsOf(const SentText& test) {
     return slots;
 }
 
-SendingGrading grade(const SentText& test, const std::vector<KeyedToken>& keyed,
-                     const FistTiming& fist = {}) {
+SendingGrading grade(const SentText& test, const std::vector<KeyedToken>& keyed, const FistTiming& fist = {}) {
     const auto grading = gradeSending(test, keyedCopyOf(keyed, fist));
     EXPECT_TRUE(grading.has_value());
     return grading ? *grading : SendingGrading{};
@@ -54,8 +53,9 @@ TEST(SendingGrading, ACopyKeyedAsTheTestHasNoError) {
     const SendingGrading grading = grade(test, tokensOf(ExamText));
     EXPECT_TRUE(grading.errors.empty()) << grading.errors.front().test;
     EXPECT_TRUE(grading.corrections.empty());
-    EXPECT_EQ(grading.copy, "CQ CQ DE K1XYZ VVV THE QUICK BROWN FOX JUMPS OVER 12 LAZY DOGS, 0345? "
-                            "A B/C 67-89. @ $ W");  // the prosign is no character of the test fixture's
+    EXPECT_EQ(grading.copy,
+              "CQ CQ DE K1XYZ VVV THE QUICK BROWN FOX JUMPS OVER 12 LAZY DOGS, 0345? "
+              "A B/C 67-89. @ $ W");  // the prosign is no character of the test fixture's
     EXPECT_EQ(sentTextOf(grading.copy).size() + 2, test.size());
 }
 
@@ -72,45 +72,59 @@ std::size_t firstOf(const std::string& code, char element) { return code.find(el
 
 const std::vector<Plant>& plants() {
     static const std::vector<Plant> all = {
-        {"ExtraDit", SentErrorKind::Wrong, {ElementFault::ExtraDit},
+        {"ExtraDit",
+         SentErrorKind::Wrong,
+         {ElementFault::ExtraDit},
          [](std::vector<KeyedToken>& keyed, std::size_t at) {
              keyed[at].code.push_back('.');
              return true;
          }},
-        {"ExtraDah", SentErrorKind::Wrong, {ElementFault::ExtraDah},
+        {"ExtraDah",
+         SentErrorKind::Wrong,
+         {ElementFault::ExtraDah},
          [](std::vector<KeyedToken>& keyed, std::size_t at) {
              keyed[at].code.insert(0, "-");
              return true;
          }},
-        {"MissingDit", SentErrorKind::Wrong, {ElementFault::MissingDit},
+        {"MissingDit",
+         SentErrorKind::Wrong,
+         {ElementFault::MissingDit},
          [](std::vector<KeyedToken>& keyed, std::size_t at) {
              std::string& code = keyed[at].code;
              if (code.size() < 2 || firstOf(code, '.') == std::string::npos) return false;
              code.erase(firstOf(code, '.'), 1);
              return true;
          }},
-        {"MissingDah", SentErrorKind::Wrong, {ElementFault::MissingDah},
+        {"MissingDah",
+         SentErrorKind::Wrong,
+         {ElementFault::MissingDah},
          [](std::vector<KeyedToken>& keyed, std::size_t at) {
              std::string& code = keyed[at].code;
              if (code.size() < 2 || firstOf(code, '-') == std::string::npos) return false;
              code.erase(firstOf(code, '-'), 1);
              return true;
          }},
-        {"DahForDit", SentErrorKind::Wrong, {ElementFault::DahForDit},
+        {"DahForDit",
+         SentErrorKind::Wrong,
+         {ElementFault::DahForDit},
          [](std::vector<KeyedToken>& keyed, std::size_t at) {
              std::string& code = keyed[at].code;
              if (firstOf(code, '.') == std::string::npos) return false;
              code[firstOf(code, '.')] = '-';
              return true;
          }},
-        {"DitForDah", SentErrorKind::Wrong, {ElementFault::DitForDah},
+        {"DitForDah",
+         SentErrorKind::Wrong,
+         {ElementFault::DitForDah},
          [](std::vector<KeyedToken>& keyed, std::size_t at) {
              std::string& code = keyed[at].code;
              if (firstOf(code, '-') == std::string::npos) return false;
              code[firstOf(code, '-')] = '.';
              return true;
          }},
-        {"Split", SentErrorKind::Split, {},
+        {"Split",
+         SentErrorKind::Split,
+         {},
          [](std::vector<KeyedToken>& keyed, std::size_t at) {
              std::string& code = keyed[at].code;
              if (code.size() < 2) return false;
@@ -119,32 +133,42 @@ const std::vector<Plant>& plants() {
              keyed.insert(keyed.begin() + static_cast<std::ptrdiff_t>(at) + 1, rest);
              return true;
          }},
-        {"RunTogether", SentErrorKind::RunTogether, {},
+        {"RunTogether",
+         SentErrorKind::RunTogether,
+         {},
          [](std::vector<KeyedToken>& keyed, std::size_t at) {
              if (at + 1 >= keyed.size() || keyed[at + 1].wordBefore) return false;
              keyed[at].code += keyed[at + 1].code;
              keyed.erase(keyed.begin() + static_cast<std::ptrdiff_t>(at) + 1);
              return true;
          }},
-        {"Missed", SentErrorKind::Missed, {},
+        {"Missed",
+         SentErrorKind::Missed,
+         {},
          [](std::vector<KeyedToken>& keyed, std::size_t at) {
              if (at + 1 < keyed.size() && keyed[at].wordBefore) keyed[at + 1].wordBefore = true;
              keyed.erase(keyed.begin() + static_cast<std::ptrdiff_t>(at));
              return true;
          }},
-        {"Extra", SentErrorKind::Extra, {},
+        {"Extra",
+         SentErrorKind::Extra,
+         {},
          [](std::vector<KeyedToken>& keyed, std::size_t at) {
              // An M: two dahs stand apart from most of what surrounds them.
              keyed.insert(keyed.begin() + static_cast<std::ptrdiff_t>(at), KeyedToken{"--", false});
              return true;
          }},
-        {"MissingWordSpace", SentErrorKind::MissingWordSpace, {},
+        {"MissingWordSpace",
+         SentErrorKind::MissingWordSpace,
+         {},
          [](std::vector<KeyedToken>& keyed, std::size_t at) {
              if (!keyed[at].wordBefore) return false;
              keyed[at].wordBefore = false;
              return true;
          }},
-        {"ExtraWordSpace", SentErrorKind::ExtraWordSpace, {},
+        {"ExtraWordSpace",
+         SentErrorKind::ExtraWordSpace,
+         {},
          [](std::vector<KeyedToken>& keyed, std::size_t at) {
              if (at == 0 || keyed[at].wordBefore) return false;
              keyed[at].wordBefore = true;
@@ -157,8 +181,8 @@ const std::vector<Plant>& plants() {
 // Whether `slot` is where the planted fault stands. A character missed from
 // a run of equal ones (VVV sent as VV), or an extra one keyed next to its
 // equal, may be any of the run: the keying does not say which.
-bool slotOfRunAround(const std::vector<KeyedToken>& exact, const std::vector<SlotCount>& slots,
-                     const Plant& plant, std::size_t at, SlotCount slot) {
+bool slotOfRunAround(const std::vector<KeyedToken>& exact, const std::vector<SlotCount>& slots, const Plant& plant,
+                     std::size_t at, SlotCount slot) {
     if (slot == slots[at]) return true;
     const std::string same = plant.kind == SentErrorKind::Extra ? "--" : exact[at].code;
     if (plant.kind != SentErrorKind::Extra && plant.kind != SentErrorKind::Missed) return false;
@@ -193,14 +217,12 @@ TEST(SendingGrading, EachPlantedFaultIsFoundWithItsKindAtItsSlot) {
             ASSERT_EQ(grading.errors.size(), 1U) << where;
             const SentError& error = grading.errors.front();
             EXPECT_EQ(error.kind, plant.kind) << where;
-            EXPECT_TRUE(slotOfRunAround(exact, slots, plant, at, error.slot))
-                << where << ": at slot " << error.slot;
+            EXPECT_TRUE(slotOfRunAround(exact, slots, plant, at, error.slot)) << where << ": at slot " << error.slot;
             EXPECT_EQ(error.faults, plant.faults) << where;
         }
         EXPECT_GT(planted, 10U) << plant.name;
     }
 }
-
 
 // Faults of every kind planted far apart in one copy: each is counted once,
 // with its kind, and no other error appears between them.
@@ -326,46 +348,80 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         CorrectionCase{"AfterAWordGap",
                        "- .... . / --.- ..- .. -.- -.-. / ........ / --.- ..- .. -.-. -.- / ..-. --- -..-",
-                       "THE QUICK FOX", {"QUIKC"}, {"QUICK"}, 0},
+                       "THE QUICK FOX",
+                       {"QUIKC"},
+                       {"QUICK"},
+                       0},
         CorrectionCase{"InterruptingAWord",
                        "- .... . / --.- ..- .. -.- ........ --.- ..- .. -.-. -.- / ..-. --- -..-",
-                       "THE QUICK FOX", {"QUIK"}, {"QUICK"}, 0},
+                       "THE QUICK FOX",
+                       {"QUIK"},
+                       {"QUICK"},
+                       0},
         CorrectionCase{"TheSignRightAfterTheWordSentAgainAtOnce",
                        "- .... . / --.- ..- .. -.- -.-. ........ --.- ..- .. -.-. -.- / ..-. --- -..-",
-                       "THE QUICK FOX", {"QUIKC"}, {"QUICK"}, 0},
-        CorrectionCase{"TheFirstWord", "- .... .. ........ - .... . / --.- ..- .. -.-. -.- / ..-. --- -..-",
-                       "THE QUICK FOX", {"THI"}, {"THE"}, 0},
+                       "THE QUICK FOX",
+                       {"QUIKC"},
+                       {"QUICK"},
+                       0},
+        CorrectionCase{"TheFirstWord",
+                       "- .... .. ........ - .... . / --.- ..- .. -.-. -.- / ..-. --- -..-",
+                       "THE QUICK FOX",
+                       {"THI"},
+                       {"THE"},
+                       0},
         CorrectionCase{"ALongerSign",
                        "- .... . / --.- ..- .. -.- ........... --.- ..- .. -.-. -.- / ..-. --- -..-",
-                       "THE QUICK FOX", {"QUIK"}, {"QUICK"}, 0},
+                       "THE QUICK FOX",
+                       {"QUIK"},
+                       {"QUICK"},
+                       0},
         CorrectionCase{"TwoSignsInARowTakeBackOneWord",
                        "- .... . / --.- ..- .. -.- ........ / ........ / --.- ..- .. -.-. -.- / ..-. --- -..-",
-                       "THE QUICK FOX", {"QUIK"}, {"QUICK"}, 0},
+                       "THE QUICK FOX",
+                       {"QUIK"},
+                       {"QUICK"},
+                       0},
         CorrectionCase{"TwoCorrections",
                        "- .... .. ........ - .... . / --.- ..- -.- ........ --.- ..- .. -.-. -.- / ..-. --- -..-",
-                       "THE QUICK FOX", {"THI", "QUK"}, {"THE", "QUICK"}, 0},
+                       "THE QUICK FOX",
+                       {"THI", "QUK"},
+                       {"THE", "QUICK"},
+                       0},
         // Seven dits are no error sign: they are a character no code has,
         // graded as what it is.
         CorrectionCase{"SevenDitsAreNoSign",
                        "- .... . / --.- ..- .. -.- ....... --.- ..- .. -.-. -.- / ..-. --- -..-",
-                       "THE QUIKQUICK FOX", {}, {}, 5},
+                       "THE QUIKQUICK FOX",
+                       {},
+                       {},
+                       5},
         CorrectionCase{"TheWordSentAgainWrongIsCounted",
                        "- .... . / --.- ..- .. -.- ........ --.- ..- .. -.-. -.-- / ..-. --- -..-",
-                       "THE QUICY FOX", {"QUIK"}, {"QUICY"}, 1},
+                       "THE QUICY FOX",
+                       {"QUIK"},
+                       {"QUICY"},
+                       1},
         CorrectionCase{"ASignAtTheEndTakesBackTheLastWord",
-                       "- .... . / --.- ..- .. -.-. -.- / ..-. --- -..- --- ........", "THE QUICK", {"FOXO"},
-                       {""}, 3},
+                       "- .... . / --.- ..- .. -.-. -.- / ..-. --- -..- --- ........",
+                       "THE QUICK",
+                       {"FOXO"},
+                       {""},
+                       3},
         CorrectionCase{"ASignFirstTakesBackNothing",
-                       "........ / - .... . / --.- ..- .. -.-. -.- / ..-. --- -..-", "THE QUICK FOX", {""},
-                       {"THE"}, 0}),
+                       "........ / - .... . / --.- ..- .. -.-. -.- / ..-. --- -..-",
+                       "THE QUICK FOX",
+                       {""},
+                       {"THE"},
+                       0}),
     [](const auto& param) { return std::string(param.param.name); });
 
 // The word sent again stands where the word taken back stood: the
 // correction is told at its slot.
 TEST(SendingGrading, ACorrectionIsToldAtTheSlotOfTheWordSentAgain) {
     const SentText test = sentTextOf("THE QUICK FOX");
-    const SendingGrading grading = grade(
-        test, test::tokensOfCodes("- .... . / --.- ..- .. -.- ........ --.- ..- .. -.-. -.- / ..-. --- -..-"));
+    const SendingGrading grading =
+        grade(test, test::tokensOfCodes("- .... . / --.- ..- .. -.- ........ --.- ..- .. -.-. -.- / ..-. --- -..-"));
     ASSERT_EQ(grading.corrections.size(), 1U);
     EXPECT_EQ(grading.corrections[0].slot, 3);
 }
@@ -425,27 +481,29 @@ TEST_P(SpeedSentOf, AKeyedCopy) {
     EXPECT_NEAR(grading.speed.characterWpm, c.characterWpm, 0.05);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SpeedSentOf,
-    testing::Values(SpeedCase{"Standard12", atSpeed(12), 12}, SpeedCase{"Standard25", atSpeed(25), 25},
-                    SpeedCase{"Farnsworth13At18", farnsworth(13, 18), 18},
-                    SpeedCase{"Farnsworth5At15", farnsworth(5, 15), 15},
-                    // Long dahs take longer: the characters are slower than
-                    // the unit alone says, and so is the stopwatch.
-                    SpeedCase{"HeavyDahs", [] {
-                                  FistTiming fist = atSpeed(20);
-                                  fist.dah = 4;
-                                  return fist;
-                              }(),
-                              20},
-                    SpeedCase{"LongGaps", [] {
-                                  FistTiming fist = atSpeed(20);
-                                  fist.characterGap = 4.5;
-                                  fist.wordGap = 10;
-                                  return fist;
-                              }(),
-                              20}),
-    [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, SpeedSentOf,
+                         testing::Values(SpeedCase{"Standard12", atSpeed(12), 12},
+                                         SpeedCase{"Standard25", atSpeed(25), 25},
+                                         SpeedCase{"Farnsworth13At18", farnsworth(13, 18), 18},
+                                         SpeedCase{"Farnsworth5At15", farnsworth(5, 15), 15},
+                                         // Long dahs take longer: the characters are slower than
+                                         // the unit alone says, and so is the stopwatch.
+                                         SpeedCase{"HeavyDahs",
+                                                   [] {
+                                                       FistTiming fist = atSpeed(20);
+                                                       fist.dah = 4;
+                                                       return fist;
+                                                   }(),
+                                                   20},
+                                         SpeedCase{"LongGaps",
+                                                   [] {
+                                                       FistTiming fist = atSpeed(20);
+                                                       fist.characterGap = 4.5;
+                                                       fist.wordGap = 10;
+                                                       return fist;
+                                                   }(),
+                                                   20}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 // A steady sending at standard timing is timed at its speed exactly, and the
 // 12 wpm one is more than 2 % under 13: the rule's speed is the stopwatch's.
@@ -560,11 +618,13 @@ INSTANTIATE_TEST_SUITE_P(
         AmbiguousCase{"RSplitWithAnAmbiguousElement", "R", "? .", SentErrorKind::Split, {ElementFault::MissingDit}},
         AmbiguousCase{"KSplitMissingADit", "K", "- -", SentErrorKind::Split, {ElementFault::MissingDit}},
         AmbiguousCase{"KSplitWithAnAmbiguousElement", "K", "? -", SentErrorKind::Split, {ElementFault::MissingDah}},
-        AmbiguousCase{"AIRunTogetherADitForADah", "AI", "....", SentErrorKind::RunTogether,
-                      {ElementFault::DitForDah}},
+        AmbiguousCase{"AIRunTogetherADitForADah", "AI", "....", SentErrorKind::RunTogether, {ElementFault::DitForDah}},
         AmbiguousCase{"AIRunTogetherWithAnAmbiguousElement", "AI", ".?..", SentErrorKind::RunTogether, {}},
         AmbiguousCase{"ETRunTogetherAnExtraDit", "ET", "..-", SentErrorKind::RunTogether, {ElementFault::ExtraDit}},
-        AmbiguousCase{"ETRunTogetherAnExtraAmbiguousElement", "ET", ".?-", SentErrorKind::RunTogether,
+        AmbiguousCase{"ETRunTogetherAnExtraAmbiguousElement",
+                      "ET",
+                      ".?-",
+                      SentErrorKind::RunTogether,
                       {ElementFault::ExtraElement}}),
     [](const auto& param) { return std::string(param.param.name); });
 

@@ -37,10 +37,10 @@ SendingGrading graded(std::string_view test, std::string_view codes, const test:
 // character too many with an element that cannot be called (of 2 units,
 // nearer a dah, so counted with the dahs and timed as one).
 TEST(SendingReport, TellsEachErrorAndCorrectionInTheTestsOrder) {
-    const std::string lines = linesOf(graded(
-        "THE QUICK BROWN FOX JUMPS 73",
-        "- ..... / --.- ..- .. -.- ........ --.- ..- .. -.-. -.- / -... .-. --- .-- -. / "
-        "..-. --- -.-- .--- .. - -- ... / --... ...-- -.?"));
+    const std::string lines =
+        linesOf(graded("THE QUICK BROWN FOX JUMPS 73",
+                       "- ..... / --.- ..- .. -.- ........ --.- ..- .. -.-. -.- / -... .-. --- .-- -. / "
+                       "..-. --- -.-- .--- .. - -- ... / --... ...-- -.?"));
     EXPECT_EQ(lines,
               "\n"
               "Sending errors:     6 uncorrected,     1 corrected.\n"
@@ -67,13 +67,11 @@ TEST(SendingReport, RoundsItsFiguresAndMarksWhatWasNotKeyed) {
     fist.characterGap = 3.26;
     fist.wordGap = 7.04;
     const std::string timed = linesOf(graded("MORSE CODE", "-- --- .-. ... . / -.-. --- -.. .", fist));
-    EXPECT_NE(timed.find("Timing: dah 3.14 dits, weight 55 %, gaps 0.9 / 3.3 / 7.0 units.\n"),
-              std::string::npos)
+    EXPECT_NE(timed.find("Timing: dah 3.14 dits, weight 55 %, gaps 0.9 / 3.3 / 7.0 units.\n"), std::string::npos)
         << timed;
 
     const std::string dits = linesOf(graded("E", "."));
-    EXPECT_NE(dits.find("Timing: dah - dits, weight - %, gaps - / - / - units.\n"), std::string::npos)
-        << dits;
+    EXPECT_NE(dits.find("Timing: dah - dits, weight - %, gaps - / - / - units.\n"), std::string::npos) << dits;
     EXPECT_NE(dits.find("Spread: dit 0.00, dah -, gaps - / - / - units.\n"), std::string::npos) << dits;
     EXPECT_EQ(dits.find("Drift:"), std::string::npos);
 }
@@ -88,8 +86,9 @@ TEST(SendingReport, TellsAFarnsworthSendingAtItsTwoSpeeds) {
     fist.characterGap = 3 * step;
     fist.wordGap = 7 * step;
     fist.firstUnitSeconds = fist.lastUnitSeconds = 1.2 / 18;
-    const std::string lines = linesOf(graded("PARIS PARIS PARIS", ".--. .- .-. .. ... / .--. .- .-. .. ... / "
-                                                                    ".--. .- .-. .. ...",
+    const std::string lines = linesOf(graded("PARIS PARIS PARIS",
+                                             ".--. .- .-. .. ... / .--. .- .-. .. ... / "
+                                             ".--. .- .-. .. ...",
                                              fist));
     EXPECT_NE(lines.find("Speed sent: 13.3 wpm, characters at 18.0 wpm.\n"
                          "Timing: dah 3.00 dits, weight 50 %, gaps 1.0 / 6.0 / 14.1 units.\n"),
@@ -143,20 +142,23 @@ std::string reportOf(std::string_view testText, std::string_view codes, const Gr
 // rule of errors counts the keying's uncorrected errors: a split is one
 // error, where the written copy has two.
 TEST(SendingReport, FollowsTheWrittenGradingAndCountsUncorrectedErrors) {
-    constexpr const char* Codes = "- .... . / --.- ..- .. -.- ........ --.- ..- .. -.-. -.- / ..-. --- -..- / "
-                                  ". - -... .-.. ."; // ABLE with A split
+    constexpr const char* Codes =
+        "- .... . / --.- ..- .. -.- ........ --.- ..- .. -.-. -.- / ..-. --- -..- / "
+        ". - -... .-.. .";  // ABLE with A split
     GradingRules rules;
     rules.pass = {PassRule{PassRule::Kind::MaxErrors, 1}};
     const std::string report = reportOf("THE QUICK FOX ABLE", Codes, rules);
     const std::string listing = "    0 THEQUICKFOXABLE\n      THEQUICKFOXEBLE\n                 ^+  [T]\n";
     const std::size_t rows = report.find(listing);
-    const std::size_t sent = report.find("\nSending errors:     1 uncorrected,     1 corrected.\n"
-                                         "Slot     3: corrected: QUIK taken back, QUICK sent again.\n"
-                                         "Slot    11: A .- sent as E T . -: split.\n");
+    const std::size_t sent = report.find(
+        "\nSending errors:     1 uncorrected,     1 corrected.\n"
+        "Slot     3: corrected: QUIK taken back, QUICK sent again.\n"
+        "Slot    11: A .- sent as E T . -: split.\n");
     // One count of errors, the rule's; the listing's two marks named as such.
-    const std::size_t errors = report.find("Errors:     1 uncorrected, as a rule counts them: a split or a "
-                                           "run-together is one.\nMarked in the listing:     2 (    1 wrong,"
-                                           "     0 missed,     1 extra)");
+    const std::size_t errors = report.find(
+        "Errors:     1 uncorrected, as a rule counts them: a split or a "
+        "run-together is one.\nMarked in the listing:     2 (    1 wrong,"
+        "     0 missed,     1 extra)");
     EXPECT_EQ(report.find("Errors:     2"), std::string::npos) << report;
     ASSERT_NE(rows, std::string::npos) << report;
     ASSERT_NE(sent, std::string::npos) << report;

@@ -12,8 +12,8 @@
 namespace plor::grade {
 namespace {
 
-SessionCopy graded(std::string name, SlotCount solid, SlotCount from, std::int64_t wrong,
-                   std::int64_t missed, std::int64_t extra, std::string verdict) {
+SessionCopy graded(std::string name, SlotCount solid, SlotCount from, std::int64_t wrong, std::int64_t missed,
+                   std::int64_t extra, std::string verdict) {
     SessionCopy copy;
     copy.name = std::move(name);
     SessionCopy::Figures figures;
@@ -123,8 +123,7 @@ TEST(SessionText, SummaryWithAKeyedCopyHasItsSpeeds) {
 
 // The largest figures a grading can have keep their columns apart.
 TEST(SessionText, LargestFiguresKeepTheirColumns) {
-    const std::vector<SessionCopy> copies = {
-        graded("big", 2097152, 2097151, 1048576, 1048576, 1048576, "not passed")};
+    const std::vector<SessionCopy> copies = {graded("big", 2097152, 2097151, 1048576, 1048576, 1048576, "not passed")};
     const std::string text = written([&](OutputStream& out) { writeSessionSummary(copies, out); });
     EXPECT_NE(text.find("\n 2097152 2097151 3145728 1048576 1048576 1048576  not passed        big\n"),
               std::string::npos)
@@ -171,20 +170,18 @@ TEST(SessionCsv, ReadsBackAsTheSummary) {
     copies[1].figures->answersRight = 6;
     // A keyed copy: its uncorrected errors and the speeds it was sent at.
     copies[2].figures->sent = SessionCopy::Figures::Sent{2, 12.96, 18.04};
-    const auto records =
-        readCsv(written([&](OutputStream& out) { writeSummaryCsv(PracticeTest, copies, out); }));
+    const auto records = readCsv(written([&](OutputStream& out) { writeSummaryCsv(PracticeTest, copies, out); }));
     const std::vector<std::vector<std::string>> expected = {
-        {"test", "speed", "rule", "test characters", "test slots", "copy", "solid copy", "from slot",
-         "errors", "wrong", "missed", "extra", "answers right", "verdict", "uncorrected errors",
-         "speed sent", "character speed sent"},
-        {"examples/practice.txt", "5", "solid", "111", "128", "tests/data/practice-copy.txt", "55",
-         "13", "3", "1", "1", "1", "", "passed", "", "", ""},
-        {"examples/practice.txt", "5", "solid", "111", "128", "blank.txt", "0", "0", "117", "0",
-         "117", "0", "6", "not passed", "", "", ""},
-        {"examples/practice.txt", "5", "solid", "111", "128", "nospeed.txt", "20", "0", "0", "0",
-         "0", "0", "", "", "2", "13.0", "18.0"},
-        {"examples/practice.txt", "5", "solid", "111", "128", "missing.txt", "", "", "", "", "", "",
-         "", "not graded", "", "", ""},
+        {"test", "speed", "rule", "test characters", "test slots", "copy", "solid copy", "from slot", "errors", "wrong",
+         "missed", "extra", "answers right", "verdict", "uncorrected errors", "speed sent", "character speed sent"},
+        {"examples/practice.txt", "5", "solid", "111", "128", "tests/data/practice-copy.txt", "55", "13", "3", "1", "1",
+         "1", "", "passed", "", "", ""},
+        {"examples/practice.txt", "5", "solid", "111", "128", "blank.txt", "0", "0", "117", "0", "117", "0", "6",
+         "not passed", "", "", ""},
+        {"examples/practice.txt", "5", "solid", "111", "128", "nospeed.txt", "20", "0", "0", "0", "0", "0", "", "", "2",
+         "13.0", "18.0"},
+        {"examples/practice.txt", "5", "solid", "111", "128", "missing.txt", "", "", "", "", "", "", "", "not graded",
+         "", "", ""},
     };
     EXPECT_EQ(records, expected);
 }
@@ -197,8 +194,7 @@ TEST(SessionCsv, SaysTheRuleAndTheSpeed) {
     };
     const std::string solid = csvUnder(PracticeTest);
     const std::string errors = csvUnder(testUnder({PassRule{PassRule::Kind::MaxErrors, 4}}, 5));
-    const std::string us = csvUnder(
-        testUnder({PassRule{}, PassRule{PassRule::Kind::MinAnswers, 7}}, 5));
+    const std::string us = csvUnder(testUnder({PassRule{}, PassRule{PassRule::Kind::MinAnswers, 7}}, 5));
     const std::string noSpeed = csvUnder(testUnder({PassRule{}}, 0));
     EXPECT_NE(solid, errors);
     EXPECT_NE(solid, us);

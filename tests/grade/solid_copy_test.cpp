@@ -37,17 +37,15 @@ TEST_P(SolidCopyRuns, AreFound) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SolidCopyRuns,
-    testing::Values(
-        RunCase{"EmptyCopy", "ABC", "", 0, 0, 0, 0},
-        RunCase{"EmptyTest", "", "ABC", 0, 0, 0, 0},
-        RunCase{"NothingInCommon", "ABC", "XYZ", 0, 0, 0, 0},
-        RunCase{"EqualCopyIsAllOfIt", "CQ5.DE", "CQ5.DE", 8, 0, 0, 6},
-        // Four letters lose to three characters of six slots.
-        RunCase{"LongestBySlotsNotCharacters", "ABCDQ1.9", "ABCDW1.9", 6, 5, 5, 3},
-        RunCase{"TiesGoToTheFirstInTheTest", "ABXCD", "CDYAB", 2, 0, 0, 2},
-        RunCase{"TiesGoToTheFirstInTheTestWhateverTheCopy", "XCDYAB", "ABZCD", 2, 1, 1, 2},
-        RunCase{"RunsCanOverlapInTheCopy", "AAAA", "AAA", 3, 0, 0, 3},
-        RunCase{"AfterTwoSlotCharacters", "5.ABC", "XABC", 3, 4, 2, 3}),
+    testing::Values(RunCase{"EmptyCopy", "ABC", "", 0, 0, 0, 0}, RunCase{"EmptyTest", "", "ABC", 0, 0, 0, 0},
+                    RunCase{"NothingInCommon", "ABC", "XYZ", 0, 0, 0, 0},
+                    RunCase{"EqualCopyIsAllOfIt", "CQ5.DE", "CQ5.DE", 8, 0, 0, 6},
+                    // Four letters lose to three characters of six slots.
+                    RunCase{"LongestBySlotsNotCharacters", "ABCDQ1.9", "ABCDW1.9", 6, 5, 5, 3},
+                    RunCase{"TiesGoToTheFirstInTheTest", "ABXCD", "CDYAB", 2, 0, 0, 2},
+                    RunCase{"TiesGoToTheFirstInTheTestWhateverTheCopy", "XCDYAB", "ABZCD", 2, 1, 1, 2},
+                    RunCase{"RunsCanOverlapInTheCopy", "AAAA", "AAA", 3, 0, 0, 3},
+                    RunCase{"AfterTwoSlotCharacters", "5.ABC", "XABC", 3, 4, 2, 3}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(SolidCopyRandom, MatchesTheReference) {
@@ -56,9 +54,8 @@ TEST(SolidCopyRandom, MatchesTheReference) {
     for (int round = 0; round < 300; ++round) {
         const std::string_view alphabet = alphabets[round % 3];
         const std::string test = maker.text(maker.size(250), alphabet);
-        const std::string copy = round % 5 == 0
-                                     ? maker.text(maker.size(250), alphabet)
-                                     : maker.copyOf(test, {0.05, 0.05, 0.05, 0.02}, alphabet);
+        const std::string copy = round % 5 == 0 ? maker.text(maker.size(250), alphabet)
+                                                : maker.copyOf(test, {0.05, 0.05, 0.05, 0.02}, alphabet);
         const SolidCopy run = findSolidCopy(test, copy);
         const test::ReferenceRun expected = test::referenceSolidCopy(test, copy);
         ASSERT_EQ(run.slots, expected.slots) << test << " / " << copy;

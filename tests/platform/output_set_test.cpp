@@ -39,9 +39,7 @@ std::string readFile(const fs::path& path) {
     return text.str();
 }
 
-void writeFile(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
+void writeFile(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 const std::string OldText = "the old report, longer than the new one\n";
 const std::string NewText = "new report\n";
@@ -65,8 +63,7 @@ protected:
     std::vector<std::string> leftovers() const {
         std::vector<std::string> found;
         for (const auto& entry : fs::recursive_directory_iterator(dir_))
-            if (entry.path().filename().string().rfind(".plor-", 0) == 0)
-                found.push_back(entry.path().string());
+            if (entry.path().filename().string().rfind(".plor-", 0) == 0) found.push_back(entry.path().string());
         return found;
     }
 
@@ -131,9 +128,9 @@ enum class Ending { Abandoned, Destroyed, FailedWrite };
 
 std::string endingName(Ending ending) {
     switch (ending) {
-    case Ending::Abandoned: return "Abandoned";
-    case Ending::Destroyed: return "Destroyed";
-    case Ending::FailedWrite: return "FailedWrite";
+        case Ending::Abandoned: return "Abandoned";
+        case Ending::Destroyed: return "Destroyed";
+        case Ending::FailedWrite: return "FailedWrite";
     }
     return "";
 }
@@ -146,19 +143,19 @@ TEST_P(OutputEnding, LeavesTheOldFileByteForByte) {
         ASSERT_TRUE(output.open(at("old.txt").c_str(), OutputKind::Binary, {}));
         write(output, NewText);
         switch (GetParam()) {
-        case Ending::Abandoned: output.abandon(); break;
-        case Ending::Destroyed: break;
-        case Ending::FailedWrite: {
-            // The stream's file turns read-only under it: the last block
-            // and the commit fail.
-            int readOnly = open("/dev/null", O_RDONLY | O_CLOEXEC);
-            ASSERT_GE(readOnly, 0);
-            ASSERT_GE(dup2(readOnly, fileno(output.stream())), 0);
-            close(readOnly);
-            std::fputs("more", output.stream());
-            EXPECT_FALSE(output.commit());
-            break;
-        }
+            case Ending::Abandoned: output.abandon(); break;
+            case Ending::Destroyed: break;
+            case Ending::FailedWrite: {
+                // The stream's file turns read-only under it: the last block
+                // and the commit fail.
+                int readOnly = open("/dev/null", O_RDONLY | O_CLOEXEC);
+                ASSERT_GE(readOnly, 0);
+                ASSERT_GE(dup2(readOnly, fileno(output.stream())), 0);
+                close(readOnly);
+                std::fputs("more", output.stream());
+                EXPECT_FALSE(output.commit());
+                break;
+            }
         }
     }
     EXPECT_EQ(readFile(at("old.txt")), OldText);
@@ -449,8 +446,8 @@ TEST_F(Output, ACopyIntoALinkedFileLeavesNoTailOfTheOldText) {
 // but those in `ignored`, and waits until its outputs are open: it opens the
 // pipe for reading only after them, so a writer can open it once that is
 // done. Returns the pipe's writer; a holder that failed has ended.
-pid_t startHolder(const fs::path& fifo, const std::vector<std::string>& outputs,
-                  const std::vector<int>& ignored, int& writer) {
+pid_t startHolder(const fs::path& fifo, const std::vector<std::string>& outputs, const std::vector<int>& ignored,
+                  int& writer) {
     std::vector<std::string> words = {PLOR_OUTPUT_HOLDER, fifo.string()};
     words.insert(words.end(), outputs.begin(), outputs.end());
     std::vector<char*> argv;
@@ -505,9 +502,8 @@ TEST_P(OutputSignal, RemovesEveryNewFileAndEndsByTheSignal) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, OutputSignal,
-                         testing::Values(SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM,
-                                         SIGVTALRM, SIGPROF, SIGXCPU, SIGPOLL, SIGPWR, SIGABRT,
-                                         SIGBUS, SIGSEGV, SIGSYS),
+                         testing::Values(SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
+                                         SIGPROF, SIGXCPU, SIGPOLL, SIGPWR, SIGABRT, SIGBUS, SIGSEGV, SIGSYS),
                          [](const auto& param) { return std::string(sigabbrev_np(param.param)); });
 
 // A signal ignored when the run began (nohup, trap '' TERM) stays ignored:

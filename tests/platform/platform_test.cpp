@@ -91,9 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    true},
         SharedCase{"TwoFiles",
-                   [](const fs::path& dir) {
-                       return std::pair(created(dir / "a.txt"), created(dir / "b.txt"));
-                   },
+                   [](const fs::path& dir) { return std::pair(created(dir / "a.txt"), created(dir / "b.txt")); },
                    false},
         SharedCase{"TheEndsOfOnePipe", [](const fs::path&) { return pipeEnds(); }, true},
         SharedCase{"APipeOpenedAgainThroughProc",
@@ -113,15 +111,12 @@ INSTANTIATE_TEST_SUITE_P(
                        return std::pair(a, b);
                    },
                    false},
-        SharedCase{"TheNullDeviceTwice",
-                   [](const fs::path&) {
-                       return std::pair(std::fopen("/dev/null", "r"), std::fopen("/dev/null", "w"));
-                   },
-                   false},
+        SharedCase{
+            "TheNullDeviceTwice",
+            [](const fs::path&) { return std::pair(std::fopen("/dev/null", "r"), std::fopen("/dev/null", "w")); },
+            false},
         SharedCase{"AFileAndTheNullDevice",
-                   [](const fs::path& dir) {
-                       return std::pair(created(dir / "a.txt"), std::fopen("/dev/null", "w"));
-                   },
+                   [](const fs::path& dir) { return std::pair(created(dir / "a.txt"), std::fopen("/dev/null", "w")); },
                    false}),
     [](const auto& param) { return std::string(param.param.name); });
 
@@ -144,8 +139,7 @@ TEST(StandardStreams, ClosedOnesAreFilledAndRemembered) {
         if (!guardStandardStreams()) return 1;
         for (int fd = 0; fd <= 2; ++fd)
             if (fcntl(fd, F_GETFD) == -1) return 2;
-        if (!wasClosedAtStart(stdin) || wasClosedAtStart(stdout) || !wasClosedAtStart(stderr))
-            return 3;
+        if (!wasClosedAtStart(stdin) || wasClosedAtStart(stdout) || !wasClosedAtStart(stderr)) return 3;
         // A closed standard input is no text, and a file opened now never
         // takes a standard stream's number.
         if (openInput("-") != nullptr) return 4;

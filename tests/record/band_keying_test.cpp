@@ -69,8 +69,7 @@ TEST(HandKeyStage, TellsTheEndItsElementsComeTo) {
     for (const char* text : Texts) {
         for (int percent : {1, 11, MaxJitterPercent}) {
             for (std::uint32_t seed : {1U, 2U}) {
-                SCOPED_TRACE(std::string(text) + ", " + std::to_string(percent) + " %, seed " +
-                             std::to_string(seed));
+                SCOPED_TRACE(std::string(text) + ", " + std::to_string(percent) + " %, seed " + std::to_string(seed));
                 const SentText sent = sentTextOf(text);
                 KeyTimeline plain(sent, Speed{20, 20});
                 const KeyFrame plainFrame = plain.frame();
@@ -151,8 +150,8 @@ TEST(FistStage, KeysTheModelsProportionsAtTheSpeedAsked) {
     const double characterGap = gap(1) + 0.2 * unit, wordGap = gap(3) + 0.2 * unit;
     EXPECT_NEAR(characterGap / wordGap, 4.0 / 9.0, 0.002);
     EXPECT_GE(wordGap / unit, 7 - 0.01);
-    const double seconds = static_cast<double>(elements.back().end - elements.front().start) /
-                           static_cast<double>(frame.perSecond);
+    const double seconds =
+        static_cast<double>(elements.back().end - elements.front().start) / static_cast<double>(frame.perSecond);
     EXPECT_NEAR(seconds, 23 * 1.2 / 20, 0.001);
     EXPECT_EQ(elements.back().end, frame.sendingEnd);
     EXPECT_GT(frame.end, frame.sendingEnd);
@@ -205,10 +204,8 @@ TEST_P(FistOnAStopwatch, TimesTheRecordingAtTheSpeedAsked) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FistOnAStopwatch,
-                         testing::Values(StopwatchCase{"paddle", {20, 20}, 0},
-                                         StopwatchCase{"average", {13, 13}, 0},
-                                         StopwatchCase{"average", {13, 18}, 0},
-                                         StopwatchCase{"poor", {5, 15}, 0},
+                         testing::Values(StopwatchCase{"paddle", {20, 20}, 0}, StopwatchCase{"average", {13, 13}, 0},
+                                         StopwatchCase{"average", {13, 18}, 0}, StopwatchCase{"poor", {5, 15}, 0},
                                          StopwatchCase{"real", {18, 18}, 0},
                                          StopwatchCase{"dah=4.5,weight=45,jitter=5", {18, 18}, 0},
                                          StopwatchCase{"dah=2.2,char=2.2,word=5", {25, 25}, 0},
@@ -252,18 +249,18 @@ struct FistText {
 
 class ParseFist : public testing::TestWithParam<FistText> {};
 
-TEST_P(ParseFist, TakesNamesAndPairs) { EXPECT_EQ(parseFist(GetParam().text).has_value(), GetParam().valid) << GetParam().text; }
+TEST_P(ParseFist, TakesNamesAndPairs) {
+    EXPECT_EQ(parseFist(GetParam().text).has_value(), GetParam().valid) << GetParam().text;
+}
 
-INSTANTIATE_TEST_SUITE_P(Table, ParseFist,
-                         testing::Values(FistText{"paddle", true}, FistText{"real", true},
-                                         FistText{"poor,jitter=5", true}, FistText{"dah=3.49,weight=50", true},
-                                         FistText{"dah=3.5", true}, FistText{"char=4.7,word=10", true},
-                                         FistText{"", false}, FistText{"sloppy", false},
-                                         FistText{"dah=3.499", false}, FistText{"dah=1.5", false},
-                                         FistText{"weight=80", false}, FistText{"jitter=26", false},
-                                         FistText{"char=8,word=7", false}, FistText{"dah=3,real", false},
-                                         FistText{"dah=", false}, FistText{"dah=3.", false},
-                                         FistText{"last=61", false}, FistText{"speed=3", false}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, ParseFist,
+    testing::Values(FistText{"paddle", true}, FistText{"real", true}, FistText{"poor,jitter=5", true},
+                    FistText{"dah=3.49,weight=50", true}, FistText{"dah=3.5", true}, FistText{"char=4.7,word=10", true},
+                    FistText{"", false}, FistText{"sloppy", false}, FistText{"dah=3.499", false},
+                    FistText{"dah=1.5", false}, FistText{"weight=80", false}, FistText{"jitter=26", false},
+                    FistText{"char=8,word=7", false}, FistText{"dah=3,real", false}, FistText{"dah=", false},
+                    FistText{"dah=3.", false}, FistText{"last=61", false}, FistText{"speed=3", false}));
 
 }  // namespace
 }  // namespace plor::record

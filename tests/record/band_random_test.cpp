@@ -34,8 +34,8 @@ TEST(BandRandom, GivesTheDocumentedGeneratorsBits) {
 TEST(BandRandom, SeedsAndStreamsStartApart) {
     std::set<std::uint64_t> firsts;
     for (std::uint32_t seed : {0U, 1U, 2U, 3U, 0x80000000U})
-        for (BandStream stream : {BandStream::Noise, BandStream::Jitter, BandStream::QrmText,
-                                  BandStream::QrmStart, BandStream::Fading})
+        for (BandStream stream :
+             {BandStream::Noise, BandStream::Jitter, BandStream::QrmText, BandStream::QrmStart, BandStream::Fading})
             firsts.insert(BandRandom(seed, stream).next());
     EXPECT_EQ(firsts.size(), 25U);
 }

@@ -76,7 +76,11 @@ TEST(BandRecording, IsTheSameBytesForASeedAndOtherBytesForAnother) {
     };
     const Case cases[] = {
         {"noise", [](BandConditions& band) { band.noiseDb = 10; }, false},
-        {"qrm", [](BandConditions& band) { band.qrm = Qrm{300, -6}; }, false},
+        {"qrm",
+         [](BandConditions& band) {
+             band.qrm = Qrm{300, -6};
+         },
+         false},
         {"jitter", [](BandConditions& band) { band.jitterPercent = 8; }, true},
     };
     for (const Case& row : cases) {
@@ -184,8 +188,7 @@ TEST(BandHandKey, VariesEachElementAndGapByTheAskedShareOfAUnit) {
             double count = static_cast<double>(lengths->size());
             EXPECT_NEAR(spread.mean, 0, 3.5 * sigma / std::sqrt(count));
             EXPECT_NEAR(spread.deviation, sigma, 0.1 * sigma);
-            for (double deviation : *lengths)
-                ASSERT_LT(std::fabs(deviation), BandRandom::GaussianBound * sigma + 0.01);
+            for (double deviation : *lengths) ASSERT_LT(std::fabs(deviation), BandRandom::GaussianBound * sigma + 0.01);
         }
     }
 }
@@ -247,8 +250,7 @@ TEST(BandWordSpace, LengthensEveryWordGapByItsUnitsAndNothingElse) {
         const SentText sent = test::sentTextOf(text);
         RecordSettings clear = settings;
         clear.band = {};
-        EXPECT_NEAR(sendingMinutes(sent, settings) - sendingMinutes(sent, clear), 6 * extra / row.rate / 60,
-                    1e-9);
+        EXPECT_NEAR(sendingMinutes(sent, settings) - sendingMinutes(sent, clear), 6 * extra / row.rate / 60, 1e-9);
     }
 }
 

@@ -127,8 +127,7 @@ TEST(BandNoise, IsTheSameForASeedAndOtherForAnother) {
 TEST(BandFading, FollowsItsEnvelope) {
     const int rate = 8000;
     for (Fading fading : {Fading{1, 100, false}, Fading{3, 50, false}, Fading{7, 80, false}}) {
-        SCOPED_TRACE(std::to_string(fading.periodSeconds) + " s, " + std::to_string(fading.depthPercent) +
-                     " %");
+        SCOPED_TRACE(std::to_string(fading.periodSeconds) + " s, " + std::to_string(fading.depthPercent) + " %");
         RecordSettings settings = settingsAt(rate, 1000);
         settings.band.fading = fading;
         const std::size_t length = static_cast<std::size_t>(2 * fading.periodSeconds * rate);

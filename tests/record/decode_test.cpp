@@ -34,9 +34,10 @@ std::string meantText(const std::string& text) {
     for (std::size_t at = 0; at < text.size(); ++at) {
         const char c = text[at];
         const std::size_t close = c == '<' ? text.find('>', at) : std::string::npos;
-        const bool prosign = close != std::string::npos && close - at >= 3 && close - at <= 8 &&
-                             std::all_of(text.begin() + static_cast<long>(at) + 1, text.begin() + static_cast<long>(close),
-                                         [](char l) { return l >= 'A' && l <= 'Z'; });
+        const bool prosign =
+            close != std::string::npos && close - at >= 3 && close - at <= 8 &&
+            std::all_of(text.begin() + static_cast<long>(at) + 1, text.begin() + static_cast<long>(close),
+                        [](char l) { return l >= 'A' && l <= 'Z'; });
         if (prosign) {
             if (gap && !sent.empty()) sent += ' ';
             sent += '#';
@@ -65,9 +66,7 @@ std::string decodedRecording(const std::string& text, const RecordSettings& sett
 
 const Speed TestSpeeds[] = {{5, 15}, {13, 15}, {20, 20}};
 
-std::string nameOf(Speed speed) {
-    return std::to_string(speed.overall) + "/" + std::to_string(speed.character);
-}
+std::string nameOf(Speed speed) { return std::to_string(speed.overall) + "/" + std::to_string(speed.character); }
 
 TEST(Decoding, TheExamplesComeBackAsTheyAreSent) {
     std::vector<std::filesystem::path> examples;
@@ -116,8 +115,7 @@ TEST(Decoding, RandomTextsComeBackAsTheyAreSent) {
             settings.sampleRate = rates[random() % 4];
             settings.riseMs = static_cast<int>(random() % (MaxRiseMs + 1));
             SCOPED_TRACE(nameOf(speed) + ", " + std::to_string(settings.toneHz) + " Hz at " +
-                         std::to_string(settings.sampleRate) + ", rise " + std::to_string(settings.riseMs) +
-                         " ms");
+                         std::to_string(settings.sampleRate) + ", rise " + std::to_string(settings.riseMs) + " ms");
             EXPECT_EQ(decodedRecording(text, settings), meantText(text));
         }
     }
@@ -133,16 +131,11 @@ struct ProsignCase {
 // text.
 TEST(Decoding, ProsignsAreKeyedAsOneCharacter) {
     const ProsignCase cases[] = {
-        {"<SK>", "...-.-"},
-        {"SK", "... -.-"},
-        {"<ar> K", ".-.-. / -.-"},
-        {"<AR><SK>", ".-.-. ...-.-"},
-        {"<BT>", "-...-"},
-        {"<S K>", "... / -.-"},
-        {"<K1>", "-.- .----"},
-        {"<E>", "."},
-        {"<EEEEEEE>", "......."},
-        {"<EEEEEEEE>", ". . . . . . . ."},
+        {"<SK>", "...-.-"},        {"SK", "... -.-"},
+        {"<ar> K", ".-.-. / -.-"}, {"<AR><SK>", ".-.-. ...-.-"},
+        {"<BT>", "-...-"},         {"<S K>", "... / -.-"},
+        {"<K1>", "-.- .----"},     {"<E>", "."},
+        {"<EEEEEEE>", "......."},  {"<EEEEEEEE>", ". . . . . . . ."},
     };
     for (Speed speed : TestSpeeds) {
         for (const ProsignCase& row : cases) {

@@ -29,12 +29,24 @@ struct NameCase {
 
 TEST(AudioFormats, OutputNamesChooseByTheirExtensionInAnyCase) {
     const NameCase cases[] = {
-        {"exam.wav", AudioFormat::Wav},       {"exam.flac", AudioFormat::Flac},   {"exam.ogg", AudioFormat::Ogg},
-        {"exam.oga", AudioFormat::Ogg},       {"exam.opus", AudioFormat::Opus},   {"exam.mp3", AudioFormat::Mp3},
-        {"EXAM.MP3", AudioFormat::Mp3},       {"a/b.Flac", AudioFormat::Flac},    {"-", AudioFormat::Wav},
-        {"exam", AudioFormat::Wav},           {"exam.txt", AudioFormat::Wav},     {"exam.mp3.txt", AudioFormat::Wav},
-        {"exam.txt.mp3", AudioFormat::Mp3},   {".mp3", AudioFormat::Wav},         {"dir.mp3/exam", AudioFormat::Wav},
-        {"dir\\exam.opus", AudioFormat::Opus}, {"exam.", AudioFormat::Wav},       {"exam.mp", AudioFormat::Wav},
+        {"exam.wav", AudioFormat::Wav},
+        {"exam.flac", AudioFormat::Flac},
+        {"exam.ogg", AudioFormat::Ogg},
+        {"exam.oga", AudioFormat::Ogg},
+        {"exam.opus", AudioFormat::Opus},
+        {"exam.mp3", AudioFormat::Mp3},
+        {"EXAM.MP3", AudioFormat::Mp3},
+        {"a/b.Flac", AudioFormat::Flac},
+        {"-", AudioFormat::Wav},
+        {"exam", AudioFormat::Wav},
+        {"exam.txt", AudioFormat::Wav},
+        {"exam.mp3.txt", AudioFormat::Wav},
+        {"exam.txt.mp3", AudioFormat::Mp3},
+        {".mp3", AudioFormat::Wav},
+        {"dir.mp3/exam", AudioFormat::Wav},
+        {"dir\\exam.opus", AudioFormat::Opus},
+        {"exam.", AudioFormat::Wav},
+        {"exam.mp", AudioFormat::Wav},
     };
     for (const NameCase& row : cases) EXPECT_EQ(formatOfOutput(row.output), row.format) << row.output;
 }
@@ -82,9 +94,9 @@ TEST(AudioFormats, Mp3HoldsOnlyTheRatesOfMpegAudio) {
     const struct {
         int rate;
         bool held;
-    } mp3[] = {{8000, true},  {8001, false}, {11025, true}, {11024, false}, {12000, true},  {16000, true},
-               {22050, true}, {24000, true}, {32000, true}, {37800, false}, {44100, true},  {48000, true},
-               {88200, false}, {96000, false}};
+    } mp3[] = {{8000, true},  {8001, false}, {11025, true},  {11024, false}, {12000, true},
+               {16000, true}, {22050, true}, {24000, true},  {32000, true},  {37800, false},
+               {44100, true}, {48000, true}, {88200, false}, {96000, false}};
     for (const auto& row : mp3) EXPECT_EQ(formatHoldsRate(AudioFormat::Mp3, row.rate), row.held) << row.rate;
     EXPECT_EQ(ratesOfFormat(AudioFormat::Mp3), "8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100 or 48000");
     for (AudioFormat format : {AudioFormat::Wav, AudioFormat::Flac, AudioFormat::Ogg, AudioFormat::Opus}) {
@@ -186,8 +198,16 @@ TEST(AudioTags, TitleAndCommentComeFromTheRun) {
     EXPECT_EQ(titleOfText("-"), "standard input");
     // A name that is not UTF-8 gives a title that is: each byte that begins
     // no valid sequence becomes U+FFFD, valid sequences stay.
-    EXPECT_EQ(titleOfText("Pr\xFC" "fung.txt"), "Pr\xEF\xBF\xBD" "fung");
-    EXPECT_EQ(titleOfText("Pr\xC3\xBC" "fung \xE2\x84\x96" "7.txt"), "Pr\xC3\xBC" "fung \xE2\x84\x96" "7");
+    EXPECT_EQ(titleOfText("Pr\xFC"
+                          "fung.txt"),
+              "Pr\xEF\xBF\xBD"
+              "fung");
+    EXPECT_EQ(titleOfText("Pr\xC3\xBC"
+                          "fung \xE2\x84\x96"
+                          "7.txt"),
+              "Pr\xC3\xBC"
+              "fung \xE2\x84\x96"
+              "7");
     RecordSettings settings;
     settings.speed = {13, 18};
     EXPECT_EQ(commentOfSettings(settings), "13 wpm, characters at 18 wpm, 750 Hz");
@@ -204,7 +224,10 @@ TEST(AudioTags, ValidUtf8ReplacesEachByteThatBeginsNoSequence) {
         {"Ascii", "exam 13", "exam 13"},
         {"EveryLength", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x8E\xB5", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x8E\xB5"},
         {"Latin1", "caf\xE9", "caf" + bad},
-        {"LoneContinuation", "a\x80" "b", "a" + bad + "b"},
+        {"LoneContinuation",
+         "a\x80"
+         "b",
+         "a" + bad + "b"},
         {"CutAtTheEnd", "a\xE2\x82", "a" + bad + bad},
         {"Overlong", "\xC0\xAF\xE0\x80\xAF", bad + bad + bad + bad + bad},
         {"Surrogate", "\xED\xA0\x80", bad + bad + bad},
@@ -323,7 +346,8 @@ TEST_P(EncodedFormats, DecodeToTheTextWithItsTags) {
 // as Vorbis comments and ID3 text frames must be.
 TEST_P(EncodedFormats, TagANameThatIsNotUtf8AsValidUtf8) {
     const AudioTags tags{titleOfText("dir/\xC9preuve \xFC.txt"), "x"};
-    const test::DecodedAudio audio = GetParam().decode(encode("E", settingsOf({20, 20}, 8000), GetParam().format, tags));
+    const test::DecodedAudio audio =
+        GetParam().decode(encode("E", settingsOf({20, 20}, 8000), GetParam().format, tags));
     ASSERT_TRUE(audio.decoded);
     EXPECT_EQ(audio.tags.at("TITLE"), "\xEF\xBF\xBDpreuve \xEF\xBF\xBD");
 }
@@ -422,9 +446,9 @@ TEST(Mp3File, FramesCarryTheRateAndBitRateSettled) {
         int bitrate;  // 0 for none
         Mp3Frame expected;
     } cases[] = {
-        {0, 0, {11025, 24}},         {8000, 8, {8000, 8}},      {12000, 160, {12000, 64}},
-        {22050, 16, {22050, 16}},    {24000, 40, {24000, 40}},  {16000, 140, {16000, 144}},
-        {32000, 0, {32000, 32}},     {44100, 100, {44100, 96}}, {48000, 320, {48000, 320}},
+        {0, 0, {11025, 24}},      {8000, 8, {8000, 8}},      {12000, 160, {12000, 64}},
+        {22050, 16, {22050, 16}}, {24000, 40, {24000, 40}},  {16000, 140, {16000, 144}},
+        {32000, 0, {32000, 32}},  {44100, 100, {44100, 96}}, {48000, 320, {48000, 320}},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(std::to_string(row.rate) + " Hz, " + std::to_string(row.bitrate) + " kbit/s");

@@ -34,10 +34,21 @@ struct EndCase {
 // character. Inside a prosign the letters are one unit apart.
 TEST(KeyTimeline, EndsTheSendingAfterItsUnitsAndGapSteps) {
     const EndCase cases[] = {
-        {"E", 1, 0},          {"T", 3, 0},           {"EE", 2, 3},        {"E E", 2, 7},
-        {"PARIS", 31, 12},    {"PARIS ", 31, 12},    {"PARIS PARIS", 62, 31},
-        {"0", 19, 0},         {"$", 17, 0},          {",", 19, 0},        {"", 0, 0},
-        {"<SK>", 15, 0},      {"<sk> E", 16, 7},     {"<AR><SK>", 28, 3}, {"<S K>", 14, 7},
+        {"E", 1, 0},
+        {"T", 3, 0},
+        {"EE", 2, 3},
+        {"E E", 2, 7},
+        {"PARIS", 31, 12},
+        {"PARIS ", 31, 12},
+        {"PARIS PARIS", 62, 31},
+        {"0", 19, 0},
+        {"$", 17, 0},
+        {",", 19, 0},
+        {"", 0, 0},
+        {"<SK>", 15, 0},
+        {"<sk> E", 16, 7},
+        {"<AR><SK>", 28, 3},
+        {"<S K>", 14, 7},
     };
     for (Speed speed : {Speed{13, 15}, Speed{20, 20}, Speed{5, 18}}) {
         for (const EndCase& row : cases) {
@@ -80,16 +91,10 @@ TEST(KeyTimeline, HandsOutTheElementsInOrder) {
     const std::vector<KeyDown> elements = elementsOf(timeline);
     // A, then the word gap, A and R as one character, the word gap, R.
     const std::vector<KeyDown> expected = {
-        {0, u, 0},
-        {2 * u, 5 * u, 0},
-        {12 * u, 13 * u, 1},
-        {14 * u, 17 * u, 1},
-        {18 * u, 19 * u, 2},  // R follows A's last dash by one unit: one character
-        {20 * u, 23 * u, 2},
-        {24 * u, 25 * u, 2},
-        {32 * u, 33 * u, 3},
-        {34 * u, 37 * u, 3},
-        {38 * u, 39 * u, 3},
+        {0, u, 0},           {2 * u, 5 * u, 0},   {12 * u, 13 * u, 1},
+        {14 * u, 17 * u, 1}, {18 * u, 19 * u, 2},  // R follows A's last dash by one unit: one character
+        {20 * u, 23 * u, 2}, {24 * u, 25 * u, 2}, {32 * u, 33 * u, 3},
+        {34 * u, 37 * u, 3}, {38 * u, 39 * u, 3},
     };
     ASSERT_EQ(elements.size(), expected.size());
     for (std::size_t i = 0; i < elements.size(); ++i) {
@@ -112,11 +117,7 @@ struct SilenceCase {
 TEST(KeyTimeline, LeavesSilenceBeforeAndAfterTheSending) {
     const SilenceCase cases[] = {
         {{20, 20}, 0.5},  // the word gap is 0.42 s
-        {{60, 60}, 0.5},
-        {{13, 13}, 0.6462},
-        {{13, 15}, 0.7867},
-        {{5, 15}, 3.5074},
-        {{5, 18}, 3.6596},
+        {{60, 60}, 0.5}, {{13, 13}, 0.6462}, {{13, 15}, 0.7867}, {{5, 15}, 3.5074}, {{5, 18}, 3.6596},
     };
     for (const SilenceCase& row : cases) {
         SCOPED_TRACE(std::to_string(row.speed.overall) + "/" + std::to_string(row.speed.character));

@@ -159,10 +159,8 @@ INSTANTIATE_TEST_SUITE_P(SpeedsAndRises, KeyingClicks,
                                          ClickCase{{5, 18}, DefaultRiseMs, 8000, true},
                                          ClickCase{{40, 40}, DefaultRiseMs, 22050, true},
                                          ClickCase{{60, 60}, DefaultRiseMs, 22050, true},
-                                         ClickCase{{20, 20}, 10, 44100, true},
-                                         ClickCase{{20, 20}, 3, 22050, false},
-                                         ClickCase{{20, 20}, 0, 22050, false},
-                                         ClickCase{{13, 15}, 0, 22050, false}),
+                                         ClickCase{{20, 20}, 10, 44100, true}, ClickCase{{20, 20}, 3, 22050, false},
+                                         ClickCase{{20, 20}, 0, 22050, false}, ClickCase{{13, 15}, 0, 22050, false}),
                          [](const testing::TestParamInfo<ClickCase>& param) {
                              const ClickCase& row = param.param;
                              return std::to_string(row.speed.overall) + "_" + std::to_string(row.speed.character) +

@@ -115,14 +115,10 @@ TEST_P(ParisTiming, EveryBoundaryFallsOnItsExactTimeRounded) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SpeedsAndRates, ParisTiming,
-                         testing::Values(ParisCase{{13, 15}, 8000, 13 * 8 + 1},
-                                         ParisCase{{5, 15}, 22050, 11},
-                                         ParisCase{{5, 18}, 11025, 11},
-                                         ParisCase{{20, 20}, 22050, 41},
-                                         ParisCase{{5, 5}, 8000, 11},
-                                         ParisCase{{7, 13}, 44100, 15},
-                                         ParisCase{{60, 60}, 96000, 121},
-                                         ParisCase{{1, 60}, 8001, 2},
+                         testing::Values(ParisCase{{13, 15}, 8000, 13 * 8 + 1}, ParisCase{{5, 15}, 22050, 11},
+                                         ParisCase{{5, 18}, 11025, 11}, ParisCase{{20, 20}, 22050, 41},
+                                         ParisCase{{5, 5}, 8000, 11}, ParisCase{{7, 13}, 44100, 15},
+                                         ParisCase{{60, 60}, 96000, 121}, ParisCase{{1, 60}, 8001, 2},
                                          ParisCase{{59, 60}, 22051, 60}),
                          [](const testing::TestParamInfo<ParisCase>& param) {
                              const ParisCase& row = param.param;
@@ -141,11 +137,8 @@ struct GapCase {
 // 1.2 / C seconds whatever S is.
 TEST(FarnsworthGaps, MatchThePublishedValues) {
     const GapCase cases[] = {
-        {{5, 18}, 1.5684, 3.6596},
-        {{5, 15}, 1.5032, 3.5074},
-        {{13, 15}, 0.3372, 0.7867},
-        {{20, 20}, 3 * 0.06, 7 * 0.06},
-        {{15, 15}, 3 * 0.08, 7 * 0.08},
+        {{5, 18}, 1.5684, 3.6596},      {{5, 15}, 1.5032, 3.5074},      {{13, 15}, 0.3372, 0.7867},
+        {{20, 20}, 3 * 0.06, 7 * 0.06}, {{15, 15}, 3 * 0.08, 7 * 0.08},
     };
     const int rate = 96000;
     const double tolerance = 0.00005 * rate + 1;
@@ -175,7 +168,8 @@ TEST(SendingTime, RunsFromTheFirstElementToTheEndOfTheLast) {
         {"  \n", {13, 15}, 0},
         {"E", {15, 15}, 0.08 / 60},
         {"PARIS", {20, 20}, (3.0 - 7 * 0.06) / 60},
-        {"PARIS PARIS PARIS PARIS PARIS PARIS PARIS PARIS PARIS PARIS PARIS PARIS PARIS E", {13, 15},
+        {"PARIS PARIS PARIS PARIS PARIS PARIS PARIS PARIS PARIS PARIS PARIS PARIS PARIS E",
+         {13, 15},
          1.0 + at13.unit / 60},
     };
     for (const auto& row : cases) {
@@ -210,9 +204,9 @@ TEST(SendingTime, ToldInExactHundredths) {
              for (int i = 0; i < 25; ++i) paris += "PARIS ";
              return paris;
          }(),
-         {5, 5}, "4.97"},
-        {"PARIS PARIS PARIS PARIS PARIS PARIS PARIS PARIS PARIS PARIS PARIS PARIS PARIS E", {13, 15},
-         "1.00"},
+         {5, 5},
+         "4.97"},
+        {"PARIS PARIS PARIS PARIS PARIS PARIS PARIS PARIS PARIS PARIS PARIS PARIS PARIS E", {13, 15}, "1.00"},
         {spacedEs(373), {60, 60}, "0.99"},
         {spacedEs(374), {60, 60}, "1.00"},
         {spacedEs(375), {60, 60}, "1.00"},

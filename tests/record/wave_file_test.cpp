@@ -16,8 +16,8 @@ namespace {
 
 using test::littleEndian;
 using test::recordingDataBytes;
-using test::sentTextOf;
 using test::recordToMemory;
+using test::sentTextOf;
 
 RecordSettings settingsOf(Speed speed, int sampleRate) {
     RecordSettings settings;
@@ -38,13 +38,13 @@ TEST(WaveHeader, IsCanonicalPcmMonoWithTheExactSizes) {
         EXPECT_EQ(littleEndian(file, 4, 4), 36 + dataBytes);
         EXPECT_EQ(file.substr(8, 4), "WAVE");
         EXPECT_EQ(file.substr(12, 4), "fmt ");
-        EXPECT_EQ(littleEndian(file, 16, 4), 16U);                                // format chunk size
-        EXPECT_EQ(littleEndian(file, 20, 2), 1U);                                 // PCM
-        EXPECT_EQ(littleEndian(file, 22, 2), 1U);                                 // one channel
-        EXPECT_EQ(littleEndian(file, 24, 4), static_cast<std::uint32_t>(rate));   // samples per second
+        EXPECT_EQ(littleEndian(file, 16, 4), 16U);                                   // format chunk size
+        EXPECT_EQ(littleEndian(file, 20, 2), 1U);                                    // PCM
+        EXPECT_EQ(littleEndian(file, 22, 2), 1U);                                    // one channel
+        EXPECT_EQ(littleEndian(file, 24, 4), static_cast<std::uint32_t>(rate));      // samples per second
         EXPECT_EQ(littleEndian(file, 28, 4), static_cast<std::uint32_t>(2 * rate));  // bytes per second
-        EXPECT_EQ(littleEndian(file, 32, 2), 2U);                                 // bytes per frame
-        EXPECT_EQ(littleEndian(file, 34, 2), 16U);                                // bits per sample
+        EXPECT_EQ(littleEndian(file, 32, 2), 2U);                                    // bytes per frame
+        EXPECT_EQ(littleEndian(file, 34, 2), 16U);                                   // bits per sample
         EXPECT_EQ(file.substr(36, 4), "data");
         EXPECT_EQ(littleEndian(file, 40, 4), dataBytes);
         EXPECT_EQ(dataBytes, recordingDataBytes(sentTextOf(text), settings));
@@ -156,8 +156,8 @@ struct BytesCase {
 TEST(WaveBytes, AreTheSameFromEveryBuild) {
     const BytesCase cases[] = {
         {"the quick brown fox jumps over the lazy dog 0123456789 . , / ? - @ $",
-         RecordSettings{{13, 15}, 750, 22050, true, 5, {}, {}, {}}, 9467175144330581303ULL, 2975354, 13785380171027050453ULL,
-         2987998},
+         RecordSettings{{13, 15}, 750, 22050, true, 5, {}, {}, {}}, 9467175144330581303ULL, 2975354,
+         13785380171027050453ULL, 2987998},
         {"PARIS 73", RecordSettings{{60, 60}, 3000, 8000, true, 20, {}, {}, {}}, 1464177372277195901ULL, 41280,
          16038805833221113309ULL, 41280},
     };

@@ -47,8 +47,7 @@ inline NotesCapture notesInPieces(std::string_view text, std::size_t piece) {
     CapturedText out;
     UnsentNotes notes(out.file(), "t.txt");
     auto bytes = reinterpret_cast<const unsigned char*>(text.data());
-    for (std::size_t at = 0; at < text.size(); at += piece)
-        notes.see(bytes + at, std::min(piece, text.size() - at));
+    for (std::size_t at = 0; at < text.size(); at += piece) notes.see(bytes + at, std::min(piece, text.size() - at));
     const bool finished = notes.finish();
     return {out.text(), finished};
 }
@@ -71,9 +70,9 @@ inline std::string firstDifference(const std::string& expected, const std::strin
         std::size_t from = at < 20 ? 0 : at - 20;
         return "\"" + s.substr(from, 40) + "\"";
     };
-    return "first difference at byte " + std::to_string(at) + " of " +
-           std::to_string(expected.size()) + " expected / " + std::to_string(actual.size()) +
-           " actual: expected " + around(expected) + ", got " + around(actual);
+    return "first difference at byte " + std::to_string(at) + " of " + std::to_string(expected.size()) +
+           " expected / " + std::to_string(actual.size()) + " actual: expected " + around(expected) + ", got " +
+           around(actual);
 }
 
 }  // namespace plor::test

@@ -29,14 +29,10 @@ inline std::string readFile(const fs::path& path) {
     return text.str();
 }
 
-inline void writeFile(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
+inline void writeFile(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 /// A file of the source tree.
-inline std::string sourceFile(const std::string& relative) {
-    return readFile(fs::path(PLOR_SOURCE_DIR) / relative);
-}
+inline std::string sourceFile(const std::string& relative) { return readFile(fs::path(PLOR_SOURCE_DIR) / relative); }
 
 inline const std::string Usage =
     "\nusage:\n    plor input-filename [output-filename]\n"
@@ -44,8 +40,7 @@ inline const std::string Usage =
     "   on the screen.\n\n";
 inline const std::string NormalEnd = "\n\nzelk:  normal termination.\n";
 inline const std::string AbnormalEnd = "zelk:  abnormal termination.\n";
-inline const std::string ReportHead =
-    "- ORSENTIK ver 2.0,  04/15/89 -\n\n      ....5...10...15...20...25\n    0 ";
+inline const std::string ReportHead = "- ORSENTIK ver 2.0,  04/15/89 -\n\n      ....5...10...15...20...25\n    0 ";
 inline const std::string NowText = "NOW IS THE TIME FOR ALL GOOD MEN, 73.\r\n";
 inline const std::string ConsoleFailure =
     "\nUnable to open console for output!\n"
@@ -55,8 +50,7 @@ inline const std::string ConsoleFailure =
 /// The failure message "Unable to WHAT, "NAME"!", the line of why when
 /// there is one, and the abnormal end.
 inline std::string failure(const std::string& what, const std::string& name, const std::string& why = "") {
-    return "\nUnable to " + what + ", \"" + name + "\"!\n" + (why.empty() ? "" : why + "\n") + "\n" +
-           AbnormalEnd;
+    return "\nUnable to " + what + ", \"" + name + "\"!\n" + (why.empty() ? "" : why + "\n") + "\n" + AbnormalEnd;
 }
 
 /// The reasons a failure to open is told with, as a user reads them.
@@ -82,8 +76,7 @@ inline const std::string Denied = "Permission to it is denied.";
 
 /// An option error: its line, the usage text and the pointer to --help.
 inline std::string optionError(const std::string& what) {
-    return "plor: " + what + "\nUsage: plor [OPTION]... INPUT [OUTPUT]\n" +
-           "Try 'plor --help' for the options.\n";
+    return "plor: " + what + "\nUsage: plor [OPTION]... INPUT [OUTPUT]\n" + "Try 'plor --help' for the options.\n";
 }
 
 /// A named pipe at `path` whose reader takes the first bytes written to it

@@ -41,7 +41,8 @@ inline decode::Audio renderAudio(const std::string& text, const record::RecordSe
     audio.sampleRate = source.sampleRate();
     audio.samples.resize(static_cast<std::size_t>(source.totalSamples()));
     std::size_t at = 0;
-    while (std::size_t got = source.read(audio.samples.data() + at, std::min<std::size_t>(4096, audio.samples.size() - at)))
+    while (std::size_t got =
+               source.read(audio.samples.data() + at, std::min<std::size_t>(4096, audio.samples.size() - at)))
         at += got;
     audio.samples.resize(at);
     return audio;

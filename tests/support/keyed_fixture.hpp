@@ -124,7 +124,9 @@ inline KeyedCopy keyedCopyOf(const std::vector<KeyedToken>& tokens, const FistTi
         character.startSeconds = seconds;
         for (char element : tokens[at].code) {
             if (!character.elements.empty()) character.elementGaps.push_back(fist.elementGap);
-            const KeyedKind kind = element == '.' ? KeyedKind::Dit : element == '-' ? KeyedKind::Dah : KeyedKind::Unclear;
+            const KeyedKind kind = element == '.'   ? KeyedKind::Dit
+                                   : element == '-' ? KeyedKind::Dah
+                                                    : KeyedKind::Unclear;
             const double units = element == '.' ? fist.dit : element == '-' ? fist.dah : fist.unclear;
             character.elements.push_back({kind, units});
         }

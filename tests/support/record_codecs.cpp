@@ -91,10 +91,10 @@ DecodedAudio decodeFlac(std::string_view file) {
     client.in.bytes = file;
     FLAC__StreamDecoder* decoder = FLAC__stream_decoder_new();
     FLAC__stream_decoder_set_metadata_respond(decoder, FLAC__METADATA_TYPE_VORBIS_COMMENT);
-    bool ok = FLAC__stream_decoder_init_stream(decoder, readFlac, nullptr, nullptr, nullptr, nullptr, writeFlac,
-                                               metadataOfFlac, errorOfFlac,
-                                               &client) == FLAC__STREAM_DECODER_INIT_STATUS_OK &&
-              FLAC__stream_decoder_process_until_end_of_stream(decoder);
+    bool ok =
+        FLAC__stream_decoder_init_stream(decoder, readFlac, nullptr, nullptr, nullptr, nullptr, writeFlac,
+                                         metadataOfFlac, errorOfFlac, &client) == FLAC__STREAM_DECODER_INIT_STATUS_OK &&
+        FLAC__stream_decoder_process_until_end_of_stream(decoder);
     FLAC__stream_decoder_finish(decoder);
     FLAC__stream_decoder_delete(decoder);
     client.audio.decoded = ok && !client.failed;
@@ -117,8 +117,9 @@ size_t readOgg(void* to, size_t size, size_t count, void* data) {
 
 int seekOgg(void* data, ogg_int64_t offset, int whence) {
     auto& in = *static_cast<Memory*>(data);
-    ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<ogg_int64_t>(in.at)
-                                                                   : static_cast<ogg_int64_t>(in.bytes.size());
+    ogg_int64_t base = whence == SEEK_SET   ? 0
+                       : whence == SEEK_CUR ? static_cast<ogg_int64_t>(in.at)
+                                            : static_cast<ogg_int64_t>(in.bytes.size());
     ogg_int64_t to = base + offset;
     if (to < 0 || to > static_cast<ogg_int64_t>(in.bytes.size())) return -1;
     in.at = static_cast<std::size_t>(to);
@@ -163,8 +164,7 @@ DecodedAudio decodeVorbis(std::string_view) { return {}; }
 DecodedAudio decodeOpus(std::string_view file) {
     DecodedAudio audio;
     int error = 0;
-    OggOpusFile* opus =
-        op_open_memory(reinterpret_cast<const unsigned char*>(file.data()), file.size(), &error);
+    OggOpusFile* opus = op_open_memory(reinterpret_cast<const unsigned char*>(file.data()), file.size(), &error);
     if (opus == nullptr) return audio;
     audio.sampleRate = 48000;  // what Opus decodes to
     bool mono = op_channel_count(opus, -1) == 1;
@@ -245,8 +245,9 @@ std::size_t readId3(std::string_view file, DecodedAudio& audio) {
     std::size_t at = 10;
     while (at + 10 <= size && file[at] != '\0') {
         std::string id(file.substr(at, 4));
-        std::size_t length = version >= 4 ? (byte(at + 4) << 21 | byte(at + 5) << 14 | byte(at + 6) << 7 | byte(at + 7))
-                                          : (byte(at + 4) << 24 | byte(at + 5) << 16 | byte(at + 6) << 8 | byte(at + 7));
+        std::size_t length = version >= 4
+                                 ? (byte(at + 4) << 21 | byte(at + 5) << 14 | byte(at + 6) << 7 | byte(at + 7))
+                                 : (byte(at + 4) << 24 | byte(at + 5) << 16 | byte(at + 6) << 8 | byte(at + 7));
         std::string_view body = file.substr(at + 10, length);
         if (id == "TIT2") audio.tags["TITLE"] = textOfFrame(body, false);
         if (id == "TSSE") audio.tags["ENCODER"] = textOfFrame(body, false);

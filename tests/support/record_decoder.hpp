@@ -29,8 +29,7 @@ struct ToneRun {
 
 /// The runs of samples whose magnitude passes `threshold`, a dip of at most
 /// `bridge` samples inside a run taken as part of it.
-inline std::vector<ToneRun> toneRuns(const std::vector<std::int16_t>& samples, int threshold,
-                                     std::size_t bridge) {
+inline std::vector<ToneRun> toneRuns(const std::vector<std::int16_t>& samples, int threshold, std::size_t bridge) {
     std::vector<ToneRun> runs;
     for (std::size_t n = 0; n < samples.size(); ++n) {
         if (std::abs(samples[n]) <= threshold) continue;
@@ -59,13 +58,11 @@ inline SendingTimes sendingTimes(record::Speed speed) {
 inline const std::map<std::string, char>& characterOfCode() {
     static const std::map<std::string, char> table = [] {
         static const char* const codes[] = {
-            "A.-",     "B-...",   "C-.-.",   "D-..",    "E.",      "F..-.",   "G--.",
-            "H....",   "I..",     "J.---",   "K-.-",    "L.-..",   "M--",     "N-.",
-            "O---",    "P.--.",   "Q--.-",   "R.-.",    "S...",    "T-",      "U..-",
-            "V...-",   "W.--",    "X-..-",   "Y-.--",   "Z--..",   "0-----",  "1.----",
-            "2..---",  "3...--",  "4....-",  "5.....",  "6-....",  "7--...",  "8---..",
-            "9----.",  "..-.-.-", ",--..--", "?..--..", "/-..-.",  "--....-", "@.--.-.",
-            "$...-..-"};
+            "A.-",     "B-...",   "C-.-.",   "D-..",   "E.",      "F..-.",   "G--.",    "H....",  "I..",
+            "J.---",   "K-.-",    "L.-..",   "M--",    "N-.",     "O---",    "P.--.",   "Q--.-",  "R.-.",
+            "S...",    "T-",      "U..-",    "V...-",  "W.--",    "X-..-",   "Y-.--",   "Z--..",  "0-----",
+            "1.----",  "2..---",  "3...--",  "4....-", "5.....",  "6-....",  "7--...",  "8---..", "9----.",
+            "..-.-.-", ",--..--", "?..--..", "/-..-.", "--....-", "@.--.-.", "$...-..-"};
         std::map<std::string, char> byCode;
         for (const char* entry : codes) byCode[entry + 1] = entry[0];
         return byCode;

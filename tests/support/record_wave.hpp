@@ -29,7 +29,7 @@ inline SentText sentTextOf(std::string_view text, std::size_t most = record::Max
 inline std::uint64_t recordingDataBytes(const SentText& text, const record::RecordSettings& settings) {
     record::KeyTimeline timeline(text, settings.speed);
     record::ToneRenderer samples(timeline, record::KeyedTone(settings.toneHz, settings.sampleRate, settings.riseMs),
-                         settings.sampleRate);
+                                 settings.sampleRate);
     return record::waveDataBytes(samples.totalSamples());
 }
 

@@ -13,7 +13,7 @@
 namespace plor::test {
 
 struct ReferenceListing {
-    std::string text;  // head and listing, exactly as the report holds them
+    std::string text;                        // head and listing, exactly as the report holds them
     std::array<std::int64_t, 256> counts{};  // occurrences of each folded byte
     std::int64_t slots = 0;
 };

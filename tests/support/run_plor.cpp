@@ -59,8 +59,7 @@ struct Command {
     }
 };
 
-[[noreturn]] void execPlor(const Run& run, Command& command, const std::string& directory, int in,
-                           int out, int err) {
+[[noreturn]] void execPlor(const Run& run, Command& command, const std::string& directory, int in, int out, int err) {
     if (chdir(directory.c_str()) != 0) _exit(126);
     // The console stays open in plor beside the redirected streams: a
     // pseudo-terminal with no slave open reads as hung up.
@@ -78,15 +77,12 @@ struct Command {
 // Reads every stream until each has ended, writing the standard input as
 // plor takes it. A pseudo-terminal's master ends with EIO once the child
 // has gone; a hung-up console is closed after its first bytes.
-void collect(const Run& run, pid_t child, int master, int out, int err, int in,
-             Outcome& outcome) {
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::seconds(run.timeoutSeconds);
+void collect(const Run& run, pid_t child, int master, int out, int err, int in, Outcome& outcome) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(run.timeoutSeconds);
     struct Stream {
         int fd;
         std::string* text;
-    } streams[] = {{master, &outcome.console}, {out, &outcome.standardOutput},
-                   {err, &outcome.standardError}};
+    } streams[] = {{master, &outcome.console}, {out, &outcome.standardOutput}, {err, &outcome.standardError}};
     std::size_t written = 0;
     const std::string input = run.standardInput.value_or("");
     for (;;) {
@@ -96,8 +92,7 @@ void collect(const Run& run, pid_t child, int master, int out, int err, int in,
             if (s.fd >= 0) fds[n++] = {s.fd, POLLIN, 0};
         if (in >= 0) fds[n++] = {in, POLLOUT, 0};
         if (n == 0) return;
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0 && !outcome.timedOut) {
             outcome.timedOut = true;
             kill(child, SIGKILL);
@@ -211,15 +206,14 @@ Outcome runPlor(const Run& run, const std::string& directory) {
     collect(run, child, master, outRead, err.read, in.write, outcome);
 
     int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {}
     if (WIFEXITED(status)) outcome.exitStatus = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
     return outcome;
 }
 
-Outcome runPlor(const std::vector<std::string>& arguments, const std::string& directory,
-                Console console, StandardOutput standardOutput) {
+Outcome runPlor(const std::vector<std::string>& arguments, const std::string& directory, Console console,
+                StandardOutput standardOutput) {
     Run run;
     run.arguments = arguments;
     run.console = console;

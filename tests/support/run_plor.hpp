@@ -54,7 +54,6 @@ Outcome runPlor(const Run& run, const std::string& directory);
 
 /// The plain form: arguments only, standard error not kept apart.
 Outcome runPlor(const std::vector<std::string>& arguments, const std::string& directory,
-                Console console = Console::Absent,
-                StandardOutput standardOutput = StandardOutput::Collected);
+                Console console = Console::Absent, StandardOutput standardOutput = StandardOutput::Collected);
 
 }  // namespace plor::test

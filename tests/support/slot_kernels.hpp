@@ -18,12 +18,9 @@ inline std::vector<exam::SlotKernel> kernelsHere() {
 
 inline const char* kernelName(exam::SlotKernel kernel) {
     switch (kernel) {
-    case exam::SlotKernel::Portable:
-        return "portable";
-    case exam::SlotKernel::Vector:
-        return "vector";
-    case exam::SlotKernel::Wide:
-        return "wide";
+        case exam::SlotKernel::Portable: return "portable";
+        case exam::SlotKernel::Vector: return "vector";
+        case exam::SlotKernel::Wide: return "wide";
     }
     return "?";
 }

@@ -24,9 +24,10 @@ inline double standardUnitsOf(const SentText& sent) {
             if (element > 0) units += ElementGapUnits;
         }
         const Gap gap = sent.gapBefore(at);
-        units += gap == Gap::Word ? WordGapUnits : gap == Gap::Character ? CharacterGapUnits
-                 : gap == Gap::Joined                                    ? ElementGapUnits
-                                                                         : 0;
+        units += gap == Gap::Word        ? WordGapUnits
+                 : gap == Gap::Character ? CharacterGapUnits
+                 : gap == Gap::Joined    ? ElementGapUnits
+                                         : 0;
     }
     return units;
 }

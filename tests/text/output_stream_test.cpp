@@ -29,8 +29,7 @@ constexpr std::size_t Capacity = OutputStream::Capacity;
 // that can refuse one call (the first is call 0) and take the rest again.
 class RecordingFile {
 public:
-    explicit RecordingFile(std::optional<std::size_t> refusedCall = std::nullopt)
-        : refusedCall_(refusedCall) {
+    explicit RecordingFile(std::optional<std::size_t> refusedCall = std::nullopt) : refusedCall_(refusedCall) {
         cookie_io_functions_t io{nullptr, &RecordingFile::take, nullptr, nullptr};
         file_ = fopencookie(this, "w", io);
         // Unbuffered, so that every fwrite reaches take() as one call.
@@ -70,8 +69,7 @@ private:
 // a byte lost, doubled or moved shows.
 std::string pieceText(std::size_t size, std::size_t piece) {
     std::string text(size, '\0');
-    for (std::size_t i = 0; i < size; ++i)
-        text[i] = static_cast<char>((i * 131 + piece * 71) % 251 + 1);
+    for (std::size_t i = 0; i < size; ++i) text[i] = static_cast<char>((i * 131 + piece * 71) % 251 + 1);
     return text;
 }
 
@@ -108,19 +106,18 @@ TEST_P(OutputStreamEdges, DeliverEveryByteInOrder) {
     for (std::size_t size : out.calls()) EXPECT_GT(size, 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Writes, OutputStreamEdges,
-    testing::Values(EdgeCase{"Nothing", {}}, EdgeCase{"EmptyWrites", {0, 5, 0, 0}},
-                    EdgeCase{"FillExactly", {Capacity}},
-                    EdgeCase{"FillExactlyInTwo", {Capacity - 1, 1}},
-                    EdgeCase{"PassTheEndByOne", {Capacity - 1, 2}},
-                    EdgeCase{"OneByteAfterAFullBuffer", {Capacity, 1}},
-                    EdgeCase{"FullBufferAfterOneByte", {1, Capacity}},
-                    EdgeCase{"FullBuffersInARow", {Capacity, Capacity, Capacity}},
-                    EdgeCase{"OneWriteOverCapacity", {Capacity + 1}},
-                    EdgeCase{"OverCapacityBetweenSmallWrites", {10, 3 * Capacity + 5, 10}},
-                    EdgeCase{"OverCapacityAfterAFullBuffer", {Capacity, Capacity + 1, Capacity}}),
-    [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Writes, OutputStreamEdges,
+                         testing::Values(EdgeCase{"Nothing", {}}, EdgeCase{"EmptyWrites", {0, 5, 0, 0}},
+                                         EdgeCase{"FillExactly", {Capacity}},
+                                         EdgeCase{"FillExactlyInTwo", {Capacity - 1, 1}},
+                                         EdgeCase{"PassTheEndByOne", {Capacity - 1, 2}},
+                                         EdgeCase{"OneByteAfterAFullBuffer", {Capacity, 1}},
+                                         EdgeCase{"FullBufferAfterOneByte", {1, Capacity}},
+                                         EdgeCase{"FullBuffersInARow", {Capacity, Capacity, Capacity}},
+                                         EdgeCase{"OneWriteOverCapacity", {Capacity + 1}},
+                                         EdgeCase{"OverCapacityBetweenSmallWrites", {10, 3 * Capacity + 5, 10}},
+                                         EdgeCase{"OverCapacityAfterAFullBuffer", {Capacity, Capacity + 1, Capacity}}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 // The point of the buffer: the file sees whole blocks, not a call per piece.
 TEST(OutputStreamBlocks, SmallWritesReachTheFileInWholeBlocks) {
@@ -183,24 +180,22 @@ TEST_P(OutputStreamReserve, GivesRoomInsideTheBuffer) {
     EXPECT_TRUE(out.text() == before + filled.substr(0, c.used) + "end");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Edges, OutputStreamReserve,
-    testing::Values(ReserveCase{"WholeBufferWhenEmpty", 0, Capacity, Capacity},
-                    ReserveCase{"WholeBufferAfterOneByte", 1, Capacity, Capacity},
-                    ReserveCase{"ExactlyTheRoomLeft", Capacity - 32, 32, 32},
-                    ReserveCase{"OneByteMoreThanLeft", Capacity - 31, 32, 32},
-                    ReserveCase{"LessUsedThanReserved", Capacity - 31, 32, 7},
-                    ReserveCase{"LastByte", Capacity - 1, 1, 1},
-                    ReserveCase{"AfterAFullBuffer", Capacity, 1, 1},
-                    ReserveCase{"NothingUsed", Capacity - 3, 32, 0}),
-    [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Edges, OutputStreamReserve,
+                         testing::Values(ReserveCase{"WholeBufferWhenEmpty", 0, Capacity, Capacity},
+                                         ReserveCase{"WholeBufferAfterOneByte", 1, Capacity, Capacity},
+                                         ReserveCase{"ExactlyTheRoomLeft", Capacity - 32, 32, 32},
+                                         ReserveCase{"OneByteMoreThanLeft", Capacity - 31, 32, 32},
+                                         ReserveCase{"LessUsedThanReserved", Capacity - 31, 32, 7},
+                                         ReserveCase{"LastByte", Capacity - 1, 1, 1},
+                                         ReserveCase{"AfterAFullBuffer", Capacity, 1, 1},
+                                         ReserveCase{"NothingUsed", Capacity - 3, 32, 0}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 // printf's "%*d" for unsigned values, written anywhere in the buffer,
 // including across its end.
 TEST(OutputStreamNumbers, MatchPrintfInEveryWidthAndAcrossTheBufferEnd) {
-    const std::uint64_t values[] = {0,     7,      9,          10,         99,
-                                    100,   12345,  99999,      100000,     4294967296,
-                                    std::numeric_limits<std::uint64_t>::max()};
+    const std::uint64_t values[] = {
+        0, 7, 9, 10, 99, 100, 12345, 99999, 100000, 4294967296, std::numeric_limits<std::uint64_t>::max()};
     const int widths[] = {0, 1, 5, 6, 20, 25};
     const std::size_t befores[] = {0, Capacity - 1, Capacity - 2, Capacity - 10, Capacity - 19};
     for (std::size_t before : befores) {
@@ -267,13 +262,12 @@ TEST_P(OutputStreamRefusal, IsRememberedAndNothingFollowsIt) {
     EXPECT_EQ(out.text().size(), taken);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, OutputStreamRefusal,
-    testing::Values(RefusalCase{"FirstBlock", {Capacity, 1, 100, Capacity}, 0},
-                    RefusalCase{"SecondBlock", {Capacity, Capacity, Capacity, 5}, 1},
-                    RefusalCase{"WriteOverCapacity", {10, 3 * Capacity, 10}, 1},
-                    RefusalCase{"FinalFlush", {10, 20}, 0}),
-    [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, OutputStreamRefusal,
+                         testing::Values(RefusalCase{"FirstBlock", {Capacity, 1, 100, Capacity}, 0},
+                                         RefusalCase{"SecondBlock", {Capacity, Capacity, Capacity, 5}, 1},
+                                         RefusalCase{"WriteOverCapacity", {10, 3 * Capacity, 10}, 1},
+                                         RefusalCase{"FinalFlush", {10, 20}, 0}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 // Ten megabytes through the listing and the report's buffer, the counted
 // characters spread thin or packed: the report must be the plain reference
@@ -299,8 +293,7 @@ TEST_P(OutputStreamLongTexts, GiveTheReferenceListing) {
     test::Analysis result = test::analyse(text, false);
     EXPECT_EQ(result.end, exam::ListingEnd::TextEnded);
     ASSERT_EQ(result.report.size(), expected.text.size());
-    EXPECT_TRUE(result.report == expected.text)
-        << test::firstDifference(expected.text, result.report);
+    EXPECT_TRUE(result.report == expected.text) << test::firstDifference(expected.text, result.report);
     EXPECT_EQ(result.slots, expected.slots);
     for (char required : RequiredSet) {
         auto folded = static_cast<unsigned char>(required);
@@ -309,12 +302,11 @@ TEST_P(OutputStreamLongTexts, GiveTheReferenceListing) {
     EXPECT_TRUE(result.tallies.isPresent(foldByte(static_cast<unsigned char>(c.counted))));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Listings, OutputStreamLongTexts,
-    testing::Values(LongTextCase{"OneLetterIn200Bytes", 'e', 200},
-                    LongTextCase{"OneDigitIn200Bytes", '7', 200},
-                    LongTextCase{"EveryByteALetter", 'e', 1}),
-    [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Listings, OutputStreamLongTexts,
+                         testing::Values(LongTextCase{"OneLetterIn200Bytes", 'e', 200},
+                                         LongTextCase{"OneDigitIn200Bytes", '7', 200},
+                                         LongTextCase{"EveryByteALetter", 'e', 1}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace plor

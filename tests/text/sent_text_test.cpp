@@ -11,9 +11,7 @@
 namespace plor {
 namespace {
 
-const unsigned char* bytesOf(const std::string& text) {
-    return reinterpret_cast<const unsigned char*>(text.data());
-}
+const unsigned char* bytesOf(const std::string& text) { return reinterpret_cast<const unsigned char*>(text.data()); }
 
 // The listing's characters without their fillers.
 std::string listedCharacters(const std::string& text) {
@@ -21,8 +19,10 @@ std::string listedCharacters(const std::string& text) {
     listed = listed.substr(listed.find('\n', listed.find("....5")) + 1);
     std::string characters;
     for (std::size_t at = 0; at < listed.size(); ++at) {
-        if (listed[at] == '\n') at += 6;  // the next row's prefix
-        else if (listed[at] != '_' && at >= 6) characters += listed[at];
+        if (listed[at] == '\n')
+            at += 6;  // the next row's prefix
+        else if (listed[at] != '_' && at >= 6)
+            characters += listed[at];
     }
     return characters;
 }
@@ -131,18 +131,15 @@ TEST_P(SentTextGaps, AreWhatTheTextKeys) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, SentTextGaps,
-    testing::Values(GapCase{"  cq  de\r\n\tk1xyz  ", "CQ DE K1XYZ"},
-                    GapCase{"JO(ANN) 5=NN", "JOANN 5NN"},
-                    GapCase{"CQ DE K7XYZ = NAME JOE <SK>", "CQ DE K7XYZ NAME JOE S+K"},
-                    GapCase{"<ar><sk>", "A+RS+K"},
-                    GapCase{"QRZ<KN>?", "QRZK+N?"},
-                    GapCase{"<BK> <CL>", "B+K C+L"},
-                    GapCase{"<ABCDEFG> <ABCDEFGH>", "A+B+C+D+E+F+G ABCDEFGH"},
-                    GapCase{"<A> <S K> <K1> <SK", "A S K K1 SK"},
-                    GapCase{"<<SK>> <>", "S+K"},
-                    GapCase{"73 <SK", "73 SK"}));
+INSTANTIATE_TEST_SUITE_P(Texts, SentTextGaps,
+                         testing::Values(GapCase{"  cq  de\r\n\tk1xyz  ", "CQ DE K1XYZ"},
+                                         GapCase{"JO(ANN) 5=NN", "JOANN 5NN"},
+                                         GapCase{"CQ DE K7XYZ = NAME JOE <SK>", "CQ DE K7XYZ NAME JOE S+K"},
+                                         GapCase{"<ar><sk>", "A+RS+K"}, GapCase{"QRZ<KN>?", "QRZK+N?"},
+                                         GapCase{"<BK> <CL>", "B+K C+L"},
+                                         GapCase{"<ABCDEFG> <ABCDEFGH>", "A+B+C+D+E+F+G ABCDEFGH"},
+                                         GapCase{"<A> <S K> <K1> <SK", "A S K K1 SK"}, GapCase{"<<SK>> <>", "S+K"},
+                                         GapCase{"73 <SK", "73 SK"}));
 
 // Each prosign read is counted, its brackets being the two bytes of it that
 // are not sent; brackets around anything else make no prosign.
@@ -150,7 +147,10 @@ TEST(SentText, CountsTheProsignsRead) {
     const struct {
         const char* text;
         std::size_t prosigns;
-    } cases[] = {{"CQ DE K1XYZ", 0}, {"<SK>", 1}, {"<AR><kn> <<BT>>", 3}, {"<S K> <K1> <E> <SK", 0},
+    } cases[] = {{"CQ DE K1XYZ", 0},
+                 {"<SK>", 1},
+                 {"<AR><kn> <<BT>>", 3},
+                 {"<S K> <K1> <E> <SK", 0},
                  {"<ABCDEFG> <ABCDEFGH>", 1}};
     for (const auto& row : cases) {
         SentText sent;

@@ -22,41 +22,39 @@ class Shown : public testing::TestWithParam<ShownCase> {};
 TEST_P(Shown, CharacterAsATerminalMayGetIt) {
     const ShownCase& c = GetParam();
     char shown[MaxShownBytes];
-    std::size_t length =
-        showCharacter(reinterpret_cast<const unsigned char*>(c.bytes.data()), c.bytes.size(), shown);
+    std::size_t length = showCharacter(reinterpret_cast<const unsigned char*>(c.bytes.data()), c.bytes.size(), shown);
     EXPECT_EQ(std::string(shown, length), c.shown);
     // A name of that one character is shown the same way.
     EXPECT_EQ(showName(c.bytes.c_str()), c.bytes[0] == '\0' ? "" : c.shown);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Characters, Shown,
-    testing::Values(ShownCase{"Letter", "a", "a"}, ShownCase{"Space", " ", " "},
-                    ShownCase{"Tilde", "~", "~"}, ShownCase{"Backslash", "\\", "\\"},
-                    ShownCase{"Escape", "\x1b", "\\x1B"}, ShownCase{"Tab", "\t", "\\x09"},
-                    ShownCase{"LineFeed", "\n", "\\x0A"}, ShownCase{"Delete", "\x7f", "\\x7F"},
-                    ShownCase{"LoneHighByte", "\x9b", "\\x9B"},
-                    ShownCase{"C1ControlInUtf8", "\xc2\x9b", "\\u009B"},
-                    ShownCase{"LastC1Control", "\xc2\x9f", "\\u009F"},
-                    ShownCase{"NoBreakSpaceIsShown", "\xc2\xa0", "\xc2\xa0"},
-                    ShownCase{"SoftHyphen", "\xc2\xad", "\\u00AD"},
-                    ShownCase{"UmlautIsShown", "\xc3\xbc", "\xc3\xbc"},
-                    ShownCase{"ArabicLetterMark", "\xd8\x9c", "\\u061C"},
-                    ShownCase{"ZeroWidthSpace", "\xe2\x80\x8b", "\\u200B"},
-                    ShownCase{"RightToLeftMark", "\xe2\x80\x8f", "\\u200F"},
-                    ShownCase{"EnDashIsShown", "\xe2\x80\x93", "\xe2\x80\x93"},
-                    ShownCase{"LineSeparator", "\xe2\x80\xa8", "\\u2028"},
-                    ShownCase{"RightToLeftOverride", "\xe2\x80\xae", "\\u202E"},
-                    ShownCase{"NarrowNoBreakSpaceIsShown", "\xe2\x80\xaf", "\xe2\x80\xaf"},
-                    ShownCase{"WordJoiner", "\xe2\x81\xa0", "\\u2060"},
-                    ShownCase{"PopDirectionalIsolate", "\xe2\x81\xa9", "\\u2069"},
-                    ShownCase{"EuroSignIsShown", "\xe2\x82\xac", "\xe2\x82\xac"},
-                    ShownCase{"ByteOrderMark", "\xef\xbb\xbf", "\\uFEFF"},
-                    ShownCase{"InterlinearAnnotation", "\xef\xbf\xb9", "\\uFFF9"},
-                    ShownCase{"EmojiIsShown", "\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80"},
-                    ShownCase{"TagCharacter", "\xf3\xa0\x80\x81", "\\U000E0001"},
-                    ShownCase{"CancelTag", "\xf3\xa0\x81\xbf", "\\U000E007F"}),
-    [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Characters, Shown,
+                         testing::Values(ShownCase{"Letter", "a", "a"}, ShownCase{"Space", " ", " "},
+                                         ShownCase{"Tilde", "~", "~"}, ShownCase{"Backslash", "\\", "\\"},
+                                         ShownCase{"Escape", "\x1b", "\\x1B"}, ShownCase{"Tab", "\t", "\\x09"},
+                                         ShownCase{"LineFeed", "\n", "\\x0A"}, ShownCase{"Delete", "\x7f", "\\x7F"},
+                                         ShownCase{"LoneHighByte", "\x9b", "\\x9B"},
+                                         ShownCase{"C1ControlInUtf8", "\xc2\x9b", "\\u009B"},
+                                         ShownCase{"LastC1Control", "\xc2\x9f", "\\u009F"},
+                                         ShownCase{"NoBreakSpaceIsShown", "\xc2\xa0", "\xc2\xa0"},
+                                         ShownCase{"SoftHyphen", "\xc2\xad", "\\u00AD"},
+                                         ShownCase{"UmlautIsShown", "\xc3\xbc", "\xc3\xbc"},
+                                         ShownCase{"ArabicLetterMark", "\xd8\x9c", "\\u061C"},
+                                         ShownCase{"ZeroWidthSpace", "\xe2\x80\x8b", "\\u200B"},
+                                         ShownCase{"RightToLeftMark", "\xe2\x80\x8f", "\\u200F"},
+                                         ShownCase{"EnDashIsShown", "\xe2\x80\x93", "\xe2\x80\x93"},
+                                         ShownCase{"LineSeparator", "\xe2\x80\xa8", "\\u2028"},
+                                         ShownCase{"RightToLeftOverride", "\xe2\x80\xae", "\\u202E"},
+                                         ShownCase{"NarrowNoBreakSpaceIsShown", "\xe2\x80\xaf", "\xe2\x80\xaf"},
+                                         ShownCase{"WordJoiner", "\xe2\x81\xa0", "\\u2060"},
+                                         ShownCase{"PopDirectionalIsolate", "\xe2\x81\xa9", "\\u2069"},
+                                         ShownCase{"EuroSignIsShown", "\xe2\x82\xac", "\xe2\x82\xac"},
+                                         ShownCase{"ByteOrderMark", "\xef\xbb\xbf", "\\uFEFF"},
+                                         ShownCase{"InterlinearAnnotation", "\xef\xbf\xb9", "\\uFFF9"},
+                                         ShownCase{"EmojiIsShown", "\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80"},
+                                         ShownCase{"TagCharacter", "\xf3\xa0\x80\x81", "\\U000E0001"},
+                                         ShownCase{"CancelTag", "\xf3\xa0\x81\xbf", "\\U000E007F"}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST(ShownName, PlainNamesAreShownAsTheyAre) {
     EXPECT_EQ(showName("examples/practice.txt"), "examples/practice.txt");
@@ -74,8 +72,7 @@ TEST(ShownName, EveryByteThatIsNoCharacterIsShownInHex) {
 }
 
 TEST(ShownName, ATerminalSequenceIsDisarmed) {
-    EXPECT_EQ(showName("\x1b]0;owned\x07report\xe2\x80\xaetxt.exe"),
-              "\\x1B]0;owned\\x07report\\u202Etxt.exe");
+    EXPECT_EQ(showName("\x1b]0;owned\x07report\xe2\x80\xaetxt.exe"), "\\x1B]0;owned\\x07report\\u202Etxt.exe");
 }
 
 }  // namespace

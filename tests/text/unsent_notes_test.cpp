@@ -38,8 +38,7 @@ TEST_P(Notes, AreWrittenWhereTheCharactersAre) {
 }
 
 std::string note(int line, int column, const std::string& shown) {
-    return "t.txt:" + std::to_string(line) + ":" + std::to_string(column) + ": \"" + shown +
-           "\" is not sent\n";
+    return "t.txt:" + std::to_string(line) + ":" + std::to_string(column) + ": \"" + shown + "\" is not sent\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -142,7 +141,7 @@ TEST(NotesTakenAsSent, GiveNoNoteWherePiecesCutThem) {
         std::string notes;
     } rows[] = {
         {"1\xC3\x98 \xE2\x88\x85", ""},
-        {"\xC3\x98\xC3\x85", note(1, 2, "\xC3\x85")},        // the next character is
+        {"\xC3\x98\xC3\x85", note(1, 2, "\xC3\x85")},               // the next character is
         {"A \xE2\x88", note(1, 3, "\\xE2") + note(1, 4, "\\x88")},  // cut short by the end
         {"\xC3\x98(", note(1, 2, "(")},
     };
@@ -183,7 +182,6 @@ TEST(NotesOutput, AFailedWriteIsTold) {
     EXPECT_FALSE(notes.finish());
     std::fclose(full);
 }
-
 
 // The notes and the sent text read prosigns by one rule: over every short
 // text of brackets, letters, a digit and a space, the notes leave out
