@@ -29,8 +29,8 @@ compose::Paper systemPaper() {
 // same bytes every time set it, is the date a PDF sheet gives as its
 // creation. Unset or empty, there is none, and cairo gives the time of
 // writing; set to anything but a whole number that a PDF's date can hold,
-// the run is refused, as the variable's specification asks, rather than
-// give a date nobody set.
+// the run is refused, as reproducible builds define the variable, rather
+// than give a date nobody set.
 struct SheetDate {
     bool valid = true;
     std::optional<std::int64_t> seconds;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/composed.hpp"
+#include "support/edit_distance.hpp"
 #include "text/morse_code.hpp"
 #include "text/morse_timing.hpp"
 
@@ -109,22 +110,6 @@ inline int wattsIn(const std::vector<std::string>& sentence) {
     for (std::size_t at = 1; at < sentence.size(); ++at)
         if (sentence[at] == "W" && isDigitChar(sentence[at - 1][0])) return std::stoi(sentence[at - 1]);
     return -1;
-}
-
-/// Levenshtein's distance, for near-identical calls.
-inline std::size_t editDistance(const std::string& a, const std::string& b) {
-    std::vector<std::size_t> row(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        std::size_t diagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            const std::size_t up = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-            diagonal = up;
-        }
-    }
-    return row[b.size()];
 }
 
 }  // namespace plor::compose::test
@@ -346,7 +331,7 @@ inline void scanAsOperator(const ComposedExam& exam, int speed, int minutes, Ope
     for (const std::string& a : calls) {
         bool near = false;
         for (const std::string& b : calls)
-            if (a < b && editDistance(a, b) <= 1) near = true;
+            if (a < b && plor::test::editDistance(a, b) <= 1) near = true;
         if (near) {
             ++f.nearCalls;
             break;

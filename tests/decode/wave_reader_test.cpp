@@ -31,7 +31,7 @@ void put(std::vector<unsigned char>& out, const char* text) { out.insert(out.end
 
 enum class Coding { Pcm, Float };
 
-struct WaveSpec {
+struct WaveForm {
     Coding coding = Coding::Pcm;
     int bits = 16;
     int channels = 1;
@@ -41,28 +41,28 @@ struct WaveSpec {
 };
 
 // A WAV of `frames` frames whose sample (n, c) is `sampleOf(n, c)` on the
-// scale -1 to 1, written in the spec's coding.
+// scale -1 to 1, written in the form's coding.
 template <class SampleOf>
-std::vector<unsigned char> waveOf(const WaveSpec& spec, std::uint32_t frames, SampleOf sampleOf) {
-    const auto width = static_cast<std::uint32_t>(spec.bits / 8);
-    const auto frameBytes = width * static_cast<std::uint32_t>(spec.channels);
+std::vector<unsigned char> waveOf(const WaveForm& form, std::uint32_t frames, SampleOf sampleOf) {
+    const auto width = static_cast<std::uint32_t>(form.bits / 8);
+    const auto frameBytes = width * static_cast<std::uint32_t>(form.channels);
     const std::uint32_t data = frames * frameBytes;
-    const std::uint32_t formatBytes = spec.extensible ? 40 : 16;
+    const std::uint32_t formatBytes = form.extensible ? 40 : 16;
     std::vector<unsigned char> out;
     put(out, "RIFF");
     put(out, 4 + 8 + formatBytes + 8 + data, 4);
     put(out, "WAVEfmt ");
     put(out, formatBytes, 4);
-    const std::uint32_t tag = spec.coding == Coding::Pcm ? 1 : 3;
-    put(out, spec.extensible ? 0xFFFE : tag, 2);
-    put(out, static_cast<std::uint32_t>(spec.channels), 2);
-    put(out, static_cast<std::uint32_t>(spec.rate), 4);
-    put(out, static_cast<std::uint32_t>(spec.rate) * frameBytes, 4);
+    const std::uint32_t tag = form.coding == Coding::Pcm ? 1 : 3;
+    put(out, form.extensible ? 0xFFFE : tag, 2);
+    put(out, static_cast<std::uint32_t>(form.channels), 2);
+    put(out, static_cast<std::uint32_t>(form.rate), 4);
+    put(out, static_cast<std::uint32_t>(form.rate) * frameBytes, 4);
     put(out, frameBytes, 2);
-    put(out, static_cast<std::uint32_t>(spec.bits), 2);
-    if (spec.extensible) {
+    put(out, static_cast<std::uint32_t>(form.bits), 2);
+    if (form.extensible) {
         put(out, 22, 2);
-        put(out, static_cast<std::uint32_t>(spec.bits), 2);
+        put(out, static_cast<std::uint32_t>(form.bits), 2);
         put(out, 0, 4);
         put(out, tag, 2);
         const unsigned char tail[14] = {0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71};
@@ -74,24 +74,24 @@ std::vector<unsigned char> waveOf(const WaveSpec& spec, std::uint32_t frames, Sa
     put(out, "abc");
     out.push_back(0);
     put(out, "data");
-    put(out, spec.claimed.value_or(data), 4);
+    put(out, form.claimed.value_or(data), 4);
     for (std::uint32_t n = 0; n < frames; ++n)
-        for (int c = 0; c < spec.channels; ++c) {
+        for (int c = 0; c < form.channels; ++c) {
             const double value = sampleOf(n, c);
-            if (spec.coding == Coding::Float && spec.bits == 32) {
+            if (form.coding == Coding::Float && form.bits == 32) {
                 const float f = static_cast<float>(value);
                 std::uint32_t word;
                 std::memcpy(&word, &f, 4);
                 put(out, word, 4);
-            } else if (spec.coding == Coding::Float) {
+            } else if (form.coding == Coding::Float) {
                 std::uint64_t word;
                 std::memcpy(&word, &value, 8);
                 put(out, word, 8);
-            } else if (spec.bits == 8) {
+            } else if (form.bits == 8) {
                 out.push_back(static_cast<unsigned char>(std::lround(128 + value * 127)));
             } else {
-                const double top = std::ldexp(1.0, spec.bits - 1) - 1;
-                put(out, static_cast<std::uint64_t>(std::llround(value * top)), spec.bits / 8);
+                const double top = std::ldexp(1.0, form.bits - 1) - 1;
+                put(out, static_cast<std::uint64_t>(std::llround(value * top)), form.bits / 8);
             }
         }
     return out;
@@ -100,19 +100,19 @@ std::vector<unsigned char> waveOf(const WaveSpec& spec, std::uint32_t frames, Sa
 // A ramp that tells every position apart, at half scale.
 double rampAt(std::uint32_t n, int) { return (static_cast<double>(n % 2001) - 1000) / 2000; }
 
-WaveSpec specOf(Coding coding, int bits, int channels, int rate, bool extensible = false) {
-    WaveSpec spec;
-    spec.coding = coding;
-    spec.bits = bits;
-    spec.channels = channels;
-    spec.rate = rate;
-    spec.extensible = extensible;
-    return spec;
+WaveForm formOf(Coding coding, int bits, int channels, int rate, bool extensible = false) {
+    WaveForm form;
+    form.coding = coding;
+    form.bits = bits;
+    form.channels = channels;
+    form.rate = rate;
+    form.extensible = extensible;
+    return form;
 }
 
 struct CodingCase {
     const char* name;
-    WaveSpec spec;
+    WaveForm form;
 };
 
 void PrintTo(const CodingCase& c, std::ostream* os) { *os << c.name; }
@@ -122,33 +122,33 @@ class ReadWaveCodings : public testing::TestWithParam<CodingCase> {};
 // Every coding at full level reads to the ramp at 16 bits, within a step of
 // rounding (and 8 bits' coarser steps).
 TEST_P(ReadWaveCodings, ReadToTheSameSamples) {
-    const WaveSpec& spec = GetParam().spec;
+    const WaveForm& form = GetParam().form;
     const std::uint32_t frames = 3 * 4096 + 17;
-    const DecodeInput input = readDecodeInput(waveOf(spec, frames, rampAt));
+    const DecodeInput input = readDecodeInput(waveOf(form, frames, rampAt));
     ASSERT_EQ(input.problem, InputProblem::None);
-    EXPECT_EQ(input.audio.sampleRate, spec.rate);
+    EXPECT_EQ(input.audio.sampleRate, form.rate);
     EXPECT_FALSE(input.shortfall);
     ASSERT_EQ(input.audio.samples.size(), frames);
-    const double tolerance = spec.bits == 8 ? 260 : 2;
+    const double tolerance = form.bits == 8 ? 260 : 2;
     for (std::uint32_t n = 0; n < frames; n += 97)
         ASSERT_NEAR(input.audio.samples[n], rampAt(n, 0) * 32768, tolerance) << "sample " << n;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ReadWaveCodings,
                          testing::Values(CodingCase{"16-bit mono", {}},
-                                         CodingCase{"8-bit", specOf(Coding::Pcm, 8, 1, 8000)},
-                                         CodingCase{"24-bit stereo", specOf(Coding::Pcm, 24, 2, 96000)},
-                                         CodingCase{"32-bit", specOf(Coding::Pcm, 32, 1, 48000)},
-                                         CodingCase{"32-bit float", specOf(Coding::Float, 32, 1, 44100)},
-                                         CodingCase{"64-bit float stereo", specOf(Coding::Float, 64, 2, 48000)},
-                                         CodingCase{"extensible 24-bit", specOf(Coding::Pcm, 24, 1, 48000, true)},
-                                         CodingCase{"extensible float", specOf(Coding::Float, 32, 2, 48000, true)}));
+                                         CodingCase{"8-bit", formOf(Coding::Pcm, 8, 1, 8000)},
+                                         CodingCase{"24-bit stereo", formOf(Coding::Pcm, 24, 2, 96000)},
+                                         CodingCase{"32-bit", formOf(Coding::Pcm, 32, 1, 48000)},
+                                         CodingCase{"32-bit float", formOf(Coding::Float, 32, 1, 44100)},
+                                         CodingCase{"64-bit float stereo", formOf(Coding::Float, 64, 2, 48000)},
+                                         CodingCase{"extensible 24-bit", formOf(Coding::Pcm, 24, 1, 48000, true)},
+                                         CodingCase{"extensible float", formOf(Coding::Float, 32, 2, 48000, true)}));
 
 // A float recording 60 dB down keeps its resolution: lifted, not rounded to
 // the few steps of 16 bits that a sample of 0.001 would be.
 TEST(ReadWaveLevels, AQuietFloatRecordingIsLiftedAndSixteenBitsAreNot) {
     const auto quiet = [](std::uint32_t n, int) { return 0.001 * std::sin(n * 0.3); };
-    const DecodeInput floating = readDecodeInput(waveOf(specOf(Coding::Float, 32, 1, 22050), 22050, quiet));
+    const DecodeInput floating = readDecodeInput(waveOf(formOf(Coding::Float, 32, 1, 22050), 22050, quiet));
     ASSERT_EQ(floating.problem, InputProblem::None);
     int peak = 0;
     for (std::int16_t s : floating.audio.samples) peak = std::max(peak, std::abs(int{s}));
@@ -173,9 +173,9 @@ class ReadWaveLengths : public testing::TestWithParam<LengthCase> {};
 // shortfall; a length past the end is one, told with what is there.
 TEST_P(ReadWaveLengths, AreReadToTheEnd) {
     const LengthCase& c = GetParam();
-    WaveSpec spec;
-    spec.claimed = c.claimed;
-    const DecodeInput input = readDecodeInput(waveOf(spec, 1000, rampAt));
+    WaveForm form;
+    form.claimed = c.claimed;
+    const DecodeInput input = readDecodeInput(waveOf(form, 1000, rampAt));
     ASSERT_EQ(input.problem, InputProblem::None);
     EXPECT_EQ(input.audio.samples.size(), 1000U);
     ASSERT_EQ(input.shortfall.has_value(), c.shortfall);
@@ -206,10 +206,10 @@ TEST(ReadWaveLengths, ACutFileGivesWhatItHolds) {
 // A WAV with no length, as arecord writes it, through a pipe written in
 // small pieces: every sample comes, in order, and nothing is missing.
 TEST(ReadWaveStream, ANoLengthStreamThroughAPipeIsReadToItsEnd) {
-    WaveSpec spec;
-    spec.claimed = 0x7FFFFFFFU;
+    WaveForm form;
+    form.claimed = 0x7FFFFFFFU;
     const std::uint32_t frames = 100000;
-    const std::vector<unsigned char> bytes = waveOf(spec, frames, rampAt);
+    const std::vector<unsigned char> bytes = waveOf(form, frames, rampAt);
     int ends[2];
     ASSERT_EQ(pipe(ends), 0);
     std::thread writer([&] {
@@ -243,7 +243,7 @@ TEST(ReadWaveHeaders, WhatIsNoWaveItReadsIsRefused) {
     std::vector<unsigned char> adpcm = waveOf({}, 10, rampAt);
     adpcm[20] = 2;  // Microsoft ADPCM: libsndfile's to read
     EXPECT_EQ(opened(adpcm), InputProblem::NotAudio);
-    WaveSpec slow;
+    WaveForm slow;
     slow.rate = 2000;
     EXPECT_EQ(opened(waveOf(slow, 10, rampAt)), InputProblem::RateTooLow);
 }

@@ -12,6 +12,7 @@
 #include "decode/key_detector.hpp"
 #include "record/band_chain.hpp"
 #include "record/record_settings.hpp"
+#include "support/edit_distance.hpp"
 #include "text/sent_text.hpp"
 
 namespace plor::test {
@@ -54,22 +55,6 @@ inline std::string withoutSpaces(const std::string& text) {
     for (char c : text)
         if (c != ' ' && c != '\n') out += c;
     return out;
-}
-
-/// Levenshtein's distance: the characters inserted, deleted or changed.
-inline std::size_t editDistance(const std::string& a, const std::string& b) {
-    std::vector<std::size_t> row(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        std::size_t diagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            const std::size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-            diagonal = above;
-        }
-    }
-    return row[b.size()];
 }
 
 }  // namespace plor::test
