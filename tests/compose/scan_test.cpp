@@ -7,6 +7,8 @@
 #include <iostream>
 #include <map>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "compose/climate.hpp"
 #include "operator_rules.hpp"
@@ -339,19 +341,42 @@ TEST(Scan, MonthGivenAsDrawnIsTheSameText) {
 // Every required character is keyed as itself in thousands of texts: a
 // letter that stands only inside <BT> or <SK> is not sent. Only a few
 // seeds in thousands lose one when the composer's check is left out, so
-// the suite's few seeds elsewhere would not see it.
-TEST(Scan, EveryRequiredCharacterIsSentAsItselfInThousandsOfTexts) {
-    for (int speed : {5, 13, 20}) {
-        int unsent = 0;
-        for (std::uint64_t seed = 0; seed < 3000; ++seed) {
-            const ComposedExam exam = composed(seed, speed, speed == 5 ? 5 : 3);
-            const std::string missing = unsentRequired(sentOf(exam.text));
-            if (missing.empty()) continue;
-            if (++unsent <= 3) ADD_FAILURE() << "seed " << seed << " at " << speed << " wpm sends no " << missing;
-        }
-        EXPECT_EQ(unsent, 0) << speed << " wpm";
-    }
+// the suite's few seeds elsewhere would not see it. The seeds are run in
+// blocks, each a case of its own, so that a slow build (the sanitizers')
+// runs them side by side within the suite's timeout.
+struct SeedBlock {
+    int speed;
+    std::uint64_t first;
+};
+
+constexpr std::uint64_t SeedsABlock = 500;
+constexpr std::uint64_t ScannedSeeds = 3000;
+
+std::vector<SeedBlock> seedBlocks() {
+    std::vector<SeedBlock> blocks;
+    for (int speed : {5, 13, 20})
+        for (std::uint64_t first = 0; first < ScannedSeeds; first += SeedsABlock) blocks.push_back({speed, first});
+    return blocks;
 }
+
+class EverySent : public testing::TestWithParam<SeedBlock> {};
+
+TEST_P(EverySent, RequiredCharacterIsSentAsItselfInThousandsOfTexts) {
+    const auto [speed, first] = GetParam();
+    int unsent = 0;
+    for (std::uint64_t seed = first; seed < first + SeedsABlock; ++seed) {
+        const ComposedExam exam = composed(seed, speed, speed == 5 ? 5 : 3);
+        const std::string missing = unsentRequired(sentOf(exam.text));
+        if (missing.empty()) continue;
+        if (++unsent <= 3) ADD_FAILURE() << "seed " << seed << " at " << speed << " wpm sends no " << missing;
+    }
+    EXPECT_EQ(unsent, 0) << speed << " wpm";
+}
+
+INSTANTIATE_TEST_SUITE_P(Scan, EverySent, testing::ValuesIn(seedBlocks()),
+                         [](const testing::TestParamInfo<SeedBlock>& info) {
+                             return std::to_string(info.param.speed) + "wpmFrom" + std::to_string(info.param.first);
+                         });
 
 }  // namespace
 }  // namespace plor::compose
