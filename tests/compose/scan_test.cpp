@@ -373,10 +373,11 @@ TEST_P(EverySent, RequiredCharacterIsSentAsItselfInThousandsOfTexts) {
     EXPECT_EQ(unsent, 0) << speed << " wpm";
 }
 
-INSTANTIATE_TEST_SUITE_P(Scan, EverySent, testing::ValuesIn(seedBlocks()),
-                         [](const testing::TestParamInfo<SeedBlock>& info) {
-                             return std::to_string(info.param.speed) + "wpmFrom" + std::to_string(info.param.first);
-                         });
+std::string blockName(const testing::TestParamInfo<SeedBlock>& block) {
+    return std::to_string(block.param.speed) + "wpmFrom" + std::to_string(block.param.first);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scan, EverySent, testing::ValuesIn(seedBlocks()), blockName);
 
 }  // namespace
 }  // namespace plor::compose
