@@ -62,36 +62,6 @@ inline bool isStandardStream(const char* name) { return name[0] == '-' && name[1
 /// closed at start (/dev/stdin), which is refused as "-" is. errno tells why.
 std::FILE* openInput(const char* name);
 
-/// The rest of an input, from its present position to its end, mapped into
-/// memory for reading, so that a long recording is neither copied into a
-/// buffer nor held twice. A regular file on a POSIX system is mapped; a
-/// pipe, a terminal, an empty file, and every input on Windows are not, and
-/// are read as before. The pages are read ahead when the rest is at most
-/// `readAhead` bytes, so that a file too large to be used costs nothing.
-/// A file cut short by another program while it is mapped ends the process
-/// (SIGBUS), as it does for any program that maps its input.
-class MappedInput {
-public:
-    MappedInput() = default;
-    MappedInput(const MappedInput&) = delete;
-    MappedInput& operator=(const MappedInput&) = delete;
-    ~MappedInput() { unmap(); }
-
-    /// False when `stream` cannot be mapped; nothing is changed then.
-    [[nodiscard]] bool map(std::FILE* stream, unsigned long long readAhead);
-    /// The mapped bytes; null and 0 when nothing is mapped.
-    const unsigned char* data() const { return data_; }
-    unsigned long long size() const { return size_; }
-    /// Gives the memory back; the bytes are gone then.
-    void unmap();
-
-private:
-    void* base_ = nullptr;           // where the mapping begins, a page boundary
-    unsigned long long length_ = 0;  // of the whole mapping
-    const unsigned char* data_ = nullptr;
-    unsigned long long size_ = 0;
-};
-
 /// Opens the user's console for writing in text mode. Null when the process
 /// has no console (no controlling terminal), which the caller reports.
 std::FILE* openConsole();

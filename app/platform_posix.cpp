@@ -12,7 +12,6 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -158,44 +157,6 @@ bool sameName(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
 bool isDiskFile(std::FILE* stream) {
     struct stat info;
     return fstat(fileno(stream), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-bool MappedInput::map(std::FILE* stream, unsigned long long readAhead) {
-    const int fd = fileno(stream);
-    struct stat info;
-    if (fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return false;
-    // The stream's own position, which counts what it has buffered: the
-    // bytes from there on are the input.
-    const off_t at = ftello(stream);
-    if (at < 0 || at >= info.st_size) return false;
-    const long page = sysconf(_SC_PAGESIZE);
-    if (page <= 0) return false;
-    const off_t start = at - at % page;
-    const auto length = static_cast<unsigned long long>(info.st_size - start);
-    if (length > static_cast<unsigned long long>(static_cast<std::size_t>(-1))) return false;
-    int flags = MAP_PRIVATE;
-#ifdef MAP_POPULATE
-    // The pages are mapped in one call rather than a fault at a time as
-    // they are first read (on the long benchmark recording the two measured
-    // alike); a file past `readAhead`, which is refused, is left unread.
-    if (length <= readAhead) flags |= MAP_POPULATE;
-#endif
-    void* base = mmap(nullptr, static_cast<std::size_t>(length), PROT_READ, flags, fd, start);
-    if (base == MAP_FAILED) return false;
-    unmap();
-    base_ = base;
-    length_ = length;
-    data_ = static_cast<const unsigned char*>(base) + (at - start);
-    size_ = static_cast<unsigned long long>(info.st_size - at);
-    return true;
-}
-
-void MappedInput::unmap() {
-    if (base_ != nullptr) munmap(base_, static_cast<std::size_t>(length_));
-    base_ = nullptr;
-    length_ = 0;
-    data_ = nullptr;
-    size_ = 0;
 }
 
 std::FILE* openInput(const char* name) {

@@ -188,12 +188,6 @@ bool sameName(const char* a, const char* b) { return _stricmp(fullPath(a).c_str(
 
 bool isDiskFile(std::FILE* stream) { return GetFileType(handleOf(stream)) == FILE_TYPE_DISK; }
 
-// Windows reads its inputs: a mapping would need a handle kept open beside
-// the stream's, for a gain that the recordings' length there has not asked.
-bool MappedInput::map(std::FILE*, unsigned long long) { return false; }
-
-void MappedInput::unmap() {}
-
 std::FILE* openInput(const char* name) {
     if (isStandardStream(name)) {
         if (closedStandardStream(stdin)) {

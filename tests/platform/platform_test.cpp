@@ -218,46 +218,5 @@ TEST(Terminal, APseudoTerminalIsOneAndAFileOrDeviceIsNot) {
     close(master);
 }
 
-// A mapped input holds the bytes from where the stream stands, which
-// counts what the stream has buffered, to the end of the file; a stream
-// with nothing left, and a pipe, are not mapped and leave a mapping as it
-// was.
-TEST(MappedInput, HoldsTheRestOfAFileFromWhereTheStreamStands) {
-    std::FILE* file = std::tmpfile();
-    ASSERT_NE(file, nullptr);
-    std::string bytes;
-    for (int i = 0; i < 3 * 4096 + 123; ++i) bytes += static_cast<char>(i * 31 % 251);
-    ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
-    ASSERT_EQ(std::fflush(file), 0);
-    std::rewind(file);
-    MappedInput mapped;
-    ASSERT_TRUE(mapped.map(file, 1 << 20));
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(mapped.data()), mapped.size()), bytes);
-    // Read through the stream, which buffers far past the 5000th byte.
-    char head[5000];
-    ASSERT_EQ(std::fread(head, 1, sizeof head, file), sizeof head);
-    ASSERT_TRUE(mapped.map(file, 0));
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(mapped.data()), mapped.size()), bytes.substr(sizeof head));
-    std::fseek(file, 0, SEEK_END);
-    EXPECT_FALSE(mapped.map(file, 1 << 20));
-    EXPECT_EQ(mapped.size(), bytes.size() - sizeof head);
-    mapped.unmap();
-    EXPECT_EQ(mapped.data(), nullptr);
-    EXPECT_EQ(mapped.size(), 0U);
-    std::fclose(file);
-}
-
-TEST(MappedInput, APipeAndAnEmptyFileAreRead) {
-    const std::pair<std::FILE*, std::FILE*> ends = pipeEnds();
-    ASSERT_NE(ends.first, nullptr);
-    std::FILE* empty = std::tmpfile();
-    ASSERT_NE(empty, nullptr);
-    MappedInput mapped;
-    EXPECT_FALSE(mapped.map(ends.first, 1 << 20));
-    EXPECT_FALSE(mapped.map(empty, 1 << 20));
-    EXPECT_EQ(mapped.data(), nullptr);
-    for (std::FILE* stream : {ends.first, ends.second, empty}) std::fclose(stream);
-}
-
 }  // namespace
 }  // namespace plor
